@@ -20,6 +20,8 @@
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionStore.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
+#include "service/messaging/VoiceDrafts.hpp"
+#include "service/messaging/attachments/AttachmentLinks.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
@@ -30,6 +32,7 @@
 namespace {
 constexpr auto kDeviceIdKey = "tolvar/deviceId";
 constexpr int kMaxCount = std::numeric_limits<int>::max();
+constexpr int kTemplatesTimeoutMs = 20000;
 
 // The configuration the QML singleton is made with.
 TolvarServiceConfig &registeredConfig() {
@@ -60,6 +63,36 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     , m_batch(this)
     , m_socket(QString(), QWebSocketProtocol::Version13)
     , m_health(&m_socket, nullptr, config.timing.pingInterval, config.timing.pongDeadline)
+    , m_rpc(&m_socket, config.timing.rpcTimeout, this)
+    , m_presence(TeamPresenceFeed::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
+                                              rpc(method, params, std::move(done), false);
+                                          },
+                                          [this] { return isConnected(); }},
+                 config.timing.presence, config.timing.typing)
+    , m_groups(TeamGroups::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
+                                      rpc(method, params, std::move(done), false);
+                                  },
+                                  [this] { return eligibleGroupIds(); }, [this] { return m_currentUserId; },
+                                  [this] { return isConnected(); },
+                                  [this](const QString &room) { return m_activeTarget == room && !m_activeSms; }})
+    , m_countdown(config.timing.countdownTick)
+    , m_templates(MessageTemplates::Access{[this](const QString &path) { return crmUrl(path); },
+                                           [this](const QUrl &url, const QJsonObject &body, bool post,
+                                                  const QByteArray &method, MessageTemplates::Completion done) {
+                                               crmRequest(url, body, post, std::move(done), true, kTemplatesTimeoutMs,
+                                                          method);
+                                           },
+                                           [this] { return m_signedIn; }})
+    , m_smsReceipt(config.timing.smsReceipt)
+    , m_attachments(
+          AttachmentDownloads::Access{&m_network, &m_config, m_requestGeneration, [this] { return m_signedIn; }})
+    , m_uploads(AttachmentUploads::Access{
+          &m_network, &m_config, m_requestGeneration, [this] { return m_sendGeneration; },
+          [this] { return chatApiUrl(QStringLiteral("upload")); },
+          [this](const QUrl &url, const QJsonObject &body, const QString &token, int timeoutMs, HttpCompletion done) {
+              httpJson(url, body, true, token, std::move(done), QByteArray(), timeoutMs);
+          },
+          &m_socket})
     , m_reconnectDelay(config.timing.reconnectDelay) {
     if (m_config.proxy.type() != QNetworkProxy::DefaultProxy)
         m_network.setProxy(m_config.proxy);
@@ -121,11 +154,35 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
         refreshLineNumber();
         m_lineNumberTimer.start();
     });
+    connect(&m_attachments, &AttachmentDownloads::changed, this, &TolvarService::changed);
+    connect(&m_uploads, &AttachmentUploads::statusChanged, this, [this](const QString &status) {
+        m_uploadStatus = status;
+        emit changed();
+    });
+    connect(&m_uploads, &AttachmentUploads::progressChanged, this, [this](double progress) {
+        m_uploadProgress = progress;
+        emit changed();
+    });
+    connect(&m_attachments, &AttachmentDownloads::saveReady, this, &TolvarService::attachmentSaveReady);
+    connect(&m_presence, &TeamPresenceFeed::changed, this, &TolvarService::changed);
+    connect(&m_groups, &TeamGroups::changed, this, &TolvarService::changed);
+    connect(&m_groups, &TeamGroups::created, this, &TolvarService::onGroupCreated);
+    connect(&m_countdown, &LoginCodeCountdown::changed, this, &TolvarService::loginCodeCountdownChanged);
+    connect(&m_templates, &MessageTemplates::changed, this, &TolvarService::templatesChanged);
+    connect(&m_templates, &MessageTemplates::loaded, this, &TolvarService::templateLoaded);
+    connect(&m_templates, &MessageTemplates::saved, this, &TolvarService::templateSaved);
+    connect(&m_templates, &MessageTemplates::deleted, this, &TolvarService::templateDeleted);
     setUpDeviceId();
     setUpTimers();
     watchApplication();
     ensureTrayNotifications();
 
+    connect(&m_rpc, &ChatRpc::failed, this, [this](const QString &text, bool overriding) {
+        if (overriding || m_error.isEmpty()) {
+            m_error = text;
+            emit changed();
+        }
+    });
     connect(&m_socket, &QWebSocket::connected, this, &TolvarService::onSocketConnected);
     connect(&m_socket, &QWebSocket::disconnected, this, &TolvarService::onSocketDisconnected);
     connect(&m_socket, &QWebSocket::textMessageReceived, this, &TolvarService::onSocketText);
@@ -177,11 +234,8 @@ void TolvarService::setUpTimers() {
     m_reloadTimer.setTimerType(Qt::PreciseTimer);
     // Runs only while the socket is connected (started and stopped by the socket handlers).
     configure(m_directoryTimer, timing.directory, false, &TolvarService::onDirectoryTimeout);
-    configure(m_presenceTimer, timing.presence, false, &TolvarService::refreshPresence);
     configure(m_lineNumberTimer, timing.lineNumber, false, &TolvarService::onLineNumberTimeout);
     // Runs only while someone types (started by the typing store).
-    configure(m_typingTimer, timing.typing, false, &TolvarService::expireTyping);
-    configure(m_countdownTimer, timing.countdownTick, false, &TolvarService::onCountdownTick);
 }
 
 void TolvarService::watchApplication() {
@@ -266,12 +320,6 @@ void TolvarService::onLineNumberTimeout() {
         refreshLineNumber();
 }
 
-void TolvarService::onCountdownTick() {
-    if (getLoginCodeResendSeconds() == 0)
-        m_countdownTimer.stop();
-    emit loginCodeCountdownChanged();
-}
-
 void TolvarService::fail(const QString &text) {
     m_error = text;
     m_busy = false;
@@ -284,13 +332,8 @@ bool TolvarService::isConnected() const {
     return m_socket.state() == QAbstractSocket::ConnectedState;
 }
 
-int TolvarService::secondsUntil(qint64 deadlineMs, qint64 nowMs) {
-    const qint64 seconds = (deadlineMs - nowMs + 999) / 1000;
-    return seconds > 0 ? int(std::min<qint64>(seconds, kMaxCount)) : 0;
-}
-
 int TolvarService::getLoginCodeResendSeconds() const {
-    return secondsUntil(m_loginCodeDeadline, QDateTime::currentMSecsSinceEpoch());
+    return m_countdown.seconds();
 }
 
 int TolvarService::unreadTotal(const QVariantList &rows, const QString &key) {
@@ -339,17 +382,7 @@ void TolvarService::clearLoginCode() {
 }
 
 void TolvarService::clearGroupError() {
-    if (m_creatingGroup)
-        return;
-    m_groupError.clear();
-    emit changed();
-}
-
-void TolvarService::clearAttachmentStatus() {
-    if (m_attachmentBusy)
-        return;
-    m_attachmentStatus.clear();
-    emit changed();
+    m_groups.clearError();
 }
 
 void TolvarService::refresh() {
@@ -393,4 +426,152 @@ QString TolvarService::smsStatus(int status) {
     if (status == 99)
         return QStringLiteral("Failed");
     return status >= 2 ? QStringLiteral("Delivered") : QStringLiteral("Sent");
+}
+
+// --- Message templates ------------------------------------------------------------------------------
+
+QUrl TolvarService::templatesUrl(const QString &suffix) const {
+    return m_templates.resourceUrl(suffix);
+}
+
+QString TolvarService::templateErrorText(int status, const QByteArray &body) {
+    return MessageTemplates::errorText(status, body);
+}
+
+void TolvarService::refreshTemplates(const QString &search) {
+    m_templates.refresh(search);
+}
+
+void TolvarService::moreTemplates() {
+    m_templates.more();
+}
+
+void TolvarService::loadTemplate(const QString &id) {
+    m_templates.load(id);
+}
+
+void TolvarService::saveTemplate(const QString &id, const QString &revision, const QString &title,
+                                 const QString &content) {
+    m_templates.save(id, revision, title, content);
+}
+
+void TolvarService::deleteTemplate(const QString &id, const QString &revision) {
+    m_templates.remove(id, revision);
+}
+
+// --- Attachments ------------------------------------------------------------------------------------
+
+QVariantMap TolvarService::describeAttachment(const QUrl &link, bool localAllowed) {
+    return AttachmentLinks::describe(link, localAllowed);
+}
+
+QVariantList TolvarService::describeAttachmentLinks(const QVariant &files) {
+    return AttachmentLinks::describeList(files);
+}
+
+QString TolvarService::attachmentSizeText(qint64 size) {
+    return AttachmentLinks::sizeText(size);
+}
+
+QString TolvarService::safeAttachmentName(const QString &name) {
+    return AttachmentLinks::safeName(name);
+}
+
+bool TolvarService::canOpenDirectly(const QString &fileName) {
+    return AttachmentLinks::canOpenDirectly(fileName);
+}
+
+QVariantList TolvarService::attachmentLinks(const QVariant &files) const {
+    return AttachmentLinks::describeList(files);
+}
+
+QVariantMap TolvarService::attachmentInfo(const QUrl &file) const {
+    return AttachmentLinks::describe(file, true);
+}
+
+QString TolvarService::attachmentName(const QUrl &file) const {
+    return AttachmentLinks::describe(file, true).value(QStringLiteral("name")).toString();
+}
+
+bool TolvarService::isAllowedRedirectHost(const QUrl &first, const QUrl &target) const {
+    return m_attachments.isAllowedRedirectHost(first, target);
+}
+
+void TolvarService::downloadAttachment(const QUrl &source, const QUrl &target) {
+    m_attachments.download(source, target);
+}
+
+void TolvarService::openAttachment(const QUrl &file) {
+    m_attachments.download(file, QUrl());
+}
+
+void TolvarService::saveAttachment(const QUrl &file, const QUrl &destination) {
+    if (destination.isLocalFile() && !destination.toLocalFile().isEmpty())
+        m_attachments.download(file, destination);
+}
+
+void TolvarService::requestAttachmentSave(const QUrl &file) {
+    m_attachments.requestSave(file);
+}
+
+void TolvarService::clearAttachmentStatus() {
+    m_attachments.clearStatus();
+}
+
+QString TolvarService::previewFolderPath() const {
+    return m_attachments.previewFolderPath();
+}
+
+void TolvarService::uploadFiles(QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
+                                UploadCompletion done) {
+    m_uploads.upload(std::move(files), std::move(uploaded), token, generation, std::move(done));
+}
+
+// --- Voice drafts -----------------------------------------------------------------------------------
+
+QString TolvarService::voiceDraftsFolder() {
+    return VoiceDrafts::folder();
+}
+
+QUrl TolvarService::voiceRecordingFile() {
+    const QUrl file = VoiceDrafts::newFile();
+    if (file.isEmpty())
+        fail(QStringLiteral("A voice recording could not be prepared."));
+    return file;
+}
+
+void TolvarService::discardVoiceRecording(const QUrl &file) {
+    VoiceDrafts::discard(file);
+}
+
+// --- Presence and typing --------------------------------------------------------------------------
+
+void TolvarService::refreshPresence() {
+    m_presence.refresh();
+}
+
+void TolvarService::applyPresenceUpdate(const QJsonArray &records) {
+    m_presence.apply(records);
+}
+
+void TolvarService::resetPresenceAndTyping() {
+    m_presence.reset();
+}
+
+void TolvarService::notifyTyping() {
+    if (!m_activeSms)
+        m_presence.notifyTyping(m_activeTarget);
+}
+
+QString TolvarService::getTypingText() const {
+    if (!isConnected() || m_activeSms)
+        return {};
+    QStringList names;
+    for (const QString &user :
+         m_presence.store().typists(m_activeTarget, m_currentUserId, QDateTime::currentMSecsSinceEpoch()))
+        names.append(personName(user));
+    if (names.isEmpty())
+        return {};
+    return names.join(QStringLiteral(", ")) +
+           (names.size() == 1 ? QStringLiteral(" is typing…") : QStringLiteral(" are typing…"));
 }

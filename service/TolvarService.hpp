@@ -21,22 +21,28 @@
 #include "framework/base/AbstractObject.hpp"
 #include "framework/list/KeyedRowModel.hpp"
 #include "framework/list/PublishedList.hpp"
+#include "service/LoginCodeCountdown.hpp"
 #include "service/TolvarServiceConfig.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionRefresh.hpp"
+#include "service/messaging/ChatRpc.hpp"
 #include "service/messaging/MessageMarks.hpp"
+#include "service/messaging/MessageTemplates.hpp"
 #include "service/messaging/SmsMessageCache.hpp"
-#include "service/messaging/TeamPresence.hpp"
+#include "service/messaging/SmsReceiptWait.hpp"
+#include "service/messaging/TeamGroups.hpp"
+#include "service/messaging/TeamPresenceFeed.hpp"
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
+#include "service/messaging/attachments/AttachmentDownloads.hpp"
+#include "service/messaging/attachments/AttachmentUploads.hpp"
 
 class QJsonArray;
 class QJsonValue;
 class QFile;
 class QNetworkReply;
 class QTemporaryDir;
-struct AttachmentDownload;
 class QQmlEngine;
 class QJSEngine;
 class TolvarAssistant;
@@ -66,8 +72,8 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(QString currentUserId MEMBER m_currentUserId NOTIFY changed)
     Q_PROPERTY(bool activeSms MEMBER m_activeSms NOTIFY changed)
     Q_PROPERTY(QVariantList users READ getUsers NOTIFY usersChanged)
-    Q_PROPERTY(bool creatingGroup MEMBER m_creatingGroup NOTIFY changed)
-    Q_PROPERTY(QString groupError MEMBER m_groupError NOTIFY changed)
+    Q_PROPERTY(bool creatingGroup READ isCreatingGroup WRITE setCreatingGroup NOTIFY changed)
+    Q_PROPERTY(QString groupError READ getGroupError WRITE setGroupError NOTIFY changed)
     Q_PROPERTY(int teamUnread READ getTeamUnread NOTIFY changed)
     Q_PROPERTY(int smsUnread READ getSmsUnread NOTIFY changed)
     Q_PROPERTY(QVariantList rooms READ getRooms NOTIFY roomsChanged)
@@ -85,23 +91,23 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(QVariantMap pendingTeamMessage MEMBER m_pendingTeamMessage NOTIFY changed)
     Q_PROPERTY(bool sending MEMBER m_sending NOTIFY changed)
     Q_PROPERTY(double uploadProgress MEMBER m_uploadProgress NOTIFY changed)
-    Q_PROPERTY(bool attachmentBusy MEMBER m_attachmentBusy NOTIFY changed)
-    Q_PROPERTY(QString attachmentStatus MEMBER m_attachmentStatus NOTIFY changed)
+    Q_PROPERTY(bool attachmentBusy READ isAttachmentBusy WRITE setAttachmentBusy NOTIFY changed)
+    Q_PROPERTY(QString attachmentStatus READ getAttachmentStatus WRITE setAttachmentStatus NOTIFY changed)
     Q_PROPERTY(QString uploadStatus MEMBER m_uploadStatus NOTIFY changed)
     Q_PROPERTY(QString typingText READ getTypingText NOTIFY changed)
     Q_PROPERTY(bool messageActionBusy MEMBER m_messageActionBusy NOTIFY changed)
     Q_PROPERTY(bool historyReady MEMBER m_historyReady NOTIFY changed)
     Q_PROPERTY(bool notificationsMuted MEMBER m_notificationsMuted NOTIFY changed)
     Q_PROPERTY(bool notificationSettingAvailable MEMBER m_notificationSettingAvailable NOTIFY changed)
-    Q_PROPERTY(QVariantMap groupDetails MEMBER m_groupDetails NOTIFY changed)
-    Q_PROPERTY(QVariantList messageTemplates MEMBER m_messageTemplates NOTIFY templatesChanged)
-    Q_PROPERTY(bool templatesLoading MEMBER m_templatesLoading NOTIFY templatesChanged)
-    Q_PROPERTY(bool templateBusy MEMBER m_templateBusy NOTIFY templatesChanged)
-    Q_PROPERTY(bool templateHasMore MEMBER m_templateHasMore NOTIFY templatesChanged)
-    Q_PROPERTY(bool templatesCanCreate MEMBER m_templatesCanCreate NOTIFY templatesChanged)
-    Q_PROPERTY(bool templatesCanUpdate MEMBER m_templatesCanUpdate NOTIFY templatesChanged)
-    Q_PROPERTY(bool templatesCanDelete MEMBER m_templatesCanDelete NOTIFY templatesChanged)
-    Q_PROPERTY(QString templateError MEMBER m_templateError NOTIFY templatesChanged)
+    Q_PROPERTY(QVariantMap groupDetails READ getGroupDetails WRITE setGroupDetails NOTIFY changed)
+    Q_PROPERTY(QVariantList messageTemplates READ getMessageTemplates WRITE setMessageTemplates NOTIFY templatesChanged)
+    Q_PROPERTY(bool templatesLoading READ isTemplatesLoading WRITE setTemplatesLoading NOTIFY templatesChanged)
+    Q_PROPERTY(bool templateBusy READ isTemplateBusy WRITE setTemplateBusy NOTIFY templatesChanged)
+    Q_PROPERTY(bool templateHasMore READ hasMoreTemplates WRITE setTemplateHasMore NOTIFY templatesChanged)
+    Q_PROPERTY(bool templatesCanCreate READ canCreateTemplates WRITE setTemplatesCanCreate NOTIFY templatesChanged)
+    Q_PROPERTY(bool templatesCanUpdate READ canUpdateTemplates WRITE setTemplatesCanUpdate NOTIFY templatesChanged)
+    Q_PROPERTY(bool templatesCanDelete READ canDeleteTemplates WRITE setTemplatesCanDelete NOTIFY templatesChanged)
+    Q_PROPERTY(QString templateError READ getTemplateError WRITE setTemplateError NOTIFY templatesChanged)
     Q_PROPERTY(QObject *social READ getSocial CONSTANT)
     Q_PROPERTY(QObject *liveChat READ getLiveChat CONSTANT)
     Q_PROPERTY(QObject *supervisor READ getSupervisor CONSTANT)
@@ -150,7 +156,7 @@ public:
     void completeLogin(const QByteArray &bytes);
     [[nodiscard]] static QString passwordSignInError(int status);
     [[nodiscard]] static QString codeSignInError(int status, const QByteArray &body);
-    [[nodiscard]] bool isLoginCodeCountdownRunning() const { return m_countdownTimer.isActive(); }
+    [[nodiscard]] bool isLoginCodeCountdownRunning() const { return m_countdown.isRunning(); }
 
     // --- SIP provisioning (TolvarServiceProvisioning.cpp) ---
     // Section name to entry name to text.
@@ -210,7 +216,7 @@ public:
 
     // --- Messaging socket and JSON-RPC (messaging/TolvarServiceSocket.cpp) ---
     // Completion of one JSON-RPC call: ok, and the reply's "result" (null when there was no reply).
-    using RpcCompletion = std::function<void(bool ok, const QJsonValue &result)>;
+    using RpcCompletion = ChatRpc::Completion;
     // Sends one call on the messaging socket, failing at once while it is not connected; with `report`
     // a failure is also written to `error`.
     void rpc(const QString &method, const QJsonArray &params, RpcCompletion done, bool report);
@@ -234,20 +240,20 @@ public:
     // percent-encoded in UTF-8.
     [[nodiscard]] static QString encodedSegment(const QString &id);
 
-    // --- Message templates (messaging/TolvarServiceTemplates.cpp) ---
+    // --- Message templates (TolvarService.cpp, kept by MessageTemplates) ---
     // The CRM's templates resource with the suffix appended ("" for the collection, "/" + encoded id).
     [[nodiscard]] QUrl templatesUrl(const QString &suffix) const;
     // The failure text of a templates call from its status and the "code" and "message" of its body.
     [[nodiscard]] static QString templateErrorText(int status, const QByteArray &body);
 
-    // --- Voice drafts and notification mute (messaging/TolvarServiceVoiceDrafts.cpp,
-    // messaging/TolvarServiceNotificationMute.cpp) ---
+    // --- Voice drafts (TolvarService.cpp, kept by VoiceDrafts) and notification mute
+    // (messaging/TolvarServiceNotificationMute.cpp) ---
     // The private folder of voice drafts inside the application data folder.
     [[nodiscard]] static QString voiceDraftsFolder();
     // The settings key of a conversation's mute state, under the account's prefix.
     [[nodiscard]] QString muteSettingsKey(const QString &target, bool sms) const;
 
-    // --- Attachments (messaging/TolvarServiceAttachments.cpp) ---
+    // --- Attachments (TolvarService.cpp, described by AttachmentLinks, opened and saved by AttachmentDownloads) ---
     // The view's description of a link or, when allowed, a local file; empty for an unusable link.
     [[nodiscard]] static QVariantMap describeAttachment(const QUrl &link, bool localAllowed);
     // The remote links of a message's files: a JSON array text, a comma-separated text or a list.
@@ -264,7 +270,7 @@ public:
     // Opens (empty target) or saves a described attachment; remote ones through one guarded download.
     void downloadAttachment(const QUrl &source, const QUrl &target);
     // Result of an upload chain: ok, and one download link per file in file order.
-    using UploadCompletion = std::function<void(bool ok, const QJsonArray &links)>;
+    using UploadCompletion = AttachmentUploads::Completion;
     // Uploads the local files one by one to signed links of the chat API; `done` runs once, unless the
     // send generation moves on from `generation` first.
     void uploadFiles(QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
@@ -287,7 +293,7 @@ public:
     // The teammates as last loaded, system accounts included.
     [[nodiscard]] const QVariantList &storedUsers() const { return m_users; }
 
-    // --- Team groups (messaging/TolvarServiceGroups.cpp) ---
+    // --- Team groups (messaging/TolvarServiceGroups.cpp, kept by TeamGroups) ---
     // The trimmed ids of the stored teammates who may join a group.
     [[nodiscard]] QStringList eligibleGroupIds() const;
     // Whether a new group's selection holds 2 to 250 distinct eligible teammates and nothing else.
@@ -346,7 +352,7 @@ public:
     // Shows the saved message of the team room just opened as `pendingTeamMessage`.
     void restorePendingTeamMessage();
     // The id of the SMS whose receipt a send waits for; empty otherwise.
-    [[nodiscard]] QString awaitedSmsId() const { return m_awaitedSmsId; }
+    [[nodiscard]] QString awaitedSmsId() const { return m_smsReceipt.awaitedId(); }
 
     // --- Socket notifications (messaging/TolvarServiceNotifications.cpp) ---
     [[nodiscard]] bool isReloadScheduled() const { return m_reloadTimer.isActive(); }
@@ -358,14 +364,16 @@ public:
     // Raises one toast of the signed-in account for a conversation ("team", "sms" or "live").
     void showToast(const QString &channel, const QString &target, const QString &title, const QString &messageId);
 
-    // --- Presence and typing (messaging/TolvarServicePresence.cpp) ---
+    // --- Presence and typing (TolvarService.cpp, kept current by TeamPresenceFeed) ---
     // An ISO 8601 time with or without milliseconds; invalid otherwise.
     [[nodiscard]] static QDateTime parsePresenceTime(const QVariant &value) { return TeamPresence::parseTime(value); }
-    [[nodiscard]] bool isPresenceLoading() const { return m_teamPresence.isLoading(); }
+    [[nodiscard]] bool isPresenceLoading() const { return m_presence.store().isLoading(); }
 
     // Pure rules behind the computed properties.
     [[nodiscard]] static int unreadTotal(const QVariantList &rows, const QString &key);
-    [[nodiscard]] static int secondsUntil(qint64 deadlineMs, qint64 nowMs);
+    [[nodiscard]] static int secondsUntil(qint64 deadlineMs, qint64 nowMs) {
+        return LoginCodeCountdown::secondsUntil(deadlineMs, nowMs);
+    }
 
     // --- QML interface ---
     [[nodiscard]] QObject *getConversationBatch() const { return const_cast<ZarnithConversationBatch *>(&m_batch); }
@@ -388,6 +396,33 @@ public:
     [[nodiscard]] KeyedRowModel *getMessageModel();
     // The shown messages whose ids are given, in the order of the list.
     Q_INVOKABLE [[nodiscard]] QVariantList messagesWithIds(const QStringList &ids) const;
+    [[nodiscard]] bool isCreatingGroup() const { return m_groups.isCreating(); }
+    [[nodiscard]] QString getGroupError() const { return m_groups.error(); }
+    [[nodiscard]] QVariantMap getGroupDetails() const { return m_groups.details(); }
+    void setCreatingGroup(bool creating) { m_groups.setCreating(creating); }
+    void setGroupError(const QString &error) { m_groups.setError(error); }
+    void setGroupDetails(const QVariantMap &details) { m_groups.setDetails(details); }
+    [[nodiscard]] bool isAttachmentBusy() const { return m_attachments.isBusy(); }
+    [[nodiscard]] QString getAttachmentStatus() const { return m_attachments.status(); }
+    void setAttachmentBusy(bool busy) { m_attachments.setBusy(busy); }
+    void setAttachmentStatus(const QString &status) { m_attachments.setStatus(status); }
+    // The message templates' state, kept by their own object.
+    [[nodiscard]] QVariantList getMessageTemplates() const { return m_templates.rows(); }
+    [[nodiscard]] bool isTemplatesLoading() const { return m_templates.isLoading(); }
+    [[nodiscard]] bool isTemplateBusy() const { return m_templates.isBusy(); }
+    [[nodiscard]] bool hasMoreTemplates() const { return m_templates.hasMore(); }
+    [[nodiscard]] bool canCreateTemplates() const { return m_templates.canCreate(); }
+    [[nodiscard]] bool canUpdateTemplates() const { return m_templates.canUpdate(); }
+    [[nodiscard]] bool canDeleteTemplates() const { return m_templates.canDelete(); }
+    [[nodiscard]] QString getTemplateError() const { return m_templates.error(); }
+    void setMessageTemplates(const QVariantList &rows) { m_templates.setRows(rows); }
+    void setTemplatesLoading(bool loading) { m_templates.setLoading(loading); }
+    void setTemplateBusy(bool busy) { m_templates.setBusy(busy); }
+    void setTemplateHasMore(bool more) { m_templates.setHasMore(more); }
+    void setTemplatesCanCreate(bool allowed) { m_templates.setCanCreate(allowed); }
+    void setTemplatesCanUpdate(bool allowed) { m_templates.setCanUpdate(allowed); }
+    void setTemplatesCanDelete(bool allowed) { m_templates.setCanDelete(allowed); }
+    void setTemplateError(const QString &text) { m_templates.setError(text); }
     [[nodiscard]] QObject *getSocial() const;
     [[nodiscard]] QObject *getLiveChat() const;
     [[nodiscard]] QObject *getSupervisor() const;
@@ -493,11 +528,11 @@ private:
     void onSocketError();
     void onSocketText(const QString &text);
     void openSocket(bool ok, const QJsonObject &answer);
-    void onRpcTimeout(const QString &id, bool report);
     void reloadHiddenConversations();
     void applyUsers(const QJsonValue &result);
     void applyConversations(bool sms, quint32 generation, const QJsonValue &result);
-    void applyCreatedGroup(quint32 generation, bool ok, const QJsonValue &result);
+    // A group room the server created: listed first, opened, and the directory reloaded.
+    void onGroupCreated(const QVariantMap &room, const QString &id);
     void applySenders(const QJsonValue &result);
     void retitleActiveRoom();
     void clearDirectoryViews();
@@ -506,7 +541,6 @@ private:
     // What `users` and `messages` publish, built from the stored state.
     [[nodiscard]] QVariantList teammatesWithPresence(bool connected) const;
     [[nodiscard]] QVariantList shownMessages() const;
-    void onCountdownTick();
     void onDirectoryTimeout();
     void onReloadTimeout();
     void onLineNumberTimeout();
@@ -579,13 +613,6 @@ private:
     [[nodiscard]] static QString conversationChannel(bool sms);
     // Reads the mute state of the conversation just opened: SMS from the settings, team rooms from the server.
     void refreshNotificationSetting();
-    void loadTemplatePage(int page, bool append);
-    // The "data" of a successful templates reply; otherwise the failure goes into `templateError`.
-    [[nodiscard]] bool acceptTemplateReply(int status, const QByteArray &body, QJsonObject &data);
-    // A single-template call begins: `templateBusy` set, `templateError` emptied.
-    void startTemplateCall();
-    // A single-template call ends: `templateBusy` cleared, the reply's "template" in `value` on success.
-    [[nodiscard]] bool finishTemplateCall(int status, const QByteArray &body, QVariantMap &value);
     void loadMessages();
     void applyLoadedMessages(quint32 generation, const QString &target, bool sms, const QJsonValue &result);
     void refreshVisibility(quint32 loadGeneration, const QString &target, bool sms, const QVariantList &messages,
@@ -593,19 +620,10 @@ private:
     void applyReadMarks(quint32 loadGeneration, const QString &target, bool sms, const QJsonArray &sent,
                         const QJsonValue &result);
     void refreshPresence();
-    void expireTyping();
     // Steps of the reset that the toast, conversation, attachment, message, socket and JSON-RPC parts fill in.
     void clearToastIdentity(bool beforeSignIn);
     void resetPresenceAndTyping();
     void resetConversationState();
-    void abortAttachmentDownload();
-    void copyLocalAttachment(const QString &source, const std::shared_ptr<AttachmentDownload> &download);
-    void startAttachmentDownload(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download, bool open);
-    void requestAttachment(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download, bool open,
-                           quint32 generation);
-    void putUploadFile(const std::shared_ptr<QFile> &file, const QString &mimeType, const QByteArray &answer,
-                       QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
-                       UploadCompletion done);
     void resetMessageState();
     struct SmsSend;
     struct TeamSend;
@@ -630,8 +648,6 @@ private:
 
     TolvarServiceConfig m_config;
     ZarnithConversationBatch m_batch;
-    bool m_attachmentBusy = false;
-    QString m_attachmentStatus;
     QNetworkAccessManager m_network;
     QPointer<TolvarSocialService> m_social;
     QPointer<TolvarLiveChatService> m_liveChat;
@@ -640,28 +656,22 @@ private:
     QTimer m_provisioningRetryTimer;
     QWebSocket m_socket;
     ZarnithChatSocketHealth m_health;
+    // The calls on the socket, a child so that their timers are the service's.
+    ChatRpc m_rpc;
     QTimer m_reconnectTimer;
     QTimer m_reloadTimer;
     QTimer m_directoryTimer;
-    QTimer m_presenceTimer;
     QTimer m_lineNumberTimer;
-    QTimer m_typingTimer;
-    QElapsedTimer m_lastTypingSent;
-    TeamPresence m_teamPresence;
+    TeamPresenceFeed m_presence;
     bool m_trayNotificationsInstalled = false;
     bool m_messageActionBusy = false;
     bool m_historyReady = true;
     bool m_notificationsMuted = false;
     bool m_notificationSettingAvailable = false;
     QVariantMap m_pendingTeamMessage;
-    QVariantMap m_groupDetails;
-    bool m_creatingGroup = false;
-    QString m_groupError;
-    // Advanced by every group creation and every sign-out; a creation reply is applied only while unchanged.
-    quint32 m_groupGeneration = 0;
-    QTimer m_countdownTimer;
+    TeamGroups m_groups;
+    LoginCodeCountdown m_countdown;
     QString m_loginCodeEmail;
-    qint64 m_loginCodeDeadline = 0;
     bool m_conversationVisible = false;
     // Advanced by every opening and every load; a history reply is applied only while it is unchanged.
     quint32 m_loadGeneration = 0;
@@ -687,12 +697,6 @@ private:
     KeyedRowModel *m_roomModel = nullptr;
     KeyedRowModel *m_smsPartyModel = nullptr;
     KeyedRowModel *m_messageModel = nullptr;
-    // One JSON-RPC call awaiting its reply.
-    struct PendingCall {
-        RpcCompletion done;
-        QTimer *timer = nullptr;
-    };
-    QHash<QString, PendingCall> m_pendingCalls;
     // The messaging token of the last bootstrap, sent only in the socket's subprotocol.
     QString m_messagingToken;
     // "team:" + room id and "sms:" + phone key of the conversations this user hid.
@@ -722,20 +726,7 @@ private:
     QVariantList m_smsParties;
     QVariantList m_senders;
     QVariantList m_messages;
-    QVariantList m_messageTemplates;
-    bool m_templatesLoading = false;
-    bool m_templateBusy = false;
-    bool m_templateHasMore = false;
-    bool m_templatesCanCreate = false;
-    bool m_templatesCanUpdate = false;
-    bool m_templatesCanDelete = false;
-    QString m_templateError;
-    // The trimmed search text and the last page loaded (0 before the first); page and single-template
-    // replies are taken only while their serial is still the current one.
-    QString m_templateSearch;
-    int m_templatePage = 0;
-    quint32 m_templatePageSerial = 0;
-    quint32 m_templateBusySerial = 0;
+    MessageTemplates m_templates;
     QString m_sessionNotice;
     ZarnithSessionStore *m_store = nullptr;
     bool m_busy = false;
@@ -745,16 +736,11 @@ private:
     double m_uploadProgress = 0;
     QString m_uploadStatus;
     quint32 m_sendGeneration = 0;
-    // The SMS whose receipt a send waits for, its conversation, and that send's end (run at most once).
-    QString m_awaitedSmsId;
-    QString m_awaitedSmsPhone;
-    std::function<void(bool delivered)> m_awaitedSmsCompletion;
-    // The running remote download for opening or saving, aborted by the sign-out.
-    QPointer<QNetworkReply> m_download;
-    // This sign-in's preview folder, removed with its files at sign-out.
-    std::unique_ptr<QTemporaryDir> m_previewFolder;
+    SmsReceiptWait m_smsReceipt;
     // Shared with the SIP line set-up on the library thread, which may outlive the service.
     std::shared_ptr<std::atomic<quint32>> m_requestGeneration = std::make_shared<std::atomic<quint32>>(0);
+    AttachmentDownloads m_attachments;
+    AttachmentUploads m_uploads;
     ZarnithSessionRefresh m_refresh;
     bool m_remember = false;
     // The supervisor's profile was asked for in this sign-in.

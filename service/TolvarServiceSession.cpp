@@ -106,37 +106,18 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
 
     m_messageActionBusy = false;
     m_historyReady = true;
-    m_groupDetails.clear();
     m_notificationsMuted = false;
     m_notificationSettingAvailable = false;
-    ++m_groupGeneration;
-    m_creatingGroup = false;
-    m_groupError.clear();
+    m_groups.reset();
     resetPresenceAndTyping();
 
     m_loginCodeEmail.clear();
-    m_loginCodeDeadline = QDateTime::currentMSecsSinceEpoch();
-    m_countdownTimer.stop();
-    emit loginCodeCountdownChanged();
+    m_countdown.stop();
 
     // Template replies still under way are void; mute settings stay under the account's prefix.
-    ++m_templatePageSerial;
-    ++m_templateBusySerial;
-    m_templateSearch.clear();
-    m_templatePage = 0;
-    m_messageTemplates.clear();
-    m_templateError.clear();
-    m_templatesLoading = false;
-    m_templateBusy = false;
-    m_templateHasMore = false;
-    m_templatesCanCreate = false;
-    m_templatesCanUpdate = false;
-    m_templatesCanDelete = false;
-    emit templatesChanged();
+    m_templates.reset();
 
-    abortAttachmentDownload();
-    m_attachmentBusy = false;
-    m_attachmentStatus.clear();
+    m_attachments.reset();
     resetMessageState();
     m_uploadStatus.clear();
     m_uploadProgress = 0;

@@ -91,12 +91,7 @@ QUrl TolvarService::provisioningUrl(const QString &path) const {
 }
 
 void TolvarService::startLoginCodeCountdown(int seconds) {
-    m_loginCodeDeadline = QDateTime::currentMSecsSinceEpoch() + qint64(seconds) * 1000;
-    if (seconds <= 0)
-        m_countdownTimer.stop();
-    else
-        m_countdownTimer.start();
-    emit loginCodeCountdownChanged();
+    m_countdown.start(seconds);
 }
 
 void TolvarService::signIn(const QString &username, const QString &password, bool remember) {

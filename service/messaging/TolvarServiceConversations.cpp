@@ -39,7 +39,7 @@ void TolvarService::openRoom(const QString &id, const QString &title) {
     m_messages.clear();
     m_historyReady = false;
     // The first keystroke in the new room sends a typing notice at once.
-    m_lastTypingSent.invalidate();
+    m_presence.forgetTypingNotice();
     ++m_pendingMessageGeneration;
     m_pendingTeamMessage.clear();
     restorePendingTeamMessage();
@@ -136,13 +136,7 @@ void TolvarService::startSmsFromCall(const QString &address) {
 }
 
 QStringList TolvarService::memberIds(const QVariant &list, const QString &self) {
-    QStringList ids;
-    for (const QVariant &entry : list.toList()) {
-        const QString id = trimmedIdText(entry);
-        if (!id.isEmpty() && id != self && !ids.contains(id))
-            ids.append(id);
-    }
-    return ids;
+    return TeamGroups::memberIds(list, self);
 }
 
 QString TolvarService::roomTitle(const QVariantMap &room) const {

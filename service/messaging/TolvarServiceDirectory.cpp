@@ -156,7 +156,7 @@ void TolvarService::retitleActiveRoom() {
 QVariantList TolvarService::getUsers() const {
     const bool connected = isConnected();
     return m_publishedUsers.rows({sharedData(m_users), sharedData(m_teammateRows), sharedData(m_teammateIds),
-                                  sharedData(m_teamPresence.records()), m_teamPresence.isLoaded(), connected},
+                                  sharedData(m_presence.store().records()), m_presence.store().isLoaded(), connected},
                                  [this, connected] { return teammatesWithPresence(connected); });
 }
 
@@ -166,7 +166,7 @@ QVariantList TolvarService::teammatesWithPresence(bool connected) const {
         return users;
     users.reserve(m_teammateRows.size());
     for (qsizetype i = 0; i < m_teammateRows.size(); ++i) {
-        const QVariantMap presence = m_teamPresence.fields(m_teammateIds.at(i), connected);
+        const QVariantMap presence = m_presence.store().fields(m_teammateIds.at(i), connected);
         const QVariant &row = m_teammateRows.at(i);
         // Rows are copied only when their presence differs from the unknown one they were stored with.
         if (presence.value(kPresence) == kUnknown && presence.value(kLastSeen).toString().isEmpty()) {

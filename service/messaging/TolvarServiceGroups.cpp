@@ -1,5 +1,5 @@
-// Team groups: creating a group room, loading the open group's details, renaming it and changing its
-// members, one request at a time.
+// Team groups as the open conversation sees them: the created room listed and opened, the open group's
+// details, its renaming and its member changes, one request at a time; TeamGroups keeps their state.
 #include "service/TolvarService.hpp"
 
 #include <QJsonArray>
@@ -14,16 +14,8 @@
 namespace {
 const QString kGroupIdKey = QStringLiteral("id");
 const QString kGroupNameKey = QStringLiteral("name");
-const QString kGroupUsersKey = QStringLiteral("users");
-constexpr qsizetype kMinGroupMembers = 2;
-constexpr qsizetype kMaxGroupMembers = 250;
 constexpr qsizetype kMaxGroupNameLength = 120;
-constexpr int kGroupRoomType = 1;
 
-const QString kChooseTeammates = QStringLiteral("Choose at least two available teammates.");
-const QString kReconnectFirst = QStringLiteral("Reconnect to messaging before creating the group.");
-const QString kNotConfirmed = QStringLiteral(
-    "The group was not confirmed. Your selection is kept. Check your conversations before trying again.");
 const QString kBadName = QStringLiteral("Use a group name of 1\u2013120 characters without line breaks.");
 const QString kNameNotSaved = QStringLiteral("The group name was not saved. Refresh the group before trying again.");
 const QString kTooFewMembers = QStringLiteral("A group needs at least two teammates.");
@@ -43,12 +35,6 @@ bool isAcceptableGroupName(const QString &name) {
         return false;
     return name.toUcs4().size() <= kMaxGroupNameLength;
 }
-
-// One member change of a group: the method and the teammate.
-struct MemberChange {
-    QString method;
-    QString userId;
-};
 } // namespace
 
 QStringList TolvarService::eligibleGroupIds() const {
@@ -62,51 +48,14 @@ QStringList TolvarService::eligibleGroupIds() const {
 }
 
 bool TolvarService::validGroupSelection(const QVariantList &ids) const {
-    const QStringList clean = memberIds(ids, m_currentUserId);
-    if (clean.size() < kMinGroupMembers || clean.size() > kMaxGroupMembers || clean.size() != ids.size())
-        return false;
-    const QStringList eligibleList = eligibleGroupIds();
-    const QSet<QString> eligible(eligibleList.cbegin(), eligibleList.cend());
-    return std::all_of(clean.cbegin(), clean.cend(), [&eligible](const QString &id) { return eligible.contains(id); });
+    return m_groups.validSelection(ids);
 }
 
 void TolvarService::createGroup(const QVariantList &ids) {
-    if (m_creatingGroup)
-        return;
-    if (!validGroupSelection(ids)) {
-        m_groupError = kChooseTeammates;
-        emit changed();
-        return;
-    }
-    if (!isConnected()) {
-        m_groupError = kReconnectFirst;
-        emit changed();
-        return;
-    }
-    m_groupError.clear();
-    m_creatingGroup = true;
-    const quint32 generation = ++m_groupGeneration;
-    emit changed();
-
-    QJsonArray params;
-    for (const QString &id : memberIds(ids, m_currentUserId))
-        params.append(id);
-    rpc(
-        QStringLiteral("createChatGroup"), params,
-        [this, generation](bool ok, const QJsonValue &result) { applyCreatedGroup(generation, ok, result); }, false);
+    m_groups.create(ids);
 }
 
-void TolvarService::applyCreatedGroup(quint32 generation, bool ok, const QJsonValue &result) {
-    if (generation != m_groupGeneration)
-        return;
-    m_creatingGroup = false;
-    const QVariantMap room = result.toObject().toVariantMap();
-    const QString id = jsonIdText(result.toObject().value(kGroupIdKey)).trimmed();
-    if (!ok || id.isEmpty()) {
-        m_groupError = kNotConfirmed;
-        emit changed();
-        return;
-    }
+void TolvarService::onGroupCreated(const QVariantMap &room, const QString &id) {
     // The derived keys follow the rows only while they match them; otherwise they are read from the rows.
     const bool keysKnown = m_roomKeys.size() == m_rooms.size();
     const QString key = QStringLiteral("team:") + room.value(kGroupIdKey).toString();
@@ -128,26 +77,14 @@ void TolvarService::applyCreatedGroup(quint32 generation, bool ok, const QJsonVa
 }
 
 void TolvarService::loadGroupDetails() {
-    m_groupDetails.clear();
-    if (m_activeSms || m_activeTarget.isEmpty())
-        return;
-    const QString room = m_activeTarget;
-    rpc(
-        QStringLiteral("getChatGroupDetails"), QJsonArray{groupRoomInteger(room)},
-        [this, room](bool ok, const QJsonValue &result) {
-            if (m_activeTarget != room || m_activeSms)
-                return;
-            if (ok && jsonIdText(result.toObject().value(kGroupIdKey)) == room)
-                m_groupDetails = result.toObject().toVariantMap();
-            emit changed();
-        },
-        false);
+    m_groups.loadDetails(m_activeSms ? QString() : m_activeTarget, groupRoomInteger(m_activeTarget));
 }
 
 void TolvarService::renameGroup(const QString &text) {
     const QString name = text.trimmed();
-    if (m_messageActionBusy || !m_groupDetails.value(QStringLiteral("canRename")).toBool() ||
-        m_groupDetails.value(kGroupIdKey).toString() != m_activeTarget)
+    const QVariantMap &details = m_groups.details();
+    if (m_messageActionBusy || !details.value(QStringLiteral("canRename")).toBool() ||
+        details.value(kGroupIdKey).toString() != m_activeTarget)
         return;
     if (!isAcceptableGroupName(name)) {
         fail(kBadName);
@@ -158,7 +95,7 @@ void TolvarService::renameGroup(const QString &text) {
     emit changed();
     rpc(
         QStringLiteral("renameChatGroup"),
-        QJsonArray{groupRoomInteger(room), name, m_groupDetails.value(kGroupNameKey).toString()},
+        QJsonArray{groupRoomInteger(room), name, details.value(kGroupNameKey).toString()},
         [this, room, name](bool ok, const QJsonValue &result) {
             m_messageActionBusy = false;
             const QJsonObject answer = result.toObject();
@@ -166,7 +103,7 @@ void TolvarService::renameGroup(const QString &text) {
             if (ok && jsonIdText(answer.value(kGroupIdKey)) == room && answered.isString() &&
                 answered.toString() == name) {
                 if (m_activeTarget == room && !m_activeSms) {
-                    m_groupDetails.insert(kGroupNameKey, name);
+                    m_groups.rename(name);
                     m_activeTitle = name;
                 }
                 directory(false);
@@ -186,71 +123,25 @@ void TolvarService::updateGroupMembers(const QVariantList &ids) {
     for (const QVariant &entry : std::as_const(m_rooms))
         if (entry.toMap().value(kGroupIdKey).toString() == m_activeTarget)
             room = entry.toMap();
-    if (room.value(QStringLiteral("roomType")).toInt() != kGroupRoomType)
-        return;
-
-    QStringList eligibleList = eligibleGroupIds();
-    eligibleList.append(m_currentUserId);
-    const QSet<QString> eligible(eligibleList.cbegin(), eligibleList.cend());
-    QSet<QString> wanted;
-    for (const QVariant &entry : ids) {
-        const QString id = entry.toString();
-        if (!eligible.contains(id))
-            return;
-        wanted.insert(id);
-    }
-    wanted.insert(m_currentUserId);
-    if (wanted.size() < kMinGroupMembers + 1) {
-        fail(kTooFewMembers);
+    QList<TeamGroups::MemberChange> changes;
+    bool tooFew = false;
+    if (!m_groups.planMembers(room, ids, changes, tooFew)) {
+        if (tooFew)
+            fail(kTooFewMembers);
         return;
     }
 
-    QSet<QString> current;
-    for (const QVariant &user : room.value(kGroupUsersKey).toList())
-        current.insert(user.toString());
-    auto queue = std::make_shared<QList<MemberChange>>();
-    for (const QString &id : std::as_const(wanted))
-        if (!current.contains(id))
-            queue->append({QStringLiteral("addChatGroupUser"), id});
-    // Only members the user could have chosen leave: system accounts and teammates who may not join
-    // groups never appear in the dialog and stay.
-    for (const QString &id : std::as_const(current))
-        if (!wanted.contains(id) && eligible.contains(id))
-            queue->append({QStringLiteral("removeChatGroupUser"), id});
-
-    const QString target = m_activeTarget;
     const quint32 generation = *m_requestGeneration;
     m_messageActionBusy = true;
     emit changed();
-
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [this, queue, target, generation, weakStep = std::weak_ptr<std::function<void()>>(step)] {
-        if (*m_requestGeneration != generation)
-            return;
-        if (queue->isEmpty()) {
+    m_groups.changeMembers(
+        m_activeTarget, changes, [this, generation] { return *m_requestGeneration == generation; },
+        [this](bool ok) {
             m_messageActionBusy = false;
             directory(false);
+            if (!ok)
+                return fail(kMembersPartly);
             emit groupUpdated();
             emit changed();
-            return;
-        }
-        const MemberChange change = queue->takeFirst();
-        const auto next = weakStep.lock();
-        rpc(
-            change.method, QJsonArray{target, change.userId},
-            [this, next, generation](bool ok, const QJsonValue &) {
-                // A sign-out drops the pending call: the change ends without a word.
-                if (*m_requestGeneration != generation)
-                    return;
-                if (!ok) {
-                    m_messageActionBusy = false;
-                    directory(false);
-                    fail(kMembersPartly);
-                    return;
-                }
-                (*next)();
-            },
-            false);
-    };
-    (*step)();
+        });
 }

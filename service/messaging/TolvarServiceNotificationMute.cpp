@@ -32,7 +32,7 @@ QString TolvarService::muteSettingsKey(const QString &target, bool sms) const {
 void TolvarService::refreshNotificationSetting() {
     m_notificationsMuted = false;
     m_notificationSettingAvailable = false;
-    m_groupDetails.clear();
+    m_groups.clearDetails();
     if (m_activeTarget.isEmpty())
         return;
     if (m_activeSms) {

@@ -73,11 +73,8 @@ void TolvarService::mergeSmsNotification(const QJsonObject &payload) {
         m_error = QStringLiteral("This text message could not be sent. Check the sending number and try again.");
         emit changed();
     }
-    if (!id.isEmpty() && id == m_awaitedSmsId && floor >= 1 && m_awaitedSmsCompletion) {
-        m_awaitedSmsId.clear();
-        m_awaitedSmsPhone.clear();
-        std::exchange(m_awaitedSmsCompletion, {})(floor != kNotifiedFailedStatus);
-    }
+    if (floor >= 1)
+        m_smsReceipt.receive(id, floor != kNotifiedFailedStatus);
 }
 
 void TolvarService::raiseMessageToast(const QJsonObject &payload, bool sms) {

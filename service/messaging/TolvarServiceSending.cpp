@@ -185,15 +185,9 @@ void TolvarService::handOverSms(const std::shared_ptr<SmsSend> &send, bool uploa
                 finishSms(send, floor != kSmsFailedStatus);
                 return;
             }
-            m_awaitedSmsId = send->id;
-            m_awaitedSmsPhone = send->phone;
-            m_awaitedSmsCompletion = [this, send](bool delivered) { finishSms(send, delivered); };
-            QTimer::singleShot(m_config.timing.smsReceipt, this, [this, send] {
-                if (send->generation != m_sendGeneration || m_awaitedSmsId != send->id || !m_awaitedSmsCompletion)
-                    return;
-                m_awaitedSmsId.clear();
-                std::exchange(m_awaitedSmsCompletion, {})(false);
-            });
+            m_smsReceipt.await(
+                send->id, send->phone, [this, send] { return send->generation == m_sendGeneration; },
+                [this, send](bool delivered) { finishSms(send, delivered); });
         },
         true);
 }
@@ -231,9 +225,7 @@ void TolvarService::republishSms(const QString &phone) {
 }
 
 bool TolvarService::dropAwaitedSms(bool markUnconfirmed) {
-    m_awaitedSmsCompletion = {};
-    const QString id = std::exchange(m_awaitedSmsId, QString());
-    const QString phone = std::exchange(m_awaitedSmsPhone, QString());
+    const auto [id, phone] = m_smsReceipt.drop();
     if (id.isEmpty() || !markUnconfirmed || smsStatusFloor(id) > 0)
         return false;
     // The send it belonged to is over: its row no longer shows as being sent.

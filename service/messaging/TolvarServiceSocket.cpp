@@ -9,15 +9,11 @@
 #include <QJsonValue>
 #include <QNetworkRequest>
 #include <QSettings>
-#include <QUuid>
 #include <QWebSocketHandshakeOptions>
 
 namespace {
 const QString kUnavailable = QStringLiteral("Messaging is unavailable. Retrying…");
 const QString kReconnecting = QStringLiteral("Messaging disconnected. Reconnecting…");
-const QString kNotConnected = QStringLiteral("Messaging is disconnected.");
-const QString kCallFailed = QStringLiteral("Tolvar could not complete the request.");
-const QString kCallTimedOut = QStringLiteral("The message request timed out. Check the conversation before retrying.");
 } // namespace
 
 QString TolvarService::jsonIdText(const QJsonValue &value) {
@@ -63,30 +59,21 @@ void TolvarService::onSocketConnected() {
     applyToastIdentity();
     m_reconnectDelay = m_config.timing.reconnectDelay;
     m_error.clear();
-    m_teamPresence.clearRecords();
+    m_presence.connected();
     m_directoryTimer.start();
     emit changed();
     directory(false);
     refreshPresence();
-    m_presenceTimer.start();
     loadMessages();
 }
 
 void TolvarService::onSocketDisconnected() {
-    m_teamPresence.dropSnapshot();
-    m_presenceTimer.stop();
+    m_presence.disconnected();
     m_directoryTimer.stop();
 
     // Signed out, the socket was aborted by the reset, which drops the calls without their completions.
-    if (m_signedIn) {
-        const QHash<QString, PendingCall> calls = std::exchange(m_pendingCalls, {});
-        for (const PendingCall &call : calls) {
-            call.timer->stop();
-            call.timer->deleteLater();
-        }
-        for (const PendingCall &call : calls)
-            call.done(false, QJsonValue(QJsonValue::Null));
-    }
+    if (m_signedIn)
+        m_rpc.failAll();
 
     // Every later step of an interrupted send is ignored; an SMS left without its receipt says so
     // rather than the reconnection notice.
@@ -111,62 +98,12 @@ void TolvarService::onSocketError() {
 
 void TolvarService::onSocketText(const QString &text) {
     const QJsonObject frame = QJsonDocument::fromJson(text.toUtf8()).object();
-    const auto found = m_pendingCalls.find(jsonIdText(frame.value(QLatin1String("id"))));
-    if (found == m_pendingCalls.end()) {
+    if (!m_rpc.answer(frame))
         onSocketNotification(frame);
-        return;
-    }
-    const PendingCall call = found.value();
-    m_pendingCalls.erase(found);
-    call.timer->stop();
-    call.timer->deleteLater();
-    call.done(!frame.contains(QLatin1String("error")), frame.value(QLatin1String("result")));
 }
 
 void TolvarService::rpc(const QString &method, const QJsonArray &params, RpcCompletion done, bool report) {
-    if (!isConnected()) {
-        if (report) {
-            m_error = kNotConnected;
-            emit changed();
-        }
-        if (done)
-            done(false, QJsonValue(QJsonValue::Null));
-        return;
-    }
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-    auto *timer = new QTimer(this);
-    timer->setSingleShot(true);
-    RpcCompletion completion = [this, report, done = std::move(done)](bool ok, const QJsonValue &result) {
-        if (!ok && report && m_error.isEmpty()) {
-            m_error = kCallFailed;
-            emit changed();
-        }
-        if (done)
-            done(ok, result);
-    };
-    m_pendingCalls.insert(id, PendingCall{std::move(completion), timer});
-    connect(timer, &QTimer::timeout, this, [this, id, report] { onRpcTimeout(id, report); });
-    timer->start(m_config.timing.rpcTimeout);
-
-    const QJsonObject frame{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-                            {QStringLiteral("id"), id},
-                            {QStringLiteral("method"), method},
-                            {QStringLiteral("params"), params}};
-    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
-}
-
-void TolvarService::onRpcTimeout(const QString &id, bool report) {
-    const auto found = m_pendingCalls.find(id);
-    if (found == m_pendingCalls.end())
-        return;
-    const PendingCall call = found.value();
-    m_pendingCalls.erase(found);
-    call.timer->deleteLater();
-    if (report) {
-        m_error = kCallTimedOut;
-        emit changed();
-    }
-    call.done(false, QJsonValue(QJsonValue::Null));
+    m_rpc.call(method, params, std::move(done), report);
 }
 
 void TolvarService::stopSocketHealth() {
@@ -174,10 +111,7 @@ void TolvarService::stopSocketHealth() {
 }
 
 void TolvarService::dropPendingCalls() {
-    for (const PendingCall &call : std::exchange(m_pendingCalls, {})) {
-        call.timer->stop();
-        call.timer->deleteLater();
-    }
+    m_rpc.dropAll();
     // Rooms and SMS-party answers still under way are dropped too.
     ++m_directoryGeneration;
 }

@@ -1,4 +1,5 @@
-// Descriptions of attachment links and local files for the views, and the names they are stored under.
+#include "service/messaging/attachments/AttachmentLinks.hpp"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,7 +8,6 @@
 #include <QUrlQuery>
 
 #include "service/HttpsLinkHost.hpp"
-#include "service/TolvarService.hpp"
 #include "service/WavInfo.hpp"
 #include "service/ZarnithMediaFacts.hpp"
 
@@ -16,7 +16,7 @@ constexpr qsizetype kSafeNameLimit = 180;
 constexpr qsizetype kSafeNameKeep = 160;
 constexpr qsizetype kSafeExtensionKeep = 16;
 
-QString suffixOf(const QString &name) {
+QString attachmentSuffix(const QString &name) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
@@ -35,11 +35,13 @@ bool isUnsafeNameChar(char32_t c) {
 }
 } // namespace
 
-QString TolvarService::attachmentSizeText(qint64 size) {
+namespace AttachmentLinks {
+
+QString sizeText(qint64 size) {
     return formatSize(size);
 }
 
-QVariantMap TolvarService::describeAttachment(const QUrl &link, bool localAllowed) {
+QVariantMap describe(const QUrl &link, bool localAllowed) {
     if (!link.isValid())
         return {};
     const bool local = link.isLocalFile();
@@ -52,7 +54,7 @@ QVariantMap TolvarService::describeAttachment(const QUrl &link, bool localAllowe
     QString extension;
     if (local) {
         name = QFileInfo(path).fileName();
-        extension = suffixOf(name);
+        extension = attachmentSuffix(name);
     } else {
         name = query.queryItemValue(QStringLiteral("ffName"), QUrl::FullyDecoded);
         extension = query.queryItemValue(QStringLiteral("ffExt"), QUrl::FullyDecoded);
@@ -60,7 +62,7 @@ QVariantMap TolvarService::describeAttachment(const QUrl &link, bool localAllowe
     if (name.isEmpty())
         name = link.fileName(QUrl::FullyDecoded);
     if (extension.isEmpty())
-        extension = suffixOf(name);
+        extension = attachmentSuffix(name);
     if (!extension.isEmpty() && !name.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
         name += QLatin1Char('.') + extension;
     if (name.isEmpty())
@@ -93,14 +95,14 @@ QVariantMap TolvarService::describeAttachment(const QUrl &link, bool localAllowe
                     {QStringLiteral("kind"), kind},
                     {QStringLiteral("mimeType"), mimeType},
                     {QStringLiteral("size"), size},
-                    {QStringLiteral("sizeText"), attachmentSizeText(size)},
+                    {QStringLiteral("sizeText"), sizeText(size)},
                     {QStringLiteral("local"), local}};
     if (local && extension.compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0)
         map.insert(wavInfo(path));
     return map;
 }
 
-QString TolvarService::safeAttachmentName(const QString &name) {
+QString safeName(const QString &name) {
     QString safe;
     safe.reserve(name.size());
     for (const char32_t c : name.toUcs4()) {
@@ -117,7 +119,7 @@ QString TolvarService::safeAttachmentName(const QString &name) {
     if (safe.isEmpty())
         return QStringLiteral("Attachment");
     if (safe.size() > kSafeNameLimit) {
-        const QString extension = suffixOf(safe);
+        const QString extension = attachmentSuffix(safe);
         QString cut = safe.left(kSafeNameKeep);
         if (!extension.isEmpty())
             cut += QLatin1Char('.') + extension.left(kSafeExtensionKeep);
@@ -126,20 +128,16 @@ QString TolvarService::safeAttachmentName(const QString &name) {
     return safe;
 }
 
-bool TolvarService::canOpenDirectly(const QString &fileName) {
+bool canOpenDirectly(const QString &fileName) {
     static const QStringList kOpenable{"jpg",  "jpeg", "png",  "gif", "webp", "heic", "heif", "tif",
                                        "tiff", "bmp",  "mp4",  "mov", "m4v",  "mp3",  "m4a",  "wav",
                                        "aac",  "ogg",  "flac", "pdf", "txt",  "csv",  "log"};
     if (!fileName.contains(QLatin1Char('.')))
         return false;
-    return kOpenable.contains(suffixOf(fileName).toLower());
+    return kOpenable.contains(attachmentSuffix(fileName).toLower());
 }
 
-QVariantList TolvarService::attachmentLinks(const QVariant &files) const {
-    return describeAttachmentLinks(files);
-}
-
-QVariantList TolvarService::describeAttachmentLinks(const QVariant &files) {
+QVariantList describeList(const QVariant &files) {
     QVariantList entries;
     if (files.typeId() == QMetaType::QString) {
         const QString text = files.toString().trimmed();
@@ -156,17 +154,11 @@ QVariantList TolvarService::describeAttachmentLinks(const QVariant &files) {
     }
     QVariantList links;
     for (const QVariant &entry : std::as_const(entries)) {
-        const QVariantMap map = describeAttachment(QUrl(entry.toString(), QUrl::TolerantMode), false);
+        const QVariantMap map = describe(QUrl(entry.toString(), QUrl::TolerantMode), false);
         if (!map.isEmpty())
             links.append(map);
     }
     return links;
 }
 
-QVariantMap TolvarService::attachmentInfo(const QUrl &file) const {
-    return describeAttachment(file, true);
-}
-
-QString TolvarService::attachmentName(const QUrl &file) const {
-    return describeAttachment(file, true).value(QStringLiteral("name")).toString();
-}
+} // namespace AttachmentLinks

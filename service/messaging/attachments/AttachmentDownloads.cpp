@@ -1,6 +1,7 @@
-// Opening and saving attachments: local files directly or by copy, remote ones through one guarded
-// download written chunk by chunk into an owner-only save file.
+#include "service/messaging/attachments/AttachmentDownloads.hpp"
+
 #include "desktop/WholeFile.hpp"
+
 #include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
@@ -14,7 +15,8 @@
 #include <algorithm>
 
 #include "framework/file/Paths.hpp"
-#include "service/TolvarService.hpp"
+#include "service/TolvarServiceConfig.hpp"
+#include "service/messaging/attachments/AttachmentLinks.hpp"
 
 // What the handlers of one download share; they all run on the UI thread.
 struct AttachmentDownload {
@@ -30,22 +32,22 @@ struct AttachmentDownload {
 namespace {
 constexpr qint64 kDownloadLimit = 52428800;
 constexpr qint64 kChunkSize = 65536;
-constexpr qint64 kReadBuffer = 131072;
-constexpr int kDownloadTimeoutMs = 60000;
+constexpr qint64 kDownloadReadBuffer = 131072;
+constexpr int kAttachmentDownloadTimeoutMs = 60000;
 constexpr int kMaxRedirects = 3;
 
 const QString kSaveAs = QStringLiteral("Use Save as to save this type of file.");
-const QString kNotOpened = QStringLiteral("The file could not be opened.");
+const QString kAttachmentNotOpened = QStringLiteral("The file could not be opened.");
 const QString kNoPreviewFolder = QStringLiteral("The preview folder could not be created.");
 const QString kCannotSave = QStringLiteral("Could not save the file. Check the selected folder.");
 const QString kSaved = QStringLiteral("Saved.");
-const QString kNotSaved = QStringLiteral("The file could not be saved.");
+const QString kAttachmentNotSaved = QStringLiteral("The file could not be saved.");
 const QString kDownloading = QStringLiteral("Downloading…");
 const QString kDownloadFailed = QStringLiteral("The download did not finish. Try again.");
 const QString kNoApp = QStringLiteral("The file downloaded, but no app could open it. Use Save as.");
 
 // Drops the save file's temporary file, leaving the target as it was.
-void discard(desktop::WholeFile &file) {
+void discardDownload(desktop::WholeFile &file) {
     if (!file.isOpen())
         return;
     file.cancelWriting();
@@ -53,7 +55,7 @@ void discard(desktop::WholeFile &file) {
 }
 
 // Writes what the reply holds to the save file in chunks; false when the download must fail.
-bool drain(QNetworkReply *reply, AttachmentDownload &download) {
+bool drainReply(QNetworkReply *reply, AttachmentDownload &download) {
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
         reply->readAll();
         return true;
@@ -78,7 +80,13 @@ QString appFolder(const QString &name) {
 }
 } // namespace
 
-bool TolvarService::isAllowedRedirectHost(const QUrl &first, const QUrl &target) const {
+AttachmentDownloads::AttachmentDownloads(Access access, QObject *parent)
+    : QObject(parent)
+    , m_access(std::move(access)) {}
+
+AttachmentDownloads::~AttachmentDownloads() = default;
+
+bool AttachmentDownloads::isAllowedRedirectHost(const QUrl &first, const QUrl &target) const {
     if (!target.isValid() || target.scheme() != QLatin1String("https") || !target.userInfo().isEmpty() ||
         target.host().isEmpty() || target.port(443) != 443)
         return false;
@@ -86,72 +94,88 @@ bool TolvarService::isAllowedRedirectHost(const QUrl &first, const QUrl &target)
         first.port(443) == target.port(443))
         return true;
     const QString firstHost = first.host().toLower();
-    const QString &domain = m_config.domain;
+    const TolvarServiceConfig &config = *m_access.config;
+    const QString &domain = config.domain;
     if (domain.isEmpty() || (firstHost != domain && !firstHost.endsWith(QLatin1Char('.') + domain)) ||
-        m_config.storageDomain.isEmpty())
+        config.storageDomain.isEmpty())
         return false;
     const QRegularExpression storage(QStringLiteral("^(?:[a-z0-9][a-z0-9.-]*\\.)?s3\\.[a-z0-9-]+\\.") +
-                                         QRegularExpression::escape(m_config.storageDomain) + QLatin1Char('$'),
+                                         QRegularExpression::escape(config.storageDomain) + QLatin1Char('$'),
                                      QRegularExpression::CaseInsensitiveOption);
     return storage.match(target.host()).hasMatch();
 }
 
-void TolvarService::openAttachment(const QUrl &file) {
-    downloadAttachment(file, QUrl());
-}
-
-void TolvarService::saveAttachment(const QUrl &file, const QUrl &destination) {
-    if (destination.isLocalFile() && !destination.toLocalFile().isEmpty())
-        downloadAttachment(file, destination);
-}
-
-void TolvarService::requestAttachmentSave(const QUrl &file) {
-    const QVariantMap described = describeAttachment(file, true);
-    if (described.isEmpty() || m_attachmentBusy)
+void AttachmentDownloads::requestSave(const QUrl &file) {
+    const QVariantMap described = AttachmentLinks::describe(file, true);
+    if (described.isEmpty() || m_busy)
         return;
     const QString folder = appFolder(QStringLiteral("Saved attachments"));
     QDir().mkpath(folder);
-    const QString name = safeAttachmentName(described.value(QStringLiteral("name")).toString());
-    emit attachmentSaveReady(file, QUrl::fromLocalFile(QDir(folder).filePath(name)));
+    const QString name = AttachmentLinks::safeName(described.value(QStringLiteral("name")).toString());
+    emit saveReady(file, QUrl::fromLocalFile(QDir(folder).filePath(name)));
 }
 
-QString TolvarService::previewFolderPath() const {
+QString AttachmentDownloads::previewFolderPath() const {
     return m_previewFolder && m_previewFolder->isValid() ? m_previewFolder->path() : QString();
 }
 
-void TolvarService::abortAttachmentDownload() {
-    if (QNetworkReply *reply = m_download.data()) {
-        m_download.clear();
+void AttachmentDownloads::reset() {
+    if (QNetworkReply *reply = m_reply.data()) {
+        m_reply.clear();
         reply->abort();
     }
     m_previewFolder.reset();
+    m_busy = false;
+    m_status.clear();
 }
 
-void TolvarService::downloadAttachment(const QUrl &source, const QUrl &target) {
-    if (m_attachmentBusy || !m_signedIn)
+void AttachmentDownloads::clearStatus() {
+    if (m_busy)
         return;
-    const QVariantMap described = describeAttachment(source, true);
+    m_status.clear();
+    emit changed();
+}
+
+void AttachmentDownloads::setBusy(bool busy) {
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit changed();
+}
+
+void AttachmentDownloads::setStatus(const QString &status) {
+    if (status == m_status)
+        return;
+    m_status = status;
+    emit changed();
+}
+
+void AttachmentDownloads::finish(const QString &status) {
+    m_status = status;
+    emit changed();
+}
+
+void AttachmentDownloads::download(const QUrl &source, const QUrl &target) {
+    if (m_busy || !m_access.signedIn())
+        return;
+    const QVariantMap described = AttachmentLinks::describe(source, true);
     if (described.isEmpty())
         return;
-    m_attachmentStatus.clear();
+    m_status.clear();
     emit changed();
-    const auto finish = [this](const QString &status) {
-        m_attachmentStatus = status;
-        emit changed();
-    };
-    const QString safeName = safeAttachmentName(described.value(QStringLiteral("name")).toString());
+    const QString safeName = AttachmentLinks::safeName(described.value(QStringLiteral("name")).toString());
     const bool local = described.value(QStringLiteral("local")).toBool();
     const bool open = target.isEmpty();
 
     QString path;
     if (open) {
-        if (!canOpenDirectly(safeName))
+        if (!AttachmentLinks::canOpenDirectly(safeName))
             return finish(kSaveAs);
         if (local) {
             const QString file = source.toLocalFile();
             if (QFileInfo(file).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
                 return;
-            return finish(kNotOpened);
+            return finish(kAttachmentNotOpened);
         }
         const QString previews = appFolder(QStringLiteral("attachment-previews"));
         QDir().mkpath(previews);
@@ -173,16 +197,15 @@ void TolvarService::downloadAttachment(const QUrl &source, const QUrl &target) {
     download->file.setFileName(path);
     if (!download->file.open(QIODevice::WriteOnly) ||
         !download->file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        discard(download->file);
+        discardDownload(download->file);
         return finish(kCannotSave);
     }
     if (local)
-        return copyLocalAttachment(source.toLocalFile(), download);
-    startAttachmentDownload(QUrl(described.value(QStringLiteral("url")).toString(), QUrl::TolerantMode), download,
-                            open);
+        return copyLocal(source.toLocalFile(), download);
+    start(QUrl(described.value(QStringLiteral("url")).toString(), QUrl::TolerantMode), download, open);
 }
 
-void TolvarService::copyLocalAttachment(const QString &source, const std::shared_ptr<AttachmentDownload> &download) {
+void AttachmentDownloads::copyLocal(const QString &source, const std::shared_ptr<AttachmentDownload> &download) {
     QFile in(source);
     bool ok = in.open(QIODevice::ReadOnly) && in.size() <= kDownloadLimit;
     qint64 copied = 0;
@@ -192,42 +215,41 @@ void TolvarService::copyLocalAttachment(const QString &source, const std::shared
         ok = !chunk.isEmpty() && copied <= kDownloadLimit && download->file.write(chunk) == chunk.size();
     }
     if (ok && download->file.commit()) {
-        m_attachmentStatus = kSaved;
+        m_status = kSaved;
     } else {
-        discard(download->file);
-        m_attachmentStatus = kNotSaved;
+        discardDownload(download->file);
+        m_status = kAttachmentNotSaved;
     }
     emit changed();
 }
 
-void TolvarService::startAttachmentDownload(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download,
-                                            bool open) {
-    m_attachmentBusy = true;
-    m_attachmentStatus = kDownloading;
+void AttachmentDownloads::start(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download, bool open) {
+    m_busy = true;
+    m_status = kDownloading;
     emit changed();
     download->first = url;
-    download->deadline.setRemainingTime(kDownloadTimeoutMs);
+    download->deadline.setRemainingTime(kAttachmentDownloadTimeoutMs);
     download->redirectsLeft = kMaxRedirects;
     // The host only: signed links carry their credentials in the query.
     qDebug().noquote() << logFormat().arg(QStringLiteral("Attachment download from %1").arg(url.host()));
-    requestAttachment(url, download, open, *m_requestGeneration);
+    requestHop(url, download, open, *m_access.generation);
 }
 
 // One hop of a download. Redirects are followed here, one request each, after the host check.
-void TolvarService::requestAttachment(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download, bool open,
-                                      quint32 generation) {
+void AttachmentDownloads::requestHop(const QUrl &url, const std::shared_ptr<AttachmentDownload> &download, bool open,
+                                     quint32 generation) {
     QNetworkRequest request(url);
-    request.setTransferTimeout(kDownloadTimeoutMs);
+    request.setTransferTimeout(kAttachmentDownloadTimeoutMs);
     request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    if (m_config.hasExtraAuthorities())
-        request.setSslConfiguration(m_config.sslConfiguration());
-    QNetworkReply *reply = m_network.get(request);
-    m_download = reply;
-    reply->setReadBufferSize(kReadBuffer);
+    if (m_access.config->hasExtraAuthorities())
+        request.setSslConfiguration(m_access.config->sslConfiguration());
+    QNetworkReply *reply = m_access.network->get(request);
+    m_reply = reply;
+    reply->setReadBufferSize(kDownloadReadBuffer);
 
     // Aborted from the event loop: the reply may be inside its own signal handling.
     const auto fail = [reply, download] {
@@ -239,7 +261,7 @@ void TolvarService::requestAttachment(const QUrl &url, const std::shared_ptr<Att
             fail();
     });
     connect(reply, &QNetworkReply::readyRead, this, [reply, download, fail] {
-        if (!download->failed && !drain(reply, *download))
+        if (!download->failed && !drainReply(reply, *download))
             fail();
     });
     QTimer::singleShot(int(std::max<qint64>(0, download->deadline.remainingTime())), reply, [reply] {
@@ -247,11 +269,12 @@ void TolvarService::requestAttachment(const QUrl &url, const std::shared_ptr<Att
             reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, download, generation, open] {
-        if (!download->failed && reply->isOpen() && !drain(reply, *download))
+        if (!download->failed && reply->isOpen() && !drainReply(reply, *download))
             download->failed = true;
         reply->deleteLater();
-        if (generation != *m_requestGeneration) {
-            discard(download->file);
+        // A sign-out's generation or a reset has voided the download.
+        if (generation != *m_access.generation || m_reply.data() != reply) {
+            discardDownload(download->file);
             return;
         }
         if (!download->failed && reply->error() == QNetworkReply::NoError && isRedirect(reply)) {
@@ -260,7 +283,7 @@ void TolvarService::requestAttachment(const QUrl &url, const std::shared_ptr<Att
             if (location.isValid() && !location.isEmpty() && download->received == 0 && download->redirectsLeft > 0 &&
                 isAllowedRedirectHost(download->first, next)) {
                 --download->redirectsLeft;
-                requestAttachment(next, download, open, generation);
+                requestHop(next, download, open, generation);
                 return;
             }
             download->failed = true;
@@ -270,20 +293,20 @@ void TolvarService::requestAttachment(const QUrl &url, const std::shared_ptr<Att
                         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 &&
                         reply->error() == QNetworkReply::NoError && download->received > 0 &&
                         (announced <= 0 || announced == download->received);
-        m_attachmentBusy = false;
-        m_download.clear();
+        m_busy = false;
+        m_reply.clear();
         const QString path = download->file.fileName();
         if (ok && download->file.commit()) {
             if (open) {
-                m_attachmentStatus.clear();
+                m_status.clear();
                 if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-                    m_attachmentStatus = kNoApp;
+                    m_status = kNoApp;
             } else {
-                m_attachmentStatus = kSaved;
+                m_status = kSaved;
             }
         } else {
-            discard(download->file);
-            m_attachmentStatus = kDownloadFailed;
+            discardDownload(download->file);
+            m_status = kDownloadFailed;
         }
         emit changed();
     });
