@@ -46,6 +46,9 @@ public:
 
     // Controls, set by the call.
     std::atomic<bool> microphoneMuted{false};
+    // Whether the microphone reaches the peer: not before the call is answered (early media is only heard); the
+    // peer gets silence meanwhile.
+    std::atomic<bool> microphoneSent{true};
     std::atomic<bool> speakerMuted{false};
     std::atomic<float> microphoneGain{1.f};
     std::atomic<float> speakerGain{1.f};
