@@ -133,6 +133,7 @@ private slots:
     void speechStaysContinuousThroughLossAndJitter();
     void underrunsReachTheEchoReference();
     void capturedSamplesKeepTheirOrder();
+    void aStandingBacklogToTheSpeakerIsCut();
     void channelReadsOnItsOwnTurns_data();
     void channelReadsOnItsOwnTurns();
     void floodAtTheMediaPortLeavesTheCallServed();
@@ -414,6 +415,39 @@ void TestVorlaneCallAudio::underrunsReachTheEchoReference() {
     port.pushPlayback(frame.data(), frame.size());
     QCOMPARE(port.takeInsertedSilence(), kTick / 2 + kTick + kTick);
     QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
+}
+
+// A backlog left for the speaker (frames handed over together after a stall) is cut once it stood for a second of
+// steady frames, back to the lead and a frame, and the echo's reference hears of the cut; a steady stream loses
+// nothing.
+void TestVorlaneCallAudio::aStandingBacklogToTheSpeakerIsCut() {
+    vorlane::CallAudioPort port;
+    constexpr std::size_t kPiece = vorlane::CallAudioPort::kRate / 100; // the device takes 10 ms at a time
+    constexpr std::size_t kFrame = 2 * kPiece;
+    std::vector<float> out(kPiece);
+    const std::vector<float> frame(kFrame, 0.25f);
+    // One frame, then the device takes two pieces: a steady call.
+    const auto steady = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            port.pushPlayback(frame.data(), frame.size());
+            port.pullPlayback(out.data(), kPiece);
+            port.pullPlayback(out.data(), kPiece);
+        }
+    };
+    steady(120);
+    QCOMPARE(port.takeDroppedPlayback(), std::size_t(0));
+    const std::size_t normal = port.playbackQueued();
+
+    // A stall: three frames come at once, 40 ms more than the device needs, and stay.
+    for (int i = 0; i < 3; ++i)
+        port.pushPlayback(frame.data(), frame.size());
+    port.pullPlayback(out.data(), kPiece);
+    port.pullPlayback(out.data(), kPiece);
+    QCOMPARE(port.playbackQueued(), normal + 2 * kFrame);
+    steady(110);
+    QCOMPARE(port.playbackQueued(), normal);
+    QCOMPARE(port.takeDroppedPlayback(), 2 * kFrame);
+    QCOMPARE(port.takeDroppedPlayback(), std::size_t(0));
 }
 
 // Captured samples come out in their order across the end of the port's storage; a side that falls behind loses the

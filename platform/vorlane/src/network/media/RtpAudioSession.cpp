@@ -512,7 +512,8 @@ bool RtpAudioSession::playout() {
                 energy += double(sample) * double(sample);
             level = float(std::sqrt(energy / double(frame)) / 32768.0);
             std::array<float, VoiceProcessing::kDeviceFrame> device{};
-            m_voice->playback(m_lastFrame.data(), device.data(), m_port ? m_port->takeInsertedSilence() : 0);
+            m_voice->playback(m_lastFrame.data(), device.data(), m_port ? m_port->takeInsertedSilence() : 0,
+                              m_port ? m_port->takeDroppedPlayback() : 0);
             if (m_port) {
                 const float gain = m_port->speakerMuted ? 0.f : m_port->speakerGain.load();
                 for (auto &sample : device)
