@@ -78,8 +78,10 @@ public:
         m_clock.start();
         m_sent = 0;
     }
-    // Sends the frames due and reads what arrived; called from the tests' waits.
-    void pump() {
+    // Sends the frames due and reads what arrived; called from the tests' waits. The peak of what arrived, -1 when
+    // nothing did.
+    int pump() {
+        int batch = -1;
         while (m_socket.hasPendingDatagrams()) {
             QByteArray packet(int(m_socket.pendingDatagramSize()), '\0');
             m_socket.readDatagram(packet.data(), packet.size());
@@ -87,12 +89,13 @@ public:
             if (peak < 0)
                 continue;
             ++received;
+            batch = std::max(batch, peak);
             loudest = std::max(loudest, peak);
             if (peak > 1000)
                 ++loud;
         }
         if (m_remote == 0)
-            return;
+            return batch;
         for (const qint64 due = m_clock.elapsed() / 20; m_sent < due; ++m_sent) {
             QByteArray packet(12 + 160, '\0');
             packet[0] = char(0x80);
@@ -107,6 +110,7 @@ public:
                     std::int16_t(8192 * std::sin(2 * std::numbers::pi * 1000 * double(m_sent * 160 + i) / 8000))));
             m_socket.writeDatagram(packet, QHostAddress::LocalHost, m_remote);
         }
+        return batch;
     }
     void resetCounts() { received = loud = loudest = 0; }
 
@@ -683,10 +687,19 @@ void TestVorlaneCallAudio::earlyMediaIsHeardAndTheMicrophoneWaits() {
     QVERIFY(useSoundDevices(alice, kMic, kSpeaker));
     auto call = network.call("bob");
     QVERIFY(call);
+    // What reached the peer while the call was still in early media: the state changes only while the core is
+    // iterated, before each look here, so a batch read in that state was all sent before the answer.
+    int beforeAnswer = -1, packetsBeforeAnswer = 0;
     const auto until = [&](const std::function<bool()> &done, int timeoutMs = 10000) {
         return alice.until(
             [&] {
-                announcement.pump();
+                const bool early = call->getState() == CallState::OutgoingEarlyMedia;
+                const int received = announcement.received;
+                const int peak = announcement.pump();
+                if (early) {
+                    beforeAnswer = std::max(beforeAnswer, peak);
+                    packetsBeforeAnswer += announcement.received - received;
+                }
                 return done();
             },
             timeoutMs);
@@ -697,13 +710,12 @@ void TestVorlaneCallAudio::earlyMediaIsHeardAndTheMicrophoneWaits() {
     QVERIFY2(until([&] { return probe.level(speaker) > -30.f; }, 2500),
              qPrintable(QStringLiteral("%1 dB").arg(probe.level(speaker))));
     QCOMPARE(call->getState(), CallState::OutgoingEarlyMedia);
-    // What went to the peer before the answer: silence (packets, but none louder than the least step).
-    QVERIFY2(announcement.loud == 0, qPrintable(QStringLiteral("%1 loud packets of %2, peak %3")
-                                                    .arg(announcement.loud)
-                                                    .arg(announcement.received)
-                                                    .arg(announcement.loudest)));
     QVERIFY(until([&] { return call->getState() == CallState::StreamsRunning; }));
-    QVERIFY2(announcement.loudest <= 8, qPrintable(QString::number(announcement.loudest)));
+    // Before the answer the peer got packets, all of silence (none louder than the least step).
+    QVERIFY(packetsBeforeAnswer >= 10);
+    QVERIFY2(beforeAnswer <= 8,
+             qPrintable(
+                 QStringLiteral("peak %1 in %2 packets before the answer").arg(beforeAnswer).arg(packetsBeforeAnswer)));
     announcement.resetCounts();
     // Answered, the microphone's tone goes out.
     QVERIFY(until([&] { return announcement.loud >= 10; }));
@@ -726,11 +738,15 @@ void TestVorlaneCallAudio::aHeldPartyHearsSilence() {
     auto &alice = network.alice;
     QCOMPARE(call->pause(), 0);
     QVERIFY(alice.until([&] { return call->getState() == CallState::Paused; }));
-    relay.keepPackets();
     const auto sent = [&] {
         const auto stats = call->getStats(vorlane::StreamType::Audio);
         return stats ? stats->getSentPackets() : 0u;
     };
+    // The stream lets go of the call's sound on its own thread: what it sends from a few frames on is the held
+    // party's.
+    const auto held = sent();
+    QVERIFY(alice.until([&] { return sent() >= held + 5; }));
+    relay.keepPackets();
     const auto before = sent();
     QVERIFY(alice.until([&] { return sent() >= before + 100; }));
     int packets = 0, loudest = 0;
