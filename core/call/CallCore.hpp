@@ -222,6 +222,9 @@ private:
     void installRequestHandlers();
     void installUpdateHandlers();
     void installHeadsetHandlers();
+    // A device the call moved to without the user choosing it (the one in use unplugged, the system's default
+    // changed) is told in the call window.
+    void installDeviceNotices();
     void onStateReported(const std::shared_ptr<vorlane::Call> &call, vorlane::CallState state);
     void onEncryptionReported(const std::shared_ptr<vorlane::Call> &call);
     void onConferenceReported(const std::shared_ptr<vorlane::Conference> &conference);
@@ -249,6 +252,7 @@ private:
     float m_quality = 0;
     bool m_speakerMuted = false;
     bool m_microphoneMuted = false;
+    QStringList m_chosenAudioDevices; // asked for by the user, not told again when the call takes them
     bool m_paused = false;
     QMetaObject::Connection m_conferencePresence;
     QString m_remoteName;

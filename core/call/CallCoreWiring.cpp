@@ -3,6 +3,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMetaEnum>
 #include <QQuickWindow>
 #include <cmath>
@@ -32,6 +33,7 @@ void CallCore::setSelf(const QSharedPointer<CallCore> &me) {
     installRequestHandlers();
     installUpdateHandlers();
     installHeadsetHandlers();
+    installDeviceNotices();
     followConferencePresence();
     if (m_lookupRemoteFriend)
         findRemoteFriend(me);
@@ -108,6 +110,30 @@ void CallCore::installRequestHandlers() {
             __VA_ARGS__;                                                                                               \
         });                                                                                                            \
     })
+
+void CallCore::installDeviceNotices() {
+    auto link = m_callModelConnection;
+    for (const auto request : {&CallCore::lSetInputAudioDevice, &CallCore::lSetOutputAudioDevice})
+        link->connectCoreSignal(request, [this](QString id) { m_chosenAudioDevices << id; });
+    link->connectModelSignal(&CallModel::audioDeviceChanged, [this, link](
+                                                                 const std::shared_ptr<vorlane::Call> &,
+                                                                 const std::shared_ptr<vorlane::AudioDevice> &device) {
+        const QString id = device ? Utils::fromCoreString(device->getId()) : QString();
+        const QString name = device ? Utils::fromCoreString(device->getDeviceName()) : QString();
+        link->runOnCoreSide([this, id, name]() {
+            if (m_chosenAudioDevices.removeOne(id) || id.isEmpty())
+                return;
+            QQuickWindow *shown = nullptr;
+            for (QWindow *window : QGuiApplication::topLevelWindows())
+                if (window->objectName() == QLatin1String("calls") && window->isVisible())
+                    shown = qobject_cast<QQuickWindow *>(window);
+            //: "Sound device changed"
+            Utils::showInformationPopup(tr("call_audio_device_moved_title"),
+                                        //: "The call now uses %1."
+                                        tr("call_audio_device_moved_message").arg(name.toHtmlEscaped()), true, shown);
+        });
+    });
+}
 
 void CallCore::installUpdateHandlers() {
     auto link = m_callModelConnection;

@@ -671,6 +671,16 @@
 <context>
     <name>CallCore</name>
     <message>
+        <source>call_audio_device_moved_title</source>
+        <extracomment>&quot;Sound device changed&quot;</extracomment>
+        <translation>Périphérique audio changé</translation>
+    </message>
+    <message>
+        <source>call_audio_device_moved_message</source>
+        <extracomment>&quot;The call now uses %1.&quot;</extracomment>
+        <translation>L’appel utilise maintenant %1.</translation>
+    </message>
+    <message>
         <source>media_encryption_none</source>
         <translation>Aucun</translation>
     </message>

@@ -122,9 +122,11 @@ bool ToolModel::createCall(const QString &sipAddress, const QVariantMap &options
             *errorMessage = tr("call_error_uninterpretable_sip_address").arg(sipAddress.toHtmlEscaped());
         return false;
     }
-    // Meetings are always end-to-end encrypted.
-    const auto encryption =
-        core->findConferenceInformationFromUri(address) ? vorlane::MediaEncryption::ZRTP : mediaEncryption;
+    // Meetings are always end-to-end encrypted; a call asked for without encryption of its own takes the one the
+    // settings give, whichever path placed it (the call views, the command line, a link).
+    const auto encryption = core->findConferenceInformationFromUri(address)     ? vorlane::MediaEncryption::ZRTP
+                            : mediaEncryption == vorlane::MediaEncryption::None ? core->getMediaEncryption()
+                                                                                : mediaEncryption;
     if (SettingsModel::dndEnabled(core->getConfig()))
         if (auto settings = SettingsModel::getInstance())
             settings->setCallToneIndicationsEnabled(true);

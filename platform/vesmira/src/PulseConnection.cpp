@@ -1,6 +1,8 @@
 #include "PulseConnection.hpp"
 
 #include <pulse/context.h>
+#include <pulse/introspect.h>
+#include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
 
 #include <chrono>
@@ -11,6 +13,19 @@ namespace vesmira {
 namespace {
 void stateChanged(pa_context *, void *loop) {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
+}
+
+struct ServerInfoRequest {
+    pa_threaded_mainloop *loop;
+    std::optional<PulseConnection::Defaults> found;
+};
+
+void serverInfo(pa_context *, const pa_server_info *info, void *data) {
+    auto *request = static_cast<ServerInfoRequest *>(data);
+    if (info)
+        request->found = PulseConnection::Defaults{info->default_sink_name ? info->default_sink_name : "",
+                                                   info->default_source_name ? info->default_source_name : ""};
+    pa_threaded_mainloop_signal(request->loop, 0);
 }
 } // namespace
 
@@ -59,8 +74,22 @@ bool PulseConnection::connect() {
     PulseLock lock(*this);
     for (;;) {
         const pa_context_state_t state = pa_context_get_state(m_context);
-        if (state == PA_CONTEXT_READY)
+        if (state == PA_CONTEXT_READY) {
+            // Devices and defaults coming and going: the card list is enumerated again at once.
+            pa_context_set_subscribe_callback(
+                m_context,
+                [](pa_context *, pa_subscription_event_type_t, uint32_t, void *self) {
+                    ++static_cast<PulseConnection *>(self)->m_deviceEvents;
+                },
+                this);
+            if (auto *operation = pa_context_subscribe(m_context,
+                                                       pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK |
+                                                                              PA_SUBSCRIPTION_MASK_SOURCE |
+                                                                              PA_SUBSCRIPTION_MASK_SERVER),
+                                                       nullptr, nullptr))
+                pa_operation_unref(operation);
             return true;
+        }
         if (!PA_CONTEXT_IS_GOOD(state))
             return false;
         pa_threaded_mainloop_wait(m_loop);
@@ -70,6 +99,18 @@ bool PulseConnection::connect() {
 bool PulseConnection::alive() const {
     PulseLock lock(*this);
     return pa_context_get_state(m_context) == PA_CONTEXT_READY;
+}
+
+std::optional<PulseConnection::Defaults> PulseConnection::defaults() const {
+    ServerInfoRequest request{m_loop, std::nullopt};
+    PulseLock lock(*this);
+    auto *operation = pa_context_get_server_info(m_context, &serverInfo, &request);
+    if (!operation)
+        return std::nullopt;
+    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+        pa_threaded_mainloop_wait(m_loop);
+    pa_operation_unref(operation);
+    return request.found;
 }
 
 void PulseConnection::lock() const {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 struct pa_context;
 struct pa_threaded_mainloop;
@@ -20,6 +23,14 @@ public:
     PulseConnection &operator=(const PulseConnection &) = delete;
 
     [[nodiscard]] pa_context *context() const { return m_context; }
+    // The server's default sink and source by name; empty when the server has none. Asked of the server, so not
+    // from inside a stream's callback.
+    struct Defaults {
+        std::string sink, source;
+    };
+    [[nodiscard]] std::optional<Defaults> defaults() const;
+    // Grows whenever the server reports a sink, a source or its defaults changing.
+    [[nodiscard]] unsigned int deviceEvents() const { return m_deviceEvents; }
     // Streams are made and used with the connection's thread held off.
     void lock() const;
     void unlock() const;
@@ -31,6 +42,7 @@ private:
 
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
+    std::atomic<unsigned int> m_deviceEvents{0};
 };
 
 // Holds the connection's thread off for a scope.

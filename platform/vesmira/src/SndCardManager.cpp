@@ -4,6 +4,8 @@
 #include <QMediaDevices>
 #include <algorithm>
 
+#include "PulseConnection.hpp"
+
 namespace {
 
 constexpr const char *kDriver = "QtMultimedia";
@@ -16,12 +18,20 @@ struct Found {
     QAudioDevice input, output;
 };
 
-// The machine's devices, one entry per id; a device offering both sides becomes one card with both capabilities.
-std::vector<Found> enumerateMachine() {
+struct Machine {
     std::vector<Found> found;
+    // Ids of the system's default devices; empty when unknown.
+    std::string defaultCapture, defaultPlayback;
+};
+
+// The machine's devices, one entry per id; a device offering both sides becomes one card with both capabilities.
+// The defaults are the sound server's own when it answers (Qt Multimedia's marks lag behind its changes).
+Machine enumerateMachine(const vesmira::PulseConnection *connection) {
+    Machine machine;
+    auto &found = machine.found;
     // Qt Multimedia needs an application object; without one the machine honestly has no devices here.
     if (!QCoreApplication::instance())
-        return found;
+        return machine;
     const auto add = [&](const QAudioDevice &device, unsigned int capability) {
         const std::string id = device.id().toStdString();
         if (id.empty())
@@ -39,12 +49,19 @@ std::vector<Found> enumerateMachine() {
         }
         it->capabilities |= capability;
         (capability == VSM_SND_CARD_CAP_CAPTURE ? it->input : it->output) = device;
+        if (device.isDefault())
+            (capability == VSM_SND_CARD_CAP_CAPTURE ? machine.defaultCapture : machine.defaultPlayback) = id;
     };
     for (const auto &device : QMediaDevices::audioInputs())
         add(device, VSM_SND_CARD_CAP_CAPTURE);
     for (const auto &device : QMediaDevices::audioOutputs())
         add(device, VSM_SND_CARD_CAP_PLAYBACK);
-    return found;
+    if (connection)
+        if (const auto defaults = connection->defaults()) {
+            machine.defaultCapture = defaults->source;
+            machine.defaultPlayback = defaults->sink;
+        }
+    return machine;
 }
 
 } // namespace
@@ -54,8 +71,11 @@ VsmSndCardManager::VsmSndCardManager(vesmira::FactoryState *factory)
 
 bool VsmSndCardManager::reloadNeeded() {
     std::lock_guard lock(m_mutex);
-    // Qt Multimedia does not report every device change: look again once a second.
-    return m_enumerated && std::chrono::steady_clock::now() - m_lastReload >= std::chrono::seconds(1);
+    if (!m_enumerated)
+        return false;
+    // The sound server reports its changes; Qt Multimedia does not report every one: look again once a second too.
+    return (m_connection && m_connection->deviceEvents() != m_deviceEvents) ||
+           std::chrono::steady_clock::now() - m_lastReload >= std::chrono::seconds(1);
 }
 
 void VsmSndCardManager::ensureEnumerated() {
@@ -74,7 +94,11 @@ bool VsmSndCardManager::reload() {
         return true;
     }
     m_lastReload = std::chrono::steady_clock::now();
-    const auto found = enumerateMachine();
+    m_connection = QCoreApplication::instance() ? vesmira::PulseConnection::shared() : nullptr;
+    if (m_connection)
+        m_deviceEvents = m_connection->deviceEvents();
+    const auto machine = enumerateMachine(m_connection.get());
+    const auto &found = machine.found;
     std::vector<std::shared_ptr<VsmSndCard>> cards;
     std::vector<std::pair<std::shared_ptr<VsmSndCard>, std::pair<int, int>>> formatChanges;
     bool listChanged = false;
@@ -113,6 +137,11 @@ bool VsmSndCardManager::reload() {
     std::erase_if(m_retired, [&](const auto &c) { return std::find(cards.begin(), cards.end(), c) != cards.end(); });
     if (!listChanged && cards != m_cards)
         listChanged = true;
+    if (machine.defaultCapture != m_defaultCapture || machine.defaultPlayback != m_defaultPlayback) {
+        m_defaultCapture = machine.defaultCapture;
+        m_defaultPlayback = machine.defaultPlayback;
+        listChanged = true;
+    }
     m_cards = std::move(cards);
     if (listChanged)
         ++m_revision;
@@ -128,6 +157,20 @@ VsmSndCard *VsmSndCardManager::find(const std::string &id) {
     std::lock_guard lock(m_mutex);
     for (const auto &card : m_cards)
         if (card->id == id)
+            return card.get();
+    return nullptr;
+}
+
+VsmSndCard *VsmSndCardManager::systemDefault(unsigned int capability) {
+    ensureEnumerated();
+    std::lock_guard lock(m_mutex);
+    const std::string &id = capability == VSM_SND_CARD_CAP_CAPTURE    ? m_defaultCapture
+                            : capability == VSM_SND_CARD_CAP_PLAYBACK ? m_defaultPlayback
+                                                                      : std::string();
+    if (id.empty())
+        return nullptr;
+    for (const auto &card : m_cards)
+        if (card->id == id && !card->isVirtual && (card->capabilities & capability))
             return card.get();
     return nullptr;
 }

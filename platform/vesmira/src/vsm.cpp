@@ -69,6 +69,10 @@ VsmSndCard *vsm_snd_card_manager_get_card_at(VsmSndCardManager *manager, int ind
     return manager ? manager->at(index) : nullptr;
 }
 
+VsmSndCard *vsm_snd_card_manager_get_default_card(VsmSndCardManager *manager, unsigned int capability) {
+    return manager ? manager->systemDefault(capability) : nullptr;
+}
+
 VsmSndCard *vsm_snd_card_manager_add_test_card(VsmSndCardManager *manager, const char *id, const char *name,
                                                unsigned int capabilities, int rate, int channels, float amplitude) {
     return manager ? manager->addTestCard(text(id), text(name), capabilities, rate, channels, amplitude) : nullptr;

@@ -61,6 +61,8 @@ private slots:
     void logTextsLeaveOutUserInformation_data();
     void logTextsLeaveOutUserInformation();
     void randomTextsStayInTheTable();
+    void commandsAndLinksTakeTheSettingsEncryption_data();
+    void commandsAndLinksTakeTheSettingsEncryption();
 
 private:
     std::shared_ptr<vorlane::Call> ringingFromBob();
@@ -427,13 +429,38 @@ void TestCliModel::logTextsLeaveOutUserInformation_data() {
                                                << "call sip-address=sip:alice:***@cli.test";
     QTest::newRow("password of a sips link with a port") << "sips:bob:p%40ss@cli.test:5061"
                                                          << "sips:bob:***@cli.test:5061";
-    QTest::newRow("a port without a user stays") << "sip:cli.test:5060" << "sip:cli.test:5060";
+    QTest::newRow("a port without a user stays") << "sip:cli.test:5060"
+                                                 << "sip:cli.test:5060";
 }
 
 void TestCliModel::logTextsLeaveOutUserInformation() {
     QFETCH(QString, text);
     QFETCH(QString, logged);
     QCOMPARE(CliModel::textForLog(text), logged);
+}
+
+void TestCliModel::commandsAndLinksTakeTheSettingsEncryption_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("call command") << "call sip-address=sip:alice@cli.test";
+    QTest::newRow("sip link") << "sip:alice@cli.test";
+}
+
+// A call placed from the command line or a link is encrypted as the settings say, as one from the call views is.
+void TestCliModel::commandsAndLinksTakeTheSettingsEncryption() {
+    QFETCH(QString, text);
+    const auto core = m_fixture->core();
+    core->setMediaEncryption(vorlane::MediaEncryption::SRTP);
+    core->setMediaEncryptionMandatory(true);
+    const auto restore = qScopeGuard([&] {
+        core->setMediaEncryptionMandatory(false);
+        core->setMediaEncryption(vorlane::MediaEncryption::None);
+    });
+    m_cli->executeCommand(text);
+    QTRY_COMPARE(m_alice->calls.size(), size_t(1));
+    QCOMPARE(core->getCallsNb(), 1);
+    const auto call = core->getCalls().front();
+    QCOMPARE(call->getParams()->getMediaEncryption(), vorlane::MediaEncryption::SRTP);
+    QTRY_COMPARE(m_alice->last()->getRemoteParams()->getMediaEncryption(), vorlane::MediaEncryption::SRTP);
 }
 
 void TestCliModel::randomTextsStayInTheTable() {

@@ -10,11 +10,15 @@
 #include "support/VorlaneRealNetwork.hpp"
 
 #include "network/media/CallAudioPort.hpp"
+#include "network/media/G711.hpp"
 #include "network/media/RtpChannel.hpp"
 
 #include <vorlane/AudioDevice.hpp>
 
+#include <vorlane/CallParams.hpp>
 #include <vorlane/CallStats.hpp>
+
+#include <QUdpSocket>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -23,6 +27,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <numbers>
 #include <thread>
 
 using namespace real_sip;
@@ -51,6 +57,72 @@ struct DeviceNotices : vorlane::CallListener {
     }
 };
 
+// The peak of a PCMU packet's samples, or -1 for a packet of another payload type.
+int pcmuPeak(const QByteArray &packet) {
+    if (packet.size() <= 12 || (packet[1] & 0x7f) != 0)
+        return -1;
+    int peak = 0;
+    for (qsizetype i = 12; i < packet.size(); ++i)
+        peak = std::max(peak, std::abs(int(vorlane::g711::decodeMuLaw(std::uint8_t(packet[i])))));
+    return peak;
+}
+
+// A PCMU media endpoint of the test's own on 127.0.0.1: it plays a 1 kHz tone at -12 dBFS to the client's port in
+// 20 ms packets, paced by the wall clock, from the port it listens on, and measures what the client sends it.
+class ToneEndpoint {
+public:
+    bool start() { return m_socket.bind(QHostAddress::LocalHost, 0); }
+    [[nodiscard]] quint16 port() const { return m_socket.localPort(); }
+    void playTo(quint16 port) {
+        m_remote = port;
+        m_clock.start();
+        m_sent = 0;
+    }
+    // Sends the frames due and reads what arrived; called from the tests' waits. The peak of what arrived, -1 when
+    // nothing did.
+    int pump() {
+        int batch = -1;
+        while (m_socket.hasPendingDatagrams()) {
+            QByteArray packet(int(m_socket.pendingDatagramSize()), '\0');
+            m_socket.readDatagram(packet.data(), packet.size());
+            const int peak = pcmuPeak(packet);
+            if (peak < 0)
+                continue;
+            ++received;
+            batch = std::max(batch, peak);
+            loudest = std::max(loudest, peak);
+            if (peak > 1000)
+                ++loud;
+        }
+        if (m_remote == 0)
+            return batch;
+        for (const qint64 due = m_clock.elapsed() / 20; m_sent < due; ++m_sent) {
+            QByteArray packet(12 + 160, '\0');
+            packet[0] = char(0x80);
+            packet[2] = char(m_sent >> 8);
+            packet[3] = char(m_sent);
+            const auto timestamp = std::uint32_t(m_sent * 160);
+            for (int i = 0; i < 4; ++i)
+                packet[4 + i] = char(timestamp >> (24 - 8 * i));
+            packet[8] = char(0x5e);
+            for (int i = 0; i < 160; ++i)
+                packet[12 + i] = char(vorlane::g711::encodeMuLaw(
+                    std::int16_t(8192 * std::sin(2 * std::numbers::pi * 1000 * double(m_sent * 160 + i) / 8000))));
+            m_socket.writeDatagram(packet, QHostAddress::LocalHost, m_remote);
+        }
+        return batch;
+    }
+    void resetCounts() { received = loud = loudest = 0; }
+
+    int received = 0, loud = 0, loudest = 0;
+
+private:
+    QUdpSocket m_socket;
+    quint16 m_remote = 0;
+    QElapsedTimer m_clock;
+    qint64 m_sent = 0;
+};
+
 } // namespace
 
 // Calls through the real network with their sound on real devices of a private PulseAudio server: null sinks,
@@ -65,9 +137,14 @@ private slots:
     void speechStaysContinuousThroughLossAndJitter();
     void underrunsReachTheEchoReference();
     void capturedSamplesKeepTheirOrder();
+    void aStandingBacklogToTheSpeakerIsCut();
     void channelReadsOnItsOwnTurns_data();
     void channelReadsOnItsOwnTurns();
     void floodAtTheMediaPortLeavesTheCallServed();
+    void callsFollowTheSystemDefault();
+    void earlyMediaIsHeardAndTheMicrophoneWaits();
+    void aHeldPartyHearsSilence();
+    void mandatoryEncryptionRefusesAPlainAnswer();
 
 private:
     // A sink and the source that records it; the sink's module index, or -1.
@@ -81,12 +158,12 @@ private:
 };
 
 int TestVorlaneCallAudio::addSink(const QString &sink, const QString &source) {
-    const int index = m_pulse.loadModule(QStringLiteral("module-null-sink"),
-                                         {QStringLiteral("sink_name=%1").arg(sink), QStringLiteral("rate=48000"),
-                                          QStringLiteral("channels=1")});
-    if (index < 0 || m_pulse.loadModule(QStringLiteral("module-remap-source"),
-                                        {QStringLiteral("source_name=%1").arg(source),
-                                         QStringLiteral("master=%1.monitor").arg(sink)}) < 0)
+    const int index = m_pulse.loadModule(
+        QStringLiteral("module-null-sink"),
+        {QStringLiteral("sink_name=%1").arg(sink), QStringLiteral("rate=48000"), QStringLiteral("channels=1")});
+    if (index < 0 ||
+        m_pulse.loadModule(QStringLiteral("module-remap-source"), {QStringLiteral("source_name=%1").arg(source),
+                                                                   QStringLiteral("master=%1.monitor").arg(sink)}) < 0)
         return -1;
     return index;
 }
@@ -144,8 +221,9 @@ void TestVorlaneCallAudio::toneComesBackFromAnEchoingPeer() {
     for (int burst = 0; burst < 3; ++burst) {
         probe.armOnset(0.05f);
         probe.play(SoundProbe::Signal::Tone, 0.5f);
-        QVERIFY2(alice.until([&] { return probe.heardOnset(mic) && probe.heardOnset(speaker); }, 5000),
-                 qPrintable(QStringLiteral("mic %1 dB, speaker %2 dB").arg(probe.level(mic)).arg(probe.level(speaker))));
+        QVERIFY2(
+            alice.until([&] { return probe.heardOnset(mic) && probe.heardOnset(speaker); }, 5000),
+            qPrintable(QStringLiteral("mic %1 dB, speaker %2 dB").arg(probe.level(mic)).arg(probe.level(speaker))));
         QVERIFY(alice.until([&] { return probe.level(speaker) > -20.f; }));
         QVERIFY(call->getRecordVolume() > -20.f);
         delays << std::chrono::duration<double, std::milli>(probe.onset(speaker) - probe.onset(mic)).count();
@@ -153,8 +231,8 @@ void TestVorlaneCallAudio::toneComesBackFromAnEchoingPeer() {
         QVERIFY(alice.until([&] { return probe.level(speaker) < -60.f; }));
     }
     std::sort(delays.begin(), delays.end());
-    qInfo("capture to playback through the client and an echoing peer: %.0f ms (median of %.0f, %.0f, %.0f)",
-          delays[1], delays[0], delays[1], delays[2]);
+    qInfo("capture to playback through the client and an echoing peer: %.0f ms (median of %.0f, %.0f, %.0f)", delays[1],
+          delays[0], delays[1], delays[2]);
     // The figure itself is the call audio benchmark's; this bound catches a buffer gone wrong (the sound server's
     // default buffers alone add about 250 ms).
     QVERIFY2(delays[1] <= 200., qPrintable(QString::number(delays[1])));
@@ -343,6 +421,39 @@ void TestVorlaneCallAudio::underrunsReachTheEchoReference() {
     QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
 }
 
+// A backlog left for the speaker (frames handed over together after a stall) is cut once it stood for a second of
+// steady frames, back to the lead and a frame, and the echo's reference hears of the cut; a steady stream loses
+// nothing.
+void TestVorlaneCallAudio::aStandingBacklogToTheSpeakerIsCut() {
+    vorlane::CallAudioPort port;
+    constexpr std::size_t kPiece = vorlane::CallAudioPort::kRate / 100; // the device takes 10 ms at a time
+    constexpr std::size_t kFrame = 2 * kPiece;
+    std::vector<float> out(kPiece);
+    const std::vector<float> frame(kFrame, 0.25f);
+    // One frame, then the device takes two pieces: a steady call.
+    const auto steady = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            port.pushPlayback(frame.data(), frame.size());
+            port.pullPlayback(out.data(), kPiece);
+            port.pullPlayback(out.data(), kPiece);
+        }
+    };
+    steady(120);
+    QCOMPARE(port.takeDroppedPlayback(), std::size_t(0));
+    const std::size_t normal = port.playbackQueued();
+
+    // A stall: three frames come at once, 40 ms more than the device needs, and stay.
+    for (int i = 0; i < 3; ++i)
+        port.pushPlayback(frame.data(), frame.size());
+    port.pullPlayback(out.data(), kPiece);
+    port.pullPlayback(out.data(), kPiece);
+    QCOMPARE(port.playbackQueued(), normal + 2 * kFrame);
+    steady(110);
+    QCOMPARE(port.playbackQueued(), normal);
+    QCOMPARE(port.takeDroppedPlayback(), 2 * kFrame);
+    QCOMPARE(port.takeDroppedPlayback(), std::size_t(0));
+}
+
 // Captured samples come out in their order across the end of the port's storage; a side that falls behind loses the
 // oldest, keeping the newest 40 ms and what came after.
 void TestVorlaneCallAudio::capturedSamplesKeepTheirOrder() {
@@ -483,6 +594,192 @@ void TestVorlaneCallAudio::floodAtTheMediaPortLeavesTheCallServed() {
     QVERIFY(alice.until([&] { return sentPackets() > before + 50; }));
     QCOMPARE(call->terminate(), 0);
     QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
+}
+
+// With nothing chosen, a call plays on the system's default sink and takes the default source, whatever the sound
+// server lists first; a change of the default, and the default device unplugged, move the call within a second
+// with a notice.
+void TestVorlaneCallAudio::callsFollowTheSystemDefault() {
+    constexpr const char *kHeadset = "headset";
+    constexpr const char *kHeadsetOut = "headset_out";
+    const int headsetModule = addSink(QLatin1String(kHeadset), QLatin1String(kHeadsetOut));
+    QVERIFY(headsetModule >= 0);
+    QVERIFY(m_pulse.pactl({QStringLiteral("set-default-sink"), QLatin1String(kHeadset)}));
+    QVERIFY(m_pulse.pactl({QStringLiteral("set-default-source"), QLatin1String(kMic)}));
+    SoundProbe probe;
+    QVERIFY(probe.waitForCards({kMicFeed, kSpeakerOut, kHeadsetOut}));
+    QVERIFY(probe.feed(kMicFeed));
+    const int speaker = probe.listen(kSpeakerOut);
+    const int headset = probe.listen(kHeadsetOut);
+    QVERIFY(speaker >= 0 && headset >= 0);
+    probe.play(SoundProbe::Signal::Tone, 0.5f);
+
+    SippPeer bob;
+    QVERIFY2(bob.start(QStringLiteral("answer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    Network network;
+    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    auto &alice = network.alice;
+    const auto core = alice.core();
+    core->enableEchoCancellation(false);
+    QVERIFY(alice.until([&] {
+        core->reloadSoundDevices();
+        return audioDevice(core, kHeadset) && core->getDefaultOutputAudioDevice() &&
+               core->getDefaultOutputAudioDevice()->getId() == kHeadset;
+    }));
+    QCOMPARE(core->getDefaultInputAudioDevice()->getId(), std::string(kMic));
+    QVERIFY2(core->getExtendedAudioDevices().front()->getId() != kHeadset, "the default must not be listed first");
+
+    auto call = network.call("bob");
+    QVERIFY(call);
+    auto notices = std::make_shared<DeviceNotices>();
+    call->addListener(notices);
+    QVERIFY(alice.until([&] { return call->getState() == CallState::StreamsRunning; }));
+    // The tone taken from the default source comes back from the echoing peer on the default sink.
+    QVERIFY2(alice.until([&] { return probe.level(headset) > -20.f; }, 5000),
+             qPrintable(QString::number(probe.level(headset))));
+    QVERIFY(probe.level(speaker) < -60.f);
+
+    // The system's default changes: the call follows, and says so.
+    QElapsedTimer moved;
+    moved.start();
+    QVERIFY(m_pulse.pactl({QStringLiteral("set-default-sink"), QLatin1String(kSpeaker)}));
+    QVERIFY(alice.until([&] { return probe.level(speaker) > -20.f && probe.level(headset) < -60.f; }, 5000));
+    qInfo("moved to the new default in %lld ms", moved.elapsed());
+    QVERIFY2(moved.elapsed() <= 1000, qPrintable(QString::number(moved.elapsed())));
+    QVERIFY(alice.until([&] { return !notices->devices.isEmpty(); }));
+    QCOMPARE(notices->devices, QStringList{QLatin1String(kSpeaker)});
+
+    // The default device in use is unplugged: the call moves to the default the system picks next.
+    QVERIFY(m_pulse.pactl({QStringLiteral("set-default-sink"), QLatin1String(kHeadset)}));
+    QVERIFY(alice.until([&] { return probe.level(headset) > -20.f; }, 5000));
+    notices->devices.clear();
+    moved.restart();
+    QVERIFY(m_pulse.pactl({QStringLiteral("unload-module"), QString::number(headsetModule)}));
+    QVERIFY(alice.until([&] { return !notices->devices.isEmpty(); }, 5000));
+    qInfo("moved from the unplugged default in %lld ms", moved.elapsed());
+    QVERIFY2(moved.elapsed() <= 1000, qPrintable(QString::number(moved.elapsed())));
+    const auto fallback = core->getDefaultOutputAudioDevice();
+    QVERIFY(fallback && fallback->getId() != kHeadset);
+    QCOMPARE(notices->devices, QStringList{QString::fromStdString(fallback->getId())});
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
+}
+
+// A 183 with a session description: the peer's early audio reaches the speaker, and the microphone's sound is
+// not sent before the answer (the peer gets silence, never a made-up tone); after the answer it is.
+void TestVorlaneCallAudio::earlyMediaIsHeardAndTheMicrophoneWaits() {
+    SoundProbe probe;
+    QVERIFY(probe.waitForCards({kMicFeed, kSpeakerOut}));
+    QVERIFY(probe.feed(kMicFeed));
+    const int speaker = probe.listen(kSpeakerOut);
+    QVERIFY(speaker >= 0);
+    probe.play(SoundProbe::Signal::Tone, 0.5f);
+
+    ToneEndpoint announcement;
+    QVERIFY(announcement.start());
+    SippPeer bob;
+    bob.advertiseAudioPort(announcement.port());
+    QVERIFY2(bob.start(QStringLiteral("early"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    Network network;
+    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    auto &alice = network.alice;
+    alice.core()->enableEchoCancellation(false);
+    QVERIFY(useSoundDevices(alice, kMic, kSpeaker));
+    auto call = network.call("bob");
+    QVERIFY(call);
+    // What reached the peer while the call was still in early media: the state changes only while the core is
+    // iterated, before each look here, so a batch read in that state was all sent before the answer.
+    int beforeAnswer = -1, packetsBeforeAnswer = 0;
+    const auto until = [&](const std::function<bool()> &done, int timeoutMs = 10000) {
+        return alice.until(
+            [&] {
+                const bool early = call->getState() == CallState::OutgoingEarlyMedia;
+                const int received = announcement.received;
+                const int peak = announcement.pump();
+                if (early) {
+                    beforeAnswer = std::max(beforeAnswer, peak);
+                    packetsBeforeAnswer += announcement.received - received;
+                }
+                return done();
+            },
+            timeoutMs);
+    };
+    QVERIFY(until([&] { return call->getState() == CallState::OutgoingEarlyMedia; }));
+    QVERIFY(until([&] { return bob.firstOfferedMediaPort() != 0; }));
+    announcement.playTo(bob.firstOfferedMediaPort());
+    QVERIFY2(until([&] { return probe.level(speaker) > -30.f; }, 2500),
+             qPrintable(QStringLiteral("%1 dB").arg(probe.level(speaker))));
+    QCOMPARE(call->getState(), CallState::OutgoingEarlyMedia);
+    QVERIFY(until([&] { return call->getState() == CallState::StreamsRunning; }));
+    // Before the answer the peer got packets, all of silence (none louder than the least step).
+    QVERIFY(packetsBeforeAnswer >= 10);
+    QVERIFY2(beforeAnswer <= 8,
+             qPrintable(
+                 QStringLiteral("peak %1 in %2 packets before the answer").arg(beforeAnswer).arg(packetsBeforeAnswer)));
+    announcement.resetCounts();
+    // Answered, the microphone's tone goes out.
+    QVERIFY(until([&] { return announcement.loud >= 10; }));
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(until([&] { return call->getState() == CallState::Released; }));
+}
+
+// What a held party receives, decoded: silence.
+void TestVorlaneCallAudio::aHeldPartyHearsSilence() {
+    SoundProbe probe;
+    QVERIFY(probe.waitForCards({kMicFeed, kSpeakerOut}));
+    QVERIFY(probe.feed(kMicFeed));
+    probe.play(SoundProbe::Signal::Tone, 0.5f);
+    UdpRelay relay;
+    QVERIFY(relay.start());
+    SippPeer bob;
+    Network network;
+    std::shared_ptr<vorlane::Call> call;
+    QVERIFY2(callEchoingPeer(bob, network, call, &relay), qPrintable(bob.output()));
+    auto &alice = network.alice;
+    QCOMPARE(call->pause(), 0);
+    QVERIFY(alice.until([&] { return call->getState() == CallState::Paused; }));
+    const auto sent = [&] {
+        const auto stats = call->getStats(vorlane::StreamType::Audio);
+        return stats ? stats->getSentPackets() : 0u;
+    };
+    // The stream lets go of the call's sound on its own thread: what it sends from a few frames on is the held
+    // party's.
+    const auto held = sent();
+    QVERIFY(alice.until([&] { return sent() >= held + 5; }));
+    relay.keepPackets();
+    const auto before = sent();
+    QVERIFY(alice.until([&] { return sent() >= before + 100; }));
+    int packets = 0, loudest = 0;
+    for (const auto &packet : relay.packets(UdpRelay::From::Near))
+        if (const int peak = pcmuPeak(packet); peak >= 0) {
+            ++packets;
+            loudest = std::max(loudest, peak);
+        }
+    qInfo("held: %d packets to the peer, peak %d", packets, loudest);
+    QVERIFY(packets >= 50);
+    QVERIFY2(loudest <= 8, qPrintable(QString::number(loudest)));
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
+}
+
+// A core that insists on SRTP offers it (RTP/SAVP with a key) and refuses a peer that answers plain RTP.
+void TestVorlaneCallAudio::mandatoryEncryptionRefusesAPlainAnswer() {
+    SippPeer bob;
+    QVERIFY2(bob.start(QStringLiteral("answer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    Network network;
+    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    auto &alice = network.alice;
+    alice.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
+    alice.core()->setMediaEncryptionMandatory(true);
+    auto call = network.call("bob");
+    QVERIFY(call);
+    QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
+    QCOMPARE(call->getReason(), vorlane::Reason::NotAcceptable);
+    const QString invite = bob.firstReceived(QStringLiteral("INVITE sip:"));
+    QVERIFY2(invite.contains(QLatin1String("m=audio ")) && invite.contains(QLatin1String(" RTP/SAVP ")) &&
+                 invite.contains(QLatin1String("a=crypto:")),
+             qPrintable(invite));
+    QVERIFY(alice.until([&] { return bob.hasFinished(); }));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneCallAudio)

@@ -68,6 +68,7 @@ private slots:
     void rendererRequests();
     void previewDrawsTheCameraWhileEnabled();
     void callVideoRunsWithAMovingBar();
+    void previewShowsWhatTheCallSends();
     void endedCallDrawsNoMore();
     void freedRendererGetsNothing();
     void playerDrawsItsVideoAtItsPosition();
@@ -239,6 +240,30 @@ void TestVorlaneVideo::callVideoRunsWithAMovingBar() {
     const int later = barColumn(sink->last());
     // 500 ms move the bar by a quarter of its way (592 pixels in 2 s).
     QCOMPARE(later - first, 148);
+}
+
+// With the preview window in use and the preview of its own off, as the application has it, the preview shows
+// the camera's pictures while a call sends them, and stops with the call.
+void TestVorlaneVideo::previewShowsWhatTheCallSends() {
+    VideoCall call;
+    QVERIFY(call.connect());
+    QVERIFY(call.outgoing->getCurrentParams()->getSentVideoDefinition());
+    const auto &core = call.alice.core();
+    core->usePreviewWindow(true);
+    core->enableVideoPreview(false);
+    void *id = core->createNativePreviewWindowId(nullptr);
+    core->setNativePreviewWindowId(id);
+    const auto sink = m_factory->sink(id);
+    call.advance(40);
+    QVERIFY(sink->count() >= 1);
+    QCOMPARE(pixel(sink->last(), 10, 100), kCameraFirstBar);
+
+    call.outgoing->terminate();
+    QVERIFY(call.iterateUntil([&] { return call.outgoing->getState() == CallState::Released; }));
+    call.advance(40);
+    const int after = sink->count();
+    call.advance(40);
+    QCOMPARE(sink->count(), after);
 }
 
 // When the call ends its renderer gets nothing more, and a late attach finds no hand-over.

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "CallLoadProbe.hpp"
 #include "MainWindowScenarios.hpp"
 #include "VisualCheck.hpp"
 #include "app/App.hpp"
@@ -222,6 +223,33 @@ bool idleProbe() {
     return true;
 }
 
+// The calls window once shown; null after the wait.
+QQuickWindow *shownCallsWindow() {
+    QQuickWindow *callsWindow = nullptr;
+    TestWait::until(
+        [&callsWindow] {
+            for (QWindow *window : QGuiApplication::topLevelWindows())
+                if (window->objectName() == QLatin1String("calls") && window->isVisible())
+                    callsWindow = qobject_cast<QQuickWindow *>(window);
+            return callsWindow != nullptr;
+        },
+        kWaitMs);
+    return callsWindow;
+}
+
+// With TOLVAR_DEMO_CALL_SECONDS set (scripts/bench-call.sh), the call to the echoing peer runs that long with its
+// window shown, and the processor share it costs is printed, split into media and drawing.
+bool callProbe() {
+    const int seconds = qEnvironmentVariableIntValue("TOLVAR_DEMO_CALL_SECONDS");
+    if (seconds <= 0)
+        return true;
+    auto *callsWindow = shownCallsWindow();
+    if (!callsWindow)
+        return fail(QStringLiteral("The call window did not show"));
+    CallLoadProbe::run(callsWindow, seconds);
+    return true;
+}
+
 } // namespace
 
 int DemoScenario::prepare(App &app) {
@@ -266,23 +294,15 @@ bool DemoScenario::run(App &app, VorlanePeer &) {
         return fail(QStringLiteral("The provisioned line did not register"));
     progress(QStringLiteral("the line registered at ") + server);
     const auto echo = placeCall(DemoEnvironment::kEchoUser);
-    return echo && hangUp(echo, DemoEnvironment::kEchoUser) && teamRoom(app) && idleProbe();
+    return echo && callProbe() && hangUp(echo, DemoEnvironment::kEchoUser) && teamRoom(app) && idleProbe();
 }
 
 bool DemoScenario::answeringPeerFollowUp(QQuickWindow *, const QString &screenshot) {
     const auto call = placeCall(DemoEnvironment::kAnswerUser);
     if (!call)
         return false;
-    QQuickWindow *callsWindow = nullptr;
-    const bool shown = TestWait::until(
-        [&callsWindow] {
-            for (QWindow *window : QGuiApplication::topLevelWindows())
-                if (window->objectName() == QLatin1String("calls") && window->isVisible())
-                    callsWindow = qobject_cast<QQuickWindow *>(window);
-            return callsWindow != nullptr;
-        },
-        kWaitMs);
-    if (!shown || !VisualCheck::grabTo(callsWindow, VisualCheck::sibling(screenshot, QStringLiteral("-call"))))
+    QQuickWindow *callsWindow = shownCallsWindow();
+    if (!callsWindow || !VisualCheck::grabTo(callsWindow, VisualCheck::sibling(screenshot, QStringLiteral("-call"))))
         return fail(QStringLiteral("The call window could not be pictured"));
     if (!hangUp(call, DemoEnvironment::kAnswerUser))
         return false;

@@ -64,8 +64,9 @@ int gridCells(QQuickItem *layout) {
     return grid ? grid->property("participantCount").toInt() : -1;
 }
 
-// The running one-to-one call's peer side, for the follow-up.
+// The running one-to-one call's peer side and the application's, for the follow-up.
 std::shared_ptr<vorlane::Call> peerCall;
+QSharedPointer<CallCore> appCall;
 QPointer<QQuickItem> shownLayout;
 
 // Extra members of the meeting, iterated while the scenario runs.
@@ -88,6 +89,7 @@ bool InCallScenarios::oneToOne(App &app, VorlanePeer &peer) {
     emit call->lAccept(false);
     if (!TestWait::until([&] { return call->getState() == VorlaneEnums::CallState::StreamsRunning; }, kTimeoutMs))
         return fail("The call did not start");
+    appCall = call;
     CallGui::openCallsWindow(call);
     shownLayout = callLayout(app);
     if (!shownLayout)
@@ -122,8 +124,41 @@ bool InCallScenarios::oneToOneFollowUp(QQuickWindow *window, const QString &scre
     QTest::qWait(500);
     const QString later = QFileInfo(screenshot).path() + QDir::separator() + QFileInfo(screenshot).completeBaseName() +
                           QStringLiteral("-video.png");
-    const bool written = VisualCheck::grabTo(window, later);
+    if (!VisualCheck::grabTo(window, later))
+        return false;
+    // The user's camera goes on: the preview shows what the call sends.
+    QMetaObject::invokeMethod(
+        CoreModel::getInstance().get(), [] { CoreModel::getInstance()->getCore()->enableVideoCapture(true); },
+        Qt::BlockingQueuedConnection);
+    emit appCall->lSetCameraEnabled(true);
+    if (!TestWait::until(
+            [&] {
+                QQuickItem *preview = tile(shownLayout, "preview");
+                return preview && preview->property("videoShown").toBool();
+            },
+            kTimeoutMs))
+        return fail("The own camera's preview did not show");
+    // Its picture, not a black tile: the middle half of the tile holds the camera's coloured bars.
+    const auto previewLit = [&] {
+        QQuickItem *preview = tile(shownLayout, "preview");
+        const QImage picture = VisualCheck::grab(window);
+        if (!preview || picture.isNull())
+            return false;
+        const qreal ratio = picture.width() / qreal(window->width());
+        const QRectF area = preview->mapRectToScene(QRectF(0, 0, preview->width(), preview->height()));
+        int lit = 0, seen = 0;
+        for (qreal y = area.top() + area.height() / 4; y < area.bottom() - area.height() / 4; y += 4)
+            for (qreal x = area.left() + area.width() / 4; x < area.right() - area.width() / 4; x += 4, ++seen)
+                lit += qGray(picture.pixel(int(x * ratio), int(y * ratio))) > 40 ? 1 : 0;
+        return seen > 0 && lit * 2 > seen;
+    };
+    if (!TestWait::until(previewLit, kTimeoutMs))
+        return fail("The own camera's preview stays black");
+    const QString own = QFileInfo(screenshot).path() + QDir::separator() + QFileInfo(screenshot).completeBaseName() +
+                        QStringLiteral("-preview.png");
+    const bool written = VisualCheck::grabTo(window, own);
     peerCall.reset();
+    appCall.reset();
     return written;
 }
 
@@ -205,8 +240,8 @@ bool InCallScenarios::grid(App &app, VorlanePeer &peer) {
     shownLayout = callLayout(app);
     // The layout is asked for once the window shows the meeting's devices: the meeting's own layout, which the call
     // takes when the meeting reaches it, would replace an earlier request.
-    if (!TestWait::until(
-            [&] { return shownLayout && shownLayout->property("participantDeviceCount").toInt() == 4; }, kTimeoutMs))
+    if (!TestWait::until([&] { return shownLayout && shownLayout->property("participantDeviceCount").toInt() == 4; },
+                         kTimeoutMs))
         return fail("The call window does not show the meeting's four devices");
     emit call->lSetConferenceVideoLayout(VorlaneEnums::ConferenceLayout::Grid);
     if (!TestWait::until(

@@ -97,6 +97,9 @@ Item {
     DropShadowEffect {
         objectName: "shadow"
         anchors.fill: background
+        // Blurred once into a texture of its own: redrawn for every frame of the window (the call's second), the
+        // blur of a tile this large cost most of the frame in a software renderer.
+        cached: true
         source: shadowShape
         scale: 1.01
         shadowColor: DefaultStyle.main1_700

@@ -142,6 +142,10 @@ unsigned int vsm_snd_card_manager_get_revision(VsmSndCardManager *manager);
 int vsm_snd_card_manager_get_card_count(VsmSndCardManager *manager);
 VsmSndCard *vsm_snd_card_manager_get_card_at(VsmSndCardManager *manager, int index);
 
+/* The system's default device for capture or playback (VSM_SND_CARD_CAP_CAPTURE or _PLAYBACK), as the sound server
+ * names it at the last enumeration, when it is listed; null when there is none, or for a virtual card. */
+VsmSndCard *vsm_snd_card_manager_get_default_card(VsmSndCardManager *manager, unsigned int capability);
+
 /* Texts stay valid while the card's manager lives. */
 const char *vsm_snd_card_get_id(VsmSndCard *card);
 const char *vsm_snd_card_get_name(VsmSndCard *card);

@@ -84,7 +84,7 @@ public:
     void setAudioDevice(Call &call, const std::shared_ptr<AudioDevice> &device, bool input);
     // Sound of calls through a network that carries their media (CallSounds.cpp): the devices follow a change
     // of the core's choice or of the device list; mute, gains and processing follow the call and the settings.
-    void soundDevicesChanged();
+    void soundDevicesChanged(bool byTheSystem);
     void soundSettingsChanged();
     void applySoundControls(CallPrivate &d);
     void playDtmf(char dtmf, int durationMs);
@@ -117,6 +117,8 @@ private:
     void onInviteResponse(const std::shared_ptr<Call> &call, const SipMessage &response);
     void onReInviteResponse(const std::shared_ptr<Call> &call, const SipMessage &response);
     void endUnwantedDialog(CallPrivate &d, const SipMessage &response);
+    // False when the core insists on encryption, the call offered it, and the peer's description has none.
+    [[nodiscard]] bool acceptableEncryption(const CallPrivate &d, const std::string &description) const;
     // In-dialog INFO (CallMedia.cpp): tones, recording notices, transfer progress.
     void onInfo(const SipMessage &request);
     void sendInfo(CallPrivate &d, const std::string &contentType, const std::string &body);
@@ -133,7 +135,7 @@ private:
     [[nodiscard]] media_description::Session session(const CallPrivate &d) const;
     void applyRemote(CallPrivate &d, const std::string &description);
     void onStreamsRunning(const std::shared_ptr<Call> &call);
-    void moveSound(const std::shared_ptr<Call> &call);
+    void moveSound(const std::shared_ptr<Call> &call, bool byTheSystem);
     void scheduleStats(const std::shared_ptr<Call> &call);
     void reportStats(const std::shared_ptr<Call> &call);
     void stopMedia(CallPrivate &d);

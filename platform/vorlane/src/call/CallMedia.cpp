@@ -361,7 +361,7 @@ void CallEngine::checkAuthenticationToken(Call &call, const std::string &token) 
 
 void CallEngine::setAudioDevice(Call &call, const std::shared_ptr<AudioDevice> &device, bool input) {
     (input ? call.d->input : call.d->output) = device;
-    moveSound(call.shared_from_this());
+    moveSound(call.shared_from_this(), false);
     later(call.shared_from_this(), [device](CallEngine &, const std::shared_ptr<Call> &c) {
         if (!hasEnded(c->d->state))
             c->d->listeners.notify([&](CallListener &l) { l.onAudioDeviceChanged(c, device); });

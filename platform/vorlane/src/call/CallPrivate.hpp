@@ -113,7 +113,8 @@ inline bool hasEnded(CallState state) {
 
 inline bool isEarly(CallState state) {
     return state == CallState::OutgoingInit || state == CallState::OutgoingProgress ||
-           state == CallState::OutgoingRinging || state == CallState::IncomingReceived;
+           state == CallState::OutgoingRinging || state == CallState::OutgoingEarlyMedia ||
+           state == CallState::IncomingReceived;
 }
 
 // A handler that runs `step` with the engine and the call for as long as both exist.

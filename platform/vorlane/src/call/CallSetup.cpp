@@ -7,6 +7,7 @@
 #include "conference/ConferencePrivate.hpp"
 #include "core/ConfigSections.hpp"
 #include "core/CorePrivate.hpp"
+#include "core/Text.hpp"
 #include "network/SipAgent.hpp"
 #include "network/SipStatus.hpp"
 #include "vorlane/Account.hpp"
@@ -135,9 +136,17 @@ void CallEngine::onInviteResponse(const std::shared_ptr<Call> &call, const SipMe
     auto &d = *call->d;
     const bool ended = hasEnded(d.state);
     if (response.status < 200) {
-        if (!ended && response.status >= 180 &&
-            (d.state == CallState::OutgoingInit || d.state == CallState::OutgoingProgress))
+        if (ended || response.status < 180 || d.confirmed)
+            return;
+        // A provisional answer with a session description brings early media: the provider's ringback, an
+        // announcement, a voice menu. Heard only when encrypted as the core insists.
+        const bool early = iequals(response.contentType, media_description::kContentType) && !response.body.empty() &&
+                           acceptableEncryption(d, response.body);
+        if (early && d.state != CallState::OutgoingEarlyMedia) {
+            setState(call, CallState::OutgoingEarlyMedia, "Early media");
+        } else if (!early && (d.state == CallState::OutgoingInit || d.state == CallState::OutgoingProgress)) {
             setState(call, CallState::OutgoingRinging, "Remote ringing");
+        }
         return;
     }
     if (response.status >= 300) {
@@ -176,6 +185,12 @@ void CallEngine::onInviteResponse(const std::shared_ptr<Call> &call, const SipMe
         endUnwantedDialog(d, response);
         return;
     }
+    if (!acceptableEncryption(d, response.body)) {
+        // An answer without the encryption the core insists on: acknowledged, then ended, no media plays.
+        endUnwantedDialog(d, response);
+        end(call, CallState::Error, Reason::NotAcceptable);
+        return;
+    }
     d.confirmed = true;
     d.remoteTag = response.toTag;
     recordProgress(d, CallStatus::Success);
@@ -194,6 +209,13 @@ void CallEngine::onInviteResponse(const std::shared_ptr<Call> &call, const SipMe
         if (c->d->state == CallState::Connected)
             self.setState(c, CallState::StreamsRunning, "Streams running");
     });
+}
+
+bool CallEngine::acceptableEncryption(const CallPrivate &d, const std::string &description) const {
+    if (!m_core.q.isMediaEncryptionMandatory())
+        return true;
+    const auto offered = d.current ? d.current->m_encryption : d.params->m_encryption;
+    return offered == MediaEncryption::None || media_description::read(description).encryption != MediaEncryption::None;
 }
 
 void CallEngine::endUnwantedDialog(CallPrivate &d, const SipMessage &response) {

@@ -17,8 +17,10 @@ namespace vorlane {
 
 namespace {
 
+// Early media is heard; the microphone waits for the answer.
 bool soundRuns(CallState state) {
-    return state == CallState::StreamsRunning || state == CallState::Updating || state == CallState::UpdatedByRemote;
+    return state == CallState::StreamsRunning || state == CallState::Updating || state == CallState::UpdatedByRemote ||
+           state == CallState::OutgoingEarlyMedia;
 }
 
 } // namespace
@@ -34,14 +36,18 @@ void CallEngine::updateSound(const std::shared_ptr<Call> &call) {
         }
         return;
     }
-    if (d.sound)
+    const bool answered = d.state != CallState::OutgoingEarlyMedia;
+    if (d.sound) {
+        d.sound->port()->microphoneSent = answered;
         return;
+    }
     auto port = std::make_shared<CallAudioPort>();
+    port->microphoneSent = answered;
     if (!m_core.network->attachAudio(d.callId, port))
         return; // the network carries no media for this call
     d.sound = std::make_unique<CallSound>(m_core.devices().vsmFactory(), port);
     applySoundControls(d);
-    moveSound(call);
+    moveSound(call, false);
 }
 
 void CallEngine::applySoundControls(CallPrivate &d) {
@@ -56,8 +62,9 @@ void CallEngine::applySoundControls(CallPrivate &d) {
     port.noiseSuppression = m_core.q.noiseSuppressionEnabled();
 }
 
-// The call's own devices while present, else the core's; a call's device that went falls back with a notice.
-void CallEngine::moveSound(const std::shared_ptr<Call> &call) {
+// The call's own devices while present, else the core's; a call's device that went falls back with a notice, and so
+// does a call moved by the system (its device unplugged, or its default changed).
+void CallEngine::moveSound(const std::shared_ptr<Call> &call, bool byTheSystem) {
     auto &d = *call->d;
     if (!d.sound)
         return;
@@ -66,28 +73,35 @@ void CallEngine::moveSound(const std::shared_ptr<Call> &call) {
     const auto listed = [&](const std::shared_ptr<AudioDevice> &device) {
         return device && std::find(present.begin(), present.end(), device) != present.end();
     };
+    const auto announce = [&](const std::shared_ptr<AudioDevice> &device) {
+        later(call, [device](CallEngine &, const std::shared_ptr<Call> &c) {
+            if (!hasEnded(c->d->state))
+                c->d->listeners.notify([&](CallListener &l) { l.onAudioDeviceChanged(c, device); });
+        });
+    };
     for (const bool input : {true, false}) {
         auto &chosen = input ? d.input : d.output;
+        bool announced = false;
         if (chosen && !listed(chosen)) {
             chosen.reset();
-            const auto fallback = input ? devices.input() : devices.output();
-            later(call, [fallback](CallEngine &, const std::shared_ptr<Call> &c) {
-                if (!hasEnded(c->d->state))
-                    c->d->listeners.notify([&](CallListener &l) { l.onAudioDeviceChanged(c, fallback); });
-            });
+            announce(input ? devices.input() : devices.output());
+            announced = true;
         }
         const auto device = chosen ? chosen : (input ? devices.input() : devices.output());
         const std::string id = device ? device->getId() : std::string();
+        const std::string before = input ? d.sound->input() : d.sound->output();
         if (input)
             d.sound->setInput(id);
         else
             d.sound->setOutput(id);
+        if (byTheSystem && !announced && !before.empty() && before != id)
+            announce(device);
     }
 }
 
-void CallEngine::soundDevicesChanged() {
+void CallEngine::soundDevicesChanged(bool byTheSystem) {
     for (const auto &call : m_calls)
-        moveSound(call);
+        moveSound(call, byTheSystem);
 }
 
 void CallEngine::soundSettingsChanged() {

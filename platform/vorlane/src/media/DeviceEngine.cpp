@@ -73,14 +73,15 @@ void DeviceEngine::refreshAudioDevices() {
         }
         devices.push_back(device);
     }
-    // Until a ringer is chosen, the first playback device rings.
-    if (!ringerStored)
-        for (const auto &device : devices)
-            if (device->hasCapability(AudioDevice::Capabilities::Play)) {
-                device->initUseForRinging(true);
-                break;
-            }
     m_audioDevices = std::move(devices);
+    // Until a ringer is chosen, the system's default playback device rings, else the first one.
+    if (!ringerStored) {
+        auto ringing = systemDefault(AudioDevice::Capabilities::Play);
+        if (!ringing)
+            ringing = listed("", AudioDevice::Capabilities::Play);
+        for (const auto &device : m_audioDevices)
+            device->initUseForRinging(device == ringing);
+    }
     m_audioDevicesRevision = revision;
     if (!m_audioDevicesListed) {
         m_audioDevicesListed = true;
@@ -105,11 +106,21 @@ bool DeviceEngine::isListed(const std::shared_ptr<AudioDevice> &device, AudioDev
            std::find(m_audioDevices.begin(), m_audioDevices.end(), device) != m_audioDevices.end();
 }
 
-// The stored default when it is still present, else the first device with the capability.
+std::shared_ptr<AudioDevice> DeviceEngine::systemDefault(AudioDevice::Capabilities capability) const {
+    const auto bit =
+        capability == AudioDevice::Capabilities::Record ? VSM_SND_CARD_CAP_CAPTURE : VSM_SND_CARD_CAP_PLAYBACK;
+    auto *card = vsm_snd_card_manager_get_default_card(cards(), bit);
+    return card ? listed(vsm_snd_card_get_id(card), capability) : nullptr;
+}
+
+// The stored default when it is still present, else the system's default device, else the first device with the
+// capability.
 std::shared_ptr<AudioDevice> DeviceEngine::stored(const char *key, AudioDevice::Capabilities capability) {
     ensureAudioDevices();
     const std::string id = m_core.config->getString(section::kSound, key, "");
     auto device = id.empty() ? nullptr : listed(id, capability);
+    if (!device)
+        device = systemDefault(capability);
     return device ? device : listed("", capability);
 }
 
@@ -131,7 +142,7 @@ void DeviceEngine::watch() {
         return;
     m_audioDevicesAnnounced = revision;
     refreshAudioDevices();
-    followedByCalls();
+    followedByCalls(true);
     m_core.post([&core = m_core] {
         auto self = core.core();
         core.listeners.notify([&](CoreListener &l) { l.onAudioDevicesListUpdated(self); });
@@ -173,7 +184,7 @@ void DeviceEngine::setInput(const std::shared_ptr<AudioDevice> &device) {
     m_input = device;
     if (device != previous) {
         announceChange(device);
-        followedByCalls();
+        followedByCalls(false);
     }
 }
 
@@ -184,7 +195,7 @@ void DeviceEngine::setOutput(const std::shared_ptr<AudioDevice> &device) {
     m_output = device;
     if (device != previous) {
         announceChange(device);
-        followedByCalls();
+        followedByCalls(false);
     }
 }
 
@@ -200,9 +211,9 @@ void DeviceEngine::setDefaultOutput(const std::shared_ptr<AudioDevice> &device) 
         m_core.config->setString(section::kSound, "playback_dev_id", device->getId());
 }
 
-void DeviceEngine::followedByCalls() {
+void DeviceEngine::followedByCalls(bool byTheSystem) {
     if (m_core.hasCallEngine())
-        m_core.callEngine()->soundDevicesChanged();
+        m_core.callEngine()->soundDevicesChanged(byTheSystem);
 }
 
 void DeviceEngine::reloadSoundDevices() {

@@ -54,11 +54,14 @@ private:
     std::shared_ptr<AudioDevice> listed(const std::string &id, AudioDevice::Capabilities capability) const;
     bool isListed(const std::shared_ptr<AudioDevice> &device, AudioDevice::Capabilities capability) const;
     std::shared_ptr<AudioDevice> stored(const char *key, AudioDevice::Capabilities capability);
+    // The listed device the system has as its default for the capability; null when none is known.
+    std::shared_ptr<AudioDevice> systemDefault(AudioDevice::Capabilities capability) const;
     std::shared_ptr<AudioDevice> inUse(const std::shared_ptr<AudioDevice> &chosen, const char *key,
                                        AudioDevice::Capabilities capability);
     void announceChange(const std::shared_ptr<AudioDevice> &device);
-    // The calls' sound moves to the devices now in use.
-    void followedByCalls();
+    // The calls' sound moves to the devices now in use; `byTheSystem`: a device came or went, or the system's default
+    // changed, and each call that moved says so.
+    void followedByCalls(bool byTheSystem);
 
     CorePrivate &m_core;
     std::unique_ptr<VsmFactory, void (*)(VsmFactory *)> m_vsmFactory{vsm_factory_new(), &vsm_factory_destroy};

@@ -101,7 +101,13 @@ void VideoEngine::tick() {
     };
     if (m_preview && !m_preview->isOpen())
         m_preview.reset();
-    if (m_preview && m_core.q.videoPreviewEnabled()) {
+    // A core that uses its preview window shows there what a call sends, whether or not the preview of its own
+    // is on: the application turns that off whenever one of its preview views goes, while another still shows.
+    bool sending = false;
+    if (m_core.previewWindow && m_core.hasCallEngine())
+        for (const auto &call : m_core.callEngine()->calls())
+            sending = sending || localVideoRuns(*call);
+    if (m_preview && (m_core.q.videoPreviewEnabled() || sending)) {
         m_preview->present(cameraPicture());
         drew = true;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace vorlane {
@@ -12,6 +13,13 @@ namespace {
 constexpr std::size_t kCapacity = CallAudioPort::kRate * 120 / 1000;
 constexpr std::size_t kKeep = CallAudioPort::kRate * 40 / 1000;
 constexpr std::size_t kRefillLead = CallAudioPort::kRate * 10 / 1000;
+// What waits for the speaker right after the stream handed over a frame is looked at over each second of frames:
+// a steady stream leaves about the lead and the frame. When even the lowest of those levels stood above that by
+// more than kStandingAllowed (a backlog left by a stalled thread, which a steady stream never drains), the excess
+// is cut, so the delay to the speaker comes back instead of staying that much longer for the rest of the call.
+constexpr std::size_t kStandingFrames = 50;
+constexpr std::size_t kStandingKept = kRefillLead + CallAudioPort::kRate / 50;
+constexpr std::size_t kStandingAllowed = CallAudioPort::kRate * 10 / 1000;
 } // namespace
 
 namespace {
@@ -54,6 +62,12 @@ void CallAudioPort::Ring::push(const float *samples, std::size_t count) {
     std::copy_n(samples, first, m_data.begin() + std::ptrdiff_t(tail));
     std::copy_n(samples + first, count - first, m_data.begin());
     m_size += count;
+}
+
+void CallAudioPort::Ring::drop(std::size_t count) {
+    const std::size_t dropped = std::min(count, m_size);
+    m_head = (m_head + dropped) % m_data.size();
+    m_size -= dropped;
 }
 
 std::size_t CallAudioPort::Ring::pop(float *out, std::size_t count) {
@@ -128,6 +142,11 @@ std::size_t CallAudioPort::takeInsertedSilence() {
     return std::exchange(m_insertedSilence, 0);
 }
 
+std::size_t CallAudioPort::takeDroppedPlayback() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_droppedPlayback, 0);
+}
+
 bool CallAudioPort::takeCaptured(float *out, std::size_t count) {
     std::lock_guard lock(m_mutex);
     if (m_captured.size() < count)
@@ -148,6 +167,16 @@ void CallAudioPort::pushPlayback(const float *samples, std::size_t count) {
         m_playedAny = true;
     }
     m_playback.push(samples, count);
+    m_lowestQueued = std::min(m_lowestQueued, m_playback.size());
+    if (++m_standingPushes < kStandingFrames)
+        return;
+    if (m_lowestQueued > kStandingKept + kStandingAllowed) {
+        const std::size_t excess = m_lowestQueued - kStandingKept;
+        m_playback.drop(excess);
+        m_droppedPlayback += excess;
+    }
+    m_standingPushes = 0;
+    m_lowestQueued = std::numeric_limits<std::size_t>::max();
 }
 
 } // namespace vorlane

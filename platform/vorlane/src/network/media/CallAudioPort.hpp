@@ -33,6 +33,9 @@ public:
     // Silence the device was given since the last call where the stream had nothing for it (an underrun, and the
     // lead after it), in samples: the echo's reference gets the same gap, so it stays in step with the echo.
     std::size_t takeInsertedSilence();
+    // Samples cut from what waited for the device since the last call (a backlog that stood for a second of
+    // frames): the echo's reference loses as many, so it stays in step with the echo.
+    std::size_t takeDroppedPlayback();
     // Called on the device side's thread when the captured samples waiting reach `count`, so the stream wakes
     // when a frame is there instead of looking for one. One listener at a time: a stream that takes the port
     // over replaces the one before. Once `removeCapturedListener` returned, its owner's listener is never called
@@ -46,6 +49,9 @@ public:
 
     // Controls, set by the call.
     std::atomic<bool> microphoneMuted{false};
+    // Whether the microphone reaches the peer: not before the call is answered (early media is only heard); the
+    // peer gets silence meanwhile.
+    std::atomic<bool> microphoneSent{true};
     std::atomic<bool> speakerMuted{false};
     std::atomic<float> microphoneGain{1.f};
     std::atomic<float> speakerGain{1.f};
@@ -63,6 +69,8 @@ private:
         explicit Ring(std::size_t capacity, std::size_t keepAfterOverflow);
         void push(const float *samples, std::size_t count);
         std::size_t pop(float *out, std::size_t count);
+        // Forgets up to `count` of the oldest samples.
+        void drop(std::size_t count);
         [[nodiscard]] std::size_t size() const { return m_size; }
 
     private:
@@ -77,6 +85,9 @@ private:
     bool m_playbackStarved = true;
     std::size_t m_insertedSilence = 0;
     bool m_playedAny = false;
+    std::size_t m_droppedPlayback = 0;
+    std::size_t m_standingPushes = 0;
+    std::size_t m_lowestQueued = std::size_t(-1); // the lowest level after a frame came, over the frames counted
     std::mutex m_listenerMutex;
     std::function<void()> m_capturedListener;
     const void *m_listenerOwner = nullptr;

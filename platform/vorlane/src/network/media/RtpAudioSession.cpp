@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
-#include <numbers>
 
 namespace vorlane {
 
@@ -319,19 +318,15 @@ void RtpAudioSession::sendPacket(int payloadType, bool marker, std::uint32_t tim
 
 void RtpAudioSession::capture(const float *captured, std::vector<std::int16_t> &frame) {
     frame.assign(std::size_t(m_voice->frameSamples()), 0);
-    if (!m_port) {
-        // Without a sound device a quiet 440 Hz tone stands for the microphone.
-        for (auto &sample : frame) {
-            sample = std::int16_t(1000.0 * std::sin(m_phase));
-            m_phase = std::fmod(m_phase + 2.0 * std::numbers::pi * 440.0 / m_voice->rate(), 2.0 * std::numbers::pi);
-        }
+    // Without the call's sound (a held call, early media before its port) the peer gets silence, never a signal
+    // made up here.
+    if (!m_port)
         return;
-    }
-    // A port without a working microphone sends silence.
+    // A port without a working microphone sends silence; so does one whose call is not answered yet.
     std::array<float, VoiceProcessing::kDeviceFrame> device{};
     if (captured)
         std::copy(captured, captured + device.size(), device.begin());
-    const bool muted = m_port->microphoneMuted;
+    const bool muted = m_port->microphoneMuted || !m_port->microphoneSent;
     const float gain = muted ? 0.f : m_port->microphoneGain.load();
     if (gain != 1.f)
         for (auto &sample : device)
@@ -517,7 +512,8 @@ bool RtpAudioSession::playout() {
                 energy += double(sample) * double(sample);
             level = float(std::sqrt(energy / double(frame)) / 32768.0);
             std::array<float, VoiceProcessing::kDeviceFrame> device{};
-            m_voice->playback(m_lastFrame.data(), device.data(), m_port ? m_port->takeInsertedSilence() : 0);
+            m_voice->playback(m_lastFrame.data(), device.data(), m_port ? m_port->takeInsertedSilence() : 0,
+                              m_port ? m_port->takeDroppedPlayback() : 0);
             if (m_port) {
                 const float gain = m_port->speakerMuted ? 0.f : m_port->speakerGain.load();
                 for (auto &sample : device)

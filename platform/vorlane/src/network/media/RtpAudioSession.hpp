@@ -24,8 +24,8 @@ class RtpChannel;
 class PlayoutBuffer;
 class VoiceProcessing;
 
-// One call's audio stream over RTP: 20 ms G.711 or Opus frames to the peer from the call's sound port (a quiet
-// tone without one), received frames through an adaptive jitter buffer with loss concealment to the port,
+// One call's audio stream over RTP: 20 ms G.711 or Opus frames to the peer from the call's sound port (silence
+// without one), received frames through an adaptive jitter buffer with loss concealment to the port,
 // RFC 4733 telephone-events both ways, and the figures of the call statistics.
 // Lives on the network thread; statistics() may be read from any thread.
 class RtpAudioSession final : public QObject {
@@ -45,7 +45,7 @@ public:
     // Protects the stream with SRTP (AES_CM_128_HMAC_SHA1_80): the 30-byte master key and salt this side
     // sends with and the peer's. False when the keys are unusable; the stream then stays as it was.
     bool setKeys(const std::string &sending, const std::string &receiving);
-    // The call's sound: what its microphone took is sent, what arrives is played there. Null: a tone is sent.
+    // The call's sound: what its microphone took is sent, what arrives is played there. Null: silence is sent.
     void setPort(std::shared_ptr<CallAudioPort> port);
     // Queues a telephone-event; played after the one in progress.
     void sendDtmf(char tone, int durationMs);
@@ -98,7 +98,6 @@ private:
     std::uint32_t m_ssrc = 0;
     std::uint16_t m_sequence = 0;
     std::uint32_t m_timestamp = 0;
-    double m_phase = 0;
     std::deque<Tone> m_tones;
     int m_toneElapsed = -1; // ms into the current tone; -1: none
     std::uint32_t m_toneTimestamp = 0;

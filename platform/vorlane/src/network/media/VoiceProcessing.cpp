@@ -110,8 +110,10 @@ void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool ech
     speex_preprocess_run(m_preprocess, frame);
 }
 
-void VoiceProcessing::playback(const std::int16_t *frame, float *device, std::size_t silence) {
+void VoiceProcessing::playback(const std::int16_t *frame, float *device, std::size_t silence, std::size_t skipped) {
     const int samples = frameSamples();
+    const std::size_t cut = std::min(m_played.size(), skipped * std::size_t(m_rate) / CallAudioPort::kRate);
+    m_played.erase(m_played.begin(), m_played.begin() + std::ptrdiff_t(cut));
     m_played.insert(m_played.end(), silence * std::size_t(m_rate) / CallAudioPort::kRate, 0);
     m_played.insert(m_played.end(), frame, frame + samples);
     // Played frames no capture took (no microphone, or it lags) are kept no longer than the echo's tail.

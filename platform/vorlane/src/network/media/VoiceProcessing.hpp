@@ -30,8 +30,9 @@ public:
     // What the microphone took (kDeviceFrame samples) to a frame for the encoder.
     void capture(const float *device, std::int16_t *frame, bool echoCancellation, bool noiseSuppression);
     // A decoded frame to what the device plays (kDeviceFrame samples); kept as the echo's reference, after
-    // `silence` samples at the device rate the device played since the frame before (an underrun).
-    void playback(const std::int16_t *frame, float *device, std::size_t silence = 0);
+    // `silence` samples at the device rate the device played since the frame before (an underrun), and without the
+    // `skipped` oldest samples at the device rate that never reached it (a backlog cut).
+    void playback(const std::int16_t *frame, float *device, std::size_t silence = 0, std::size_t skipped = 0);
 
 private:
     void ensureCanceller();

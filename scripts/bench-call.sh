@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Call probe: the processor share of one audio call with its window shown, under Xvfb, signed in to the local demo
+# environment (the visual check's demo scenario, its call to the echoing peer held for the probe). Prints the share
+# of one core, split into media (network and sound threads) and drawing (the scene graph's render thread and the
+# software rasteriser), with the frames the call window drew.
+# Usage: scripts/bench-call.sh [seconds] [runs]   (builds first; TOLVAR_BUILD_DIR as for the other scripts)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${TOLVAR_BUILD_DIR:-$root/build}
+seconds=${1:-20}
+runs=${2:-1}
+"$root/scripts/build.sh" >/dev/null
+cmake --build "$build" --target tolvar_visualcheck tolvar_demo_environment >/dev/null
+shot=$(mktemp -d)
+trap 'kill "${pulse_pid:-}" 2>/dev/null || true; rm -rf "$shot"' EXIT
+# A private sound server with one null sink and its monitor as the microphone: the call's sound runs on the
+# system's default devices, as on a desktop.
+mkdir -p "$shot/pulse"
+HOME=$shot/pulse XDG_RUNTIME_DIR=$shot/pulse PULSE_RUNTIME_PATH=$shot/pulse/run pulseaudio -n --daemonize=no \
+  --exit-idle-time=-1 --disable-shm=no --use-pid-file=no \
+  -L "module-native-protocol-unix socket=$shot/pulse/socket auth-anonymous=1" \
+  -L "module-null-sink sink_name=headset rate=48000 channels=2" \
+  -L "module-remap-source source_name=headset_mic master=headset.monitor" >/dev/null 2>&1 &
+pulse_pid=$!
+for _ in $(seq 100); do [ -S "$shot/pulse/socket" ] && break; sleep 0.1; done
+export PULSE_SERVER=unix:$shot/pulse/socket
+pactl set-default-source headset_mic >/dev/null
+for _ in $(seq "$runs"); do
+  TOLVAR_DEMO_CALL_SECONDS=$seconds xvfb-run -a -s "-screen 0 1600x1000x24" \
+    "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$shot/demo.png" 2>/dev/null | grep '^call '
+done
