@@ -24,7 +24,7 @@ declare -A commands=(
   [sms_page]="bench_sms_page" [social_page]="bench_social_page" [social_state]="bench_social_state"
   [supervisor_history]="bench_supervisor_history" [transfer_prepare]="bench_transfer_prepare"
 )
-scripts=(startup idle idle_signed_in)
+scripts=(startup idle idle_signed_in call)
 # Targets of the figures QtTest's QBENCHMARK prints itself ("<bench> <function>" → "<op> <value>", in ms).
 declare -A qbench_targets=(
   ["emoji_text messageWithHundredEmoji"]="<= 2" ["event_log firstPage"]="<= 50" ["event_log nextPage"]="<= 50"
@@ -61,6 +61,7 @@ for name in "${names[@]}"; do
   startup) bash "$root/scripts/bench-startup.sh" 9 2>&1 | grep '^bench ' | tee -a "$lines" ;;
   idle) bash "$root/scripts/bench-idle.sh" 30 2>&1 | grep '^bench ' | tee -a "$lines" ;;
   idle_signed_in) bash "$root/scripts/bench-idle.sh" --signed-in 30 2>&1 | grep '^bench ' | tee -a "$lines" ;;
+  call) bash "$root/scripts/bench-call.sh" 20 2>&1 | grep '^bench ' | tee -a "$lines" ;;
   *)
     command=${commands[$name]:-}
     if [ -z "$command" ]; then

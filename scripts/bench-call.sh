@@ -27,5 +27,5 @@ export PULSE_SERVER=unix:$shot/pulse/socket
 pactl set-default-source headset_mic >/dev/null
 for _ in $(seq "$runs"); do
   TOLVAR_DEMO_CALL_SECONDS=$seconds xvfb-run -a -s "-screen 0 1600x1000x24" \
-    "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$shot/demo.png" 2>/dev/null | grep '^call '
+    "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$shot/demo.png" 2>/dev/null | grep -E '^(call|bench) '
 done

@@ -104,6 +104,14 @@ void CallLoadProbe::run(QQuickWindow *callsWindow, int seconds) {
                 seconds, double(total) * perTick, double(spent.value(Share::Media)) * perTick,
                 double(spent.value(Share::Drawing)) * perTick, double(spent.value(Share::Gui)) * perTick,
                 double(spent.value(Share::Other)) * perTick, double(drawn) / seconds, double(drawnElsewhere) / seconds);
+    const double whole = double(total) * perTick;
+    const double media = double(spent.value(Share::Media)) * perTick;
+    std::printf("bench call: one audio call with its window shown = %.2f %% of a core (target <= 5): %s\n", whole,
+                whole <= 5 ? "pass" : "over");
+    std::printf("bench call: its media threads = %.2f %% of a core (target <= 3): %s\n", media,
+                media <= 3 ? "pass" : "over");
+    std::printf("bench call: its drawing = %.2f %% of a core (no target): info\n",
+                double(spent.value(Share::Drawing)) * perTick);
     QStringList busiest;
     for (auto it = byName.cbegin(); it != byName.cend(); ++it)
         if (it.value() > 0)
