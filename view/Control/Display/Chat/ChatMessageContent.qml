@@ -203,6 +203,7 @@ ColumnLayout {
             Layout.preferredHeight: body.height
             ChatTextContent {
                 id: body
+                objectName: "textBody"
                 width: parent.width
                 contentGui: parent.modelData
                 chatGui: mainItem.chatGui

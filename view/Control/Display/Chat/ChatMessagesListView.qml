@@ -82,8 +82,6 @@ ListView {
     headerPositioning: ListView.OverlayHeader
     footerPositioning: overflowing ? ListView.InlineFooter : ListView.PullBackFooter
     clip: true
-    // Rows scrolled out wait in a pool for the next ones: a bubble costs more to make than to fill anew.
-    reuseItems: true
 
     onContentHeightChanged: updateOverflowing()
     onHeightChanged: updateOverflowing()
@@ -319,19 +317,10 @@ ListView {
             if (index === 0)
                 mainItem.lastItemVisible = fullyVisible
         }
-        // Scrolled far enough for the view to drop the newest row (to its pool or for good), that row is not
-        // visible either.
+        // Scrolled far enough for the view to drop the newest row, that row is not visible either.
         Component.onDestruction: {
             if (index === 0)
                 mainItem.lastItemVisible = false
-        }
-        ListView.onPooled: {
-            if (index === 0)
-                mainItem.lastItemVisible = false
-        }
-        ListView.onReused: {
-            if (index === 0)
-                mainItem.lastItemVisible = fullyVisible
         }
 
         Component {
@@ -361,7 +350,6 @@ ListView {
                     if (newer && newer.core.isVoiceRecording)
                         mainItem.requestAutoPlayVoiceRecording(row.index - 1)
                 }
-                // The message's own change, not a pooled bubble given another message.
                 Connections {
                     target: bubble.messageCore
                     function onIsRetractedChanged() {
