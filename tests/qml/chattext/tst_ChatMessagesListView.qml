@@ -411,7 +411,8 @@ TestCase {
         return [{ tag: "left to right", mirrored: false }, { tag: "right to left", mirrored: true }]
     }
 
-    // Bubbles handed back after scrolling to the oldest message and down again lie as new ones.
+    // Bubbles handed back after scrolling to the oldest message and down again lie as new ones; so do they after the
+    // list's width changed.
     function test_bubblesKeepTheirShape(data) {
         const chat = mixedConversation()
         const frame = createTemporaryObject(framedListComponent, testCase, { mirrored: data.mirrored })
@@ -434,6 +435,12 @@ TestCase {
         list.positionViewAtBeginning()
         tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).fullyVisible, 5000)
         checkBubbles(frame, "back at the newest")
+
+        for (const width of [380, 700]) {
+            list.width = width
+            waitForItemPolished(list)
+            checkBubbles(frame, width + " px wide")
+        }
     }
 
     function test_noEncryptionNoticeWithoutAnAccountOfferingIt() {
