@@ -443,6 +443,37 @@ TestCase {
         }
     }
 
+    // The oldest loaded unread message lies at the bottom edge; only it is marked read.
+    function test_opensOnTheOldestLoadedUnread() {
+        verify(ChatTest.setMainWindowActive(true))
+        verify(ChatTest.peerSends("ida", "read before"))
+        tryVerify(() => chatWith("ida") !== null, 15000)
+        const chat = chatWith("ida")
+        chat.core.lMarkAsRead()
+        tryCompare(chat.core, "unreadMessagesCount", 0, 10000)
+        const entries = []
+        for (let i = 0; i < 59; ++i)
+            entries.push({ text: "unread " + i, unread: true })
+        verify(ChatTest.fillConversation("ida", entries))
+        chat.core.lUpdateUnreadCount()
+        tryCompare(chat.core, "unreadMessagesCount", 59, 10000)
+
+        const list = open("ida")
+        // The oldest of the first page; the page above it, which the short first page brings in, keeps its row.
+        const row = 19
+        compare(messageRow(list, row).core.utf8Text, "unread 39")
+        const placed = () => {
+            const item = list.itemAtIndex(row)
+            return item !== null && Math.abs(item.y + item.height - (list.contentY + list.height)) <= 1
+        }
+        tryVerify(placed, 5000, "the row's bottom is not the view's")
+        verify(!list.lastItemVisible)
+        tryCompare(chat.core, "unreadMessagesCount", 58, 10000)
+        verify(messageRow(list, row).core.isRead)
+        verify(!messageRow(list, 0).core.isRead)
+        verify(placed())
+    }
+
     function test_noEncryptionNoticeWithoutAnAccountOfferingIt() {
         const list = open("gina")
         verify(!list.showEncryptedInfo)

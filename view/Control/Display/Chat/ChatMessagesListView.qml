@@ -33,6 +33,11 @@ ListView {
     readonly property alias eventLogProxy: eventLogProxy
     readonly property alias deletionDialog: deletionDialog
 
+    // The row a conversation opened on, placed at the bottom edge again when the first page was too short for that
+    // and the page above it comes in; -1 once the view moved otherwise or rows came in below it.
+    property int openingRow: -1
+    property bool placingOpeningRow: false
+
     // Whether the rows alone are taller than the view. The footer does not count: its size follows this, and with it
     // counted the two would flip each other.
     property bool overflowing: false
@@ -51,6 +56,14 @@ ListView {
         const rows = contentHeight - (footerItem ? footerItem.height : 0)
         if (overflowing !== rows > height)
             overflowing = rows > height
+    }
+
+    function placeOpeningRow() {
+        if (openingRow < 0 || openingRow >= count)
+            return
+        placingOpeningRow = true
+        positionViewAtIndex(openingRow, ListView.Beginning)
+        placingOpeningRow = false
     }
 
     function markChatRead() {
@@ -84,6 +97,15 @@ ListView {
     clip: true
 
     onContentHeightChanged: updateOverflowing()
+    onContentYChanged: {
+        if (!placingOpeningRow)
+            openingRow = -1
+    }
+    onCountChanged: {
+        if (openingRow >= 0)
+            Qt.callLater(placeOpeningRow)
+    }
+    onChatChanged: openingRow = -1
     onHeightChanged: updateOverflowing()
     onAtYBeginningChanged: {
         if (atYBeginning && count > 0)
@@ -139,10 +161,16 @@ ListView {
         onModelUpdated: {
             mainItem.loading = false
             const row = findFirstUnreadIndex()
-            mainItem.positionViewAtIndex(row, ListView.Beginning)
+            mainItem.openingRow = row
+            mainItem.placeOpeningRow()
             const newest = mainItem.itemAtIndex(0)
             mainItem.lastItemVisible = newest ? newest.fullyVisible : false
             markIndexAsRead(row)
+        }
+        // A row below the opening one moves it.
+        onRowsInserted: (parent, first, last) => {
+            if (first <= mainItem.openingRow)
+                mainItem.openingRow = -1
         }
         onEventInsertedByUser: index => mainItem.positionViewAtIndex(index, ListView.Beginning)
         onIndexWithFilterFound: index => {
