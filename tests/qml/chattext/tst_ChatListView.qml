@@ -267,7 +267,10 @@ TestCase {
         tryCompare(oldest.core, "lastMessageText", "my turn", 15000)
         tryVerify(() => oldest.core.lastUpdatedTime.getTime() > before.getTime(), 15000,
                   "dated " + oldest.core.lastUpdatedTime + ", before " + before + ", now " + new Date())
-        tryVerify(() => list.chatProxy.findChatIndex(oldest) === 0, 15000)
+        // At the top, or level with a conversation another test's late message dated in the same second.
+        const second = chat => Math.floor(chat.core.lastUpdatedTime.getTime() / 1000)
+        tryVerify(() => list.chatProxy.findChatIndex(oldest) === 0
+                  || second(list.chatProxy.getAt(0)) === second(oldest), 15000)
     }
 
     function test_typingAndDraftNotice() {
