@@ -435,6 +435,9 @@ TestCase {
         list.positionViewAtBeginning()
         tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).fullyVisible, 5000)
         checkBubbles(frame, "back at the newest")
+        // Without a sound output, voice messages scrolled into view tell nothing until one is played.
+        for (let index = 0; index < noticeSpy.count; ++index)
+            verify(noticeSpy.signalArguments[index][2].indexOf("No audio output") < 0, "told " + index)
 
         for (const width of [380, 700]) {
             list.width = width
