@@ -103,7 +103,7 @@ ListView {
     }
     onCountChanged: {
         if (openingRow >= 0)
-            Qt.callLater(placeOpeningRow)
+            Qt.callLater(placeOpeningRow) // qmllint disable
     }
     onChatChanged: openingRow = -1
     onHeightChanged: updateOverflowing()
