@@ -5,11 +5,13 @@
 #include "core/chat/ChatList.hpp"
 #include "core/conference/ConferenceInfoList.hpp"
 #include "core/history/CallHistoryList.hpp"
+#include "framework/qml/Constants.hpp"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileSelector>
+#include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QMenu>
@@ -209,6 +211,9 @@ void App::loadFonts() {
     }
     families.removeDuplicates();
     qInfo().noquote() << "Font families loaded:\n\t" + families.join(QStringLiteral("\n\t"));
+    // Emoji the text font lacks come from the colour emoji font before the system's fallbacks, whose first face draws
+    // some of them as outlines.
+    QFont::insertSubstitution(Constants::getDefaultFont(), Constants::getEmojiFont());
 }
 
 void App::buildCommandLineParser() {

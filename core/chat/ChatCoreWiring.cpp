@@ -150,7 +150,11 @@ void ChatCore::sendAndInsert(const std::shared_ptr<vorlane::ChatMessage> &messag
         return;
     }
     const QList<QSharedPointer<EventLogCore>> list{EventLogCore::create(event, m_chatModel->getLibraryObject())};
-    m_chatModelConnection->runOnCoreSide([this, list]() { emit eventsInserted(list); });
+    // One's own message dates the conversation as a received one does.
+    m_chatModelConnection->runOnCoreSide([this, list]() {
+        emit eventsInserted(list);
+        emit lUpdateLastUpdatedTime();
+    });
 }
 
 void ChatCore::markAsReadWhenActive() {

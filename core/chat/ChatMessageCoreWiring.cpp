@@ -101,8 +101,11 @@ void ChatMessageCore::setSelf(const QSharedPointer<ChatMessageCore> &me) {
                     handler(identifier, event);
                 else if (const auto list = ChatList::getApplicationList())
                     // The conversation's history takes the new event, when the conversation is listed.
-                    if (const auto chat = list->findChatByIdentifier(identifier))
+                    if (const auto chat = list->findChatByIdentifier(identifier)) {
                         emit chat->eventsInserted({event});
+                        // One's own message dates the conversation as a received one does.
+                        emit chat->lUpdateLastUpdatedTime();
+                    }
             });
         });
     });

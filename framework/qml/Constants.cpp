@@ -13,6 +13,10 @@ QString Constants::getDefaultFont() {
     return QStringLiteral("Noto Sans");
 }
 
+QString Constants::getEmojiFont() {
+    return QStringLiteral("Noto Color Emoji");
+}
+
 QString Constants::getDefaultLocale() {
     return QStringLiteral("en_EN");
 }

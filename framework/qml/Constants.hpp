@@ -35,6 +35,8 @@ public:
     [[nodiscard]] static QString getSupportUrl() { return QStringLiteral("mailto:support@zarnith.example"); }
     [[nodiscard]] static QString getLicenceUrl() { return QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html"); }
     [[nodiscard]] static QString getDefaultFont();
+    // The colour emoji font that draws the emoji the default font lacks.
+    [[nodiscard]] static QString getEmojiFont();
     [[nodiscard]] static QString getDefaultLocale();
     [[nodiscard]] static int getMaxMosaicParticipants() { return 6; }
     // A new list on every read: red heart, thumbs up, tears of joy, open mouth, crying, angry.

@@ -1,16 +1,19 @@
 #include <QAction>
 #include <QColor>
+#include <QGlyphRun>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QRawFont>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTest>
+#include <QTextLayout>
 #include <QThread>
 #include <QTimer>
 
@@ -20,6 +23,7 @@
 #include "core/call/CallGui.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/setting/SettingsCore.hpp"
+#include "framework/qml/Constants.hpp"
 #include "framework/qml/DesktopTools.hpp"
 #include "framework/qml/FocusNavigator.hpp"
 #include "framework/qml/UiContext.hpp"
@@ -60,6 +64,8 @@ private slots:
     void handleTypesResolveForQml_data();
     void handleTypesResolveForQml();
     void localeIsTheDefaultLocale();
+    void emojiTakeTheColourFont_data();
+    void emojiTakeTheColourFont();
 
 private:
     [[nodiscard]] int runningTimers();
@@ -361,6 +367,28 @@ void TestAppObject::localeIsTheDefaultLocale() {
     QCOMPARE(Utils::toDateMonthString(QDateTime(QDate(2024, 1, 15), QTime(12, 0))), QStringLiteral("janvier"));
     m_app->setLocale(previous);
     QCOMPARE(QLocale().name(), previous);
+}
+
+void TestAppObject::emojiTakeTheColourFont_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("thumbs up") << QString::fromUcs4(U"\U0001F44D");
+    QTest::newRow("grinning face") << QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("tears of joy") << QString::fromUcs4(U"\U0001F602");
+}
+
+// Plain text in the interface's font draws emoji with the colour emoji font, not with a fallback's outlines.
+void TestAppObject::emojiTakeTheColourFont() {
+    QFETCH(QString, text);
+    QFont font(Constants::getDefaultFont());
+    font.setPixelSize(15);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const auto runs = layout.glyphRuns();
+    QVERIFY(!runs.isEmpty());
+    for (const QGlyphRun &run : runs)
+        QCOMPARE(run.rawFont().familyName(), Constants::getEmojiFont());
 }
 
 int main(int argc, char *argv[]) {

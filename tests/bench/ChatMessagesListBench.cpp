@@ -2,7 +2,8 @@
 // object: setting the conversation until its first page is positioned, and one older page shown at the top. The
 // budgets are the UI thread's processor time (first page 50 ms, an older page 20 ms); the stored rows are read on
 // the library thread, which does not count.
-// Run: build/tests/bench_chat_messages_list [QtTest options]; not part of ctest.
+// Run: build/tests/bench_chat_messages_list [QtTest options]; not part of ctest. The frame gaps under Xvfb:
+//   QT_QPA_PLATFORM=xcb xvfb-run -a build/tests/bench_chat_messages_list scrollIntoHistory
 //
 // An older page is timed from the last step of scrolling to the top, as a user gets there, to the new rows laid out;
 // the scroll across the list before it is not part of the page.
@@ -13,6 +14,13 @@
 // the message and had their content proxies filter in one layer, and before the list pooled its rows, the first page
 // took 141 to 230 ms and an older page, timed with the scroll across the list, 77 to 135 ms (22 ms with that scroll
 // now); the model alone takes about 2 and 5 ms (bench_event_log).
+//
+// Then 10 s of wheel steps of 120 px up into older history from the newest message, each step waiting for its frame,
+// printing the gaps from a step to its frame (no budget). Under Xvfb (QT_QPA_PLATFORM=xcb, software OpenGL), 15
+// cores shared with other builds, rows made anew (no pool): 522 to 641 steps, frames over 50 ms 6 to 22, over 100 ms
+// 0 to 2, worst 63 to 176 ms; first page best 32 ms, an older page best 12 ms. With the rows pooled, one run: 717
+// steps, 3 over 50 ms, none over 100 ms, worst 78 ms; first page best 27 ms, an older page 6 ms.
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -22,6 +30,7 @@
 #include "BenchClock.hpp"
 #include "BenchReport.hpp"
 #include "QuickViewBench.hpp"
+#include "ScrollFrames.hpp"
 #include "core/chat/ChatCore.hpp"
 #include "core/chat/ChatGui.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
@@ -53,6 +62,7 @@ private slots:
     void initTestCase();
     void firstPage();
     void olderPage();
+    void scrollIntoHistory();
     void cleanupTestCase();
 
 private:
@@ -143,6 +153,19 @@ void ChatMessagesListBench::olderPage() {
     benchFigure("chat_messages_list", "older page at the top, best", spread.bestMs(), "ms",
                 "<=", double(kPageBudget) / 1e6);
     QVERIFY2(spread.best <= kPageBudget, qPrintable(QStringLiteral("%1 ms").arg(spread.bestMs())));
+}
+
+// Wheel steps up into older history for 10 s, from the newest message, each step waiting for its frame: the gaps
+// between a step and its frame, older pages coming in on the way. Prints the gaps; no budget (the frame times depend
+// on the renderer and the machine).
+void ChatMessagesListBench::scrollIntoHistory() {
+    m_view->setProperty("chat", QVariant::fromValue<ChatGui *>(nullptr));
+    QVERIFY(QTest::qWaitFor([this] { return rows() == 0; }, 15000));
+    QVERIFY(open(m_handle.get()) >= 0);
+    ScrollFrames frames;
+    QVERIFY(frames.runFor(m_window.get(), m_view, 10000, -120));
+    qInfo("up into history for 10 s, %d rows loaded: %s, over 100 ms: %lld", rows(), qPrintable(frames.summary()),
+          frames.over(100));
 }
 
 void ChatMessagesListBench::cleanupTestCase() {

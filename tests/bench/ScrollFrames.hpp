@@ -31,6 +31,23 @@ public:
         return true;
     }
 
+    // Moves `list` by `step` pixels until `ms` milliseconds have passed, waiting for the frame of each step.
+    bool runFor(QQuickWindow *window, QQuickItem *list, qint64 ms, qreal step) {
+        const qreal start = list->property("contentY").toReal();
+        QElapsedTimer total;
+        total.start();
+        int steps = 0;
+        while (total.elapsed() < ms) {
+            if (!run(window, list, 1, step))
+                return false;
+            ++steps;
+        }
+        m_times = m_times.mid(m_times.size() - steps);
+        m_steps = steps;
+        m_travelled = list->property("contentY").toReal() - start;
+        return true;
+    }
+
     [[nodiscard]] double percentile(double share) const {
         if (m_times.isEmpty())
             return 0;

@@ -104,6 +104,20 @@ TestCase {
         }
     }
 
+    // The picker takes the keyboard when it opens; closed with Escape, it hands it back to the text.
+    function test_emojiPickerClosedWithEscape() {
+        const item = composer()
+        const button = findChild(item, "emojiPickerButton")
+        mouseClick(button)
+        tryCompare(button.popup, "opened", true, 5000)
+        tryVerify(() => !item.textArea.activeFocus, 5000)
+        keyClick(Qt.Key_Escape)
+        tryCompare(button.popup, "opened", false, 5000)
+        tryVerify(() => item.textArea.activeFocus, 5000)
+        keyClick("o")
+        compare(item.text, "o")
+    }
+
     function test_returnInAnEmptyComposerAsksToSend() {
         const item = composer({ textAreaHeightSetByUser: true })
         keyClick(Qt.Key_Return)

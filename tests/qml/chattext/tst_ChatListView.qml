@@ -27,6 +27,17 @@ TestCase {
         }
     }
 
+    Component {
+        id: mirroredListComponent
+        ChatListView {
+            width: 450
+            height: 600
+            LayoutMirroring.enabled: true
+            LayoutMirroring.childrenInherit: true
+            Component.onCompleted: chatProxy.model = AppCpp.chats
+        }
+    }
+
     // On a list of its own: a search must not filter the application's list the other tests read.
     Component {
         id: ownListComponent
@@ -182,6 +193,84 @@ TestCase {
         verify(!preview.font.italic)
         // A received last message has no delivery slot.
         verify(!findChild(row, "deliveryState").visible)
+    }
+
+    // Right to left, a preview after the icons of a file keeps its width: the window goes on painting.
+    function test_previewWithIconsRightToLeft() {
+        failOnWarning(/polish\(\) loop/)
+        const path = ChatTest.writeSample("pdf", "Rechnung.pdf")
+        verify(ChatTest.peerSendsFile("frank", path, true))
+        tryVerify(() => chatWith("frank").core.lastMessage !== null
+                  && chatWith("frank").core.lastMessage.core.hasFileContent, 15000)
+        const list = createTemporaryObject(mirroredListComponent, testCase)
+        tryVerify(() => list.count >= 3 && !list.loading, 10000)
+        const row = rowOf(list, "frank")
+        const previewRow = findChild(row, "previewRow")
+        const preview = findChild(row, "lastMessageText")
+        waitForItemPolished(list)
+        const icons = []
+        for (let index = 0; index < previewRow.children.length; ++index)
+            if (previewRow.children[index].objectName === "previewIcon")
+                icons.push(previewRow.children[index])
+        verify(icons.length >= 1)
+        compare(preview.width, previewRow.width - icons.length * (icons[0].width + previewRow.spacing))
+        // Mirrored: the icons stand at the row's start, its right edge, and the text before them.
+        verify(preview.x + preview.width <= icons[icons.length - 1].x + 1)
+    }
+
+    // The library counts a conversation's time in seconds: a change in the newest conversation's second may leave
+    // the order as it is.
+    function waitForTheNextSecond(list) {
+        const newest = Math.floor(list.chatProxy.getAt(0).core.lastUpdatedTime.getTime() / 1000)
+        tryVerify(() => Math.floor(Date.now() / 1000) > newest, 3000)
+    }
+
+    // The selected conversation stays selected, with the same handle, while the list re-sorts around it and while
+    // it moves itself.
+    function test_selectionStaysWhenTheListResorts() {
+        const list = makeList()
+        const users = ["erin", "frank", "gina"].sort((a, b) => list.chatProxy.findChatIndex(chatWith(a))
+                                                               - list.chatProxy.findChatIndex(chatWith(b)))
+        const oldest = chatWith(users[2])
+        list.chatToSelect = oldest
+        const selected = list.currentChatGui
+        compare(selected.core.identifier, oldest.core.identifier)
+        const changes = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"currentChatGuiChanged\" }",
+                                                 testCase)
+        changes.target = list
+        const stays = () => list.currentChatGui !== null && list.currentChatGui.core === oldest.core
+                      && list.currentIndex === list.chatProxy.findChatIndex(oldest)
+
+        // Another conversation moves to the top.
+        waitForTheNextSecond(list)
+        verify(ChatTest.peerSends(users[1], "moving up"))
+        tryVerify(() => list.chatProxy.findChatIndex(chatWith(users[1])) === 0, 15000)
+        tryVerify(stays, 5000, "selected " + (list.currentChatGui ? list.currentChatGui.core.title : "none"))
+        // The selected one moves to the top itself.
+        waitForTheNextSecond(list)
+        verify(ChatTest.peerSends(users[2], "moving up too"))
+        tryVerify(() => list.chatProxy.findChatIndex(oldest) === 0, 15000)
+        tryVerify(stays, 5000, "selected " + (list.currentChatGui ? list.currentChatGui.core.title : "none"))
+        compare(list.currentChatGui, selected)
+        compare(changes.count, 0)
+    }
+
+    // One's own message dates its conversation and brings it to the top.
+    function test_ownMessageMovesItsConversation() {
+        const list = makeList()
+        const users = ["erin", "frank", "gina"].sort((a, b) => list.chatProxy.findChatIndex(chatWith(a))
+                                                               - list.chatProxy.findChatIndex(chatWith(b)))
+        const oldest = chatWith(users[2])
+        const before = oldest.core.lastUpdatedTime
+        waitForTheNextSecond(list)
+        oldest.core.lSendTextMessage("my turn")
+        tryCompare(oldest.core, "lastMessageText", "my turn", 15000)
+        tryVerify(() => oldest.core.lastUpdatedTime.getTime() > before.getTime(), 15000,
+                  "dated " + oldest.core.lastUpdatedTime + ", before " + before + ", now " + new Date())
+        // At the top, or level with a conversation another test's late message dated in the same second.
+        const second = chat => Math.floor(chat.core.lastUpdatedTime.getTime() / 1000)
+        tryVerify(() => list.chatProxy.findChatIndex(oldest) === 0
+                  || second(list.chatProxy.getAt(0)) === second(oldest), 15000)
     }
 
     function test_typingAndDraftNotice() {

@@ -291,6 +291,34 @@ TestCase {
         tryCompare(menu.popup, "opened", false, 5000)
     }
 
+    function test_menuStaysInsideTheWindow_data() {
+        return [{ tag: "pointed at", rightClick: false }, { tag: "right click", rightClick: true }]
+    }
+
+    // A bubble at the window's bottom edge opens its menu above: every entry can be reached.
+    function test_menuStaysInsideTheWindow(data) {
+        const bubble = ownMessage("at the bottom " + (++sent))
+        const window = testCase.Window.window
+        tryVerify(() => bubble.height > 0, 5000)
+        bubble.y = window.height - bubble.height - 4
+        let menu = null
+        if (data.rightClick) {
+            const inner = findChild(bubble, "chatBubble")
+            mouseClick(inner, inner.width / 2, inner.height / 2, Qt.RightButton)
+            menu = findChild(bubble, "optionsMenu")
+            tryCompare(menu.popup, "opened", true, 5000)
+            tryVerify(() => menu.popup.contentItem.item !== null, 5000)
+        } else {
+            menu = menuOf(bubble)
+        }
+        const last = entry(menu, "deleteEntry")
+        const bottom = () => last.mapToItem(null, 0, last.height).y
+        tryVerify(() => bottom() <= window.height, 5000, "the last entry ends at " + bottom() + " of " + window.height)
+        const top = entry(menu, "receptionInfoEntry").mapToItem(null, 0, 0).y
+        verify(top >= 0, "the first entry starts at " + top)
+        menu.close()
+    }
+
     function test_rightClickOpensTheMenu() {
         const bubble = ownMessage("right click " + (++sent))
         // Never pointed at before: the right click makes the actions and opens the menu.

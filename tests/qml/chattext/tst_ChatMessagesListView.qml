@@ -29,6 +29,30 @@ TestCase {
         }
     }
 
+    // A list in a frame laid out left to right or mirrored, and a bubble made anew beside it.
+    Component {
+        id: framedListComponent
+        Item {
+            id: frame
+            property bool mirrored: false
+            property alias list: framedList
+            width: 600
+            height: 650
+            LayoutMirroring.enabled: mirrored
+            LayoutMirroring.childrenInherit: true
+            ChatMessagesListView {
+                id: framedList
+                width: 560
+                height: 600
+                backgroundColor: DefaultStyle.grey_0
+            }
+        }
+    }
+    Component {
+        id: bubbleComponent
+        ChatMessage {}
+    }
+
     function initTestCase() {
         tryCompare(AppCpp, "coreStarted", true, 15000)
         tryVerify(() => AppCpp.chats !== null, 5000)
@@ -306,6 +330,151 @@ TestCase {
         tryVerify(() => newer.item && newer.item.core.playbackState === VorlaneEnums.PlaybackState.StoppedState
                   && MediaTest.playedSeconds("test:chain-speaker") >= 0.7, 15000)
         compare(requests.count, 2)
+    }
+
+    // Long and short texts of both sides, then two voice messages and a last text: more than three pages.
+    property bool mixedFilled: false
+    readonly property int mixedCount: 64
+    function mixedConversation() {
+        if (!mixedFilled) {
+            verify(ChatTest.peerSends("hana", "Hallo, hier sind die Unterlagen für den Betriebsausflug im Oktober."))
+            tryVerify(() => chatWith("hana") !== null, 15000)
+            const texts = ["Danke! Können wir die Anmeldefrist bis Ende nächster Woche verlängern? Einige Kolleginnen "
+                           + "sind noch im Urlaub und melden sich erst danach.", "Ja.", "Die Busgesellschaft hat ein "
+                           + "neues Angebot geschickt: Abfahrt um halb acht am Haupteingang, Rückkehr gegen neunzehn Uhr.",
+                           "Klingt gut 👍", "Bitte denkt an feste Schuhe und Regenkleidung, die Wettervorhersage ist "
+                           + "durchwachsen, und an etwas zu trinken für die Wanderung am Nachmittag."]
+            const entries = []
+            for (let i = 0; i < 60; ++i)
+                entries.push({ text: texts[i % texts.length] + " (" + i + ")", outgoing: i % 3 === 1 })
+            verify(ChatTest.fillConversation("hana", entries))
+            // One after the other: a file goes up before its message leaves.
+            const newestVoice = () => {
+                const last = chatWith("hana").core.lastMessage
+                return last && last.core.isVoiceRecording ? last.core.getVoiceRecordingContent().core.filePath : ""
+            }
+            let previous = ""
+            for (let voice = 0; voice < 2; ++voice) {
+                verify(ChatTest.peerSendsVoice("hana", 3000))
+                tryVerify(() => newestVoice() !== "" && newestVoice() !== previous, 15000)
+                previous = newestVoice()
+            }
+            verify(ChatTest.peerSends("hana", "Bis morgen, ich freue mich schon auf den Ausflug und die Wanderung."))
+            tryVerify(() => chatWith("hana").core.lastMessageText.startsWith("Bis morgen"), 15000)
+            mixedFilled = true
+        }
+        return chatWith("hana")
+    }
+
+    // The bubble's place and size in its row.
+    function bubbleShape(bubble) {
+        const box = findChild(bubble, "chatBubble")
+        const at = box.mapToItem(bubble, 0, 0)
+        return { x: Math.round(at.x), width: Math.round(box.width), height: Math.round(box.height) }
+    }
+
+    // Every made bubble of the list lies like a bubble made anew for its message, inside its row, with its text
+    // inside the bubble.
+    function checkBubbles(frame, tag) {
+        const list = frame.list
+        let checked = 0
+        for (let row = 0; row < list.count; ++row) {
+            const made = list.itemAtIndex(row)
+            if (!made || !made.item || made.item.chatMessage === undefined)
+                continue
+            const bubble = made.item
+            const fresh = createTemporaryObject(bubbleComponent, frame, {
+                chatMessage: bubble.chatMessage, chat: list.chat, width: bubble.width, maxWidth: bubble.maxWidth,
+                backgroundColor: bubble.backgroundColor, isFirstMessage: bubble.isFirstMessage, y: frame.height })
+            const where = tag + ", row " + row + " (" + bubble.chatMessage.core.utf8Text.substring(0, 20) + "): "
+            tryVerify(() => JSON.stringify(bubbleShape(fresh)) === JSON.stringify(bubbleShape(bubble)), 3000,
+                      where + JSON.stringify(bubbleShape(bubble)) + " against " + JSON.stringify(bubbleShape(fresh)))
+            const shape = bubbleShape(bubble)
+            verify(shape.x >= 0 && shape.x + shape.width <= Math.round(bubble.width) + 1, where + "outside its row")
+            // A received message stands at the reading start, an own one at its end.
+            const atLeft = shape.x < bubble.width - shape.x - shape.width
+            verify(shape.width > bubble.width / 2 || atLeft === (bubble.isRemoteMessage !== frame.mirrored),
+                   where + "on the wrong side")
+            const body = findChild(bubble, "textBody")
+            if (body && body.visible) {
+                const box = findChild(bubble, "chatBubble")
+                const at = body.mapToItem(box, 0, 0)
+                verify(at.x >= box.leftPadding - 1 && at.x + body.width <= box.width - box.rightPadding + 1,
+                       where + "text at " + at.x + ", " + body.width + " wide in a bubble " + box.width + " wide")
+            }
+            ++checked
+        }
+        verify(checked >= 3, tag + ": " + checked + " bubbles made")
+    }
+
+    function test_bubblesKeepTheirShape_data() {
+        return [{ tag: "left to right", mirrored: false }, { tag: "right to left", mirrored: true }]
+    }
+
+    // Bubbles handed back after scrolling to the oldest message and down again lie as new ones; so do they after the
+    // list's width changed.
+    function test_bubblesKeepTheirShape(data) {
+        const chat = mixedConversation()
+        const frame = createTemporaryObject(framedListComponent, testCase, { mirrored: data.mirrored })
+        const list = frame.list
+        list.chat = chat
+        tryVerify(() => !list.loading && list.count > 0, 15000)
+        list.positionViewAtBeginning()
+        tryVerify(() => list.atYEnd, 5000)
+        for (let notch = 0; notch < 12; ++notch) {
+            list.contentY = Math.max(list.originY, list.contentY - 120)
+            waitForItemPolished(list)
+        }
+        while (list.count < mixedCount) {
+            const before = list.count
+            list.positionViewAtEnd()
+            tryVerify(() => list.count > before, 15000, "paged " + before + " rows")
+        }
+        list.positionViewAtEnd()
+        waitForItemPolished(list)
+        list.positionViewAtBeginning()
+        tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).fullyVisible, 5000)
+        checkBubbles(frame, "back at the newest")
+        // Without a sound output, voice messages scrolled into view tell nothing until one is played.
+        for (let index = 0; index < noticeSpy.count; ++index)
+            verify(noticeSpy.signalArguments[index][2].indexOf("No audio output") < 0, "told " + index)
+
+        for (const width of [380, 700]) {
+            list.width = width
+            waitForItemPolished(list)
+            checkBubbles(frame, width + " px wide")
+        }
+    }
+
+    // The oldest loaded unread message lies at the bottom edge; only it is marked read.
+    function test_opensOnTheOldestLoadedUnread() {
+        verify(ChatTest.setMainWindowActive(true))
+        verify(ChatTest.peerSends("ida", "read before"))
+        tryVerify(() => chatWith("ida") !== null, 15000)
+        const chat = chatWith("ida")
+        chat.core.lMarkAsRead()
+        tryCompare(chat.core, "unreadMessagesCount", 0, 10000)
+        const entries = []
+        for (let i = 0; i < 59; ++i)
+            entries.push({ text: "unread " + i, unread: true })
+        verify(ChatTest.fillConversation("ida", entries))
+        chat.core.lUpdateUnreadCount()
+        tryCompare(chat.core, "unreadMessagesCount", 59, 10000)
+
+        const list = open("ida")
+        // The oldest of the first page; the page above it, which the short first page brings in, keeps its row.
+        const row = 19
+        compare(messageRow(list, row).core.utf8Text, "unread 39")
+        const placed = () => {
+            const item = list.itemAtIndex(row)
+            return item !== null && Math.abs(item.y + item.height - (list.contentY + list.height)) <= 1
+        }
+        tryVerify(placed, 5000, "the row's bottom is not the view's")
+        verify(!list.lastItemVisible)
+        tryCompare(chat.core, "unreadMessagesCount", 58, 10000)
+        verify(messageRow(list, row).core.isRead)
+        verify(!messageRow(list, 0).core.isRead)
+        verify(placed())
     }
 
     function test_noEncryptionNoticeWithoutAnAccountOfferingIt() {

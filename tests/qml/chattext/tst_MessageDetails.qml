@@ -166,6 +166,29 @@ TestCase {
         compare(presence.text, row.contact.core.presenceStatus)
     }
 
+    // A long name is elided before the time on its row.
+    function test_receiptRowOfALongName() {
+        verify(ChatTest.peerSends("hank", "hello from hank"))
+        let hankChat = null
+        tryVerify(() => (hankChat = chatWith("hank")) !== null, 15000)
+        ChatTest.addContact("hank", "Hank Maximilian Schneider-Weißenfels von und zu Langenau-Oberhausen")
+        const text = "read by a long name " + (++sent)
+        hankChat.core.lSendTextMessage(text)
+        let message = null
+        tryVerify(() => (message = ChatTest.lastMessage("hank", true)) !== null && message.core.utf8Text === text,
+                  15000)
+        tryVerify(() => ChatTest.peerLastReceived("hank") === text, 15000)
+        ChatTest.peerReadsAll("hank")
+        const page = createTemporaryObject(statusComponent, testCase, { chatMessageGui: message, width: 320 })
+        tryCompare(page.listView, "count", 1, 15000)
+        const row = rowsOf(page)[0]
+        const name = findChild(row, "participantName")
+        tryVerify(() => name.text.startsWith("Hank Maximilian"), 10000)
+        const time = findChild(row, "statusTime")
+        tryVerify(() => name.truncated, 5000, "the name is " + name.width + " px wide")
+        verify(name.mapToItem(row, name.width, 0).x <= time.mapToItem(row, 0, 0).x + 1)
+    }
+
     function test_receiptTimes_data() {
         const today = new Date()
         today.setHours(9, 7, 0, 0)

@@ -30,20 +30,20 @@
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatMessageReaction.hpp>
 #include <vorlane/ChatParams.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ChatRoomListener.hpp>
 #include <vorlane/ConferenceParams.hpp>
-#include <vorlane/ChatMessageReaction.hpp>
 #include <vorlane/Content.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/EventLog.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/Friend.hpp>
+#include <vorlane/FriendList.hpp>
 #include <vorlane/Participant.hpp>
 #include <vorlane/Reason.hpp>
-#include <vorlane/FriendList.hpp>
 #include <vorlane/Switchboard.hpp>
 #include <vorlane/TestChatRooms.hpp>
 
@@ -92,7 +92,7 @@ ChatTestBackend *ChatTestBackend::create(QQmlEngine *, QJSEngine *) {
 
 ChatTestBackend::ChatTestBackend() {
     auto &board = vorlane::Switchboard::instance();
-    for (const char *user : {"bob", "erin", "frank", "gina", "hank"})
+    for (const char *user : {"bob", "erin", "frank", "gina", "hank", "hana", "ida"})
         board.addUser(kQuickDomain, user, "secret");
     board.addChatConferenceFactory(sipAddress(QStringLiteral("conference-factory")));
     auto reads = m_reads;
@@ -196,7 +196,7 @@ namespace {
 
 // The participant of the room at the address; null without one.
 std::shared_ptr<vorlane::Participant> participantOf(const std::shared_ptr<vorlane::ChatRoom> &room,
-                                                   const std::string &address) {
+                                                    const std::string &address) {
     for (const auto &participant : room->getParticipants())
         if (participant->getAddress()->asStringUriOnly() == address)
             return participant;
@@ -265,8 +265,7 @@ template <class Gui> Gui *scriptOwned(Gui *gui) {
 
 } // namespace
 
-QString ChatTestBackend::writeSample(const QString &kind, const QString &name, int width, int height,
-                                     int extra) const {
+QString ChatTestBackend::writeSample(const QString &kind, const QString &name, int width, int height, int extra) const {
     // Inside the download folder, where the thumbnails may be made.
     const QString path = QDir(Paths::getDownloadDirPath()).filePath(QStringLiteral("samples/") + name);
     return SampleFiles::write(path, kind, width, height, extra) ? path : QString();
@@ -276,8 +275,7 @@ bool ChatTestBackend::peerSendsFile(const QString &user, const QString &path, bo
     return peerSendsFiles(user, {path}, QString(), fetched);
 }
 
-bool ChatTestBackend::peerSendsFiles(const QString &user, const QStringList &paths, const QString &text,
-                                     bool fetched) {
+bool ChatTestBackend::peerSendsFiles(const QString &user, const QStringList &paths, const QString &text, bool fetched) {
     Peer *p = peer(user);
     if (!p)
         return false;
@@ -297,11 +295,11 @@ bool ChatTestBackend::peerSendsFiles(const QString &user, const QStringList &pat
 
 bool ChatTestBackend::peerSendsVoice(const QString &user, int ms, bool broken) {
     Peer *p = peer(user);
-    const QString path = QDir(Paths::getDownloadDirPath())
-                             .filePath(QStringLiteral("samples/voice-%1-%2.wav").arg(user).arg(++m_voices));
+    const QString path =
+        QDir(Paths::getDownloadDirPath()).filePath(QStringLiteral("samples/voice-%1-%2.wav").arg(user).arg(++m_voices));
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const bool written = broken ? SampleFiles::write(path, QStringLiteral("bytes"), 4096)
-                                : WavFile::writeSine(path, 48000, 1, ms, 0.5);
+    const bool written =
+        broken ? SampleFiles::write(path, QStringLiteral("bytes"), 4096) : WavFile::writeSine(path, 48000, 1, ms, 0.5);
     if (!p || !written)
         return false;
     LibraryThreadCalls::run([] { CoreModel::getInstance()->getCore()->setMaxSizeForAutoDownloadIncomingFiles(0); });
@@ -430,12 +428,12 @@ QVariantList ChatTestBackend::peerReceived(const QString &user, const QString &s
             if (content && (content->isFile() || content->isFileTransfer()))
                 files << QString::fromStdString(content->getName());
         const auto answered = message->getReplyMessage();
-        received << QVariantMap{{QStringLiteral("text"), QString::fromStdString(message->getUtf8Text())},
-                                {QStringLiteral("files"), files},
-                                {QStringLiteral("reply"), message->isReply()},
-                                {QStringLiteral("replyText"),
-                                 answered ? QString::fromStdString(answered->getUtf8Text()) : QString()},
-                                {QStringLiteral("edited"), message->isEdited()}};
+        received << QVariantMap{
+            {QStringLiteral("text"), QString::fromStdString(message->getUtf8Text())},
+            {QStringLiteral("files"), files},
+            {QStringLiteral("reply"), message->isReply()},
+            {QStringLiteral("replyText"), answered ? QString::fromStdString(answered->getUtf8Text()) : QString()},
+            {QStringLiteral("edited"), message->isEdited()}};
     }
     return received;
 }
@@ -485,6 +483,30 @@ bool ChatTestBackend::fillHistory(const QString &user, int count) {
         for (const auto &room : CoreModel::getInstance()->getCore()->getChatRooms())
             if (room->getPeerAddress() && room->getPeerAddress()->weakEqual(peerAddress)) {
                 vorlane::TestChatRooms::fillMessages(room, count);
+                filled = true;
+            }
+    });
+    return filled;
+}
+
+bool ChatTestBackend::fillConversation(const QString &user, const QVariantList &entries) {
+    std::vector<vorlane::TestChatRooms::StoredEvent> events;
+    const time_t start = std::time(nullptr) - time_t(entries.size());
+    for (const QVariant &value : entries) {
+        const QVariantMap entry = value.toMap();
+        vorlane::TestChatRooms::StoredEvent event;
+        event.text = entry.value(QStringLiteral("text")).toString().toStdString();
+        event.outgoing = entry.value(QStringLiteral("outgoing")).toBool();
+        event.read = !entry.value(QStringLiteral("unread")).toBool();
+        event.time = start + time_t(events.size());
+        events.push_back(event);
+    }
+    bool filled = false;
+    LibraryThreadCalls::run([&] {
+        const auto peerAddress = vorlane::Address::parse(sipAddress(user));
+        for (const auto &room : CoreModel::getInstance()->getCore()->getChatRooms())
+            if (room->getPeerAddress() && room->getPeerAddress()->weakEqual(peerAddress)) {
+                vorlane::TestChatRooms::fillHistory(room, events);
                 filled = true;
             }
     });

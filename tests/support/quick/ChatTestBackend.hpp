@@ -100,6 +100,9 @@ public:
     Q_INVOKABLE bool peerLastSentDisplayed(const QString &user) const;
     // Stores `count` older messages from the peer in bob's conversation with it, which must exist.
     Q_INVOKABLE bool fillHistory(const QString &user, int count);
+    // Stores the entries, oldest first, after the history of bob's conversation with the peer, which must exist:
+    // each a map of its `text`, with `outgoing` for bob's own and `unread` for an unread received one.
+    Q_INVOKABLE bool fillConversation(const QString &user, const QVariantList &entries);
     // A contact of the application for the peer's address, announced as created.
     Q_INVOKABLE void addContact(const QString &user, const QString &name);
     // The application's main window, active or not; true once it is so.

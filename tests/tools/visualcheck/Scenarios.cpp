@@ -529,6 +529,9 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("chat-list"), seededScenario},
         {QStringLiteral("chat-messages"), seededScenario},
         {QStringLiteral("chat-messages-top"), seededScenario},
+        {QStringLiteral("chat-scroll"), seededScenario},
+        {QStringLiteral("chat-narrow"), seededScenario},
+        {QStringLiteral("chat-message-menu"), seededScenario},
         {QStringLiteral("composer"), seededScenario},
         {QStringLiteral("message-details"), seededScenario},
         {QStringLiteral("conversation-infos"), seededScenario},
@@ -536,6 +539,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("conversation-view"), seededScenario},
         {QStringLiteral("conversation-reply"), seededScenario},
         {QStringLiteral("chat-page"), seededScenario},
+        {QStringLiteral("chat-page-resort"), seededScenario},
         {QStringLiteral("contact-header"), seededScenario},
         {QStringLiteral("settings-calls"), seededScenario},
         {QStringLiteral("settings-families"), seededScenario},
@@ -598,6 +602,14 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("ChatMessagesPage")}},
         {QStringLiteral("chat-messages-top"),
          {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("ChatMessagesTopPage")}},
+        // A group of 80 messages of every kind scrolled by wheel steps, to its oldest message and back; then narrowed
+        // to 380 px; then with the menu of its newest message open.
+        {QStringLiteral("chat-scroll"),
+         {QStringLiteral(":/visualcheck/seeds/chat-long-group.json"), QStringLiteral("ChatScrollPage")}},
+        {QStringLiteral("chat-narrow"),
+         {QStringLiteral(":/visualcheck/seeds/chat-long-group.json"), QStringLiteral("ChatNarrowPage")}},
+        {QStringLiteral("chat-message-menu"),
+         {QStringLiteral(":/visualcheck/seeds/chat-long-group.json"), QStringLiteral("ChatMessageMenuPage")}},
         {QStringLiteral("composer"),
          {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("ComposerPage")}},
         {QStringLiteral("message-details"),
@@ -616,6 +628,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/chat-page.json"), QStringLiteral("ChatOverviewPage")}},
         {QStringLiteral("chat-page-group"),
          {QStringLiteral(":/visualcheck/seeds/chat-page.json"), QStringLiteral("ChatGroupFormPage")}},
+        // The open conversation stays while another one moves to the top of the list.
+        {QStringLiteral("chat-page-resort"),
+         {QStringLiteral(":/visualcheck/seeds/chat-page.json"), QStringLiteral("ChatResortPage")}},
         // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
         {QStringLiteral("calls-history"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},

@@ -32,8 +32,11 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         g_previous(type, context, message);
 }
 
-// An image still loading, or an asynchronous loader still building its item (both report status 2, Loading).
+// An image still loading, or an asynchronous loader still building its item (both report status 2, Loading); a hidden
+// item (a list's row kept for later) draws nothing.
 bool anyImageLoading(QQuickItem *item) {
+    if (!item->isVisible())
+        return false;
     if ((item->inherits("QQuickImageBase") || item->inherits("QQuickLoader")) && item->property("status").toInt() == 2)
         return true;
     const QList<QQuickItem *> children = item->childItems();

@@ -4,17 +4,24 @@ import SettingsTest
 
 // The message list of the seeded group conversation: bubbles between event lines, an ephemeral-setting pill and the
 // typing line over the newest rows; with `showTop`, scrolled up to the oldest rows under the encryption notice, with
-// the jump button and its unread badge.
+// the jump button and its unread badge. With `scrollTopAndBack` (and no decoration) the list is scrolled by wheel
+// steps, then up to the oldest message and down again to the newest; `listWidth` then narrows the list, and
+// `openNewestMenu` opens the menu of the newest message.
 Rectangle {
     id: page
 
     property bool showTop: false
+    property bool decorate: true
+    property bool scrollTopAndBack: false
+    property real listWidth: 0
+    property bool openNewestMenu: false
 
-    readonly property string subject: "Sommerfest Vorbereitung"
+    property string subject: "Sommerfest Vorbereitung"
     readonly property var chats: AppCpp.chats
     property var chat: null
-    property bool decorated: false
+    property bool decorated: !decorate
     readonly property bool ready: chat !== null && decorated && list.count >= 10 && !list.loading && settled.done
+                                  && (!scrollTopAndBack || scroller.done)
 
     function findChat() {
         for (let row = 0; chats && row < chats.count; ++row) {
@@ -41,7 +48,7 @@ Rectangle {
 
     // An ephemeral setting and a typing peer once the conversation is there.
     Timer {
-        running: page.chat !== null && !page.decorated
+        running: page.chat !== null && page.decorate && !page.decorated
         interval: 100
         repeat: true
         onTriggered: {
@@ -61,12 +68,71 @@ Rectangle {
         running: page.decorated && list.count >= 10
         interval: 1500
         onTriggered: {
+            if (page.scrollTopAndBack) {
+                scroller.start()
+                return
+            }
             if (!page.showTop) {
                 done = true
                 return
             }
             list.positionViewAtEnd()
             scrolledUp.start()
+        }
+    }
+
+    // Twelve wheel steps up, then to the oldest message (a page at a time), then down to the newest.
+    Timer {
+        id: scroller
+        property int step: 0
+        property int lastCount: 0
+        property int stillTurns: 0
+        property bool done: false
+        interval: 60
+        repeat: true
+        onTriggered: {
+            if (step < 12) {
+                list.contentY = Math.max(list.originY, list.contentY - 120)
+                ++step
+            } else if (step === 12) {
+                list.positionViewAtEnd()
+                if (list.count === lastCount && !list.loading)
+                    ++stillTurns
+                else
+                    stillTurns = 0
+                lastCount = list.count
+                if (stillTurns >= 10)
+                    ++step
+            } else if (step === 13) {
+                list.positionViewAtBeginning()
+                ++step
+            } else if (step < 30) {
+                ++step
+            } else {
+                stop()
+                if (page.listWidth > 0) {
+                    list.anchors.fill = undefined
+                    list.x = 24
+                    list.y = 24
+                    list.height = page.height - 48
+                    list.width = page.listWidth
+                }
+                if (page.openNewestMenu) {
+                    const row = list.itemAtIndex(0)
+                    if (row && row.item)
+                        row.item.handleDefaultMouseEvent({button: Qt.RightButton})
+                }
+                settleAgain.start()
+            }
+        }
+    }
+
+    Timer {
+        id: settleAgain
+        interval: 1000
+        onTriggered: {
+            scroller.done = true
+            settled.done = true
         }
     }
 

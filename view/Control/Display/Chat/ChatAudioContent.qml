@@ -22,6 +22,19 @@ Item {
     signal stopRecording
     signal endOfFileReached
 
+    // The player's last error, told once the user asks to play: bubbles scrolled into view on a machine without a
+    // sound output say nothing until then.
+    property string playerError: ""
+    property bool playRequested: false
+    property string toldError: ""
+
+    function tellPlayerError() {
+        if (!playRequested || playerError === "" || playerError === toldError)
+            return
+        toldError = playerError
+        UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), playerError, false)
+    }
+
     function requestPlaying() {
         if (player)
             playerLoader.play(true)
@@ -45,6 +58,8 @@ Item {
         readonly property int position: mainItem.player ? mainItem.player.core.position : 0
 
         function play(restartIfPlaying) {
+            mainItem.playRequested = true
+            mainItem.tellPlayerError()
             const core = mainItem.player.core
             if (mainItem.isPlaying && restartIfPlaying !== true)
                 core.lPause()
@@ -73,7 +88,10 @@ Item {
                 mediaProgressBar.value = playerLoader.duration > 0 ? 100 * playerLoader.position / playerLoader.duration
                                                                    : 0
             }
-            onErrorChanged: error => UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"), error, false)
+            onErrorChanged: error => {
+                mainItem.playerError = error
+                mainItem.tellPlayerError()
+            }
             onEofReached: mainItem.endOfFileReached()
             Component.onCompleted: {
                 if (source !== "") {

@@ -43,7 +43,10 @@ ListView {
                 console.log("could not add chat in list !")
         }
         currentIndex = row
-        currentChatGui = row >= 0 ? chatProxy.getAt(row) : null
+        const found = row >= 0 ? chatProxy.getAt(row) : null
+        // The same conversation keeps its handle: a new one would open it anew in the views that show it.
+        if (!found || !currentChatGui || found.core !== currentChatGui.core)
+            currentChatGui = found
     }
 
     function moveToCurrentItem() {
@@ -51,8 +54,10 @@ ListView {
             Utils.updatePosition(mainItem, mainItem)
     }
 
-    // After a reset or a new order: the remembered conversation, the requested one, or the current one again.
-    function reselect() {
+    // After a reset or a new order: the remembered conversation, the requested one, or the current one again. After a
+    // reset the current one is the row at the current index; after a new order it is the current conversation, found
+    // at its new row (the row at the old index holds another one now).
+    function reselect(reordered) {
         loading = false
         if (chatToSelectLater) {
             const later = chatToSelectLater
@@ -63,7 +68,8 @@ ListView {
             chatToSelect = null
             selectChat(requested)
         } else {
-            currentChatGui = currentIndex >= 0 ? chatProxy.getAt(currentIndex) : null
+            if (reordered !== true)
+                currentChatGui = currentIndex >= 0 ? chatProxy.getAt(currentIndex) : null
             selectChat(currentChatGui)
         }
     }
@@ -140,8 +146,12 @@ ListView {
         onModelAboutToBeReset: mainItem.loading = true
         // The view takes the change in first: the selection follows once it has.
         onModelReset: Qt.callLater(mainItem.afterReset) // qmllint disable type
-        onLayoutChanged: Qt.callLater(mainItem.reselect) // qmllint disable type
+        onLayoutChanged: Qt.callLater(mainItem.reselectReordered) // qmllint disable type
         onRowsRemoved: Qt.callLater(mainItem.afterRowsRemoved) // qmllint disable type
+    }
+
+    function reselectReordered() {
+        reselect(true)
     }
 
     function afterReset() {
@@ -309,6 +319,7 @@ ListView {
             spacing: rowSizes.lineSpacing
             visible: !row.showsNotice
             Repeater {
+                id: previewIcons
                 // The kinds of the last message, each a small icon before the preview.
                 model: row.lastMessage ? [
                     row.lastMessage.isReply ? AppIcons.reply : "",
@@ -333,7 +344,8 @@ ListView {
                 id: preview
                 objectName: "lastMessageText"
                 readonly property bool retracted: row.lastMessage !== null && row.lastMessage.isRetracted
-                width: Math.max(0, previewRow.width - x)
+                // What the icons leave; not from its own place, which a mirrored row derives from this width.
+                width: Math.max(0, previewRow.width - previewIcons.count * (rowSizes.icon + previewRow.spacing))
                 // Mirrored with the row in a right-to-left layout.
                 horizontalAlignment: Quick.Text.AlignLeft
                 // Remote text, shown as it is; only the program's own deletion notice is in italics.

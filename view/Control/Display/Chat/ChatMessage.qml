@@ -259,7 +259,9 @@ Control.Control {
                             chatGui: mainItem.chat
                             chatMessageGui: mainItem.chatMessage
                             searchedTextPart: mainItem.searchedTextPart
-                            maxWidth: mainItem.maxWidth
+                            // The room inside the bubble's paddings: a text as wide as the bubble's maximum ran past
+                            // its edge.
+                            maxWidth: mainItem.maxWidth - chatBubble.leftPadding - chatBubble.rightPadding
                             onMouseEvent: event => mainItem.handleDefaultMouseEvent(event)
                             onEndOfVoiceRecordingReached: mainItem.endOfVoiceRecordingReached()
                         }
@@ -519,13 +521,14 @@ Control.Control {
             opacity: mainItem.actionsShown ? 1 : 0
             enabled: opacity > 0
 
+            // The popups take their entries' height, which are made with the actions: left to itself a popup kept
+            // the height it first opened with and was placed for it, its entries past the window's edge.
             PopupButton {
                 id: optionsMenu
                 objectName: "optionsMenu"
                 popup.padding: 0
-                // Made when first opened: a long list holds many bubbles.
+                popup.height: popup.implicitHeight
                 popup.contentItem: Loader { // qmllint disable deferred-property-id
-                    active: optionsMenu.popup.opened || item !== null
                     sourceComponent: menuComponent
                 }
             }
@@ -535,8 +538,8 @@ Control.Control {
                 objectName: "emojiButton"
                 style: ButtonStyle.noBackground
                 icon.source: AppIcons.smiley
+                popup.height: popup.implicitHeight
                 popup.contentItem: Loader { // qmllint disable deferred-property-id
-                    active: emojiButton.popup.opened || item !== null
                     sourceComponent: reactionsComponent
                 }
             }

@@ -199,10 +199,13 @@ ColumnLayout {
         delegate: Item {
             required property var modelData
             readonly property bool isOnlyEmojis: body.isOnlyEmojis
-            Layout.preferredWidth: Math.min(mainItem.maxWidth, body.implicitWidth)
-            Layout.preferredHeight: body.height
+            // Its implicit size, which the layout follows when the list's width changes (a preferred width it kept at
+            // its first value).
+            implicitWidth: Math.min(mainItem.maxWidth, body.implicitWidth)
+            implicitHeight: body.height
             ChatTextContent {
                 id: body
+                objectName: "textBody"
                 width: parent.width
                 contentGui: parent.modelData
                 chatGui: mainItem.chatGui

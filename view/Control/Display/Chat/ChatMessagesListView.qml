@@ -33,6 +33,11 @@ ListView {
     readonly property alias eventLogProxy: eventLogProxy
     readonly property alias deletionDialog: deletionDialog
 
+    // The row a conversation opened on, placed at the bottom edge again when the first page was too short for that
+    // and the page above it comes in; -1 once the view moved otherwise or rows came in below it.
+    property int openingRow: -1
+    property bool placingOpeningRow: false
+
     // Whether the rows alone are taller than the view. The footer does not count: its size follows this, and with it
     // counted the two would flip each other.
     property bool overflowing: false
@@ -51,6 +56,14 @@ ListView {
         const rows = contentHeight - (footerItem ? footerItem.height : 0)
         if (overflowing !== rows > height)
             overflowing = rows > height
+    }
+
+    function placeOpeningRow() {
+        if (openingRow < 0 || openingRow >= count)
+            return
+        placingOpeningRow = true
+        positionViewAtIndex(openingRow, ListView.Beginning)
+        placingOpeningRow = false
     }
 
     function markChatRead() {
@@ -82,10 +95,17 @@ ListView {
     headerPositioning: ListView.OverlayHeader
     footerPositioning: overflowing ? ListView.InlineFooter : ListView.PullBackFooter
     clip: true
-    // Rows scrolled out wait in a pool for the next ones: a bubble costs more to make than to fill anew.
-    reuseItems: true
 
     onContentHeightChanged: updateOverflowing()
+    onContentYChanged: {
+        if (!placingOpeningRow)
+            openingRow = -1
+    }
+    onCountChanged: {
+        if (openingRow >= 0)
+            Qt.callLater(placeOpeningRow) // qmllint disable type
+    }
+    onChatChanged: openingRow = -1
     onHeightChanged: updateOverflowing()
     onAtYBeginningChanged: {
         if (atYBeginning && count > 0)
@@ -141,10 +161,16 @@ ListView {
         onModelUpdated: {
             mainItem.loading = false
             const row = findFirstUnreadIndex()
-            mainItem.positionViewAtIndex(row, ListView.Beginning)
+            mainItem.openingRow = row
+            mainItem.placeOpeningRow()
             const newest = mainItem.itemAtIndex(0)
             mainItem.lastItemVisible = newest ? newest.fullyVisible : false
             markIndexAsRead(row)
+        }
+        // A row below the opening one moves it.
+        onRowsInserted: (parent, first, last) => {
+            if (first <= mainItem.openingRow)
+                mainItem.openingRow = -1
         }
         onEventInsertedByUser: index => mainItem.positionViewAtIndex(index, ListView.Beginning)
         onIndexWithFilterFound: index => {
@@ -319,19 +345,10 @@ ListView {
             if (index === 0)
                 mainItem.lastItemVisible = fullyVisible
         }
-        // Scrolled far enough for the view to drop the newest row (to its pool or for good), that row is not
-        // visible either.
+        // Scrolled far enough for the view to drop the newest row, that row is not visible either.
         Component.onDestruction: {
             if (index === 0)
                 mainItem.lastItemVisible = false
-        }
-        ListView.onPooled: {
-            if (index === 0)
-                mainItem.lastItemVisible = false
-        }
-        ListView.onReused: {
-            if (index === 0)
-                mainItem.lastItemVisible = fullyVisible
         }
 
         Component {
@@ -361,7 +378,6 @@ ListView {
                     if (newer && newer.core.isVoiceRecording)
                         mainItem.requestAutoPlayVoiceRecording(row.index - 1)
                 }
-                // The message's own change, not a pooled bubble given another message.
                 Connections {
                     target: bubble.messageCore
                     function onIsRetractedChanged() {

@@ -140,8 +140,17 @@ Control.Control {
                     objectName: "emojiPicker"
                     editor: sendingTextArea
                 }
+                // Closed from the picker (Escape), the keyboard goes back to the text; closed by a click elsewhere,
+                // it stays where that click put it.
+                property bool focusBack: false
                 popup.onOpened: emojiPicker.forceActiveFocus()
-                popup.onClosed: emojiPicker.clearSearchField()
+                popup.onAboutToHide: focusBack = popup.activeFocus
+                popup.onClosed: {
+                    emojiPicker.clearSearchField()
+                    if (focusBack)
+                        sendingTextArea.forceActiveFocus()
+                    focusBack = false
+                }
             }
 
             BigButton {

@@ -54,10 +54,16 @@ MessageInfosLayout {
                 contact: row.contact
                 _address: row.status.address
             }
+            // Takes the room the time leaves: a long name is elided before the time.
             ColumnLayout {
+                Layout.fillWidth: true
                 spacing: 0
                 Text {
                     objectName: "participantName"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
                     text: row.nameObj ? row.nameObj.value : ""
                     font.pixelSize: Typography.p1.pixelSize
                     font.weight: Typography.p1.weight
@@ -72,9 +78,6 @@ MessageInfosLayout {
                     font.pixelSize: Typography.p3.pixelSize
                     font.weight: Typography.p3.weight
                 }
-            }
-            Item {
-                Layout.fillWidth: true
             }
             Text {
                 objectName: "statusTime"

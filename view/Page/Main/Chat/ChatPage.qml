@@ -185,6 +185,9 @@ AbstractMainPage {
                         objectName: "chatListTitle"
                         Layout.fillWidth: true
                         maximumLineCount: 1
+                        // A longer translation ("Unterhaltungen") shrinks to fit before it is elided.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: Typography.h3.pixelSize
                         elide: Text.ElideRight
                         //: "Conversations"
                         text: qsTr("chat_list_title")
