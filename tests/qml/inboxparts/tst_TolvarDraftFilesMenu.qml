@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // The menu of the composers' Edit button: one removal per file, named after the file, handed to the service.
 TestCase {
     id: testCase

@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // The composer of the social and live-chat pages over a service that records the drafts it is given: the draft
 // rule, Enter and its modifiers, the draft's files and the names taken from the prefix.
 TestCase {

@@ -97,7 +97,7 @@ TestCase {
         waitForRendering(list)
         const search = findChild(list, "probeSearch")
         const threads = findChild(list, "probeThreads")
-        const at = filter.mapToItem(list, 0, 0).y
+        const at = filter.mapToItem(list, 0, 0).y // qmllint disable type
         verify(at > search.mapToItem(list, 0, 0).y, "the filter is under the search field")
         verify(at < threads.mapToItem(list, 0, 0).y, "and above the conversations")
     }

@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // The conversation column of the live-chat page: the welcome, the header's texts and controls, the typing line
 // and the composer's pending reply.
 TestCase {

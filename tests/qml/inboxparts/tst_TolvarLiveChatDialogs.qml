@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // The live-chat page's three dialogs of their own: visitor details, transfer and notification preferences.
 TestCase {
     id: testCase

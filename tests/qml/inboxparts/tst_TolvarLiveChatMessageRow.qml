@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // One message of a live-chat conversation: the side, fill and sender line of each kind, the receipt, the visitor's
 // metadata and the actions.
 TestCase {

@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // One attachment of a social message: which tile it shows, the thumbnail it asks for, the retry after the time
 // out and the photo's menu.
 TestCase {

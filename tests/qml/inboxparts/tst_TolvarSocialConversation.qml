@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // The conversation column of the social page: what shows with and without an open conversation, the banner, the
 // selection bar and the composer's notices.
 TestCase {

@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // The social page's forward dialog: the destinations asked for on opening, nothing chosen for the operator, and
 // the draft prepared for the destination picked.
 TestCase {

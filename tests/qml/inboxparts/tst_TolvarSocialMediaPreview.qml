@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // The social page's attachment preview: a picture with its copy and save buttons; its address forgotten on close.
 TestCase {
     id: testCase

@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // One message of a social conversation: its side and sender, the day line, the receipt, the reaction buttons and
 // chips, and the selection box.
 TestCase {

@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // One conversation of the social inbox: its preview asked for, its texts, and a click that opens it or, while the
 // list selects, toggles it.
 TestCase {

@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // One conversation of the team chat or SMS sidebar: the name shown for each mode, the unread count, a hidden row's
 // height and a click that opens it or, while selecting, toggles it.
 TestCase {

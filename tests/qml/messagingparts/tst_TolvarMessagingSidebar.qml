@@ -66,7 +66,7 @@ TestCase {
         sidebar.tools = [tool]
         waitForRendering(sidebar)
         const scroll = findChild(sidebar, "tolvarConversationScroll")
-        verify(tool.mapToItem(sidebar, 0, 0).y > findChild(sidebar, "tolvarNewGroup").mapToItem(sidebar, 0, 0).y)
+        verify(tool.mapToItem(sidebar, 0, 0).y > findChild(sidebar, "tolvarNewGroup").mapToItem(sidebar, 0, 0).y) // qmllint disable type
         verify(tool.mapToItem(sidebar, 0, 0).y < scroll.mapToItem(sidebar, 0, 0).y)
     }
 }

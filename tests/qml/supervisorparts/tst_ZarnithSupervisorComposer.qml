@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // The assistant page's composer: the consent hint, the draft given to the supervisor while typed, Enter, Send's
 // conditions and the byte counter.
 TestCase {

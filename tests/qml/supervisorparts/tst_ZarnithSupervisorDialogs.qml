@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // The assistant page's four dialogs of their own: the review of proposed settings, AI sharing, the deletion
 // question and the report of a reply.
 TestCase {

@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // One conversation of the assistant's history: its texts, the open look, the unread badge and a click that opens
 // it or, while selecting, toggles it.
 TestCase {

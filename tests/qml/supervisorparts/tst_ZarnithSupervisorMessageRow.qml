@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // One message of the assistant transcript: the operator's own text shown as plain text in the rich text view, the
 // assistant's reply as the supervisor formats it, the time, and the buttons under it.
 TestCase {

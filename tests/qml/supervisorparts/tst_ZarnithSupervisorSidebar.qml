@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // The assistant page's sidebar: the search reported as typed or asked for, the new conversation button and the
 // history's empty text.
 TestCase {

@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // The assistant transcript: the prompt of an empty conversation and the user's scrolling reported as following or
 // not.
 TestCase {

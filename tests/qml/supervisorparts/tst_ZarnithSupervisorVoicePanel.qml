@@ -2,6 +2,9 @@ import QtQuick
 import QtTest
 import Vorlane
 
+// Qt 6.4's qmllint does not see the test's ids from inside its components.
+// qmllint disable unqualified
+
 // The assistant page's voice mode: the voice button's text in each phase, the status line, Mute and End voice.
 TestCase {
     id: testCase

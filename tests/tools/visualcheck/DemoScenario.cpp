@@ -226,7 +226,8 @@ bool idleProbe() {
 // The calls window once shown; null after the wait.
 QQuickWindow *shownCallsWindow() {
     QQuickWindow *callsWindow = nullptr;
-    TestWait::until(
+    // The result is the window found, or null.
+    (void)TestWait::until(
         [&callsWindow] {
             for (QWindow *window : QGuiApplication::topLevelWindows())
                 if (window->objectName() == QLatin1String("calls") && window->isVisible())

@@ -82,7 +82,7 @@ Control.Button {
         // cast fails for a button made after the engine's component cache was cleared (the core's configuring
         // state), which then stayed empty.
         const stack = contentItem
-        if (!stack || typeof stack.push !== "function" || typeof stack.replace !== "function") // qmllint disable
+        if (!stack || typeof stack.push !== "function" || typeof stack.replace !== "function") // qmllint disable type
             return
         if (stack.depth === 0)
             stack.push(component, {}, Control.StackView.Immediate)
@@ -138,9 +138,8 @@ Control.Button {
     // qmllint enable unqualified
     // Each content kind reports its natural size (the text's is measured, see ButtonText).
     contentItem: Control.StackView {
-        // qmllint disable
-        implicitWidth: currentItem ? currentItem.naturalWidth : 0
-        implicitHeight: currentItem ? currentItem.naturalHeight : 0
+        implicitWidth: currentItem ? currentItem.naturalWidth : 0 // qmllint disable type
+        implicitHeight: currentItem ? currentItem.naturalHeight : 0 // qmllint disable type
         // qmllint enable
     }
 

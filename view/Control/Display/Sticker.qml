@@ -65,7 +65,7 @@ Item {
     readonly property bool cameraActive: visible && !remoteIsPaused && videoEnabled && !callEnded && !reset
     readonly property bool videoShown: cameraLoader.active && cameraLoader.status === Loader.Ready
                                        && cameraLoader.item !== null
-                                       && cameraLoader.item.ready // qmllint disable
+                                       && cameraLoader.item.ready // qmllint disable type
     readonly property alias cameraLoader: cameraLoader
 
     function shownAddress(address) {

@@ -17,7 +17,7 @@ Rectangle {
     property var tools
 
     // After the properties of the command line were set.
-    Component.onCompleted: Qt.callLater(page.start)
+    Component.onCompleted: Qt.callLater(page.start) // qmllint disable type
 
     function start() {
         const tools = page.tools || { claude: ["connected", "home"], codex: ["missing", "home"] }

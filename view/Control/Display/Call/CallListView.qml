@@ -12,7 +12,7 @@ ListView {
 
     property bool isTransferList: false
     // The application's current call.
-    readonly property var currentCall: AppCpp.calls ? AppCpp.calls.currentCall : null // qmllint disable
+    readonly property var currentCall: AppCpp.calls ? AppCpp.calls.currentCall : null
     property string currentRemoteAddress: currentCall && currentCall.core ? currentCall.core.remoteAddress : ""
 
     signal transferCallToAnotherRequested(CallGui dest)
@@ -42,7 +42,7 @@ ListView {
     // list when the current call changes, so that the new current call leaves the list and the former returns.
     function reloadCalls() {
         callProxy.sourceModel = null
-        callProxy.sourceModel = AppCpp.calls // qmllint disable
+        callProxy.sourceModel = AppCpp.calls
     }
 
     Component.onCompleted: reloadCalls()

@@ -80,7 +80,7 @@ Control.Control {
     function requestHighlight() {
         highlightLoader.active = true
         // Loaded at once: the component is compiled with the file.
-        highlightLoader.item["show"]() // qmllint disable
+        highlightLoader.item["show"]() // qmllint disable type
     }
 
     function handleDefaultMouseEvent(event) {

@@ -19,7 +19,7 @@ ColumnLayout {
     readonly property bool hasInvitation: messageCore !== null && messageCore.isCalendarInvite
     readonly property bool hasFiles: messageCore !== null && messageCore.hasFileContent
     // The file contents, shared by the single-file views and the grid; null for a message without files.
-    readonly property ChatMessageContentProxy filescontentProxy: filesLoader.item ? filesLoader.item["proxy"] : null // qmllint disable
+    readonly property ChatMessageContentProxy filescontentProxy: filesLoader.item ? filesLoader.item["proxy"] : null // qmllint disable type
     // Any file shows, large or in the grid.
     readonly property bool isOnlyEmojis: {
         // The text body's wrapper, made by the delegate below.

@@ -77,7 +77,7 @@ ListView {
     onCurrentItemChanged: {
         moveToCurrentItem()
         if (currentItem)
-            selectedConference = currentItem.itemGui // qmllint disable
+            selectedConference = currentItem.itemGui // qmllint disable type
     }
     // qmllint disable unqualified
     onCurrentIndexChanged: {
@@ -209,8 +209,8 @@ ListView {
             text: qsTr("meeting_info_delete")
             onClicked: {
                 const row = deletePopup.row
-                if (row && row.itemGui) // qmllint disable
-                    mainItem.meetingDeletionRequested(row.itemGui, row.canCancel) // qmllint disable
+                if (row && row.itemGui)
+                    mainItem.meetingDeletionRequested(row.itemGui, row.canCancel)
                 deletePopup.close()
             }
         }

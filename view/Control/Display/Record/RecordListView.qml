@@ -54,7 +54,7 @@ ListView {
     onCurrentItemChanged: {
         moveToCurrentItem()
         if (currentItem) {
-            selectedRecording = currentItem.itemGui // qmllint disable
+            selectedRecording = currentItem.itemGui // qmllint disable type
             currentItem.forceActiveFocus()
         }
     }

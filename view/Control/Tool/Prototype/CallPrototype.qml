@@ -82,7 +82,7 @@ Window {
                 model: CallProxy {
                     id: callsModel
                     // The base of the proxy, a class template, is unknown to the linter.
-                    sourceModel: AppCpp.calls // qmllint disable
+                    sourceModel: AppCpp.calls // qmllint disable type
                 }
                 // The view's count is the proxy's.
                 onCountChanged: console.log("count:", count)

@@ -51,7 +51,7 @@ Window {
             }
             Connections {
                 // The loaded rectangle's video item.
-                target: cameraLoader.item ? cameraLoader.item.camera : null // qmllint disable
+                target: cameraLoader.item ? cameraLoader.item.camera : null // qmllint disable type
                 function onRequestNewRenderer() {
                     console.log("Request new renderer")
                     resetTimer.restart()

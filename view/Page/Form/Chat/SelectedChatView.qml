@@ -167,7 +167,7 @@ FocusScope {
         messageSender.text = messageSender.text + username + " "
         const area = messageSender.textArea
         if (area)
-            area.cursorPosition = area.length // qmllint disable
+            area.cursorPosition = area.length
     }
 
     function composerTextChanged(text) {

@@ -27,7 +27,7 @@ Item {
     readonly property int missedCalls: defaultAccount && defaultAccount.core
                                        ? defaultAccount.core.unreadCallNotifications : 0
     // The first ringing incoming call: the Calls entry says so, and a press there opens it in the calls window.
-    readonly property CallGui ringingCall: AppCpp.calls ? AppCpp.calls.ringingCall : null // qmllint disable
+    readonly property CallGui ringingCall: AppCpp.calls ? AppCpp.calls.ringingCall : null
 
     signal callCreated()
     signal addAccountRequest()

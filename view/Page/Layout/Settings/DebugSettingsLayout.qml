@@ -47,7 +47,7 @@ AbstractSettingsLayout {
                 //: "App version"
                 title: qsTr("settings_debug_app_version_title")
                 // The application object's own version property (QCoreApplication's).
-                subTitle: AppCpp.applicationVersion + " (" + AppCpp.gitBranchName + ")" // qmllint disable
+                subTitle: AppCpp.applicationVersion + " (" + AppCpp.gitBranchName + ")" // qmllint disable type
             }
             VersionLine {
                 objectName: "sdkVersionLine"

@@ -114,7 +114,7 @@ AbstractMainPage {
 
     // A conversation of the previous default account is not shown for the new one.
     Connections {
-        target: AppCpp // qmllint disable
+        target: AppCpp // qmllint disable type
         function onDefaultAccountChanged() {
             if (mainItem.chatView)
                 mainItem.chatView.chat = null
@@ -282,7 +282,7 @@ AbstractMainPage {
                             Layout.fillHeight: true
                             Layout.topMargin: Utils.getSizeWithScreenRatio(39)
                             // The application's list: loaded once for every view of it.
-                            chatProxy.model: AppCpp.chats // qmllint disable
+                            chatProxy.model: AppCpp.chats // qmllint disable type
                             // qmllint disable unqualified
                             searchBar: searchBar
                             Control.ScrollBar.vertical: scrollBar

@@ -13,7 +13,7 @@ FocusScope {
 
     // The meeting page that shows these details.
     property Item page
-    readonly property ConferenceInfoGui conference: page ? page.selectedConference : null // qmllint disable
+    readonly property ConferenceInfoGui conference: page ? page.selectedConference : null // qmllint disable type
     readonly property var meeting: conference ? conference.core : null
     readonly property var isMeObj: meeting ? UtilsCpp.isMe(meeting.organizerAddress) : null
     readonly property bool organizedByMe: !!isMeObj && isMeObj.value === true
@@ -25,7 +25,7 @@ FocusScope {
         const window = UtilsCpp.getOrCreateCallsWindow()
         if (!window)
             return
-        window.setupConference(conference) // qmllint disable
+        window.setupConference(conference)
         UtilsCpp.smartShowWindow(window)
     }
 
@@ -38,7 +38,7 @@ FocusScope {
     function requestDeletion() {
         if (!conference)
             return
-        const dialog = page.cancelAndDeleteConfDialog // qmllint disable
+        const dialog = page.cancelAndDeleteConfDialog // qmllint disable type
         dialog.confInfoToDelete = conference
         dialog.cancel = organizedByMe && !isCancelled
         dialog.open()
@@ -100,7 +100,7 @@ FocusScope {
                     KeyNavigation.right: deleteButton
                     KeyNavigation.up: joinButton
                     KeyNavigation.down: shareButton
-                    onClicked: mainItem.page.editConference(mainItem.conference) // qmllint disable
+                    onClicked: mainItem.page.editConference(mainItem.conference) // qmllint disable type
                 }
                 PopupButton {
                     id: deleteButton

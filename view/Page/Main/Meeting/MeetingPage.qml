@@ -27,7 +27,7 @@ AbstractMainPage {
 
     function forceActiveFocus(reason) {
         const current = leftPanelStackView.currentItem
-        const button = current ? current.newConfButton : null // qmllint disable
+        const button = current ? current.newConfButton : null // qmllint disable type
         if (button)
             button.forceActiveFocus(reason)
     }

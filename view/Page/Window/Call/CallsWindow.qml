@@ -39,7 +39,7 @@ AbstractWindow {
     // The application's calls: its current call, and whether any call is left.
     readonly property CallProxy callsModel: CallProxy {
         id: callsModel
-        sourceModel: AppCpp.calls // qmllint disable
+        sourceModel: AppCpp.calls // qmllint disable type
         onCurrentCallChanged: callsWindow.followCurrentCall()
         onHaveCallChanged: {
             if (!haveCall) {
@@ -658,7 +658,7 @@ AbstractWindow {
                 callState: callsWindow.callState
                 readonly property var centralItem: middleItemStackView.currentItem
                 inWaitingRoom: centralItem !== null && centralItem.objectName === "waitingRoom"
-                meeting: inWaitingRoom ? centralItem.conferenceInfo : null // qmllint disable
+                meeting: inWaitingRoom ? centralItem.conferenceInfo : null
                 sidePanelVisible: rightPanel.visible
                 firstButtonInBottomTab: callsWindow.firstButtonInBottomTab
                 lastButtonInBottomTab: callsWindow.lastButtonInBottomTab
