@@ -34,7 +34,12 @@ names=("$@")
 [ ${#names[@]} -gt 0 ] || names=($(printf '%s\n' "${!commands[@]}" | sort) "${scripts[@]}")
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# One X server for the drawn benchmarks, on a display it picks itself (xvfb-run -a races other servers for one).
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
 lines=$work/lines
 : >"$lines"
 
@@ -73,11 +78,11 @@ for name in "${names[@]}"; do
     for key in "${!qbench_targets[@]}"; do
       [ "${key%% *}" = "$name" ] && targets+="${key#* }@${qbench_targets[$key]};"
     done
-    home=$work/home-$name
+    # A short folder: the instance socket's path must stay within the system's 108 bytes.
+    home=$(mktemp -d "$work/XXXX")
     mkdir -p "$home/runtime" && chmod 700 "$home/runtime"
     run() {
-      (cd "$home" && HOME=$home XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home \
-        xvfb-run -a -s "-screen 0 1600x1000x24" "$build/tests/${argv[0]}" "$@" 2>&1)
+      (cd "$home" && HOME=$home XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home "$build/tests/${argv[0]}" "$@" 2>&1)
     }
     output=$(run "${argv[@]:1}")
     status=$?
@@ -90,7 +95,10 @@ for name in "${names[@]}"; do
     # QtTest runs a function with QBENCHMARK again until its figure settles: the last line of a figure counts.
     { grep '^bench ' <<<"$output"; qtest_results "$name" "$targets" <<<"$output"; } |
       tac | awk '{ key = $0; sub(/ = .*/, "", key) } !seen[key]++' | tac | tee -a "$lines"
-    [ "$status" -eq 0 ] || echo "bench $name: the benchmark failed (status $status)" | tee -a "$lines"
+    if [ "$status" -ne 0 ]; then
+      echo "bench $name: the benchmark failed (status $status)" | tee -a "$lines"
+      grep -E '^(FAIL|   Loc|   Actual|   Expected)|rror' <<<"$output" | head -n 6 >&2
+    fi
     ;;
   esac
 done
