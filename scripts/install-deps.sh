@@ -27,6 +27,7 @@ packages=(
   pulseaudio pulseaudio-utils libpulse-dev
   shared-mime-info
   xterm
+  stress-ng
 )
 
 missing=()
