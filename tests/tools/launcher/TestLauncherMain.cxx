@@ -24,8 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -51,9 +49,17 @@ constexpr const char *kLauncherVariable = "TOLVAR_TEST_LAUNCHER";
 constexpr const char *kHomePrefix = "tolvar-test-home-";
 constexpr const char *kRunFile = ".tolvar-test-run";
 
+// The file's bytes, or what could be read of them: a process's files under /proc fail to read once it is gone.
 std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
 }
 
 struct ProcessInfo {
