@@ -36,6 +36,7 @@ fi
 export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
 export XDG_RUNTIME_DIR=$work/runtime XDG_DATA_DIRS=$stage/usr/share:/usr/share TMPDIR=$work/tmp
 export TOLVAR_DATA_DIR=$work/data PATH=$stage/usr/bin:$PATH QT_QPA_PLATFORM=offscreen
+display=${DISPLAY:?the test runs on a display of its own}
 unset DISPLAY WAYLAND_DISPLAY XDG_CURRENT_DESKTOP DESKTOP_SESSION
 mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -55,7 +56,7 @@ echo "installed: $version"
 
 # The installed program runs on a display of its own under the test's own session bus; xdg-open starts a second
 # one from the entry, which hands the link to it.
-xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
+DISPLAY=$display dbus-run-session -- bash -c '
   unset QT_QPA_PLATFORM
   set -euo pipefail
   log=$1

@@ -38,6 +38,13 @@ QString TestHome::isolate() {
             return QString();
         }
         const QString root = dir.path();
+        // Under the test launcher (tests/tools/launcher), which removes the home once the test ended, also after a
+        // crash or a time-out: the home names the run and the launcher.
+        if (qEnvironmentVariableIsSet("TOLVAR_TEST_RUN")) {
+            QFile mark(root + QStringLiteral("/.tolvar-test-run"));
+            if (mark.open(QIODevice::WriteOnly))
+                mark.write(qgetenv("TOLVAR_TEST_RUN") + ' ' + qgetenv("TOLVAR_TEST_LAUNCHER") + '\n');
+        }
         // GStreamer's list of plugins and the software renderer's compiled shaders are caches that every private
         // home would build anew, about a second per process: the test processes share them, outside the homes
         // (both are written by replacing files, so processes running side by side do not disturb each other).

@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 #include "model/core/CoreModel.hpp"
 #include "model/friend/FriendsManager.hpp"
 #include "model/search/MagicSearchModel.hpp"
@@ -52,12 +54,23 @@ private:
 void TestMagicSearchModel::initTestCase() {
     m_fixture = std::make_unique<CoreModelFixture>();
     QVERIFY(m_fixture->isReady());
+    QSignalSpy announced(CoreModel::getInstance().get(), &CoreModel::friendListCreated);
     auto app = ToolModel::getAppFriendList();
     QVERIFY(app);
     for (const auto &[address, name] : {std::pair{"sip:alice@search.test", "Alice"},
                                         {"sip:bob@search.test", "Bob"},
                                         {"sip:carla@search.test", "Carla"}})
         QCOMPARE(app->addFriend(newFriend(address, name)), vorlane::FriendList::Status::OK);
+    auto ldap = ToolModel::getLdapFriendList();
+    QVERIFY(ldap);
+    // The core announces a list a moment after it was made, each of its friends as created: an announcement while a
+    // test runs takes the friends its search found out of the unknown ones. The tests start once both are announced.
+    const auto isAnnounced = [&announced](const std::shared_ptr<vorlane::FriendList> &list) {
+        return std::any_of(announced.begin(), announced.end(), [&list](const QList<QVariant> &arguments) {
+            return arguments.at(1).value<std::shared_ptr<vorlane::FriendList>>() == list;
+        });
+    };
+    QTRY_VERIFY(isAnnounced(app) && isAnnounced(ldap));
 }
 
 std::shared_ptr<MagicSearchModel> TestMagicSearchModel::makeModel() {

@@ -312,9 +312,16 @@ void TestTolvarLiveChatService::listQuery() {
     QVERIFY(signIn());
     QTRY_COMPARE(listCalls().size(), 1);
     QCOMPARE(listCalls().first().query, (QueryItems{{"limit", "50"}}));
-    const auto snapshot = portal().calls("list").first().item("limit") == "100" ? portal().calls("list").first()
-                                                                                : portal().calls("list").last();
-    QCOMPARE(snapshot.query, (QueryItems{{"unread", "true"}, {"limit", "100"}}));
+    // The handshake's unread snapshot goes beside the first page, before or after it.
+    const auto snapshots = [this] {
+        QList<BusinessFakeLiveChat::Call> found;
+        for (const auto &call : portal().calls("list"))
+            if (call.item("limit") == "100")
+                found.append(call);
+        return found;
+    };
+    QTRY_VERIFY(!snapshots().isEmpty());
+    QCOMPARE(snapshots().first().query, (QueryItems{{"unread", "true"}, {"limit", "100"}}));
 
     liveChat()->filters("  ada  ", kSiteA, "open", true, true);
     QTRY_COMPARE(listCalls().size(), 2);

@@ -1,0 +1,408 @@
+// Runs one test as ctest starts it, and leaves nothing of it behind:
+//   tolvar_test_launcher --run <tag> [--display <width>x<height>x<depth>] -- <program> <arguments>...
+// The test runs in a process group of its own, marked with the run's tag (TOLVAR_TEST_RUN) and the launcher's
+// process (TOLVAR_TEST_LAUNCHER); the private home TestHome makes in the temporary folder carries both in its file
+// ".tolvar-test-run". The launcher adopts what the test's processes leave (a daemon, a server a crashed test did
+// not stop): when the test ends, every process still below the launcher is ended and the test's home removed. With
+// --display the test gets an X server of its own (Xvfb), so that drawn tests run side by side.
+//   tolvar_test_launcher --cleanup <tag>   ends every process of the run and removes its folders (ctest's cleanup
+//                                          fixture, after a test that timed out: ctest kills the launcher too)
+//   tolvar_test_launcher --check <tag>     names what of the run is left; fails when anything is
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char *kRunVariable = "TOLVAR_TEST_RUN";
+
+volatile sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+std::string temporaryRoot() {
+    const char *tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+constexpr const char *kLauncherVariable = "TOLVAR_TEST_LAUNCHER";
+// A test's home (tests/support/TestHome) in the temporary folder, and its file naming the run and the launcher.
+constexpr const char *kHomePrefix = "tolvar-test-home-";
+constexpr const char *kRunFile = ".tolvar-test-run";
+
+// The file's bytes, or what could be read of them: a process's files under /proc fail to read once it is gone.
+std::string readFile(const std::string &path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return text;
+}
+
+struct ProcessInfo {
+    pid_t pid;
+    pid_t parent;
+    std::string command;
+};
+
+std::vector<ProcessInfo> processes() {
+    std::vector<ProcessInfo> list;
+    DIR *proc = opendir("/proc");
+    if (!proc)
+        return list;
+    const uid_t uid = getuid();
+    while (dirent *entry = readdir(proc)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end)
+            continue;
+        struct stat info {};
+        if (stat(("/proc/" + std::string(entry->d_name)).c_str(), &info) != 0 || info.st_uid != uid)
+            continue;
+        // The parent follows the command's name in parentheses, which may itself hold ") ".
+        const std::string stat = readFile("/proc/" + std::string(entry->d_name) + "/stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2 || state == 'Z')
+            continue;
+        std::string command = readFile("/proc/" + std::string(entry->d_name) + "/cmdline");
+        for (char &c : command)
+            c = c ? c : ' ';
+        list.push_back({static_cast<pid_t>(pid), static_cast<pid_t>(parent), command});
+    }
+    closedir(proc);
+    return list;
+}
+
+// Every process below the given one, children before their parents' parents.
+std::vector<ProcessInfo> descendants(pid_t root) {
+    const std::vector<ProcessInfo> all = processes();
+    std::vector<ProcessInfo> found;
+    std::vector<pid_t> parents{root};
+    for (std::size_t i = 0; i < parents.size(); ++i)
+        for (const ProcessInfo &process : all)
+            if (process.parent == parents[i]) {
+                found.push_back(process);
+                parents.push_back(process.pid);
+            }
+    return found;
+}
+
+// The homes of the run's tests, or of one launcher's test ("<tag> <launcher>").
+std::vector<std::string> runFolders(const std::string &tag, pid_t launcher = 0) {
+    std::vector<std::string> found;
+    const std::string root = temporaryRoot();
+    const std::string mark = launcher ? tag + " " + std::to_string(launcher) + "\n" : tag + " ";
+    if (DIR *dir = opendir(root.c_str())) {
+        while (dirent *entry = readdir(dir)) {
+            if (std::strncmp(entry->d_name, kHomePrefix, std::strlen(kHomePrefix)) != 0)
+                continue;
+            const std::string path = root + "/" + entry->d_name;
+            if (readFile(path + "/" + kRunFile).compare(0, mark.size(), mark) == 0)
+                found.push_back(path);
+        }
+        closedir(dir);
+    }
+    return found;
+}
+
+// Processes of the run: marked in their environment, or started on a file of its temporary folders.
+std::vector<ProcessInfo> runProcesses(const std::string &tag) {
+    const std::string mark = std::string(kRunVariable) + "=" + tag;
+    const std::vector<std::string> folders = runFolders(tag);
+    std::vector<ProcessInfo> found;
+    for (const ProcessInfo &process : processes()) {
+        if (process.pid == getpid())
+            continue;
+        const std::string environment = readFile("/proc/" + std::to_string(process.pid) + "/environ");
+        bool marked = false;
+        for (const std::string &folder : folders)
+            marked = marked || process.command.find(folder + "/") != std::string::npos;
+        for (std::size_t start = 0; !marked && start < environment.size();) {
+            const std::size_t end = environment.find('\0', start);
+            marked = environment.compare(start, end == std::string::npos ? std::string::npos : end - start, mark) == 0;
+            start = end == std::string::npos ? environment.size() : end + 1;
+        }
+        if (marked)
+            found.push_back(process);
+    }
+    return found;
+}
+
+bool alive(pid_t pid) {
+    if (kill(pid, 0) != 0)
+        return false;
+    // A zombie is gone but for its parent's wait.
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';
+}
+
+// Asks the processes to stop, and kills those still there after a grace time. Reaps the launcher's own children
+// meanwhile.
+void endProcesses(const std::vector<ProcessInfo> &list) {
+    if (list.empty())
+        return;
+    for (const ProcessInfo &process : list)
+        kill(process.pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (;;) {
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        bool any = false;
+        for (const ProcessInfo &process : list)
+            any = any || alive(process.pid);
+        if (!any)
+            return;
+        if (std::chrono::steady_clock::now() > deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (const ProcessInfo &process : list)
+        kill(process.pid, SIGKILL);
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
+
+int removeEntry(const char *path, const struct stat *, int, struct FTW *) {
+    return remove(path) == 0 || errno == ENOENT ? 0 : -1;
+}
+
+void removeFolder(const std::string &path) {
+    // A test may leave folders it made unreadable.
+    nftw(
+        path.c_str(),
+        [](const char *entry, const struct stat *info, int type, struct FTW *) {
+            if (type == FTW_D || type == FTW_DNR)
+                chmod(entry, info->st_mode | S_IRWXU);
+            return 0;
+        },
+        64, FTW_PHYS);
+    nftw(path.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS);
+}
+
+// Starts Xvfb on a display it chooses itself (no race with other servers starting beside it) and returns the
+// display's number, or -1.
+int startDisplay(const std::string &screen, pid_t &server) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    server = fork();
+    if (server == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        // Its messages (keyboard map notes) are no part of the test's output.
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+               static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (server < 0) {
+        close(fds[0]);
+        return -1;
+    }
+    std::string text;
+    pollfd wait{fds[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (text.find('\n') == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char buffer[32];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (text.find('\n') == std::string::npos)
+        return -1;
+    return std::atoi(text.c_str());
+}
+
+// A launcher of the run that still runs its test: what is below it, and its test's home, are its own to end.
+bool isRunningLauncher(pid_t pid, const std::string &tag) {
+    std::string command = readFile("/proc/" + std::to_string(pid) + "/cmdline");
+    for (char &c : command)
+        c = c ? c : ' ';
+    return alive(pid) && command.find("tolvar_test_launcher --run " + tag + " ") != std::string::npos;
+}
+
+// Ends what the run left that no launcher of it ends: a second ctest in the same build (one test, while the whole
+// run goes on) runs the cleanup too, and must not end the other run's tests.
+int cleanup(const std::string &tag) {
+    const std::vector<ProcessInfo> all = processes();
+    std::vector<ProcessInfo> left;
+    for (const ProcessInfo &process : runProcesses(tag)) {
+        bool owned = false;
+        for (pid_t up = process.parent; up > 1 && !owned;) {
+            owned = isRunningLauncher(up, tag);
+            const auto parent =
+                std::find_if(all.begin(), all.end(), [up](const ProcessInfo &p) { return p.pid == up; });
+            up = parent == all.end() ? 0 : parent->parent;
+        }
+        if (!owned)
+            left.push_back(process);
+    }
+    for (const ProcessInfo &process : left)
+        std::printf("Ending a process of the run: %d %s\n", process.pid, process.command.c_str());
+    endProcesses(left);
+    for (const std::string &folder : runFolders(tag)) {
+        const std::string mark = readFile(folder + "/" + kRunFile);
+        const pid_t launcher = static_cast<pid_t>(std::atol(mark.c_str() + std::min(mark.size(), tag.size() + 1)));
+        if (launcher > 0 && isRunningLauncher(launcher, tag))
+            continue;
+        std::printf("Removing a temporary folder of the run: %s\n", folder.c_str());
+        removeFolder(folder);
+    }
+    return 0;
+}
+
+int check(const std::string &tag) {
+    int status = 0;
+    for (const ProcessInfo &process : runProcesses(tag)) {
+        std::printf("A process of the test run is still running: %d %s\n", process.pid, process.command.c_str());
+        status = 1;
+    }
+    for (const std::string &folder : runFolders(tag)) {
+        std::printf("A temporary folder of the test run is left: %s\n", folder.c_str());
+        status = 1;
+    }
+    return status;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: tolvar_test_launcher --run <tag> [--display <screen>] -- <program> [arguments]\n"
+                         "       tolvar_test_launcher --cleanup <tag> | --check <tag>\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::string tag;
+    std::string screen;
+    int first = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--cleanup" || arg == "--check") && i + 1 < argc)
+            return arg == "--cleanup" ? cleanup(argv[i + 1]) : check(argv[i + 1]);
+        if (arg == "--run" && i + 1 < argc) {
+            tag = argv[++i];
+        } else if (arg == "--display" && i + 1 < argc) {
+            screen = argv[++i];
+        } else if (arg == "--") {
+            first = i + 1;
+            break;
+        } else {
+            return usage();
+        }
+    }
+    if (tag.empty() || first < 0 || first >= argc)
+        return usage();
+
+    // Processes the test's ones leave behind become the launcher's children, which it ends with the test.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+
+    setenv(kRunVariable, tag.c_str(), 1);
+    setenv(kLauncherVariable, std::to_string(getpid()).c_str(), 1);
+
+    pid_t display = -1;
+    if (!screen.empty()) {
+        const int number = startDisplay(screen, display);
+        if (number < 0) {
+            std::fprintf(stderr, "tolvar_test_launcher: Xvfb did not start\n");
+            endProcesses(descendants(getpid()));
+            return 1;
+        }
+        setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+    }
+
+    const pid_t test = fork();
+    if (test == 0) {
+        setpgid(0, 0);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            ::signal(signal, SIG_DFL);
+        execvp(argv[first], argv + first);
+        std::fprintf(stderr, "tolvar_test_launcher: cannot run %s: %s\n", argv[first], std::strerror(errno));
+        _exit(127);
+    }
+    if (test > 0)
+        setpgid(test, test);
+
+    int status = 0;
+    bool forwarded = false;
+    while (test > 0) {
+        if (g_stopSignal && !forwarded) {
+            kill(-test, SIGTERM);
+            forwarded = true;
+        }
+        const pid_t ended = waitpid(-1, &status, 0);
+        if (ended == test)
+            break;
+        if (ended < 0 && errno == ECHILD)
+            break;
+    }
+
+    // What the test left running, servers and the display last.
+    std::vector<ProcessInfo> left;
+    for (const ProcessInfo &process : descendants(getpid()))
+        if (process.pid != display)
+            left.push_back(process);
+    for (const ProcessInfo &process : left)
+        std::fprintf(stderr, "tolvar_test_launcher: ending what the test left running: %d %s\n", process.pid,
+                     process.command.c_str());
+    endProcesses(left);
+    if (display > 0)
+        endProcesses({{display, getpid(), "Xvfb"}});
+    for (const std::string &folder : runFolders(tag, getpid()))
+        removeFolder(folder);
+
+    if (test < 0)
+        return 1;
+    if (WIFSIGNALED(status)) {
+        // Ended the same way, so that ctest names the signal.
+        const int signal = WTERMSIG(status);
+        ::signal(signal, SIG_DFL);
+        prctl(PR_SET_DUMPABLE, 0);
+        raise(signal);
+        return 128 + signal;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
