@@ -18,6 +18,8 @@ const QString kReconnecting = QStringLiteral("Messaging disconnected. Reconnecti
 const QString kNotConnected = QStringLiteral("Messaging is disconnected.");
 const QString kCallFailed = QStringLiteral("Tolvar could not complete the request.");
 const QString kCallTimedOut = QStringLiteral("The message request timed out. Check the conversation before retrying.");
+// A larger message from the server closes the socket (it reconnects) before it is held in memory.
+constexpr quint64 kMaxIncomingMessage = 8 * 1024 * 1024;
 } // namespace
 
 QString TolvarService::jsonIdText(const QJsonValue &value) {
@@ -56,6 +58,8 @@ void TolvarService::openSocket(bool ok, const QJsonObject &answer) {
     options.setSubprotocols({token + QLatin1Char('#') + m_deviceId});
     qDebug().noquote() << logFormat().arg(
         QStringLiteral("Messaging socket opens to %1%2").arg(address.host(), address.path()));
+    m_socket.setMaxAllowedIncomingMessageSize(kMaxIncomingMessage);
+    m_socket.setMaxAllowedIncomingFrameSize(kMaxIncomingMessage);
     m_socket.open(QNetworkRequest(address), options);
 }
 
