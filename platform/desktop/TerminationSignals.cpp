@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace desktop {
 
@@ -19,7 +20,9 @@ int g_fds[2] = {-1, -1};
 // [0] written by the handler and at destruction, [1] read by the watchdog.
 int g_watchFds[2] = {-1, -1};
 std::atomic<bool> g_taken{false};
-std::thread g_watchdog;
+// Never destroyed behind the watcher's back: a process that exits without destroying the watcher must not end in
+// std::terminate for a joinable thread.
+std::thread *g_watchdog = nullptr;
 std::mutex g_flushMutex;
 std::function<void()> g_flush;
 constexpr char kStopWatchdog = 0;
@@ -85,8 +88,8 @@ TerminationSignals::TerminationSignals(QObject *parent)
     if (g_watchFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_watchFds) != 0)
         return;
     g_taken = false;
-    if (!g_watchdog.joinable())
-        g_watchdog = std::thread(watch);
+    if (!g_watchdog)
+        g_watchdog = new std::thread(watch);
     m_notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
@@ -106,9 +109,10 @@ TerminationSignals::TerminationSignals(QObject *parent)
 TerminationSignals::~TerminationSignals() {
     for (int number : {SIGTERM, SIGINT, SIGHUP})
         ::signal(number, SIG_DFL);
-    if (g_watchdog.joinable()) {
+    if (g_watchdog) {
         [[maybe_unused]] auto written = ::write(g_watchFds[0], &kStopWatchdog, 1);
-        g_watchdog.join();
+        g_watchdog->join();
+        delete std::exchange(g_watchdog, nullptr);
     }
 }
 
