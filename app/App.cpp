@@ -24,6 +24,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QResource>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -62,6 +63,7 @@
 #include "model/core/IncomingNotifier.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
+#include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/QuickVideoRendererFactory.hpp>
@@ -152,9 +154,26 @@ App::App(int &argc, char *argv[], const LaunchProfile &profile)
         qInfo() << "[App] Termination signal" << number << "received, quitting";
         QCoreApplication::quit();
     });
+    // When the stop cannot run in order: the library thread, which owns the stores, writes its configuration, for
+    // at most a second.
+    desktop::TerminationSignals::setEmergencyFlush([] {
+        QObject *context = Thread::getLibraryContext();
+        if (!context)
+            return;
+        auto done = std::make_shared<QSemaphore>();
+        QMetaObject::invokeMethod(context, [done] {
+            if (auto model = CoreModel::getInstance())
+                if (auto core = model->getCore())
+                    if (auto config = core->getConfig())
+                        config->sync();
+            done->release();
+        });
+        done->tryAcquire(1, 1000);
+    });
 }
 
 App::~App() {
+    desktop::TerminationSignals::setEmergencyFlush({});
     m_windowController.reset();
     m_dateTimer.stop();
     m_settings.reset();

@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with Clang into build-fuzz/ (or $TOLVAR_FUZZ_BUILD_DIR) and runs each for a
 # bounded time ($TOLVAR_FUZZ_SECONDS, 30 by default) from its seed corpus in tests/fuzz/corpus, as many at
-# once as there are processors. Names of targets as arguments run only those.
+# once as there are processors ($TOLVAR_FUZZ_JOBS to run fewer). Names of targets as arguments run only those.
+# `--long [SECONDS]` runs each target for as long as asked (600 s by default) and prints its runs per target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVAR_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${TOLVAR_FUZZ_SECONDS:-30}
+if [ "${1:-}" = "--long" ]; then
+  shift
+  seconds=600
+  if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+    seconds=$1
+    shift
+  fi
+fi
+jobs=${TOLVAR_FUZZ_JOBS:-$(nproc)}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -37,7 +47,7 @@ run_one() {
 }
 export -f run_one
 export build work seconds root
-if ! printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ {}; then
+if ! printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {}; then
   trap - EXIT
   exit 1
 fi

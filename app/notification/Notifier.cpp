@@ -112,11 +112,24 @@ QObject *Notifier::showWindow(AbstractNotificationBackend::NotificationType type
         return nullptr;
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
-    // The handles may go on to the calls window or the main window (Accept, Open), which keep what they are
-    // given: they live as long as the application, as the toasts' handles do.
-    for (const char *key : {"call", "chat"})
-        if (QObject *handle = data.value(QLatin1String(key)).value<QObject *>())
-            handle->setParent(QCoreApplication::instance());
+    // A chat's handle may go on to the main window (Open), which keeps what it is given: it lives as long as the
+    // application. A call's handle goes with the window, unless a window took it as its call (Accept): it then
+    // goes with that window. Every ring would otherwise keep its call's objects for good.
+    if (QObject *handle = data.value(QStringLiteral("chat")).value<QObject *>())
+        handle->setParent(QCoreApplication::instance());
+    QPointer<QObject> callHandle = data.value(QStringLiteral("call")).value<QObject *>();
+    if (callHandle)
+        callHandle->setParent(window);
+    connect(window, &QObject::destroyed, this, [callHandle] {
+        // Children are deleted after this signal: a handle a window took is saved from it here.
+        if (!callHandle)
+            return;
+        for (QWindow *other : QGuiApplication::topLevelWindows())
+            if (other->property("call").value<QObject *>() == callHandle.data()) {
+                callHandle->setParent(other);
+                return;
+            }
+    });
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         constexpr int kMargin = 16;

@@ -53,7 +53,8 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<vorlane::CallLog> &callLo
         return;
     const auto remote = callLog->getRemoteAddress();
     m_status = VorlaneEnums::CallStatus(int(callLog->getStatus()));
-    m_date = QDateTime::fromMSecsSinceEpoch(qint64(callLog->getStartDate()) * 1000);
+    m_startDate = qint64(callLog->getStartDate());
+    m_date = QDateTime::fromMSecsSinceEpoch(m_startDate * 1000);
     m_isOutgoing = callLog->getDir() == vorlane::CallDir::Outgoing;
     m_duration = callLog->getDuration();
     m_isConference = callLog->wasConference();
@@ -197,7 +198,7 @@ bool CallHistoryCore::showsLog(const std::shared_ptr<vorlane::CallLog> &callLog)
     if (!callLog || !m_callHistoryModel || m_callHistoryModel->getCallLog() != callLog)
         return false;
     if (m_status != VorlaneEnums::CallStatus(int(callLog->getStatus())) ||
-        m_date.toMSecsSinceEpoch() != qint64(callLog->getStartDate()) * 1000 ||
+        m_startDate != qint64(callLog->getStartDate()) ||
         m_isOutgoing != (callLog->getDir() == vorlane::CallDir::Outgoing) || m_duration != callLog->getDuration() ||
         m_isConference != callLog->wasConference())
         return false;

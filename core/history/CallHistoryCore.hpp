@@ -96,6 +96,8 @@ private:
     QString m_remoteAddress;
     QString m_displayName;
     QDateTime m_date;
+    // The log's start, seconds since the epoch: compared on every reload, where a local date would ask the time zone.
+    qint64 m_startDate = 0;
     bool m_isOutgoing = false;
     bool m_isConference = false;
     VorlaneEnums::CallStatus m_status = VorlaneEnums::CallStatus::Success;

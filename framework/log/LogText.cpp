@@ -1,8 +1,20 @@
 #include "framework/log/LogText.hpp"
 
+#include <QRegularExpression>
+
 namespace LogText {
 
-QString escaped(const QString &message, qsizetype bound) {
+QString withoutPasswords(const QString &text) {
+    if (!text.contains(u'@') || !text.contains(u':'))
+        return text;
+    // "scheme:user:password@" or "scheme://user:password@", whatever stands before the scheme.
+    static const QRegularExpression password(
+        QStringLiteral("([A-Za-z0-9+.-]+:(?://)?[^\\s:/@<>\"'`]+):[^\\s@<>\"'`]*@"));
+    return QString(text).replace(password, QStringLiteral("\\1:***@"));
+}
+
+QString escaped(const QString &text, qsizetype bound) {
+    const QString message = withoutPasswords(text);
     const qsizetype kept = bound >= 0 && message.size() > bound ? bound : message.size();
     QString line;
     line.reserve(kept + 16);
@@ -28,7 +40,8 @@ QString escaped(const QString &message, qsizetype bound) {
         }
         if (c < 0x20 || c == 0x7f)
             line += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
-        else if ((c >= 0x80 && c < 0xa0) || c == 0x2028 || c == 0x2029)
+        else if ((c >= 0x80 && c < 0xa0) || c == 0x2028 || c == 0x2029 || (c >= 0x202a && c <= 0x202e) ||
+                 (c >= 0x2066 && c <= 0x2069))
             line += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
         else
             line += QChar(c);

@@ -95,7 +95,8 @@ void QtLogger::onQtMessage(QtMsgType type, const QMessageLogContext &, const QSt
 
 void QtLogger::onVorlaneLogReceived(const std::string &domain, vorlane::LogLevel level, const std::string &message) {
     QString output;
-    printLog(&output, QString::fromStdString(domain), level, QByteArray::fromStdString(message));
+    printLog(&output, QString::fromStdString(domain), level,
+             LogText::withoutPasswords(QString::fromStdString(message)).toUtf8());
     if (level != vorlane::LogLevel::Fatal)
         return;
     const auto stop = [output] {

@@ -2,18 +2,82 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <mutex>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace desktop {
 
 namespace {
+// [0] written by the handler, [1] read by the watcher's thread.
 int g_fds[2] = {-1, -1};
+// [0] written by the handler and at destruction, [1] read by the watchdog.
+int g_watchFds[2] = {-1, -1};
+std::atomic<bool> g_taken{false};
+// Never destroyed behind the watcher's back: a process that exits without destroying the watcher must not end in
+// std::terminate for a joinable thread.
+std::thread *g_watchdog = nullptr;
+std::mutex g_flushMutex;
+std::function<void()> g_flush;
+constexpr char kStopWatchdog = 0;
 
 void onSignal(int number) {
     const char byte = static_cast<char>(number);
     [[maybe_unused]] auto written = ::write(g_fds[0], &byte, 1);
+    [[maybe_unused]] auto watched = ::write(g_watchFds[0], &byte, 1);
+}
+
+[[noreturn]] void endProcess(int number) {
+    {
+        std::lock_guard lock(g_flushMutex);
+        if (g_flush)
+            g_flush();
+    }
+    ::signal(number, SIG_DFL);
+    ::kill(::getpid(), number);
+    ::_exit(128 + number);
+}
+
+// Waits for a signal byte within `ms` (-1: without limit): the byte, or -1 on time-out.
+int nextByte(int ms) {
+    pollfd entry{g_watchFds[1], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        int wait = ms;
+        if (ms >= 0)
+            wait = int(std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                       .count()));
+        const int ready = ::poll(&entry, 1, wait);
+        if (ready == 0)
+            return -1;
+        if (ready < 0)
+            continue;
+        char byte = 0;
+        if (::read(g_watchFds[1], &byte, 1) == 1)
+            return int(static_cast<unsigned char>(byte));
+    }
+}
+
+void watch() {
+    const int first = nextByte(-1);
+    if (first <= kStopWatchdog)
+        return;
+    // A second signal ends it at once; so does a watcher's thread that never took the first one.
+    int second = nextByte(TerminationSignals::kUnresponsiveMs);
+    if (second == kStopWatchdog)
+        return;
+    if (second < 0 && g_taken.load())
+        second = nextByte(TerminationSignals::kShutdownMs - TerminationSignals::kUnresponsiveMs);
+    if (second == kStopWatchdog)
+        return;
+    endProcess(second > 0 ? second : first);
 }
 } // namespace
 
@@ -21,11 +85,18 @@ TerminationSignals::TerminationSignals(QObject *parent)
     : QObject(parent) {
     if (g_fds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
         return;
+    if (g_watchFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_watchFds) != 0)
+        return;
+    g_taken = false;
+    if (!g_watchdog)
+        g_watchdog = new std::thread(watch);
     m_notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
-        if (::read(g_fds[1], &byte, 1) == 1)
+        if (::read(g_fds[1], &byte, 1) == 1) {
+            g_taken = true;
             emit terminationRequested(int(byte));
+        }
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -38,6 +109,16 @@ TerminationSignals::TerminationSignals(QObject *parent)
 TerminationSignals::~TerminationSignals() {
     for (int number : {SIGTERM, SIGINT, SIGHUP})
         ::signal(number, SIG_DFL);
+    if (g_watchdog) {
+        [[maybe_unused]] auto written = ::write(g_watchFds[0], &kStopWatchdog, 1);
+        g_watchdog->join();
+        delete std::exchange(g_watchdog, nullptr);
+    }
+}
+
+void TerminationSignals::setEmergencyFlush(std::function<void()> flush) {
+    std::lock_guard lock(g_flushMutex);
+    g_flush = std::move(flush);
 }
 
 } // namespace desktop

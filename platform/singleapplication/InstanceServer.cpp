@@ -1,5 +1,6 @@
 #include "singleapplication/InstanceServer.hpp"
 
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -11,6 +12,9 @@ InstanceServer::InstanceServer(QObject *parent)
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     m_server->setMaxPendingConnections(kMaxClients);
     connect(m_server, &QLocalServer::newConnection, this, &InstanceServer::accept);
+    m_listenCheck = new QTimer(this);
+    m_listenCheck->setInterval(kListenCheckMs);
+    connect(m_listenCheck, &QTimer::timeout, this, &InstanceServer::checkListening);
 }
 
 InstanceServer::~InstanceServer() {
@@ -18,8 +22,30 @@ InstanceServer::~InstanceServer() {
 }
 
 bool InstanceServer::listen(const QString &path) {
+    m_path = path;
     QLocalServer::removeServer(path);
-    return m_server->listen(path);
+    if (!m_server->listen(path))
+        return false;
+    m_listenCheck->start();
+    return true;
+}
+
+void InstanceServer::setListenCheckInterval(int ms) {
+    m_listenCheck->setInterval(ms);
+}
+
+bool InstanceServer::isListening() const {
+    return m_server->isListening();
+}
+
+void InstanceServer::checkListening() {
+    // A failed accept (no descriptor left) closes a QLocalServer and removes its file; so may a cleaner of the folder.
+    if (m_server->isListening() && QFileInfo::exists(m_path))
+        return;
+    m_server->close();
+    QLocalServer::removeServer(m_path);
+    if (m_server->listen(m_path))
+        emit refused(QStringLiteral("the socket was gone; listening again"));
 }
 
 QString InstanceServer::errorString() const {
@@ -27,6 +53,7 @@ QString InstanceServer::errorString() const {
 }
 
 void InstanceServer::close() {
+    m_listenCheck->stop();
     m_server->close();
     const auto sockets = m_clients.keys();
     for (QLocalSocket *socket : sockets) {
@@ -38,7 +65,7 @@ void InstanceServer::close() {
 
 void InstanceServer::accept() {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (m_clients.size() >= kMaxClients) {
+        if (m_clients.size() >= kMaxClients && !dropLongestIdle()) {
             socket->abort();
             socket->deleteLater();
             emit refused(QStringLiteral("too many connections"));
@@ -50,7 +77,7 @@ void InstanceServer::accept() {
         deadline->setSingleShot(true);
         connect(deadline, &QTimer::timeout, this,
                 [this, socket] { drop(socket, QStringLiteral("no whole frame within the time")); });
-        m_clients.insert(socket, Client{m_nextClientId++, deadline});
+        m_clients.insert(socket, Client{m_nextClientId++, deadline, ++m_activity});
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             forget(socket);
@@ -84,14 +111,29 @@ void InstanceServer::read(QLocalSocket *socket) {
         socket->write(&kAck, 1);
         socket->flush();
         client.deadline->stop();
+        m_clients[socket].lastActive = ++m_activity;
         emit received(client.id, payload);
         // A receiver may have closed the server.
         if (!m_clients.contains(socket))
             return;
     }
-    // A started frame must end within the frame time.
-    if (socket->bytesAvailable() > 0 && !client.deadline->isActive())
+    // A started frame must end, and the next one begin, within the frame time.
+    if (!client.deadline->isActive())
         client.deadline->start(m_frameTimeoutMs);
+}
+
+bool InstanceServer::dropLongestIdle() {
+    QLocalSocket *longest = nullptr;
+    qint64 since = 0;
+    for (auto it = m_clients.cbegin(); it != m_clients.cend(); ++it)
+        if (it.key()->bytesAvailable() == 0 && (!longest || it->lastActive < since)) {
+            longest = it.key();
+            since = it->lastActive;
+        }
+    if (!longest)
+        return false;
+    drop(longest, QStringLiteral("idle while another client waited"));
+    return true;
 }
 
 void InstanceServer::drop(QLocalSocket *socket, const QString &reason) {

@@ -23,6 +23,21 @@ QString userName() {
     return name;
 }
 
+// A local socket's path must fit sockaddr_un's 108 bytes, its final zero included.
+constexpr qsizetype kMaxSocketPath = 107;
+
+// The folder, made for this user only when missing; empty unless it is a real folder of this user that no one else
+// may enter.
+QString privateFolder(const QString &folder) {
+    const QByteArray name = QFile::encodeName(folder);
+    ::mkdir(name.constData(), 0700);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 0077) != 0)
+        return {};
+    return folder;
+}
+
 } // namespace
 
 SingleApplication::SingleApplication(int &argc, char *argv[], bool allowSecondary, Options options, int timeout,
@@ -75,14 +90,7 @@ QString SingleApplication::runtimeFolder() {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty())
         return runtime;
-    const QString folder = QDir::tempPath() + QStringLiteral("/tolvar-runtime-%1").arg(getuid());
-    const QByteArray name = QFile::encodeName(folder);
-    ::mkdir(name.constData(), 0700);
-    struct stat info {};
-    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 0077) != 0)
-        return {};
-    return folder;
+    return privateFolder(QDir::tempPath() + QStringLiteral("/tolvar-runtime-%1").arg(getuid()));
 }
 
 QString SingleApplication::lockFilePathFor(const QString &key) {
@@ -91,8 +99,15 @@ QString SingleApplication::lockFilePathFor(const QString &key) {
 }
 
 QString SingleApplication::socketPathFor(const QString &key) {
+    const QString name = QStringLiteral("/tolvar-%1.socket").arg(key);
     const QString folder = runtimeFolder();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/tolvar-%1.socket").arg(key);
+    if (folder.isEmpty())
+        return {};
+    if (QFile::encodeName(folder + name).size() <= kMaxSocketPath)
+        return folder + name;
+    // A temporary folder too deep for a socket: a private folder of this user in /tmp instead.
+    const QString shortFolder = privateFolder(QStringLiteral("/tmp/tolvar-%1").arg(getuid()));
+    return shortFolder.isEmpty() ? QString() : shortFolder + name;
 }
 
 SingleApplication::~SingleApplication() {

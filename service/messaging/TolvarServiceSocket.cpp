@@ -14,6 +14,8 @@
 namespace {
 const QString kUnavailable = QStringLiteral("Messaging is unavailable. Retrying…");
 const QString kReconnecting = QStringLiteral("Messaging disconnected. Reconnecting…");
+// A larger message from the server closes the socket (it reconnects) before it is held in memory.
+constexpr quint64 kMaxIncomingMessage = 8 * 1024 * 1024;
 } // namespace
 
 QString TolvarService::jsonIdText(const QJsonValue &value) {
@@ -52,6 +54,8 @@ void TolvarService::openSocket(bool ok, const QJsonObject &answer) {
     options.setSubprotocols({token + QLatin1Char('#') + m_deviceId});
     qDebug().noquote() << logFormat().arg(
         QStringLiteral("Messaging socket opens to %1%2").arg(address.host(), address.path()));
+    m_socket.setMaxAllowedIncomingMessageSize(kMaxIncomingMessage);
+    m_socket.setMaxAllowedIncomingFrameSize(kMaxIncomingMessage);
     m_socket.open(QNetworkRequest(address), options);
 }
 

@@ -117,6 +117,7 @@ private slots:
     void disabledNotificationsForwardToVoicemail();
     void lockedSessionQueuesOldestFirst();
     void withoutANotificationServiceTheWindowShowsTheCall();
+    void aRingCancelledByTheCallerReleasesItsWindowAndCall();
 
 private:
     Peer *peer(const QString &user);
@@ -718,12 +719,47 @@ void TestNotifier::withoutANotificationServiceTheWindowShowsTheCall() {
     QCoreApplication::processEvents();
     QVERIFY(QGuiApplication::focusWindow() != window);
     // Its Accept button answers the call.
+    QPointer<QObject> handle = window->property("notificationData").toMap().value(QStringLiteral("call")).value<QObject *>();
+    QVERIFY(handle);
     auto *accept = window->findChild<QObject *>(QStringLiteral("acceptButton"));
     QVERIFY(accept);
     QVERIFY(QMetaObject::invokeMethod(accept, "clicked"));
     QTRY_COMPARE_WITH_TIMEOUT(call->getState(), VorlaneEnums::CallState::StreamsRunning, kWaitMs);
-    // The window goes once its call runs.
-    QTRY_VERIFY_WITH_TIMEOUT(!window || !window->isVisible(), kWaitMs);
+    // The window goes once its call runs, with its handle unless a window shows that one as its call.
+    QTRY_VERIFY_WITH_TIMEOUT(!window, kWaitMs);
+    if (handle) {
+        auto *holder = qobject_cast<QWindow *>(handle->parent());
+        QVERIFY(holder);
+        QCOMPARE(holder->property("call").value<QObject *>(), handle.data());
+    }
+    QCOMPARE(call->getState(), VorlaneEnums::CallState::StreamsRunning);
+}
+
+// A ring the caller gives up: its window goes, and the handle of its call with it, so that rings keep nothing.
+void TestNotifier::aRingCancelledByTheCallerReleasesItsWindowAndCall() {
+    Peer *alice = peer(QStringLiteral("alice"));
+    QVERIFY(alice);
+    QVERIFY(m_server->withdraw());
+    const auto restore = qScopeGuard([this] { m_server->resume(); });
+    const auto windowsBefore = QGuiApplication::topLevelWindows();
+    auto outgoing = alice->core.core()->inviteAddressWithParams(
+        vorlane::Address::parse(sipAddress(QStringLiteral("bob"))), nullptr);
+    QVERIFY(outgoing);
+    QPointer<QQuickWindow> window;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (QWindow *shown : QGuiApplication::topLevelWindows())
+                if (!windowsBefore.contains(shown) && shown->isVisible() &&
+                    shown->findChild<QObject *>(QStringLiteral("notificationContent")))
+                    window = qobject_cast<QQuickWindow *>(shown);
+            return window != nullptr;
+        }(),
+        kWaitMs);
+    QPointer<QObject> handle = window->property("notificationData").toMap().value(QStringLiteral("call")).value<QObject *>();
+    QVERIFY(handle);
+    outgoing->terminate();
+    QTRY_VERIFY_WITH_TIMEOUT(!window, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!handle, kWaitMs);
 }
 
 int main(int argc, char *argv[]) {

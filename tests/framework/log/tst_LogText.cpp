@@ -26,6 +26,17 @@ void TestLogText::escaped_data() {
     QTest::newRow("a backslash that would read as an escape is doubled")
         << "C:\\new\\temp \\ end" << wide << "C:\\\\new\\\\temp \\ end";
     QTest::newRow("letters outside ASCII stay") << "Grüße, 東京" << wide << "Grüße, 東京";
+    QTest::newRow("password of a sip address")
+        << "call sip:alice:s3cret@example.org;transport=tcp" << wide << "call sip:alice:***@example.org;transport=tcp";
+    QTest::newRow("password of a web address")
+        << "fetch https://bob:pa:ss@host.example/x" << wide << "fetch https://bob:***@host.example/x";
+    QTest::newRow("password behind a digit before the scheme")
+        << "1https://bob:secret@host.example" << wide << "1https://bob:***@host.example";
+    QTest::newRow("a user without password stays")
+        << "sips:carol@host.example:5061" << wide << "sips:carol@host.example:5061";
+    QTest::newRow("clock times stay") << "at 12:30:45 from dave@host" << wide << "at 12:30:45 from dave@host";
+    QTest::newRow("bidirectional controls")
+        << QString::fromUtf16(u"a\u202eb\u2066c\u2069d\u202ae") << wide << "a\\u202eb\\u2066c\\u2069d\\u202ae";
     QTest::newRow("cut at the bound") << "0123456789" << qsizetype(4) << "0123…[6 more characters]";
     QTest::newRow("exactly the bound") << "0123" << qsizetype(4) << "0123";
 }

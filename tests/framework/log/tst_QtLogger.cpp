@@ -152,6 +152,7 @@ private slots:
     void consoleLine_data();
     void consoleLine();
     void levelWithoutWord();
+    void passwordsAndBidiControlsAreMasked();
     void outsideTextStaysOneLine();
     void switches_data();
     void switches();
@@ -202,6 +203,16 @@ void TestQtLogger::outsideTextStaysOneLine() {
              qPrintable(run.err));
     QVERIFY(!run.err.contains(QLatin1Char('\x1b')));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+}
+
+// The password of a URI and bidirectional controls never reach the console as they came.
+void TestQtLogger::passwordsAndBidiControlsAreMasked() {
+    const ChildRun run = runChild(m_env, {QStringLiteral("--child-print"), QStringLiteral("warning"),
+                                          QString::fromUtf16(u"call sip:bob:hunter2@example.org \u202egnp.exe")});
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QVERIFY2(!run.err.contains(QLatin1String("hunter2")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QLatin1String("sip:bob:***@example.org \\u202egnp.exe")), qPrintable(run.err));
+    QVERIFY(!run.err.contains(QChar(0x202e)));
 }
 
 void TestQtLogger::levelWithoutWord() {

@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@ private slots:
     void oversizedFrameDropsTheClient();
     void unfinishedFrameTimesOut();
     void connectionsAreLimited();
+    void idleAfterAFrameTimesOut();
+    void listensAgainWhenTheSocketIsGone();
     void bigStreamDoesNotCopyWithoutEnd();
 
 private:
@@ -109,15 +112,41 @@ void TestInstanceServer::connectionsAreLimited() {
         QVERIFY(connectClient(*idle.back()));
     }
     QTRY_COMPARE(server.clientCount(), InstanceServer::kMaxClients);
+    // A seventeenth takes the place of the one idle the longest, and is served.
     QLocalSocket extra;
-    extra.connectToServer(m_path);
-    QVERIFY(dropped(extra));
-    // Once one of them leaves, a client is served again.
-    idle.front()->disconnectFromServer();
-    QTRY_COMPARE(server.clientCount(), InstanceServer::kMaxClients - 1);
-    QLocalSocket next;
-    QVERIFY(connectClient(next));
-    next.write(frame("show"));
+    QVERIFY(connectClient(extra));
+    QVERIFY(dropped(*idle.front()));
+    extra.write(frame("show"));
+    QTRY_COMPARE(received.size(), 1);
+    QCOMPARE(server.clientCount(), InstanceServer::kMaxClients);
+    for (std::size_t i = 1; i < idle.size(); ++i)
+        QCOMPARE(idle.at(i)->state(), QLocalSocket::ConnectedState);
+}
+
+void TestInstanceServer::idleAfterAFrameTimesOut() {
+    InstanceServer server;
+    server.setFrameTimeout(200);
+    QVERIFY(server.listen(m_path));
+    QSignalSpy received(&server, &InstanceServer::received);
+    QLocalSocket client;
+    QVERIFY(connectClient(client));
+    client.write(frame("show"));
+    QTRY_COMPARE(received.size(), 1);
+    // Silent after its frame: dropped after the frame time like one that never spoke.
+    QVERIFY(dropped(client));
+    QCOMPARE(server.clientCount(), 0);
+}
+
+void TestInstanceServer::listensAgainWhenTheSocketIsGone() {
+    InstanceServer server;
+    server.setListenCheckInterval(50);
+    QVERIFY(server.listen(m_path));
+    QSignalSpy received(&server, &InstanceServer::received);
+    QVERIFY(QFile::remove(m_path));
+    QTRY_VERIFY(QFileInfo::exists(m_path));
+    QLocalSocket client;
+    QVERIFY(connectClient(client));
+    client.write(frame("show"));
     QTRY_COMPARE(received.size(), 1);
 }
 

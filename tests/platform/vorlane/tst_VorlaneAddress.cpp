@@ -47,6 +47,18 @@ void TestVorlaneAddress::parse_data() {
                                               << ""
                                               << "bob"
                                               << "placeholder.invalid" << 0;
+    QTest::newRow("password of the user information left out") << "<sip:alice:s3cret@example.org:5060>"
+                                                               << "sip:alice@example.org:5060"
+                                                               << "sip:alice@example.org:5060"
+                                                               << ""
+                                                               << "alice"
+                                                               << "example.org" << 5060;
+    QTest::newRow("user of a password alone refused") << "sip::s3cret@example.org"
+                                                      << ""
+                                                      << ""
+                                                      << ""
+                                                      << ""
+                                                      << "" << 0;
     QTest::newRow("secure scheme and port") << "SIPS:carol@host.example:5071"
                                             << "sips:carol@host.example:5071"
                                             << "sips:carol@host.example:5071"

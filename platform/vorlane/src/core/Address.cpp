@@ -178,7 +178,8 @@ std::shared_ptr<Address> Address::parse(const std::string &input) {
     }
     std::string hostPort = uri;
     if (at != std::string::npos) {
-        address->m_user = uri.substr(0, at);
+        // A password in the user information is never kept: it would reach logs and stored histories.
+        address->m_user = uri.substr(0, std::min(at, uri.find(':')));
         if (address->m_user.empty())
             return nullptr;
         hostPort = uri.substr(at + 1);

@@ -194,6 +194,7 @@ bool SipTransport::open() {
     else
         logWarning("TCP port " + std::to_string(m_port) + " taken; connections go out only");
     m_clock.start();
+    setStreamLimits(m_streamLimits);
     // Armed for the next repetition, give-up or keep-alive that is due, not on a fixed beat.
     m_retransmitTimer = new QTimer(this);
     m_retransmitTimer->setSingleShot(true);
@@ -258,7 +259,16 @@ void SipTransport::readPending() {
 
 void SipTransport::acceptStreams() {
     while (QTcpSocket *socket = m_tcpServer->nextPendingConnection()) {
-        adoptStream(socket, streamKey(socket->peerAddress(), socket->peerPort()));
+        if (!admitIncoming(socket->peerAddress())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        const std::string key = streamKey(socket->peerAddress(), socket->peerPort());
+        adoptStream(socket, key);
+        Stream &stream = m_streams[key];
+        stream.incoming = true;
+        stream.source = socket->peerAddress().toString().toStdString();
         if (socket->bytesAvailable() > 0)
             readStream(socket);
     }
@@ -270,7 +280,13 @@ void SipTransport::adoptStream(QTcpSocket *socket, const std::string &key) {
     socket->setParent(this);
     socket->setProperty(kStreamKey, QString::fromStdString(key));
     // A connection that came in stands; one this side opens stands once connected (TLS: once encrypted).
-    m_streams[key] = Stream{socket, {}, socket->state() == QAbstractSocket::ConnectedState};
+    Stream stream;
+    stream.socket = socket;
+    stream.established = socket->state() == QAbstractSocket::ConnectedState;
+    stream.openedMs = stream.lastMs = m_clock.elapsed();
+    m_streams[key] = std::move(stream);
+    if (m_streamSweep && !m_streamSweep->isActive())
+        m_streamSweep->start();
     const auto established = [this, socket] {
         if (const auto it = m_streams.find(socket->property(kStreamKey).toString().toStdString());
             it != m_streams.end() && it->second.socket == socket)
@@ -293,13 +309,17 @@ void SipTransport::dropStream(QTcpSocket *socket, const std::string &why) {
     bool established = false;
     if (const auto it = m_streams.find(key); it != m_streams.end() && it->second.socket == socket) {
         established = it->second.established;
+        if (it->second.incoming)
+            releaseIncoming(QHostAddress(QString::fromStdString(it->second.source)));
         m_streams.erase(it);
     }
+    // Within the warning budget: thousands of connections may end at once.
     if (!why.empty())
-        logWarning(why);
+        dropped(why);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
+    trimSoon();
 
     // Requests still waiting on the connection fail as after a transport error (RFC 3261 8.1.3.1), at once.
     std::vector<SipMessage> failed;
@@ -336,6 +356,9 @@ void SipTransport::readStream(QTcpSocket *socket) {
         return;
     QByteArray &buffer = it->second.buffer;
     buffer += socket->readAll();
+    it->second.lastMs = m_clock.elapsed();
+    if (it->second.messageMs < 0 && !buffer.isEmpty())
+        it->second.messageMs = it->second.lastMs;
     const Destination source{socket->peerAddress(),
                              socket->peerPort(),
                              qobject_cast<QSslSocket *>(socket) ? Transport::Tls : Transport::Tcp,
@@ -354,6 +377,8 @@ void SipTransport::readStream(QTcpSocket *socket) {
                 logMessage("connection to " + key + " answers keep-alives");
         }
         buffer.remove(0, blank);
+        if (buffer.isEmpty())
+            it->second.messageMs = -1;
         const qsizetype length = frameLength(buffer);
         if (length < 0) {
             dropStream(socket, "dropped a connection from " + key + " sending no SIP message");
@@ -363,6 +388,11 @@ void SipTransport::readStream(QTcpSocket *socket) {
             return;
         const QByteArray message = buffer.left(length);
         buffer.remove(0, length);
+        // What is left is the next message, begun now.
+        it->second.carried = true;
+        it->second.messageMs = buffer.isEmpty() ? -1 : m_clock.elapsed();
+        if (buffer.isEmpty())
+            buffer.squeeze();
         onMessage(message, source);
         // Handling it may have closed the connection.
         const auto still = m_streams.find(key);

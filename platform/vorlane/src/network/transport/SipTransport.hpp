@@ -66,6 +66,21 @@ public:
     // Ends every call's media and forgets the endpoints.
     void shutdown();
 
+    // Limits of the connections on the SIP port. Beyond `perSource` connections from one address, or `total` from
+    // all (at most a quarter of the descriptors the process may open), new ones are refused; at `total` the
+    // listener stops accepting until one closes. A connection must complete each message it begins (and, when
+    // new, send one) within `messageTimeoutMs`, and is closed after `idleTimeoutMs` without a byte; a connection
+    // this side opens must stand (TLS: its handshake done) within `messageTimeoutMs`.
+    struct StreamLimits {
+        std::size_t perSource = 32;
+        std::size_t total = 1024;
+        int messageTimeoutMs = 10000;
+        int idleTimeoutMs = 300000;
+    };
+    void setStreamLimits(const StreamLimits &limits);
+    // Connections peers opened to this side that are open now.
+    [[nodiscard]] std::size_t incomingStreams() const { return m_incomingTotal; }
+
     // Any thread.
     bool attachAudio(const std::string &callId, const std::shared_ptr<CallAudioPort> &port);
     bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const;
@@ -87,6 +102,12 @@ private:
         bool established = false;  // connected, and for TLS its handshake done
         qint64 pingMs = -1;        // when a keep-alive went that no answer came for yet
         bool answersPings = false; // the peer answered a keep-alive once (RFC 5626 4.4.1)
+        bool incoming = false;     // opened by the peer
+        std::string source;        // the peer's address, for the connection counts
+        bool carried = false;      // a whole message came over it
+        qint64 openedMs = 0;       // when it was adopted
+        qint64 lastMs = 0;         // when its last byte came
+        qint64 messageMs = -1;     // when the message now in `buffer` began; -1: none begun
     };
     // A request sent over UDP, sent again with doubling intervals until an answer comes.
     struct Retransmission {
@@ -159,6 +180,14 @@ private:
     void bindLocal(QTcpSocket *socket, const QHostAddress &peer);
     // Logs a dropped datagram within the warning budget.
     void dropped(const std::string &text);
+    // Whether a connection from `peer` may be taken now; counts it when so.
+    bool admitIncoming(const QHostAddress &peer);
+    // Uncounts a closed incoming connection from `peer`, and accepts again below the total.
+    void releaseIncoming(const QHostAddress &peer);
+    // Closes the connections past their time-outs.
+    void sweepStreams();
+    // Hands the memory of closed connections back to the system, once per burst of closes.
+    void trimSoon();
     void onRequest(wire::Received &received, const Destination &source);
     void onResponse(wire::Received &received);
     // Whether a new request may come from there: from a registrar once an account registered, else from anyone.
@@ -223,6 +252,11 @@ private:
     QByteArray m_datagram; // room for one datagram as it is read
     QTcpServer *m_tcpServer = nullptr;
     std::map<std::string, Stream> m_streams; // by the peer's "address:port"
+    StreamLimits m_streamLimits;
+    std::size_t m_incomingTotal = 0;
+    std::map<std::string, std::size_t> m_incomingPerSource; // by the peer's address
+    QTimer *m_streamSweep = nullptr;
+    bool m_trimPending = false;
     std::string m_endpointId;
     // Warnings of dropped datagrams: a few a second, however many arrive.
     WarningBudget m_dropWarnings;

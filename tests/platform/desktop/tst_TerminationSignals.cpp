@@ -1,0 +1,107 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <desktop/TerminationSignals.hpp>
+
+#include <csignal>
+#include <thread>
+
+#include "support/TestRunner.hpp"
+
+// A process that watches the termination signals, run in a process of its own: a stop always ends it, through the
+// event loop when it runs, from the watchdog with the emergency flush when the loop is stuck or a second signal comes.
+class TestTerminationSignals : public QObject {
+    Q_OBJECT
+private slots:
+    void stopAlwaysStops_data();
+    void stopAlwaysStops();
+    // Run by the test above in a process of its own; skipped otherwise.
+    void child();
+
+private:
+    static constexpr const char *kModeVariable = "TOLVAR_TERMINATION_CHILD";
+    static constexpr const char *kFlushVariable = "TOLVAR_TERMINATION_FLUSH";
+};
+
+void TestTerminationSignals::child() {
+    const QString mode = qEnvironmentVariable(kModeVariable);
+    if (mode.isEmpty())
+        QSKIP("run by stopAlwaysStops");
+    const QString flushFile = qEnvironmentVariable(kFlushVariable);
+    desktop::TerminationSignals signals_;
+    desktop::TerminationSignals::setEmergencyFlush([flushFile] {
+        QFile file(flushFile);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("flushed");
+    });
+    if (mode == QLatin1String("quits"))
+        connect(&signals_, &desktop::TerminationSignals::terminationRequested, qApp, &QCoreApplication::quit);
+    // "ignores" takes the signal and goes on; "blocked" never returns to the loop after saying it is ready.
+    QTimer::singleShot(0, [mode] {
+        fputs("ready\n", stdout);
+        fflush(stdout);
+        if (mode == QLatin1String("blocked"))
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+    });
+    QCoreApplication::exec();
+    desktop::TerminationSignals::setEmergencyFlush({});
+}
+
+void TestTerminationSignals::stopAlwaysStops_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<bool>("flushed");
+    QTest::addColumn<bool>("orderly");
+    QTest::newRow("a running loop quits in order") << "quits" << 1 << false << true;
+    QTest::newRow("a blocked loop is ended after the unresponsive time") << "blocked" << 1 << true << false;
+    QTest::newRow("a second signal ends a process that took the first") << "ignores" << 2 << true << false;
+}
+
+void TestTerminationSignals::stopAlwaysStops() {
+    QFETCH(QString, mode);
+    QFETCH(int, sent);
+    QFETCH(bool, flushed);
+    QFETCH(bool, orderly);
+    QTemporaryDir dir;
+    const QString flushFile = dir.filePath(QStringLiteral("flushed"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kModeVariable), mode);
+    environment.insert(QLatin1String(kFlushVariable), flushFile);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("tst_TerminationSignals"), QStringLiteral("child")});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            process.waitForReadyRead(100);
+            return process.readAllStandardOutput().contains("ready");
+        },
+        10000));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int n = 0; n < sent; ++n) {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        // The second one after the first was taken.
+        if (n + 1 < sent)
+            QTest::qWait(200);
+    }
+    QVERIFY(process.waitForFinished(10000));
+    QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(QFile::exists(flushFile), flushed);
+    if (orderly) {
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+    } else {
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    }
+}
+
+TOLVAR_TEST_GUILESS_MAIN(TestTerminationSignals)
+#include "tst_TerminationSignals.moc"
