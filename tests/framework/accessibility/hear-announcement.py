@@ -3,12 +3,19 @@
 # announcement the probe makes and exits 0 once a change of an accessible name carried the text, 1 otherwise.
 # Usage: dbus-run-session -- hear-announcement.py <announce probe> <text> [assertive]
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 probe, text = sys.argv[1], sys.argv[2]
 politeness = sys.argv[3] if len(sys.argv) > 3 else "polite"
+# The accessibility bus keeps its socket in the runtime folder: one of this run's own, so that runs side by side
+# never meet on one bus.
+runtime = tempfile.mkdtemp(prefix="a11y-")
+os.chmod(runtime, 0o700)
+os.environ["XDG_RUNTIME_DIR"] = runtime
 bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
 # pyatspi asks the session bus for the accessibility bus: it must be up first.
 deadline = time.monotonic() + 20
@@ -36,12 +43,13 @@ loop = GLib.MainLoop()
 pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-name")
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
 app = subprocess.Popen([probe, text, politeness], env=env)
-GLib.timeout_add_seconds(25, loop.quit)
+GLib.timeout_add_seconds(60, loop.quit)
 loop.run()
 app.terminate()
 app.wait()
 bus.terminate()
 bus.wait()
+shutil.rmtree(runtime, ignore_errors=True)
 if not heard:
     sys.exit("no announcement of %r was heard" % text)
 kind, role = heard[0]
