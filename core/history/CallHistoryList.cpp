@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QQmlEngine>
-#include <QSet>
 
 #include "core/history/CallHistoryCore.hpp"
 #include "core/history/CallHistoryGui.hpp"
@@ -151,66 +150,10 @@ void CallHistoryList::apply(const QList<QSharedPointer<QObject>> &entries, const
         entry->setDisplayName(name);
     if (!signalReset && holdsExactly(entries))
         return;
-    if (!signalReset && applyRowByRow(entries))
-        return;
     // The former entries go a slice at a time once the views have their new rows.
     const QList<QSharedPointer<QObject>> former = m_list;
     AbstractListProxy::resetData(entries);
     m_release->add(former);
-}
-
-bool CallHistoryList::applyRowByRow(const QList<QSharedPointer<QObject>> &entries) {
-    QSet<const QObject *> next;
-    next.reserve(entries.size());
-    for (const auto &entry : entries)
-        next.insert(entry.get());
-    QSet<const QObject *> kept;
-    kept.reserve(m_list.size());
-    // The kept entries must keep their order: anything else is a reset.
-    qsizetype newRow = 0;
-    for (const auto &item : std::as_const(m_list)) {
-        if (!next.contains(item.get()))
-            continue;
-        while (newRow < entries.size() && entries.at(newRow).get() != item.get())
-            ++newRow;
-        if (newRow == entries.size())
-            return false;
-        kept.insert(item.get());
-        ++newRow;
-    }
-    // Rows that leave, a run at a time from the end, released later.
-    QList<QSharedPointer<QObject>> former;
-    for (auto row = m_list.size() - 1; row >= 0;) {
-        if (kept.contains(m_list.at(row).get())) {
-            --row;
-            continue;
-        }
-        auto first = row;
-        while (first > 0 && !kept.contains(m_list.at(first - 1).get()))
-            --first;
-        former << m_list.mid(first, row - first + 1);
-        beginRemoveRows(QModelIndex(), int(first), int(row));
-        m_list.remove(first, row - first + 1);
-        endRemoveRows();
-        row = first - 1;
-    }
-    // Rows that arrive, a run at a time.
-    for (qsizetype row = 0; row < entries.size();) {
-        if (row < m_list.size() && m_list.at(row).get() == entries.at(row).get()) {
-            ++row;
-            continue;
-        }
-        auto last = row;
-        while (last + 1 < entries.size() && !kept.contains(entries.at(last + 1).get()))
-            ++last;
-        beginInsertRows(QModelIndex(), int(row), int(last));
-        for (auto added = row; added <= last; ++added)
-            m_list.insert(added, entries.at(added));
-        endInsertRows();
-        row = last + 1;
-    }
-    m_release->add(former);
-    return true;
 }
 
 bool CallHistoryList::hasEntriesToRelease() const {

@@ -12,10 +12,9 @@ class SlicedRelease;
 template <class A, class B> class SafeConnection;
 
 // The call history of the default account, one CallHistoryCore per call log in the library's order.
-// It reloads as a whole when created, when asked and when the default account changes, in one model reset. When a
-// call of that account ends it reloads without a reset: the entries of unchanged logs stay, rows of new or changed
-// logs are inserted and those of gone logs removed, so a new call is one row inserted. Former entries are released
-// over later turns.
+// It reloads as a whole: when created, when asked, when the default account changes and when a call
+// of that account ends, in one model reset. A reload keeps the entries of unchanged logs, and one that was
+// not announced and finds nothing changed makes no reset. Former entries are released over later turns.
 class CallHistoryList : public ListProxy, public AbstractObject {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(CallHistoryList)
@@ -59,12 +58,9 @@ private:
     void load(const QList<QSharedPointer<QObject>> &current, bool signalReset);
     // A kept entry and the name it shows now.
     using Rename = QPair<QSharedPointer<CallHistoryCore>, QString>;
-    // UI thread: the kept entries' names, then the new content: in one reset when a reload was announced, row by row
-    // otherwise; nothing when it is the same and no reload was announced.
+    // UI thread: the kept entries' names, then the new content in one reset; none when it is the same and no reload
+    // was announced.
     void apply(const QList<QSharedPointer<QObject>> &entries, const QList<Rename> &names, bool signalReset);
-    // UI thread: the new content as rows removed and inserted when the kept entries keep their order; false when
-    // they do not, and nothing changed.
-    bool applyRowByRow(const QList<QSharedPointer<QObject>> &entries);
     void removeLogsOfAddress(const QString &address);
 
     QSharedPointer<SafeConnection<CallHistoryList, CoreModel>> m_modelConnection;
