@@ -74,8 +74,15 @@ bool SippPeer::launch(const QString &scenario, const QStringList &options) {
         return false;
     }
     m_port = m_fixedPort != 0 ? m_fixedPort : KamailioServer::freeUdpPort();
-    // Audio RTP and RTCP and video RTP and RTCP take four ports from the media port on.
-    const quint16 mediaPort = m_mediaPort = KamailioServer::freeUdpPorts(4);
+    // Audio RTP and RTCP and video RTP and RTCP take four ports from the media port on; the signalling port, free
+    // again once it was found, must not be one of them.
+    quint16 mediaPort = 0;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        mediaPort = KamailioServer::freeUdpPorts(4);
+        if (mediaPort == 0 || m_port < mediaPort || m_port >= mediaPort + 4)
+            break;
+    }
+    m_mediaPort = mediaPort;
     // Signalling, media and the control socket, each on a free port of 127.0.0.1.
     QStringList arguments{QStringLiteral("-sf"), scenarioPath(scenario)};
     arguments << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QString::number(m_port);
