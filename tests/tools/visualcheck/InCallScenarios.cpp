@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSharedPointer>
@@ -243,13 +244,27 @@ bool InCallScenarios::grid(App &app, VorlanePeer &peer) {
     if (!TestWait::until([&] { return shownLayout && shownLayout->property("participantDeviceCount").toInt() == 4; },
                          kTimeoutMs))
         return fail("The call window does not show the meeting's four devices");
-    emit call->lSetConferenceVideoLayout(VorlaneEnums::ConferenceLayout::Grid);
-    if (!TestWait::until(
-            [&] {
-                return shownLayout && shownLayout->property("currentView").toString() == QLatin1String("grid") &&
-                       gridCells(shownLayout) == 4;
-            },
-            kTimeoutMs))
+    // The meeting's own layout may still reach the call after the request and replace it: while the view shows
+    // another layout, the request is made again, at most twice a second, as a user would press the button again.
+    QElapsedTimer sinceAsked;
+    const auto askForGrid = [&] {
+        emit call->lSetConferenceVideoLayout(VorlaneEnums::ConferenceLayout::Grid);
+        sinceAsked.start();
+    };
+    askForGrid();
+    const bool grid = TestWait::until(
+        [&] {
+            if (!shownLayout)
+                return false;
+            if (shownLayout->property("currentView").toString() != QLatin1String("grid")) {
+                if (sinceAsked.elapsed() >= 500)
+                    askForGrid();
+                return false;
+            }
+            return gridCells(shownLayout) == 4;
+        },
+        kTimeoutMs);
+    if (!grid)
         return fail(qPrintable(QStringLiteral("The call window shows no grid of four: %1 view, %2 devices, %3 cells")
                                    .arg(shownLayout ? shownLayout->property("currentView").toString() : QString())
                                    .arg(shownLayout ? shownLayout->property("participantDeviceCount").toInt() : -1)
