@@ -29,9 +29,10 @@ using Sections = std::vector<std::pair<std::string, Entries>>;
 // A value as the file holds it. One that could not stand on its own line as it is (a line break, white space at
 // either end, a leading quote) is written in double quotes with C escapes; everything else stays plain.
 std::string encodeValue(const std::string &value) {
+    // The reader trims every kind of white space from a line's ends: a value that starts or ends with one is quoted.
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     const bool plain = value.find_first_of("\r\n") == std::string::npos &&
-                       (value.empty() || (value.front() != '"' && value.front() != ' ' && value.front() != '\t' &&
-                                          value.back() != ' ' && value.back() != '\t'));
+                       (value.empty() || (value.front() != '"' && !space(value.front()) && !space(value.back())));
     if (plain)
         return value;
     std::string out = "\"";
@@ -74,8 +75,25 @@ std::string decodeValue(const std::string &text) {
 
 // Section names and keys that a line of their own cannot hold as they are (line breaks, white space at either
 // end, which reading trims) are not stored.
+// Bytes no setting holds: a NUL, text that is not UTF-8.
+bool garbled(const QByteArray &line) {
+    return line.contains('\0') || QString::fromUtf8(line).toUtf8() != line;
+}
+
+// What the file can hold of a value, as its reader takes it back: UTF-8 without NUL, a byte that is not UTF-8 made
+// the replacement character (a provisioned document may carry any bytes).
+std::string storableValue(const std::string &value) {
+    const QByteArray bytes = QByteArray::fromStdString(value);
+    if (!garbled(bytes))
+        return value;
+    QByteArray kept = bytes;
+    kept.replace('\0', QByteArray());
+    return QString::fromUtf8(kept).toStdString();
+}
+
 bool storableName(const std::string &name, bool key) {
-    if ((key && name.empty()) || name.find_first_of("\r\n") != std::string::npos)
+    if ((key && name.empty()) || name.find_first_of("\r\n") != std::string::npos ||
+        garbled(QByteArray::fromStdString(name)))
         return false;
     if (!name.empty() && (std::isspace(static_cast<unsigned char>(name.front())) ||
                           std::isspace(static_cast<unsigned char>(name.back()))))
@@ -96,11 +114,6 @@ void removeInterruptedWrites(const std::string &path) {
     for (const QFileInfo &entry : entries)
         if (!entry.isSymLink() && entry.ownerId() == ::getuid() && temporary.match(entry.fileName()).hasMatch())
             QFile::remove(entry.absoluteFilePath());
-}
-
-// Bytes no setting holds: a NUL, text that is not UTF-8.
-bool garbled(const QByteArray &line) {
-    return line.contains('\0') || QString::fromUtf8(line).toUtf8() != line;
 }
 
 // Plain INI: "[section]" lines, "key=value" lines, '#' or ';' comments. `damaged` is set when some line is
@@ -213,9 +226,9 @@ public:
         }
         auto e = std::find_if(s->second.begin(), s->second.end(), [&](const auto &x) { return x.first == key; });
         if (e == s->second.end())
-            s->second.emplace_back(key, value);
+            s->second.emplace_back(key, storableValue(value));
         else
-            e->second = value;
+            e->second = storableValue(value);
     }
 };
 
