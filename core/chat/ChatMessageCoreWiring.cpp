@@ -97,15 +97,16 @@ void ChatMessageCore::setSelf(const QSharedPointer<ChatMessageCore> &me) {
             auto event = EventLogCore::create(eventLog, room);
             const QString identifier = room ? Utils::fromCoreString(room->getIdentifier()) : QString();
             link->runOnCoreSide([identifier, event] {
+                const auto list = ChatList::getApplicationList();
+                const auto chat = list ? list->findChatByIdentifier(identifier) : nullptr;
+                // The conversation's history takes the new event, when the conversation is listed.
                 if (const auto &handler = sentEventHandler())
                     handler(identifier, event);
-                else if (const auto list = ChatList::getApplicationList())
-                    // The conversation's history takes the new event, when the conversation is listed.
-                    if (const auto chat = list->findChatByIdentifier(identifier)) {
-                        emit chat->eventsInserted({event});
-                        // One's own message dates the conversation as a received one does.
-                        emit chat->lUpdateLastUpdatedTime();
-                    }
+                else if (chat)
+                    emit chat->eventsInserted({event});
+                // One's own message dates the conversation as a received one does, whoever took its event.
+                if (chat)
+                    emit chat->lUpdateLastUpdatedTime();
             });
         });
     });
