@@ -3,16 +3,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkRequest>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebSocket>
-#include <QWebSocketHandshakeOptions>
 
 #include "service/messaging/ChatRpc.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/BusinessFake.hpp"
+#include "support/business/FakeMessagingSocket.hpp"
 
 namespace {
 constexpr int kTimeoutMs = 300;
@@ -83,13 +82,7 @@ void TestChatRpc::cleanup() {
 }
 
 bool TestChatRpc::connectSocket() {
-    const TolvarServiceConfig config = m_fake.config();
-    m_socket->setProxy(config.proxy);
-    m_socket->setSslConfiguration(config.sslConfiguration());
-    QWebSocketHandshakeOptions options;
-    options.setSubprotocols({QLatin1String(BusinessFakeMessaging::kToken) + QStringLiteral("#device")});
-    m_socket->open(QNetworkRequest(QUrl(QStringLiteral("wss://chat.zarnith.example/ws"))), options);
-    return TestWait::until([this] { return m_socket->state() == QAbstractSocket::ConnectedState; }, 20000);
+    return openFakeMessagingSocket(*m_socket, m_fake);
 }
 
 QString TestChatRpc::receivedId(const QString &method) {

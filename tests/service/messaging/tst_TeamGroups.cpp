@@ -3,16 +3,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkRequest>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebSocket>
-#include <QWebSocketHandshakeOptions>
 
 #include "service/messaging/TeamGroups.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/BusinessFake.hpp"
+#include "support/business/FakeMessagingSocket.hpp"
 
 using MemberChanges = QList<TeamGroups::MemberChange>;
 Q_DECLARE_METATYPE(MemberChanges)
@@ -79,13 +78,7 @@ void TestTeamGroups::cleanup() {
 }
 
 bool TestTeamGroups::connectSocket() {
-    const TolvarServiceConfig config = m_fake.config();
-    m_socket->setProxy(config.proxy);
-    m_socket->setSslConfiguration(config.sslConfiguration());
-    QWebSocketHandshakeOptions options;
-    options.setSubprotocols({QLatin1String(BusinessFakeMessaging::kToken) + QStringLiteral("#device")});
-    m_socket->open(QNetworkRequest(QUrl(QStringLiteral("wss://chat.zarnith.example/ws"))), options);
-    return TestWait::until([this] { return m_socket->state() == QAbstractSocket::ConnectedState; }, 20000);
+    return openFakeMessagingSocket(*m_socket, m_fake);
 }
 
 std::unique_ptr<TeamGroups> TestTeamGroups::make() {

@@ -3,16 +3,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkRequest>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebSocket>
-#include <QWebSocketHandshakeOptions>
 
 #include "service/messaging/TeamPresenceFeed.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/BusinessFake.hpp"
+#include "support/business/FakeMessagingSocket.hpp"
 
 namespace {
 QJsonObject online(const QString &user) {
@@ -63,13 +62,7 @@ void TestTeamPresenceFeed::cleanup() {
 }
 
 bool TestTeamPresenceFeed::connectSocket() {
-    const TolvarServiceConfig config = m_fake.config();
-    m_socket->setProxy(config.proxy);
-    m_socket->setSslConfiguration(config.sslConfiguration());
-    QWebSocketHandshakeOptions options;
-    options.setSubprotocols({QLatin1String(BusinessFakeMessaging::kToken) + QStringLiteral("#device")});
-    m_socket->open(QNetworkRequest(QUrl(QStringLiteral("wss://chat.zarnith.example/ws"))), options);
-    return TestWait::until([this] { return m_socket->state() == QAbstractSocket::ConnectedState; }, 20000);
+    return openFakeMessagingSocket(*m_socket, m_fake);
 }
 
 std::unique_ptr<TeamPresenceFeed> TestTeamPresenceFeed::make(int snapshotMs, int typingMs) {
