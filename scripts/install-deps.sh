@@ -17,12 +17,12 @@ packages=(
   libgl-dev xvfb xauth x11-utils imagemagick fonts-noto-core fonts-noto-color-emoji librsvg2-bin bzip2 dbus
   openssl
   libsodium-dev libsecret-1-dev gnome-keyring slapd ldap-utils libldap-dev
-  libsofia-sip-ua-dev libopus-dev libsrtp2-dev libspeexdsp-dev libvpx-dev libyuv-dev kamailio kamailio-tls-modules sip-tester dnsmasq-base
+  libsofia-sip-ua-dev libopus-dev libsrtp2-dev libspeexdsp-dev libvpx-dev libyuv-dev libopenh264-dev kamailio kamailio-tls-modules sip-tester dnsmasq-base
   radicale
   ffmpeg
   mkvtoolnix
   qt6-webengine-dev qt6-webchannel-dev qml6-module-qtwebengine libssl-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-plugins-ugly gstreamer1.0-tools
   libxcb1-dev
   pulseaudio pulseaudio-utils libpulse-dev
   shared-mime-info desktop-file-utils appstream lintian xdg-utils at-spi2-core python3-pyatspi

@@ -1,6 +1,8 @@
 #include "support/GstVideoPeer.hpp"
 
+#include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUdpSocket>
 
@@ -11,9 +13,28 @@ QString launcher() {
     return QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0"));
 }
 
-QString caps(int payloadType) {
-    return QStringLiteral("caps=application/x-rtp,media=video,clock-rate=90000,encoding-name=VP8,payload=%1")
+QString caps(int payloadType, GstVideoPeer::Codec codec) {
+    return QStringLiteral("caps=application/x-rtp,media=video,clock-rate=90000,encoding-name=%1,payload=%2")
+        .arg(codec == GstVideoPeer::Codec::H264 ? QStringLiteral("H264") : QStringLiteral("VP8"))
         .arg(payloadType);
+}
+
+bool hasElements(const QStringList &elements) {
+    const QString inspector = QStandardPaths::findExecutable(QStringLiteral("gst-inspect-1.0"));
+    if (inspector.isEmpty())
+        return false;
+    for (const QString &element : elements) {
+        QProcess inspect;
+        inspect.start(inspector, {QStringLiteral("--exists"), element});
+        if (!inspect.waitForFinished() || inspect.exitCode() != 0)
+            return false;
+    }
+    return true;
+}
+
+// The decoded pictures, in their order.
+QStringList pictures(const QTemporaryDir &dir) {
+    return QDir(dir.path()).entryList({QStringLiteral("received-*.png")}, QDir::Files, QDir::Name);
 }
 
 bool portTaken(quint16 port) {
@@ -29,8 +50,14 @@ GstVideoPeer::~GstVideoPeer() {
     stop();
 }
 
-bool GstVideoPeer::available() {
-    return !launcher().isEmpty();
+bool GstVideoPeer::available(Codec codec) {
+    if (launcher().isEmpty())
+        return false;
+    if (codec == Codec::VP8)
+        return true;
+    static const bool h264 = hasElements({QStringLiteral("x264enc"), QStringLiteral("rtph264pay"),
+                                          QStringLiteral("rtph264depay"), QStringLiteral("avdec_h264")});
+    return h264;
 }
 
 quint16 GstVideoPeer::freePort() {
@@ -45,24 +72,43 @@ bool GstVideoPeer::launch(const QStringList &pipeline) {
     return m_process.waitForStarted();
 }
 
-bool GstVideoPeer::receive(quint16 port, int payloadType) {
-    const QString picture = m_dir.filePath(QStringLiteral("received.png"));
+bool GstVideoPeer::receive(quint16 port, int payloadType, Codec codec, int pictures) {
+    const QString files = m_dir.filePath(QStringLiteral("received-%05d.png"));
     const QString link = QStringLiteral("!");
-    return launch({QStringLiteral("udpsrc"), QStringLiteral("address=127.0.0.1"), QStringLiteral("port=%1").arg(port),
-                   caps(payloadType), link, QStringLiteral("rtpvp8depay"), link, QStringLiteral("vp8dec"), link,
-                   QStringLiteral("videoconvert"), link, QStringLiteral("pngenc"), QStringLiteral("snapshot=true"),
-                   link, QStringLiteral("filesink"), QStringLiteral("location=") + picture}) &&
-           TestWait::until([&] { return portTaken(port) || hasFinished(); }, 30000) && !hasFinished();
+    QStringList pipeline{QStringLiteral("udpsrc"), QStringLiteral("address=127.0.0.1"),
+                         QStringLiteral("port=%1").arg(port), caps(payloadType, codec), link};
+    if (codec == Codec::H264)
+        pipeline << QStringLiteral("rtph264depay") << link << QStringLiteral("avdec_h264");
+    else
+        pipeline << QStringLiteral("rtpvp8depay") << link << QStringLiteral("vp8dec");
+    // The identity ends the stream in place of the picture after the last.
+    pipeline << link << QStringLiteral("identity") << QStringLiteral("eos-after=%1").arg(std::max(pictures, 1) + 1)
+             << link << QStringLiteral("videoconvert") << link << QStringLiteral("pngenc") << link
+             << QStringLiteral("multifilesink") << QStringLiteral("location=") + files;
+    return launch(pipeline) && TestWait::until([&] { return portTaken(port) || hasFinished(); }, 30000) &&
+           !hasFinished();
 }
 
-bool GstVideoPeer::send(quint16 fromPort, quint16 toPort, int payloadType) {
+bool GstVideoPeer::send(quint16 fromPort, quint16 toPort, int payloadType, Codec codec) {
     const QString link = QStringLiteral("!");
-    return launch({QStringLiteral("videotestsrc"), QStringLiteral("pattern=smpte75"), QStringLiteral("is-live=true"),
-                   link, QStringLiteral("video/x-raw,width=320,height=240,framerate=30/1"), link,
-                   QStringLiteral("vp8enc"), QStringLiteral("deadline=1"), QStringLiteral("keyframe-max-dist=30"), link,
-                   QStringLiteral("rtpvp8pay"), QStringLiteral("pt=%1").arg(payloadType), link,
-                   QStringLiteral("udpsink"), QStringLiteral("host=127.0.0.1"), QStringLiteral("port=%1").arg(toPort),
-                   QStringLiteral("bind-address=127.0.0.1"), QStringLiteral("bind-port=%1").arg(fromPort)});
+    QStringList pipeline{QStringLiteral("videotestsrc"),
+                         QStringLiteral("pattern=smpte75"),
+                         QStringLiteral("is-live=true"),
+                         link,
+                         QStringLiteral("video/x-raw,width=320,height=240,framerate=30/1"),
+                         link};
+    if (codec == Codec::H264)
+        pipeline << QStringLiteral("x264enc") << QStringLiteral("tune=zerolatency")
+                 << QStringLiteral("speed-preset=ultrafast") << QStringLiteral("key-int-max=30") << link
+                 << QStringLiteral("video/x-h264,profile=constrained-baseline") << link << QStringLiteral("rtph264pay")
+                 << QStringLiteral("config-interval=-1") << QStringLiteral("aggregate-mode=zero-latency");
+    else
+        pipeline << QStringLiteral("vp8enc") << QStringLiteral("deadline=1") << QStringLiteral("keyframe-max-dist=30")
+                 << link << QStringLiteral("rtpvp8pay");
+    pipeline << QStringLiteral("pt=%1").arg(payloadType) << link << QStringLiteral("udpsink")
+             << QStringLiteral("host=127.0.0.1") << QStringLiteral("port=%1").arg(toPort)
+             << QStringLiteral("bind-address=127.0.0.1") << QStringLiteral("bind-port=%1").arg(fromPort);
+    return launch(pipeline);
 }
 
 bool GstVideoPeer::hasFinished() {
@@ -110,9 +156,16 @@ bool GstVideoPeer::showsBars(const vorlane::VideoFrame &picture, QString *why) {
     return true;
 }
 
+int GstVideoPeer::decodedCount() const {
+    return int(pictures(m_dir).size());
+}
+
 vorlane::VideoFrame GstVideoPeer::received() const {
-    const QImage argb = QImage(m_dir.filePath(QStringLiteral("received.png"))).convertToFormat(QImage::Format_ARGB32);
+    const QStringList decoded = pictures(m_dir);
     vorlane::VideoFrame frame;
+    if (decoded.isEmpty())
+        return frame;
+    const QImage argb = QImage(m_dir.filePath(decoded.last())).convertToFormat(QImage::Format_ARGB32);
     if (argb.isNull())
         return frame;
     frame.width = argb.width();

@@ -6,28 +6,33 @@
 
 #include <vorlane/VideoRenderer.hpp>
 
-// An independent VP8 peer on 127.0.0.1: GStreamer's launcher with its own RTP payloader, depayloader and codec.
-// It either receives (decodes the first picture of a stream into a PNG file and ends) or sends its SMPTE 75 %
-// colour bars, 320×240 at 30 pictures a second, until stopped.
+// An independent video peer on 127.0.0.1: GStreamer's launcher with its own RTP payloader, depayloader and codec
+// (VP8 with libvpx; H.264 sent with x264 and its parameter sets aggregated in STAP-A, received with libav's decoder).
+// It either receives (decodes a stream's first pictures into PNG files and ends) or sends its SMPTE 75 % colour
+// bars, 320×240 at 30 pictures a second, until stopped.
 class GstVideoPeer {
 public:
+    enum class Codec { VP8, H264 };
+
     GstVideoPeer();
     ~GstVideoPeer();
     GstVideoPeer(const GstVideoPeer &) = delete;
     GstVideoPeer &operator=(const GstVideoPeer &) = delete;
 
-    // Whether GStreamer's launcher is installed.
-    [[nodiscard]] static bool available();
+    // Whether GStreamer's launcher is installed, with the elements of the codec.
+    [[nodiscard]] static bool available(Codec codec = Codec::VP8);
     // A UDP port of 127.0.0.1 free right now.
     [[nodiscard]] static quint16 freePort();
 
-    // Decodes the VP8 stream (payload type `payloadType`) arriving on `port` until its first picture, then ends;
+    // Decodes the stream (payload type `payloadType`) arriving on `port` until `pictures` pictures, then ends;
     // true once the launcher holds the port, so the first picture sent is not lost.
-    bool receive(quint16 port, int payloadType = 96);
-    // The picture a receiver decoded, once it ended; empty before.
+    bool receive(quint16 port, int payloadType = 96, Codec codec = Codec::VP8, int pictures = 1);
+    // The last picture a receiver decoded, once it ended; empty before.
     [[nodiscard]] vorlane::VideoFrame received() const;
+    // The pictures a receiver decoded.
+    [[nodiscard]] int decodedCount() const;
     // Sends the bars from `fromPort` to `toPort`.
-    bool send(quint16 fromPort, quint16 toPort, int payloadType = 96);
+    bool send(quint16 fromPort, quint16 toPort, int payloadType = 96, Codec codec = Codec::VP8);
     // Whether the launcher ended (a receiver after its picture), without waiting.
     [[nodiscard]] bool hasFinished();
     // Whether it ended well.

@@ -54,6 +54,8 @@ private:
 };
 
 void tst_PayloadTypeProxy::initTestCase() {
+    // The codec on offer until downloaded: as on a system whose codec libraries lack it.
+    qputenv("VORLANE_SYSTEM_CODECS", "none");
     m_fixture = std::make_unique<CoreModelFixture>();
     QVERIFY(m_fixture->isReady());
     QDir(Paths::getCodecsDirPath()).removeRecursively();

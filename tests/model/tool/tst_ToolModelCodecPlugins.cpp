@@ -23,6 +23,8 @@ private:
 };
 
 void TestToolModelCodecPlugins::initTestCase() {
+    // A downloaded plug-in brings the codec: as on a system whose codec libraries lack it.
+    qputenv("VORLANE_SYSTEM_CODECS", "none");
     m_fixture = std::make_unique<CoreModelFixture>();
     QVERIFY(m_fixture->isReady());
     QDir(Paths::getCodecsDirPath()).removeRecursively();

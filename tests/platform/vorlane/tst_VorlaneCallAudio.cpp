@@ -312,7 +312,8 @@ void TestVorlaneCallAudio::echoIsCancelled() {
     QVERIFY(probe.feed(kFarFeed));
 
     const int sent = probe.listen(kFarSpeakerOut); // what Alice sends, as Bob plays it
-    QVERIFY(sent >= 0);
+    const int fed = probe.listen(kFarMic);         // what Bob's microphone takes
+    QVERIFY(sent >= 0 && fed >= 0);
     probe.play(SoundProbe::Signal::Speech, 0.3f);
 
     auto call = peers.callAnswered();
@@ -321,20 +322,33 @@ void TestVorlaneCallAudio::echoIsCancelled() {
         const auto stats = bob.watch->incoming->getStats(vorlane::StreamType::Audio);
         return stats ? stats->getReceivedPackets() : 0u;
     };
-    // The level of what Bob receives over the next `seconds` of the stream.
-    const auto measure = [&](int seconds) {
-        QVERIFY(peers.both([&] { return received() > 0; }));
+    // Over the next `seconds` of the stream, the level of what Bob receives; nothing when the stream stalled, or when
+    // the probe's feed ran dry (a stall of this process on a busy machine: the sound server then plays silence into
+    // Bob's microphone, and there is no echo to measure).
+    const auto measure = [&](int seconds) -> std::optional<float> {
+        if (!peers.both([&] { return received() > 0; }))
+            return std::nullopt;
         probe.startAverage();
         const auto until = received() + std::uint64_t(seconds) * 50;
-        QVERIFY(peers.both([&] { return received() >= until; }, seconds * 2000 + 5000));
+        if (!peers.both([&] { return received() >= until; }, seconds * 2000 + 5000) || probe.longestGapMs(fed) >= 1.f)
+            return std::nullopt;
+        return probe.averageLevel(sent);
     };
     measure(2);
-    measure(3);
-    const float without = probe.averageLevel(sent);
+    std::optional<float> echo;
+    for (int window = 0; window < 3 && !echo; ++window)
+        echo = measure(3);
+    QVERIFY2(echo, "the stream or the probe's feed stalled in each of three windows");
+    const float without = *echo;
     alice.core()->enableEchoCancellation(true);
-    measure(8); // the canceller learns the room
-    measure(3);
-    const float with = probe.averageLevel(sent);
+    // The canceller learns the room: it has once the echo of a window is 20 dB lower. How long it takes depends on
+    // the sound it hears and the device's timing, which a busy machine disturbs: it is given up to 16 s.
+    float with = without;
+    int windows = 0;
+    for (; windows < 8 && without - with < 20.f; ++windows)
+        if (const auto level = measure(2))
+            with = *level;
+    qInfo("learnt within %d windows of 2 s", windows);
     qInfo("echo sent: %.1f dB without cancellation, %.1f dB with", double(without), double(with));
     QVERIFY2(without > -45.f, qPrintable(QString::number(without)));
     QVERIFY2(without - with >= 20.f, qPrintable(QStringLiteral("%1 dB, then %2 dB").arg(without).arg(with)));

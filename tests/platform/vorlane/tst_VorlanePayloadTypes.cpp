@@ -45,6 +45,7 @@ void tst_VorlanePayloadTypes::init() {
 }
 
 void tst_VorlanePayloadTypes::cleanup() {
+    qunsetenv("VORLANE_SYSTEM_CODECS");
     if (m_core)
         m_core->stop();
     m_core.reset();
@@ -59,7 +60,11 @@ void tst_VorlanePayloadTypes::open() {
 void tst_VorlanePayloadTypes::stableListsAndIdentity() {
     QCOMPARE(mimeTypes(m_core->getAudioPayloadTypes()),
              (QStringList{"opus", "PCMU", "PCMA", "G722", "telephone-event"}));
-    QCOMPARE(mimeTypes(m_core->getVideoPayloadTypes()), QStringList{"VP8"});
+    // H.264 comes from the system's openh264, loaded with the engine.
+    QCOMPARE(mimeTypes(m_core->getVideoPayloadTypes()), (QStringList{"VP8", "H264"}));
+    QVERIFY(QString::fromStdString(m_core->getVideoPayloadTypes().back()->getEncoderDescription())
+                .startsWith(QStringLiteral("H.264 video codec (libopenh264 ")));
+    QCOMPARE(m_core->getVideoPayloadTypes().back()->getClockRate(), 90000);
     QCOMPARE(mimeTypes(m_core->getTextPayloadTypes()), QStringList{"t140"});
     QCOMPARE(m_core->getAudioPayloadTypes(), m_core->getAudioPayloadTypes());
     QCOMPARE(m_core->getVideoPayloadTypes().front()->getClockRate(), 90000);
@@ -82,18 +87,24 @@ void tst_VorlanePayloadTypes::enableIsPersisted() {
 }
 
 void tst_VorlanePayloadTypes::pluginRescan_data() {
+    QTest::addColumn<bool>("system"); // whether the system's openh264 is used
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("adds");
-    QTest::newRow("empty folder") << QString() << false;
-    QTest::newRow("library of another codec") << "libvpx-extra.so" << false;
-    QTest::newRow("update waiting under its .in name") << "libopenh264.so.in" << false;
-    QTest::newRow("library named like the codec") << "libopenh264.so" << true;
-    QTest::newRow("name compared without case") << "libOpenH264.so" << true;
+    QTest::newRow("empty folder") << false << QString() << false;
+    QTest::newRow("library of another codec") << false << "libvpx-extra.so" << false;
+    QTest::newRow("update waiting under its .in name") << false << "libopenh264.so.in" << false;
+    QTest::newRow("library named like the codec") << false << "libopenh264.so" << true;
+    QTest::newRow("name compared without case") << false << "libOpenH264.so" << true;
+    QTest::newRow("beside the system's codec") << true << "libopenh264.so" << false;
 }
 
 void tst_VorlanePayloadTypes::pluginRescan() {
+    QFETCH(bool, system);
     QFETCH(QString, file);
     QFETCH(bool, adds);
+    // As on a system without the codec library, unless the row has it.
+    if (!system)
+        qputenv("VORLANE_SYSTEM_CODECS", "none");
     const QString folder = m_dir->filePath(QStringLiteral("codecs"));
     QVERIFY(QDir().mkpath(folder));
     if (!file.isEmpty()) {
@@ -104,15 +115,16 @@ void tst_VorlanePayloadTypes::pluginRescan() {
     const int before = m_core->getVsmPluginsReloadCount();
     m_core->reloadVsmPlugins(folder.toStdString());
     QCOMPARE(m_core->getVsmPluginsReloadCount(), before + 1);
-    const QStringList expected = adds ? QStringList{"VP8", "H264"} : QStringList{"VP8"};
+    const QStringList expected = adds || system ? QStringList{"VP8", "H264"} : QStringList{"VP8"};
     QCOMPARE(mimeTypes(m_core->getVideoPayloadTypes()), expected);
     // Once only, enabled, at the video clock rate.
     m_core->reloadVsmPlugins(folder.toStdString());
     QCOMPARE(mimeTypes(m_core->getVideoPayloadTypes()), expected);
-    if (adds) {
+    if (adds || system) {
         const auto h264 = m_core->getVideoPayloadTypes().back();
         QCOMPARE(h264->getClockRate(), 90000);
         QVERIFY(h264->enabled());
+        QCOMPARE(QString::fromStdString(h264->getEncoderDescription()).contains(QStringLiteral("libopenh264")), system);
     }
 }
 

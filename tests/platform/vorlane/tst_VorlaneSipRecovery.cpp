@@ -83,7 +83,9 @@ void TestVorlaneSipRecovery::refreshesAndUnregisters() {
 }
 
 void TestVorlaneSipRecovery::repeatsItsAnswerUntilAcknowledged() {
-    Network network;
+    // T1 at 200 ms instead of 500: the schedule is the protocol's, scaled, and the test ends within 15 s.
+    constexpr qint64 kT1 = 200;
+    Network network(0, QStringLiteral("t1_ms=%1\n").arg(kT1));
     QVERIFY(network.start());
     auto &alice = network.alice;
     SippPeer carol;
@@ -99,17 +101,17 @@ void TestVorlaneSipRecovery::repeatsItsAnswerUntilAcknowledged() {
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
     QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
     QCOMPARE(call->getReason(), vorlane::Reason::NoResponse);
-    // The 200 came again after 0.5, 1, 2 and 4 s (T1 doubling up to T2), then every 4 s, and the BYE after 32 s.
-    // A loaded machine may fire a timer late, never early: each interval is at least its step of the schedule, and
-    // enough repeats came in the 32 s that no interval grew past T2.
+    // The 200 came again after T1, 2, 4 and 8 × T1 (doubling up to T2 = 8 × T1), then every T2, and the BYE after
+    // 64 × T1. A loaded machine may fire a timer late, never early: each interval is at least its step of the
+    // schedule, and enough repeats came that no interval grew past T2.
     const auto answers = carol.receivedTimes(QStringLiteral("SIP/2.0 200 OK[\\s\\S]*CSeq: 1 INVITE"));
     const auto byes = carol.receivedTimes(QStringLiteral("\\nBYE sip:"));
     QVERIFY2(answers.size() >= 9 && byes.size() == 1, qPrintable(carol.output()));
-    const QList<qint64> intervals{500, 1000, 2000, 4000, 4000};
+    const QList<qint64> intervals{kT1, 2 * kT1, 4 * kT1, 8 * kT1, 8 * kT1};
     for (qsizetype i = 0; i < intervals.size(); ++i)
-        QVERIFY2(answers[i + 1] - answers[i] > intervals[i] - 300,
+        QVERIFY2(answers[i + 1] - answers[i] > intervals[i] - kT1 * 3 / 5,
                  qPrintable(QStringLiteral("repeat %1 after %2 ms").arg(i + 1).arg(answers[i + 1] - answers[i])));
-    QVERIFY2(byes.front() - answers.front() >= 31000, qPrintable(QString::number(byes.front() - answers.front())));
+    QVERIFY2(byes.front() - answers.front() >= 62 * kT1, qPrintable(QString::number(byes.front() - answers.front())));
 }
 
 void TestVorlaneSipRecovery::registersAgainAfterAnOutage() {

@@ -23,6 +23,8 @@ using namespace real_sip;
 using vorlane::VideoFrame;
 using vorlane::VideoPattern;
 
+Q_DECLARE_METATYPE(GstVideoPeer::Codec)
+
 namespace {
 
 // How close a picture comes to the camera `device`'s picture of the time its counter shows.
@@ -65,7 +67,9 @@ private slots:
     void twoCoresSeeEachOther_data();
     void twoCoresSeeEachOther();
     void plainVideoOfAnEncryptedCallIsRefused();
+    void independentPeerThroughSignalling_data();
     void independentPeerThroughSignalling();
+    void offerTakesTheAnsweredCodec();
     void twoProcessesSeeEachOther();
 
 private:
@@ -174,11 +178,28 @@ void TestVorlaneSipVideo::plainVideoOfAnEncryptedCallIsRefused() {
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
 }
 
+void TestVorlaneSipVideo::independentPeerThroughSignalling_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<GstVideoPeer::Codec>("codec");
+    QTest::addColumn<int>("payloadType");
+    QTest::addColumn<QString>("format"); // the codec of Alice's answer
+    // A peer with VP8 alone still gets VP8.
+    QTest::newRow("VP8") << QStringLiteral("callpeervideo") << GstVideoPeer::Codec::VP8 << 96
+                         << QStringLiteral("VP8/90000");
+    // The offer's H.264 in packetization mode 0 is passed over for the one in mode 1.
+    QTest::newRow("H.264") << QStringLiteral("callpeerh264") << GstVideoPeer::Codec::H264 << 102
+                           << QStringLiteral("H264/90000");
+}
+
 // Carol's call offers the video of an independent peer (GStreamer) at the port her description names: the peer
 // decodes Alice's camera, and its own pictures, sent to the port of Alice's answer, show in Alice's renderer.
 void TestVorlaneSipVideo::independentPeerThroughSignalling() {
-    if (!GstVideoPeer::available())
-        QSKIP("GStreamer's launcher is not installed");
+    QFETCH(QString, scenario);
+    QFETCH(GstVideoPeer::Codec, codec);
+    QFETCH(int, payloadType);
+    QFETCH(QString, format);
+    if (!GstVideoPeer::available(codec))
+        QSKIP("GStreamer's launcher or the codec's elements are not installed");
     Network network;
     QVERIFY(network.start());
     auto &alice = network.alice;
@@ -186,11 +207,11 @@ void TestVorlaneSipVideo::independentPeerThroughSignalling() {
     alice.core()->enableVideoDisplay(true);
     const quint16 peerPort = GstVideoPeer::freePort();
     GstVideoPeer receiver;
-    QVERIFY2(receiver.receive(peerPort), qPrintable(receiver.output()));
+    // Thirty of Alice's pictures decoded.
+    QVERIFY2(receiver.receive(peerPort, payloadType, codec, 30), qPrintable(receiver.output()));
     SippPeer carol;
     carol.setVariable(QStringLiteral("video_port"), QString::number(peerPort));
-    QVERIFY2(carol.start(QStringLiteral("callpeervideo"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
-                         QStringLiteral("alice")),
+    QVERIFY2(carol.start(scenario, QStringLiteral("127.0.0.1:%1").arg(network.server.port()), QStringLiteral("alice")),
              qPrintable(carol.error()));
     QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
     const auto call = alice.watch->incoming;
@@ -202,21 +223,58 @@ void TestVorlaneSipVideo::independentPeerThroughSignalling() {
 
     QVERIFY2(alice.until([&] { return receiver.hasFinished(); }, 30000), qPrintable(receiver.output()));
     QVERIFY2(receiver.succeeded(), qPrintable(receiver.output()));
+    QCOMPARE(receiver.decodedCount(), 30);
     const double difference = closestCamera(receiver.received(), alice.core()->getVideoDevice());
     QVERIFY2(difference < 8, qPrintable(QString::number(difference)));
 
-    // The peer sends from the port it was heard on, to the video port of Alice's answer.
-    const auto answered = QRegularExpression(QStringLiteral("m=video (\\d+) RTP/AVP 96"))
-                              .match(carol.firstReceived(QStringLiteral("m=video [1-9]")));
+    // The answer takes the one format; the peer sends from the port it was heard on, to the video port of it.
+    const QString answer = carol.firstReceived(QStringLiteral("m=video [1-9]"));
+    const auto answered =
+        QRegularExpression(QStringLiteral("m=video (\\d+) RTP/AVP %1\r\n").arg(payloadType)).match(answer);
     QVERIFY2(answered.hasMatch(), qPrintable(carol.output()));
+    QVERIFY2(answer.contains(QStringLiteral("a=rtpmap:%1 %2").arg(payloadType).arg(format)), qPrintable(answer));
+    QCOMPARE(answer.count(QRegularExpression(QStringLiteral("a=rtpmap:\\d+ [A-Za-z0-9-]+/90000"))), 1);
     GstVideoPeer sender;
-    QVERIFY(sender.send(peerPort, quint16(answered.captured(1).toUInt())));
+    QVERIFY(sender.send(peerPort, quint16(answered.captured(1).toUInt()), payloadType, codec));
     QString why;
     QVERIFY2(alice.until([&] { return atAlice->count() > 0 && GstVideoPeer::showsBars(atAlice->last(), &why); }, 20000),
              qPrintable(why));
     QCOMPARE(call->terminate(), 0);
     QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
+}
+
+// Alice calls Bob, whose description answers her offer of VP8 and H.264 with H.264 alone, at the port of an independent
+// peer: the pictures it decodes are Alice's camera, in H.264.
+void TestVorlaneSipVideo::offerTakesTheAnsweredCodec() {
+    if (!GstVideoPeer::available(GstVideoPeer::Codec::H264))
+        QSKIP("GStreamer's launcher or the codec's elements are not installed");
+    const quint16 peerPort = GstVideoPeer::freePort();
+    GstVideoPeer receiver;
+    QVERIFY2(receiver.receive(peerPort, 98, GstVideoPeer::Codec::H264, 30), qPrintable(receiver.output()));
+    SippPeer bob;
+    bob.setVariable(QStringLiteral("video_port"), QString::number(peerPort));
+    QVERIFY2(bob.start(QStringLiteral("answerh264"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    Network network;
+    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    auto &alice = network.alice;
+    alice.core()->enableVideoCapture(true);
+    alice.core()->enableVideoDisplay(true);
+    auto params = alice.core()->createCallParams(nullptr);
+    params->enableVideo(true);
+    const auto call =
+        alice.core()->inviteAddressWithParams(vorlane::Address::parse("sip:bob@" + std::string(kDomain)), params);
+    QVERIFY(call);
+    QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(bob.output()));
+    QVERIFY(call->getCurrentParams()->getSentVideoDefinition());
+    QVERIFY2(alice.until([&] { return receiver.hasFinished(); }, 30000), qPrintable(receiver.output()));
+    QVERIFY2(receiver.succeeded(), qPrintable(receiver.output()));
+    QCOMPARE(receiver.decodedCount(), 30);
+    const double difference = closestCamera(receiver.received(), alice.core()->getVideoDevice());
+    QVERIFY2(difference < 8, qPrintable(QString::number(difference)));
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY2(alice.until([&] { return bob.hasFinished(); }), qPrintable(bob.output()));
+    QVERIFY2(bob.passed(), qPrintable(bob.output()));
 }
 
 // Bob's core runs in a process of its own: Alice calls him with video through the proxy, and each one draws the

@@ -1,5 +1,5 @@
-// A call's video stream: VP8 over RTP between two streams on 127.0.0.1, payloads put back together whatever their
-// order, a lost picture asked for again, and an independent VP8 peer (GStreamer) in both directions.
+// A call's video stream: VP8 and H.264 over RTP between two streams on 127.0.0.1, payloads put back together
+// whatever their order, a lost picture asked for again, and an independent peer (GStreamer) in both directions.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -15,16 +15,52 @@
 #include "network/media/RtpVideoSession.hpp"
 #include "network/media/Vp8FrameAssembler.hpp"
 #include "network/media/Vp8Payload.hpp"
+#include "network/media/video/H264FrameAssembler.hpp"
+#include "network/media/video/H264Payload.hpp"
 #include "support/GstVideoPeer.hpp"
 #include "support/TestRunner.hpp"
 #include "support/UdpRelay.hpp"
 #include "support/VideoPictures.hpp"
 
 using vorlane::RtpVideoSession;
+using vorlane::VideoCodec;
 using vorlane::VideoFrame;
 using vorlane::VideoPattern;
 
+Q_DECLARE_METATYPE(VideoCodec)
+
 namespace {
+
+// The payload type each codec travels with in these tests.
+int payloadTypeOf(VideoCodec codec) {
+    return codec == VideoCodec::H264 ? 98 : 96;
+}
+
+GstVideoPeer::Codec peerCodec(VideoCodec codec) {
+    return codec == VideoCodec::H264 ? GstVideoPeer::Codec::H264 : GstVideoPeer::Codec::VP8;
+}
+
+void addCodecs() {
+    QTest::addColumn<VideoCodec>("codec");
+    QTest::newRow("VP8") << VideoCodec::VP8;
+    QTest::newRow("H.264") << VideoCodec::H264;
+}
+
+QByteArray randomBytes(int size) {
+    QByteArray bytes(size, '\0');
+    for (auto &byte : bytes)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+// An NAL unit of `size` bytes: its header, then bytes with no start code among them.
+QByteArray nalUnit(int type, int size) {
+    QByteArray unit = randomBytes(size);
+    unit[0] = char(0x60 | type);
+    for (qsizetype i = 1; i < unit.size(); ++i)
+        unit[i] = char(std::uint8_t(unit[i]) | 0x04);
+    return unit;
+}
 
 // Takes the stream's newest picture into `picture` once one came; true from then on.
 bool arrived(RtpVideoSession &session, std::optional<VideoFrame> &picture) {
@@ -38,7 +74,8 @@ struct Sender {
     RtpVideoSession session{QHostAddress::LocalHost};
     QTimer timer;
     std::int64_t elapsed = 0;
-    Sender() {
+    explicit Sender(VideoCodec codec = VideoCodec::VP8) {
+        session.setFormat(codec, payloadTypeOf(codec));
         QObject::connect(&timer, &QTimer::timeout, [this] {
             session.submit(VideoPattern::camera("Test pattern", elapsed));
             elapsed += 33;
@@ -53,7 +90,9 @@ struct Route {
     UdpRelay rtp, rtcp;
     Sender a;
     RtpVideoSession b{QHostAddress::LocalHost};
-    bool open(double lossPercent) {
+    bool open(double lossPercent, VideoCodec codec = VideoCodec::VP8) {
+        a.session.setFormat(codec, payloadTypeOf(codec));
+        b.setFormat(codec, payloadTypeOf(codec));
         if (!UdpRelay::startPair(rtp, rtcp) || !a.session.open() || !b.open())
             return false;
         for (UdpRelay *relay : {&rtp, &rtcp}) {
@@ -85,12 +124,20 @@ private slots:
     void payloadDescriptors_data();
     void payloadDescriptors();
     void framesPutBackTogether();
+    void h264Payloads_data();
+    void h264Payloads();
+    void h264AccessUnitsPutBackTogether();
+    void picturesBothWays_data();
     void picturesBothWays();
+    void lostPictureAskedForAgain_data();
     void lostPictureAskedForAgain();
+    void pictureRecoversFromLoss_data();
     void pictureRecoversFromLoss();
     void bitrateKeepsToItsBound();
     void encryptedOnTheWire();
+    void independentPeerReceives_data();
     void independentPeerReceives();
+    void independentPeerSends_data();
     void independentPeerSends();
 };
 
@@ -169,8 +216,118 @@ void TestVorlaneVideoStream::framesPutBackTogether() {
     QVERIFY(assembler.takeLoss());
 }
 
+void TestVorlaneVideoStream::h264Payloads_data() {
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("inFragment");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QByteArray>("stream"); // what it appends
+    QTest::addColumn<bool>("stillInFragment");
+    QTest::newRow("single NAL unit") << QByteArray::fromHex("65aabb") << false << true
+                                     << QByteArray::fromHex("0000000165aabb") << false;
+    QTest::newRow("aggregate of two") << QByteArray::fromHex("180002"
+                                                             "67aa"
+                                                             "0003"
+                                                             "68bbcc")
+                                      << false << true << QByteArray::fromHex("0000000167aa0000000168bbcc") << false;
+    QTest::newRow("aggregate cut short") << QByteArray::fromHex("180005"
+                                                                "67aa")
+                                         << false << false << QByteArray() << false;
+    QTest::newRow("aggregate with an empty unit") << QByteArray::fromHex("180000"
+                                                                         "0002"
+                                                                         "67aa")
+                                                  << false << false << QByteArray() << false;
+    QTest::newRow("first fragment") << QByteArray::fromHex("7c85aabb") << false << true
+                                    << QByteArray::fromHex("0000000165aabb") << true;
+    QTest::newRow("middle fragment") << QByteArray::fromHex("7c05cc") << true << true << QByteArray::fromHex("cc")
+                                     << true;
+    QTest::newRow("last fragment") << QByteArray::fromHex("7c45dd") << true << true << QByteArray::fromHex("dd")
+                                   << false;
+    QTest::newRow("fragment without its start")
+        << QByteArray::fromHex("7c05cc") << false << false << QByteArray() << false;
+    QTest::newRow("new unit inside a fragment")
+        << QByteArray::fromHex("65aabb") << true << false << QByteArray() << true;
+    QTest::newRow("fragment both first and last")
+        << QByteArray::fromHex("7cc5aa") << false << false << QByteArray() << false;
+    QTest::newRow("interleaved mode's FU-B")
+        << QByteArray::fromHex("7d85000aaa") << false << false << QByteArray() << false;
+    QTest::newRow("forbidden bit set") << QByteArray::fromHex("e5aabb") << false << false << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray() << false << false << QByteArray() << false;
+}
+
+void TestVorlaneVideoStream::h264Payloads() {
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, inFragment);
+    QByteArray stream;
+    const bool read = vorlane::h264::depacketize(payload.constData(), int(payload.size()), stream, inFragment);
+    QTEST(read, "read");
+    if (!read)
+        return;
+    QTEST(stream, "stream");
+    QTEST(inFragment, "stillInFragment");
+}
+
+void TestVorlaneVideoStream::h264AccessUnitsPutBackTogether() {
+    // A key frame's parameter sets and a slice too large for one packet; then two small slices.
+    const QByteArray start("\0\0\0\1", 4);
+    const QByteArray key = start + nalUnit(7, 12) + start + nalUnit(8, 5) + start + nalUnit(5, 5000);
+    const QByteArray next = start + nalUnit(1, 700);
+    const QByteArray third = start + nalUnit(1, 300);
+    const auto one = vorlane::h264::packetize(key, 1200);
+    const auto two = vorlane::h264::packetize(next, 1200);
+    const auto three = vorlane::h264::packetize(third, 1200);
+    // The parameter sets alone, the slice in five FU-A fragments.
+    QCOMPARE(one.size(), size_t(7));
+    QVERIFY(std::all_of(one.begin(), one.end(), [](const QByteArray &payload) { return payload.size() <= 1200; }));
+    QCOMPARE(two.size(), size_t(1));
+    QVERIFY(vorlane::h264::holdsKeyFrame(key));
+    QVERIFY(!vorlane::h264::holdsKeyFrame(next));
+
+    vorlane::H264FrameAssembler assembler;
+    const auto push = [&assembler](const std::vector<QByteArray> &payloads, std::uint16_t firstSequence,
+                                   std::uint32_t timestamp, const std::vector<size_t> &order) {
+        std::vector<vorlane::VideoFrameAssembler::Frame> frames;
+        for (size_t index : order) {
+            auto done = assembler.push(std::uint16_t(firstSequence + index), timestamp, index + 1 == payloads.size(),
+                                       payloads[index].constData(), int(payloads[index].size()));
+            frames.insert(frames.end(), done.begin(), done.end());
+        }
+        return frames;
+    };
+    // Out of order and across the sequence numbers' wrap: one access unit, whole.
+    auto frames = push(one, 65532, 0xfffffff0u, {3, 0, 6, 4, 2, 5, 1});
+    QCOMPARE(frames.size(), size_t(1));
+    QCOMPARE(frames[0].data, key);
+    QVERIFY(!assembler.takeLoss());
+    // A fragment of the next one never comes: the one after completes and the missing one counts as lost.
+    const auto four = vorlane::h264::packetize(start + nalUnit(1, 3000), 1200);
+    QCOMPARE(four.size(), size_t(3));
+    QVERIFY(push(four, 3, 3000, {0, 2}).empty());
+    frames = push(two, 6, 6000, {0});
+    QCOMPARE(frames.size(), size_t(1));
+    QCOMPARE(frames[0].data, next);
+    QVERIFY(assembler.takeLoss());
+    // Its late fragment and a repeated packet change nothing.
+    QVERIFY(push(four, 3, 3000, {1}).empty());
+    QVERIFY(push(two, 6, 6000, {0}).empty());
+    QVERIFY(!assembler.takeLoss());
+    // An access unit whose packets all went missing shows as the gap before the next one, which waits until the one
+    // after tells where it ends.
+    QVERIFY(push(three, 9, 12000, {0}).empty());
+    frames = push(two, 10, 15000, {0});
+    QCOMPARE(frames.size(), size_t(2));
+    QCOMPARE(frames[0].data, third);
+    QCOMPARE(frames[1].data, next);
+    QVERIFY(assembler.takeLoss());
+    QVERIFY(!assembler.takeLoss());
+}
+
+void TestVorlaneVideoStream::picturesBothWays_data() {
+    addCodecs();
+}
+
 void TestVorlaneVideoStream::picturesBothWays() {
-    Sender a, b;
+    QFETCH(VideoCodec, codec);
+    Sender a(codec), b(codec);
     QVERIFY(a.session.open());
     QVERIFY(b.session.open());
     a.session.setRemote(QHostAddress::LocalHost, b.session.localPort());
@@ -194,9 +351,15 @@ void TestVorlaneVideoStream::picturesBothWays() {
     QCOMPARE(a.session.counters().lossIndicationsSent, 0u);
 }
 
+void TestVorlaneVideoStream::lostPictureAskedForAgain_data() {
+    addCodecs();
+}
+
 void TestVorlaneVideoStream::lostPictureAskedForAgain() {
-    Sender a;
+    QFETCH(VideoCodec, codec);
+    Sender a(codec);
     RtpVideoSession b(QHostAddress::LocalHost);
+    b.setFormat(codec, payloadTypeOf(codec));
     QVERIFY(a.session.open());
     QVERIFY(b.open());
     a.session.setRemote(QHostAddress::LocalHost, b.localPort());
@@ -215,9 +378,14 @@ void TestVorlaneVideoStream::lostPictureAskedForAgain() {
 
 // With 5 % of the packets lost, lost pictures are asked for again through the same path, and the picture never
 // stands still for a second.
+void TestVorlaneVideoStream::pictureRecoversFromLoss_data() {
+    addCodecs();
+}
+
 void TestVorlaneVideoStream::pictureRecoversFromLoss() {
+    QFETCH(VideoCodec, codec);
     Route route;
-    QVERIFY(route.open(5));
+    QVERIFY(route.open(5, codec));
     auto &a = route.a;
     auto &b = route.b;
     b.setDirection(false, true);
@@ -329,19 +497,25 @@ void TestVorlaneVideoStream::encryptedOnTheWire() {
     }
 }
 
+void TestVorlaneVideoStream::independentPeerReceives_data() {
+    addCodecs();
+}
+
 void TestVorlaneVideoStream::independentPeerReceives() {
-    if (!GstVideoPeer::available())
-        QSKIP("GStreamer's launcher is not installed");
+    QFETCH(VideoCodec, codec);
+    if (!GstVideoPeer::available(peerCodec(codec)))
+        QSKIP("GStreamer's launcher or the codec's elements are not installed");
     const quint16 port = GstVideoPeer::freePort();
-    // The peer decodes our stream and keeps its first picture; it listens before the key frame goes.
+    // The peer decodes our stream's first thirty pictures and keeps the last; it listens before the key frame goes.
     GstVideoPeer peer;
-    QVERIFY2(peer.receive(port), qPrintable(peer.output()));
-    Sender a;
+    QVERIFY2(peer.receive(port, payloadTypeOf(codec), peerCodec(codec), 30), qPrintable(peer.output()));
+    Sender a(codec);
     QVERIFY(a.session.open());
     a.session.setRemote(QHostAddress::LocalHost, port);
     a.start();
     QTRY_VERIFY_WITH_TIMEOUT(peer.hasFinished(), 30000);
     QVERIFY2(peer.succeeded(), qPrintable(peer.output()));
+    QCOMPARE(peer.decodedCount(), 30);
     const VideoFrame received = peer.received();
     const auto taken = VideoPattern::readCounter(received);
     QVERIFY(taken && *taken < a.elapsed);
@@ -349,16 +523,22 @@ void TestVorlaneVideoStream::independentPeerReceives() {
     QVERIFY2(difference < 8, qPrintable(QString::number(difference)));
 }
 
+void TestVorlaneVideoStream::independentPeerSends_data() {
+    addCodecs();
+}
+
 void TestVorlaneVideoStream::independentPeerSends() {
-    if (!GstVideoPeer::available())
-        QSKIP("GStreamer's launcher is not installed");
+    QFETCH(VideoCodec, codec);
+    if (!GstVideoPeer::available(peerCodec(codec)))
+        QSKIP("GStreamer's launcher or the codec's elements are not installed");
     RtpVideoSession b(QHostAddress::LocalHost);
+    b.setFormat(codec, payloadTypeOf(codec));
     QVERIFY(b.open());
     // The peer sends its own test picture from the port our stream expects it on.
     const quint16 port = GstVideoPeer::freePort();
     b.setRemote(QHostAddress::LocalHost, port);
     GstVideoPeer peer;
-    QVERIFY(peer.send(port, b.localPort()));
+    QVERIFY(peer.send(port, b.localPort(), payloadTypeOf(codec), peerCodec(codec)));
     std::optional<VideoFrame> picture;
     QTRY_VERIFY_WITH_TIMEOUT(arrived(b, picture), 30000);
     QString why;

@@ -31,7 +31,7 @@ TestCase {
         tryCompare(AppCpp, "coreStarted", true, 5000)
     }
 
-    // The settings page's three views.
+    // The settings page's three views. H.264 comes from the system's openh264, so nothing is left to download.
     function test_views() {
         const audio = view(PayloadTypeProxy.Audio | PayloadTypeProxy.NotDownloadable)
         const video = view(PayloadTypeProxy.Video | PayloadTypeProxy.NotDownloadable)
@@ -40,15 +40,19 @@ TestCase {
         compare(mimeTypes(audio), ["opus", "PCMU", "PCMA", "G722", "telephone-event"])
         compare(audio.getAt(0).core.clockRate, 48000)
         compare(audio.getAt(0).core.family, PayloadTypeCore.Audio)
-        tryCompare(video, "count", 1, 5000)
-        compare(video.getAt(0).core.mimeType, "VP8")
+        tryCompare(video, "count", 2, 5000)
+        compare(mimeTypes(video), ["VP8", "H264"])
         compare(video.getAt(0).core.family, PayloadTypeCore.Video)
-        tryCompare(offered, "count", 1, 5000)
-        const codec = offered.getAt(0).core
-        compare(codec.mimeType, "H264")
-        compare(codec.encoderDescription, "Provided by CISCO SYSTEM,INC")
-        compare(codec.enabled, false)
-        verify(typeof codec.downloadAndExtract === "function")
+        const h264 = video.getAt(1).core
+        verify(h264.encoderDescription.startsWith("H.264 video codec (libopenh264 "), h264.encoderDescription)
+        compare(h264.clockRate, 90000)
+        compare(h264.enabled, true)
+        verify(typeof h264.downloadAndExtract === "undefined")
+        // Built after the others, the view of the downloadable codecs is filled once they are: none.
+        const filled = view(PayloadTypeProxy.Video | PayloadTypeProxy.NotDownloadable)
+        tryCompare(filled, "count", 2, 5000)
+        compare(offered.count, 0)
+        filled.destroy()
         const all = view(PayloadTypeProxy.All)
         tryCompare(audio, "count", 5, 5000)
         compare(all.count, 0)

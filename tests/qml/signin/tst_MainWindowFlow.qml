@@ -24,6 +24,10 @@ TestCase {
     SignalSpy { id: forceTimeoutSpy; target: AppCpp; signalName: "lForceOidcTimeout" }
 
     Component {
+        id: payloadTypeProxy
+        PayloadTypeProxy {}
+    }
+    Component {
         id: callbackComponent
         QtObject {
             function cb(value) {
@@ -147,18 +151,19 @@ TestCase {
         second.destroy()
     }
 
-    // The stand-in offers H264 as downloadable: the proposal asks once.
+    // H264 comes from the system's openh264: there is no codec to download, and the proposal shows nothing.
     function test_5_h264Proposal() {
         main.proposeH264CodecsDownload()
-        tryVerify(() => findChild(main.popupLayout, "confirmationPopup") !== null, 15000)
-        const question = findChild(main.popupLayout, "confirmationPopup")
-        tryVerify(() => question.opened, 15000)
-        compare(question.text, "Codec installation")
-        verify(question.details.indexOf("Download codec H264 (") === 0, question.details)
-        // A second proposal creates nothing new: once the question is answered none is left.
-        main.proposeH264CodecsDownload()
-        question.closeWith(false)
-        tryVerify(() => findChild(main.popupLayout, "confirmationPopup") === null, 15000)
+        // Views of the codecs made after the window's are filled after it: once they are, its view was too.
+        const offered = payloadTypeProxy.createObject(testCase,
+                                                      { filterType: PayloadTypeProxy.Video | PayloadTypeProxy.Downloadable })
+        const carried = payloadTypeProxy.createObject(testCase,
+                                                      { filterType: PayloadTypeProxy.Video | PayloadTypeProxy.NotDownloadable })
+        tryCompare(carried, "count", 2, 15000)
+        compare(offered.count, 0)
+        compare(findChild(main.popupLayout, "confirmationPopup"), null)
+        carried.destroy()
+        offered.destroy()
     }
 
     function test_6_savedSettings() {

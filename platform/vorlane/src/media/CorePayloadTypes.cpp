@@ -1,5 +1,6 @@
 // The core's codec lists and the rescan of the codec plug-ins downloaded into the data folder.
 #include "core/CorePrivate.hpp"
+#include "network/media/video/SystemCodecs.hpp"
 #include "vorlane/Core.hpp"
 #include "vorlane/Factory.hpp"
 #include "vorlane/PayloadType.hpp"
@@ -20,6 +21,10 @@ void CorePrivate::ensurePayloadTypes() {
                          make("audio", "PCMA", 8000, "G.711 A-law"), make("audio", "G722", 8000, "G.722 wideband"),
                          make("audio", "telephone-event", 8000, "RFC 4733 telephone events")};
     videoPayloadTypes = {make("video", "VP8", 90000, "VP8 video codec")};
+    // The system's openh264 is loaded with the engine: H.264 needs no download.
+    if (const auto version = SystemCodecs::h264Version())
+        videoPayloadTypes.push_back(
+            make("video", "H264", 90000, ("H.264 video codec (libopenh264 " + *version + ")").c_str()));
     textPayloadTypes = {make("text", "t140", 1000, "Real-time text")};
 }
 

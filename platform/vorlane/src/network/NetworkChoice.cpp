@@ -34,6 +34,7 @@ std::shared_ptr<SipNetwork> networkFor(Config &config) {
         config.sync();
     }
     settings.keepAliveMs = config.getInt(section::kSip, "keepalive_period", settings.keepAliveMs);
+    settings.t1Ms = config.getInt(section::kSip, "t1_ms", settings.t1Ms);
     settings.videoBitrateKbps = config.getInt(section::kVideo, "max_bitrate_kbps", settings.videoBitrateKbps);
     return std::make_shared<SipTransportNetwork>(settings);
 }

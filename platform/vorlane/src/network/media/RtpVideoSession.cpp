@@ -6,6 +6,10 @@
 #include "network/media/Vp8Encoder.hpp"
 #include "network/media/Vp8FrameAssembler.hpp"
 #include "network/media/Vp8Payload.hpp"
+#include "network/media/video/H264Decoder.hpp"
+#include "network/media/video/H264Encoder.hpp"
+#include "network/media/video/H264FrameAssembler.hpp"
+#include "network/media/video/H264Payload.hpp"
 
 #include <QMetaObject>
 #include <QRandomGenerator>
@@ -21,19 +25,38 @@ constexpr qint64 kRequestIntervalMs = 150;
 // The feedback formats read (RFC 4585, RFC 5104).
 constexpr int kPictureLoss = 1;
 constexpr int kFullIntraRequest = 4;
+constexpr int kBitrateKbps = 800;
+
+std::unique_ptr<VideoEncoder> encoderFor(VideoCodec codec, int bitrateKbps) {
+    if (codec == VideoCodec::H264)
+        return std::make_unique<H264Encoder>(bitrateKbps);
+    return std::make_unique<Vp8Encoder>(bitrateKbps);
+}
+
+std::unique_ptr<VideoDecoder> decoderFor(VideoCodec codec) {
+    if (codec == VideoCodec::H264)
+        return std::make_unique<H264Decoder>();
+    return std::make_unique<Vp8Decoder>();
+}
+
+std::unique_ptr<VideoFrameAssembler> assemblerFor(VideoCodec codec) {
+    if (codec == VideoCodec::H264)
+        return std::make_unique<H264FrameAssembler>();
+    return std::make_unique<Vp8FrameAssembler>();
+}
 
 } // namespace
 
 RtpVideoSession::RtpVideoSession(const QHostAddress &bindAddress, QObject *parent)
     : QObject(parent)
     , m_channel(std::make_unique<RtpChannel>(bindAddress))
-    , m_encoder(std::make_unique<Vp8Encoder>())
+    , m_encoder(encoderFor(VideoCodec::VP8, kBitrateKbps))
     , m_ssrc(QRandomGenerator::global()->generate())
     , m_sequence(std::uint16_t(QRandomGenerator::global()->bounded(1 << 15)))
     , m_timestampBase(QRandomGenerator::global()->generate())
     , m_pictureId(QRandomGenerator::global()->bounded(1 << 15))
-    , m_assembler(std::make_unique<Vp8FrameAssembler>())
-    , m_decoder(std::make_unique<Vp8Decoder>()) {}
+    , m_assembler(assemblerFor(VideoCodec::VP8))
+    , m_decoder(decoderFor(VideoCodec::VP8)) {}
 
 RtpVideoSession::~RtpVideoSession() = default;
 
@@ -60,9 +83,18 @@ void RtpVideoSession::setRemote(const QHostAddress &address, quint16 port) {
     m_channel->setRemote(address, port);
 }
 
-void RtpVideoSession::setPayloadType(int payloadType) {
+void RtpVideoSession::setFormat(VideoCodec codec, int payloadType) {
     std::lock_guard lock(m_sendMutex);
     m_payloadType = payloadType;
+    if (codec == m_codec)
+        return;
+    m_codec = codec;
+    m_encoder = encoderFor(codec, m_bitrateKbps);
+}
+
+VideoCodec RtpVideoSession::codec() const {
+    std::lock_guard lock(m_sendMutex);
+    return m_codec;
 }
 
 void RtpVideoSession::setDirection(bool send, bool receive) {
@@ -77,6 +109,7 @@ void RtpVideoSession::setDirection(bool send, bool receive) {
 
 void RtpVideoSession::setBitrate(int kbps) {
     std::lock_guard lock(m_sendMutex);
+    m_bitrateKbps = kbps;
     m_encoder->setBitrate(kbps);
 }
 
@@ -95,8 +128,13 @@ void RtpVideoSession::submit(const VideoFrame &frame) {
         const auto timestamp =
             std::uint32_t(m_timestampBase + std::uint64_t(m_sendClock.elapsed()) * kClockRate / 1000);
         for (const auto &encoded : m_encoder->encode(frame)) {
-            const auto payloads = vp8::packetize(encoded.data, m_pictureId, kMaxPayload);
-            m_pictureId = (m_pictureId + 1) & 0x7fff;
+            std::vector<QByteArray> payloads;
+            if (m_codec == VideoCodec::H264) {
+                payloads = h264::packetize(encoded.data, kMaxPayload);
+            } else {
+                payloads = vp8::packetize(encoded.data, m_pictureId, kMaxPayload);
+                m_pictureId = (m_pictureId + 1) & 0x7fff;
+            }
             for (size_t i = 0; i < payloads.size(); ++i) {
                 QByteArray packet(rtp::kFixedHeader, '\0');
                 packet[0] = char(0x80);
@@ -141,9 +179,11 @@ void RtpVideoSession::readPending() {
     while (const auto packet = m_channel->readRtp()) {
         const auto header = rtp::readHeader(packet->constData(), int(packet->size()));
         int payloadType = 0;
+        VideoCodec codec = VideoCodec::VP8;
         {
             std::lock_guard lock(m_sendMutex);
             payloadType = m_payloadType;
+            codec = m_codec;
         }
         if (!header || header->payloadType != payloadType || !m_receive)
             continue;
@@ -152,11 +192,12 @@ void RtpVideoSession::readPending() {
             ++m_counters.packetsReceived;
             m_counters.bytesReceived += std::uint64_t(packet->size());
         }
-        if (m_remoteSsrc != header->ssrc) {
-            // A new sender starts over: its first frames wait for a key frame.
+        if (m_remoteSsrc != header->ssrc || m_receivedCodec != codec) {
+            // A new sender or codec starts over: its first frames wait for a key frame.
             m_remoteSsrc = header->ssrc;
-            m_assembler = std::make_unique<Vp8FrameAssembler>();
-            m_decoder = std::make_unique<Vp8Decoder>();
+            m_receivedCodec = codec;
+            m_assembler = assemblerFor(codec);
+            m_decoder = decoderFor(codec);
         }
         const auto frames =
             m_assembler->push(header->sequence, header->timestamp, header->marker,
@@ -172,7 +213,8 @@ void RtpVideoSession::readPending() {
             m_frame = std::move(picture);
             ++m_counters.framesDecoded;
         }
-        if (lost || m_decoder->needsKeyFrame())
+        // Asked for once a frame shows the picture lost; the packets of a key frame still coming ask for nothing.
+        if (lost || (!frames.empty() && m_decoder->needsKeyFrame()))
             requestKeyFrame();
     }
 }

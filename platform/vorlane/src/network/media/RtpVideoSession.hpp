@@ -10,19 +10,20 @@
 #include <optional>
 #include <string>
 
+#include "network/media/video/VideoCodec.hpp"
 #include "vorlane/VideoRenderer.hpp"
 
 namespace vorlane {
 
 class RtpChannel;
-class Vp8Decoder;
-class Vp8Encoder;
-class Vp8FrameAssembler;
+class VideoDecoder;
+class VideoEncoder;
+class VideoFrameAssembler;
 
-// One call's video stream over RTP: pictures given to it are VP8-encoded (RFC 7741) and sent, the peer's are put
-// back together and decoded. A picture lost on the way is asked for again with a picture loss indication (RFC 4585
-// PLI), and the peer's PLI or FIR is answered with a key frame.
-// Lives on the network thread; submit(), takeFrame() and counters() may be called from any thread.
+// One call's video stream over RTP: pictures given to it are encoded in VP8 (RFC 7741) or H.264 (RFC 6184,
+// packetization mode 1) and sent, the peer's are put back together and decoded. A picture lost on the way is asked for
+// again with a picture loss indication (RFC 4585 PLI), and the peer's PLI or FIR is answered with a key frame. Lives on
+// the network thread; submit(), takeFrame() and counters() may be called from any thread.
 class RtpVideoSession final : public QObject {
 public:
     struct Counters {
@@ -38,7 +39,9 @@ public:
     bool open();
     [[nodiscard]] quint16 localPort() const;
     void setRemote(const QHostAddress &address, quint16 port);
-    void setPayloadType(int payloadType);
+    // The codec both directions use and its payload type; a change of codec starts both over at a key frame.
+    void setFormat(VideoCodec codec, int payloadType);
+    [[nodiscard]] VideoCodec codec() const;
     // Whether this side sends pictures and whether it decodes what arrives.
     void setDirection(bool send, bool receive);
     void setBitrate(int kbps);
@@ -64,18 +67,21 @@ private:
 
     // Sender side, behind m_sendMutex: submit() runs on other threads.
     mutable std::mutex m_sendMutex;
-    std::unique_ptr<Vp8Encoder> m_encoder;
+    VideoCodec m_codec = VideoCodec::VP8;
+    std::unique_ptr<VideoEncoder> m_encoder;
     QElapsedTimer m_sendClock;
     std::uint32_t m_ssrc = 0;
     std::uint16_t m_sequence = 0;
     std::uint32_t m_timestampBase = 0;
     int m_pictureId = 0;
     int m_payloadType = 96;
+    int m_bitrateKbps = 800;
     bool m_send = true;
 
     // Receiver side, on the network thread.
-    std::unique_ptr<Vp8FrameAssembler> m_assembler;
-    std::unique_ptr<Vp8Decoder> m_decoder;
+    std::unique_ptr<VideoFrameAssembler> m_assembler;
+    std::unique_ptr<VideoDecoder> m_decoder;
+    VideoCodec m_receivedCodec = VideoCodec::VP8;
     bool m_receive = true;
     std::optional<std::uint32_t> m_remoteSsrc;
     QElapsedTimer m_lastRequest;

@@ -1,6 +1,7 @@
 #include "network/media/SessionDescription.hpp"
 
 #include "core/Text.hpp"
+#include "network/media/video/SystemCodecs.hpp"
 
 #include <QByteArray>
 
@@ -115,7 +116,35 @@ std::vector<std::string> refusedStreams(const std::string &text) {
     return out;
 }
 
-// A video m-line this side can take part in: VP8 at 90 kHz, on a port of a known address, over RTP or SRTP.
+// Whether an H.264 format's parameters (RFC 6184 8.1) ask for packetization mode 1, the one this side speaks.
+bool nonInterleaved(const char *fmtp) {
+    if (!fmtp)
+        return false;
+    std::istringstream parameters{std::string(fmtp)};
+    std::string parameter;
+    while (std::getline(parameters, parameter, ';')) {
+        const auto begin = parameter.find_first_not_of(' ');
+        if (begin == std::string::npos)
+            continue;
+        const auto equals = parameter.find('=', begin);
+        if (equals != std::string::npos && iequals(parameter.substr(begin, equals - begin), "packetization-mode"))
+            return parameter.substr(equals + 1) == "1";
+    }
+    return false;
+}
+
+// The codec of a video format this side has; nothing for another.
+std::optional<VideoCodec> videoCodecOf(const sdp_rtpmap_t &map) {
+    if (!map.rm_encoding || map.rm_rate != 90000)
+        return std::nullopt;
+    if (iequals(map.rm_encoding, "VP8"))
+        return VideoCodec::VP8;
+    if (iequals(map.rm_encoding, "H264") && nonInterleaved(map.rm_fmtp) && SystemCodecs::h264Version())
+        return VideoCodec::H264;
+    return std::nullopt;
+}
+
+// A video m-line this side can take part in: a format it has, on a port of a known address, over RTP or SRTP.
 std::optional<RemoteVideo> readVideo(const sdp_session_t &session, const sdp_media_t &m, size_t index) {
     const sdp_connection_t *connection = m.m_connections ? m.m_connections : session.sdp_connection;
     if (!connection || !connection->c_address || m.m_port > 65535 || m.m_rejected ||
@@ -127,11 +156,12 @@ std::optional<RemoteVideo> readVideo(const sdp_session_t &session, const sdp_med
     video.index = index;
     video.direction = directionOf(m.m_mode);
     const sdp_rtpmap_t *map = m.m_rtpmaps;
-    while (map && !(map->rm_encoding && iequals(map->rm_encoding, "VP8") && map->rm_rate == 90000))
+    while (map && !videoCodecOf(*map))
         map = map->rm_next;
     if (!map)
         return std::nullopt;
     video.payloadType = int(map->rm_pt);
+    video.codec = *videoCodecOf(*map);
     if (m.m_proto == sdp_proto_srtp)
         for (const sdp_attribute_t *attribute = m.m_attributes; attribute; attribute = attribute->a_next)
             if (attribute->a_name && attribute->a_value && iequals(attribute->a_name, "crypto") &&
@@ -282,11 +312,20 @@ std::string write(const LocalAudio &audio) {
         << "t=0 0\r\n";
     const auto writeVideo = [&out, &audio] {
         const auto &video = *audio.video;
-        out << "m=video " << video.port << (audio.cryptoKey.empty() ? " RTP/AVP " : " RTP/SAVP ") << video.payloadType
-            << "\r\n"
-            << "a=rtpmap:" << video.payloadType << " VP8/90000\r\n"
-            << "a=rtcp-fb:" << video.payloadType << " nack pli\r\n"
-            << "a=rtcp-fb:" << video.payloadType << " ccm fir\r\n";
+        out << "m=video " << video.port << (audio.cryptoKey.empty() ? " RTP/AVP" : " RTP/SAVP");
+        for (const auto &format : video.formats)
+            out << ' ' << format.payloadType;
+        out << "\r\n";
+        for (const auto &format : video.formats) {
+            if (format.codec == VideoCodec::H264)
+                // Constrained baseline, level 3.1: what the encoder writes.
+                out << "a=rtpmap:" << format.payloadType << " H264/90000\r\n"
+                    << "a=fmtp:" << format.payloadType << " profile-level-id=42e01f;packetization-mode=1\r\n";
+            else
+                out << "a=rtpmap:" << format.payloadType << " VP8/90000\r\n";
+            out << "a=rtcp-fb:" << format.payloadType << " nack pli\r\n"
+                << "a=rtcp-fb:" << format.payloadType << " ccm fir\r\n";
+        }
         if (!audio.cryptoKey.empty())
             out << "a=crypto:" << audio.cryptoTag << ' ' << kCryptoSuite
                 << " inline:" << QByteArray::fromStdString(audio.cryptoKey).toBase64().toStdString() << "\r\n";
@@ -324,6 +363,13 @@ std::string write(const LocalAudio &audio) {
     if (audio.video && audio.streams.empty())
         writeVideo();
     return out.str();
+}
+
+std::vector<VideoFormat> offeredVideoFormats() {
+    std::vector<VideoFormat> formats{{97, VideoCodec::VP8}};
+    if (SystemCodecs::h264Version())
+        formats.push_back({98, VideoCodec::H264});
+    return formats;
 }
 
 const std::vector<Format> &supportedFormats() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "network/media/video/VideoCodec.hpp"
 #include "vorlane/CallEnums.hpp"
 
 namespace vorlane::sdp {
@@ -15,11 +16,19 @@ struct Format {
     int clockRate = 8000;
 };
 
-// The first video stream of a peer's description that this side can take part in: VP8 at 90 kHz on a port.
+// A video codec of a description and its payload type.
+struct VideoFormat {
+    int payloadType = 96;
+    VideoCodec codec = VideoCodec::VP8;
+};
+
+// The first video stream of a peer's description that this side can take part in: the first format of its list that
+// this side has (VP8, or H.264 in packetization mode 1, at 90 kHz) on a port.
 struct RemoteVideo {
     std::string address;
     int port = 0;
     int payloadType = 96;
+    VideoCodec codec = VideoCodec::VP8;
     MediaDirection direction = MediaDirection::SendRecv;
     std::string cryptoKey; // as for audio
     int cryptoTag = 1;
@@ -70,13 +79,17 @@ struct LocalAudio {
     // This side's video stream: after the audio in an offer, in the place of `index` of `streams` in an answer.
     struct Video {
         int port = 0;
-        int payloadType = 96;
+        // An offer's formats in order of preference; an answer's one.
+        std::vector<VideoFormat> formats;
         MediaDirection direction = MediaDirection::SendRecv;
         size_t index = 0;
     };
     std::optional<Video> video;
 };
 std::string write(const LocalAudio &audio);
+
+// The video formats this side offers, in its order of preference: VP8, and H.264 when the system has it.
+std::vector<VideoFormat> offeredVideoFormats();
 
 // The formats this side can send and receive, in its order of preference.
 const std::vector<Format> &supportedFormats();

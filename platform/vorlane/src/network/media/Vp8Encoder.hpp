@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "vorlane/VideoRenderer.hpp"
+#include "network/media/video/VideoEncoder.hpp"
 
 struct vpx_codec_ctx;
 struct vpx_image;
@@ -14,24 +14,17 @@ namespace vorlane {
 
 // VP8 encoding of a call's outgoing pictures (libvpx, real-time settings): ARGB frames in, compressed frames out.
 // A change of picture size restarts the encoder; the first frame after a start or a request is a key frame.
-class Vp8Encoder {
+class Vp8Encoder final : public VideoEncoder {
 public:
-    struct Encoded {
-        QByteArray data;
-        bool keyFrame = false;
-    };
-
     // `bitrateKbps`: the target the encoder keeps to; `frameRate`: the pictures a second it is given.
     explicit Vp8Encoder(int bitrateKbps = 800, int frameRate = 30);
-    ~Vp8Encoder();
+    ~Vp8Encoder() override;
     Vp8Encoder(const Vp8Encoder &) = delete;
     Vp8Encoder &operator=(const Vp8Encoder &) = delete;
 
-    // The next frame is a key frame (a peer lost the picture).
-    void requestKeyFrame() { m_keyFrameWanted = true; }
-    void setBitrate(int kbps);
-    // Compresses one picture; nothing for an empty frame or when the encoder fails.
-    std::vector<Encoded> encode(const VideoFrame &frame);
+    void requestKeyFrame() override { m_keyFrameWanted = true; }
+    void setBitrate(int kbps) override;
+    std::vector<Encoded> encode(const VideoFrame &frame) override;
     [[nodiscard]] int keyFrames() const { return m_keyFrames; }
 
 private:

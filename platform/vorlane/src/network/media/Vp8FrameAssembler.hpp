@@ -8,26 +8,19 @@
 #include <utility>
 #include <vector>
 
+#include "network/media/video/VideoFrameAssembler.hpp"
+
 namespace vorlane {
 
 // Puts a VP8 stream's RTP payloads back together into compressed frames: the packets of one timestamp, from
 // the one that starts partition 0 to the one with the marker, all there. Packets may come out of order; a frame
 // still incomplete when a later one completes is lost, and so is one that would grow past the bounds, and one
 // whose packets all went missing (a gap in the sequence numbers between two frames).
-class Vp8FrameAssembler {
+class Vp8FrameAssembler final : public VideoFrameAssembler {
 public:
-    struct Frame {
-        QByteArray data;
-        std::uint32_t timestamp = 0;
-        std::uint16_t first = 0; // sequence numbers of its first and last packet
-        std::uint16_t last = 0;
-    };
-
-    // One packet of the stream; the frames it completes.
     std::vector<Frame> push(std::uint16_t sequence, std::uint32_t timestamp, bool marker, const char *payload,
-                            int size);
-    // Whether a frame was lost since the last call.
-    bool takeLoss() { return std::exchange(m_lost, false); }
+                            int size) override;
+    bool takeLoss() override { return std::exchange(m_lost, false); }
 
 private:
     struct Part {

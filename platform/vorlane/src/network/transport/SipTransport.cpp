@@ -32,15 +32,9 @@ constexpr size_t kMaxTransactions = 2048;
 constexpr size_t kMaxUnacknowledged = 256;
 // Dialogs this side took part in, by Call-ID and local tag, besides those with media.
 constexpr size_t kMaxDialogs = 16384;
-// RFC 3261 timers T1 and T2, and the time after which a request is given up.
-constexpr int kT1Ms = 500;
-constexpr int kT2Ms = 4000;
-constexpr qint64 kGiveUpMs = 32000;
 constexpr const char *kServerPrefix = "wire:";
 constexpr const char *kStreamKey = "sipStream";
 constexpr const char *kLocalPrefix = "media:";
-// VP8 in this side's offers.
-constexpr int kVideoPayloadType = 97;
 constexpr const char *kDtmfType = "application/dtmf-relay";
 constexpr const char *kSipfragType = "message/sipfrag";
 
@@ -161,7 +155,8 @@ template <typename Map> void remember(Map &map, std::deque<std::string> &order, 
 } // namespace
 
 SipTransport::SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy, std::string rootCa,
-                           std::string nameserver, int videoBitrateKbps, int keepAliveMs, std::string instanceId)
+                           std::string nameserver, int videoBitrateKbps, int keepAliveMs, std::string instanceId,
+                           int t1Ms)
     : m_bindAddress(std::move(bindAddress))
     , m_port(port)
     , m_onlyFromProxy(onlyFromProxy)
@@ -169,7 +164,10 @@ SipTransport::SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFrom
     , m_nameserver(std::move(nameserver))
     , m_videoBitrateKbps(std::clamp(videoBitrateKbps, 50, 10000))
     , m_keepAlivePeriodMs(std::clamp(keepAliveMs, 1000, 3600000))
-    , m_instanceId(std::move(instanceId)) {}
+    , m_instanceId(std::move(instanceId))
+    , m_t1Ms(std::clamp(t1Ms, 10, 5000))
+    , m_t2Ms(8 * m_t1Ms)
+    , m_giveUpMs(64 * qint64(m_t1Ms)) {}
 
 SipTransport::~SipTransport() {
     shutdown();
@@ -752,9 +750,9 @@ void SipTransport::sendRequest(const SipMessage &original) {
                                                    *destination,
                                                    message.callId,
                                                    message.method == "INVITE",
-                                                   kT1Ms,
+                                                   m_t1Ms,
                                                    m_clock.elapsed(),
-                                                   m_clock.elapsed() + kT1Ms,
+                                                   m_clock.elapsed() + m_t1Ms,
                                                    original};
         armRetransmit();
     }
@@ -770,7 +768,7 @@ void SipTransport::retransmit() {
     }
     for (auto it = m_retransmissions.begin(); it != m_retransmissions.end();) {
         auto &pending = it->second;
-        if (now - pending.startedMs > kGiveUpMs) {
+        if (now - pending.startedMs > m_giveUpMs) {
             // An INVITE nobody ever answered leaves no media behind.
             const std::string unanswered = pending.invite ? pending.callId : std::string();
             it = m_retransmissions.erase(it);
@@ -782,21 +780,21 @@ void SipTransport::retransmit() {
             // A connection carries the request once; only the time-out applies to it.
             if (pending.to.transport == Transport::Udp)
                 write(pending.text, pending.to);
-            pending.intervalMs = pending.invite ? pending.intervalMs * 2 : std::min(pending.intervalMs * 2, kT2Ms);
+            pending.intervalMs = pending.invite ? pending.intervalMs * 2 : std::min(pending.intervalMs * 2, m_t2Ms);
             pending.nextMs = now + pending.intervalMs;
         }
         ++it;
     }
     for (auto it = m_unacknowledged.begin(); it != m_unacknowledged.end();) {
         auto &pending = it->second;
-        if (now - pending.startedMs > kGiveUpMs) {
+        if (now - pending.startedMs > m_giveUpMs) {
             // The engine ends a call whose answer nobody acknowledged.
             it = m_unacknowledged.erase(it);
             continue;
         }
         if (now >= pending.nextMs) {
             write(pending.text, pending.to);
-            pending.intervalMs = std::min(pending.intervalMs * 2, kT2Ms);
+            pending.intervalMs = std::min(pending.intervalMs * 2, m_t2Ms);
             pending.nextMs = now + pending.intervalMs;
         }
         ++it;
@@ -838,8 +836,8 @@ void SipTransport::armRetransmit() {
         return;
     const qint64 now = m_clock.elapsed();
     qint64 due = m_keepAliveMs + m_keepAlivePeriodMs;
-    const auto earliest = [&due](const auto &pending) {
-        due = std::min({due, pending.nextMs, pending.startedMs + kGiveUpMs + 1});
+    const auto earliest = [this, &due](const auto &pending) {
+        due = std::min({due, pending.nextMs, pending.startedMs + m_giveUpMs + 1});
     };
     for (const auto &entry : m_retransmissions)
         earliest(entry.second);
@@ -933,7 +931,7 @@ void SipTransport::sendResponse(const SipMessage &original) {
                 m_unacknowledged.erase(oldest);
         }
         m_unacknowledged[answerKey(message.callId, message.cseq)] =
-            Unacknowledged{text, transaction.source, message.status < 300, kT1Ms, now, now + kT1Ms};
+            Unacknowledged{text, transaction.source, message.status < 300, m_t1Ms, now, now + m_t1Ms};
         armRetransmit();
     }
 }
@@ -1198,8 +1196,10 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         if (wanted.videoEnabled && offered && local.port != 0 && openVideo(session) &&
             useRemoteVideo(session, *offered, !local.cryptoKey.empty())) {
             session.videoLocal = wanted.videoDirection;
-            local.video = sdp::LocalAudio::Video{session.video->localPort(), offered->payloadType,
-                                                 wanted.videoDirection, offered->index};
+            local.video = sdp::LocalAudio::Video{session.video->localPort(),
+                                                 {sdp::VideoFormat{offered->payloadType, offered->codec}},
+                                                 wanted.videoDirection,
+                                                 offered->index};
         } else {
             closeVideo(session);
         }
@@ -1209,8 +1209,8 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         local.formats = sdp::supportedFormats();
         if (wanted.videoEnabled && openVideo(session)) {
             session.videoLocal = wanted.videoDirection;
-            local.video =
-                sdp::LocalAudio::Video{session.video->localPort(), kVideoPayloadType, wanted.videoDirection, 0};
+            local.video = sdp::LocalAudio::Video{session.video->localPort(), sdp::offeredVideoFormats(),
+                                                 wanted.videoDirection, 0};
         } else {
             closeVideo(session);
         }
@@ -1314,9 +1314,10 @@ bool SipTransport::useRemoteVideo(MediaSession &session, const sdp::RemoteVideo 
         return false;
     }
     session.videoRemote = remote.direction;
-    session.video->setPayloadType(remote.payloadType);
+    session.video->setFormat(remote.codec, remote.payloadType);
     session.video->setRemote(QHostAddress(QString::fromStdString(remote.address)), quint16(remote.port));
-    logMessage("video in VP8 with " + wire::printable(remote.address) + ':' + std::to_string(remote.port));
+    logMessage(std::string("video in ") + (remote.codec == VideoCodec::H264 ? "H.264" : "VP8") + " with " +
+               wire::printable(remote.address) + ':' + std::to_string(remote.port));
     return true;
 }
 

@@ -50,9 +50,10 @@ public:
     // `keepAliveMs`: between the keep-alives sent to the registrars.
     // `instanceId`: the installation's "urn:uuid:…", with which registrations name their flow (RFC 5626), so that a
     // registrar replaces the binding of an earlier start instead of keeping both; empty: plain registrations.
+    // `t1Ms`: the round-trip estimate T1 of RFC 3261; T2 is 8 × T1, and a transaction gives up after 64 × T1.
     SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy = true, std::string rootCa = {},
                  std::string nameserver = {}, int videoBitrateKbps = 800, int keepAliveMs = 25000,
-                 std::string instanceId = {});
+                 std::string instanceId = {}, int t1Ms = 500);
     ~SipTransport() override;
 
     // On the transport's thread.
@@ -282,6 +283,8 @@ private:
     std::deque<std::string> m_ackOrder;
     QTimer *m_retransmitTimer = nullptr;
     QElapsedTimer m_clock;
+    int m_t1Ms, m_t2Ms;
+    qint64 m_giveUpMs;
     qint64 m_keepAliveMs = 0;                            // when the registrars last got a keep-alive
     std::map<std::string, ClientInvite> m_clientInvites; // by branch
     std::deque<std::string> m_clientInviteOrder;

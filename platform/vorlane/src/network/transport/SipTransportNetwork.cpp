@@ -13,14 +13,15 @@ namespace vorlane {
 SipTransportNetwork::SipTransportNetwork(const Settings &settings)
     : m_thread(std::make_unique<QThread>())
     , m_timeoutMs(settings.requestTimeoutMs)
-    , m_keepAliveMs(std::clamp(settings.keepAliveMs, 1000, 3600000)) {
+    , m_keepAliveMs(std::clamp(settings.keepAliveMs, 1000, 3600000))
+    , m_t1Ms(std::clamp(settings.t1Ms, 10, 5000)) {
     m_thread->setObjectName(QStringLiteral("sip-transport"));
     QHostAddress bind(QString::fromStdString(settings.bindAddress));
     if (bind.isNull())
         bind = QHostAddress::AnyIPv4;
     m_transport = new SipTransport(bind, quint16(settings.port > 0 && settings.port < 65536 ? settings.port : 0),
                                    settings.onlyFromProxy, settings.rootCa, settings.nameserver,
-                                   settings.videoBitrateKbps, m_keepAliveMs, settings.instanceId);
+                                   settings.videoBitrateKbps, m_keepAliveMs, settings.instanceId, m_t1Ms);
     m_transport->moveToThread(m_thread.get());
     m_thread->start();
     QMetaObject::invokeMethod(

@@ -25,6 +25,7 @@ public:
         int videoBitrateKbps = 800; // the bound of a call's video
         int keepAliveMs = 25000;    // between the keep-alives of a registrar's flow and the checks of its bindings
         std::string instanceId;     // "urn:uuid:…" of the installation, for RFC 5626 registrations; empty: none
+        int t1Ms = 500;             // RFC 3261's T1, from which the retransmission timers follow
     };
 
     explicit SipTransportNetwork(const Settings &settings);
@@ -42,7 +43,7 @@ public:
     [[nodiscard]] int requestTimeoutMs() const override { return m_timeoutMs; }
     [[nodiscard]] int keepAliveMs() const override { return m_keepAliveMs; }
     // 64 × T1, while the answer is repeated (RFC 3261 13.3.1.4).
-    [[nodiscard]] int ackTimeoutMs() const override { return 32000; }
+    [[nodiscard]] int ackTimeoutMs() const override { return 64 * m_t1Ms; }
     void setRootCa(const std::string &path) override;
     bool attachAudio(const std::string &callId, const std::shared_ptr<CallAudioPort> &port) override;
     bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const override;
@@ -56,6 +57,7 @@ private:
     int m_port = 0;
     int m_timeoutMs = 5000;
     int m_keepAliveMs = 25000;
+    int m_t1Ms = 500;
 };
 
 } // namespace vorlane
