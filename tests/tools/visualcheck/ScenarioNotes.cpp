@@ -179,6 +179,9 @@ const QHash<QString, QString> &notes() {
         {"teamChat",
          "the Team chat page over room 301 of the fake: bubbles with a photo beside the team list and a picking list"},
         {"video", "a video call with the peer's picture and the own preview"},
+        {"video-h264",
+         "the calls window over a real-network video call with an independent H.264 peer (GStreamer): its colour bars "
+         "decoded, and the peer decoding the application's camera"},
         {"welcome", "the welcome page's slides (-2, -3) and its About dialog (-about); no path of the window opens it"},
     };
     return table;

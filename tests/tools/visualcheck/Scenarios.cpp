@@ -32,6 +32,7 @@
 #include "OpenedView.hpp"
 #include "SocialScenarios.hpp"
 #include "TeamChatScenario.hpp"
+#include "VideoPeerScenario.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
 #include "app/App.hpp"
@@ -436,6 +437,7 @@ const std::map<QString, Scenario> &scenarios() {
     static const std::map<QString, Scenario> table{
         {QStringLiteral("start"), startScenario},
         {QStringLiteral("video"), videoScenario},
+        {QStringLiteral("video-h264"), VideoPeerScenario::run},
         {QStringLiteral("confirmation"), confirmationScenario},
         {QStringLiteral("callWaiting"), callWaitingScenario},
         {QStringLiteral("notices"), WindowScenarios::notices},
@@ -677,6 +679,7 @@ const std::map<QString, ViewPreset> &viewPresets() {
 const std::map<QString, FollowUp> &followUps() {
     static const std::map<QString, FollowUp> table{
         {QStringLiteral("video"), videoFollowUp},
+        {QStringLiteral("video-h264"), VideoPeerScenario::followUp},
         {QStringLiteral("notices"), WindowScenarios::noticesFollowUp},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
@@ -798,6 +801,9 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         return 1;
     if (options.scenario == QLatin1String("demo"))
         if (const int prepared = DemoScenario::prepare(*app))
+            return prepared;
+    if (options.scenario == QLatin1String("video-h264"))
+        if (const int prepared = VideoPeerScenario::prepare(*app))
             return prepared;
     if (options.mirrored)
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
