@@ -18,6 +18,7 @@
 #include "support/VorlaneRealNetwork.hpp"
 
 #include <vorlane/CallParams.hpp>
+#include <vorlane/PayloadType.hpp>
 
 using namespace real_sip;
 using vorlane::VideoFrame;
@@ -87,15 +88,23 @@ void TestVorlaneSipVideo::cleanup() {
 
 void TestVorlaneSipVideo::twoCoresSeeEachOther_data() {
     QTest::addColumn<bool>("encrypted");
-    QTest::newRow("RTP") << false;
+    QTest::addColumn<QString>("switchedOff"); // the video codec Bob has switched off
+    QTest::addColumn<QString>("used");
+    QTest::newRow("RTP") << false << QString() << QStringLiteral("VP8");
     // Video takes the call's SRTP keys: pictures that arrive passed its authentication.
-    QTest::newRow("SRTP") << true;
+    QTest::newRow("SRTP") << true << QString() << QStringLiteral("VP8");
+    // Offered both, Bob answers with the one he has on, and both say so.
+    QTest::newRow("H.264 with VP8 off") << false << QStringLiteral("VP8") << QStringLiteral("H264");
 }
 
 void TestVorlaneSipVideo::twoCoresSeeEachOther() {
     QFETCH(bool, encrypted);
+    QFETCH(QString, switchedOff);
+    QFETCH(QString, used);
     TwoPeers peers;
     QVERIFY(peers.start());
+    for (const auto &payloadType : peers.bob.core()->getVideoPayloadTypes())
+        payloadType->enable(QString::fromStdString(payloadType->getMimeType()) != switchedOff);
     if (encrypted) {
         peers.alice.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
         peers.alice.core()->setMediaEncryptionMandatory(true);
@@ -122,6 +131,11 @@ void TestVorlaneSipVideo::twoCoresSeeEachOther() {
     QVERIFY(incoming->getCurrentParams()->getReceivedVideoDefinition());
     QCOMPARE(incoming->getCurrentParams()->getMediaEncryption(),
              encrypted ? vorlane::MediaEncryption::SRTP : vorlane::MediaEncryption::None);
+    for (const auto &call : {outgoing, incoming}) {
+        const auto payloadType = call->getCurrentParams()->getUsedVideoPayloadType();
+        QVERIFY(payloadType);
+        QCOMPARE(QString::fromStdString(payloadType->getMimeType()), used);
+    }
 
     const auto atAlice = drawRemote(*m_factory, outgoing);
     const auto atBob = drawRemote(*m_factory, incoming);
@@ -220,6 +234,11 @@ void TestVorlaneSipVideo::independentPeerThroughSignalling() {
     params->enableVideo(true);
     QCOMPARE(call->acceptWithParams(params), 0);
     QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(carol.output()));
+    // The call's statistics name the codec the answer took.
+    QVERIFY(call->getCurrentParams()->getUsedVideoPayloadType());
+    QCOMPARE(QString::fromStdString(call->getCurrentParams()->getUsedVideoPayloadType()->getMimeType()) +
+                 QStringLiteral("/90000"),
+             format);
 
     QVERIFY2(alice.until([&] { return receiver.hasFinished(); }, 30000), qPrintable(receiver.output()));
     QVERIFY2(receiver.succeeded(), qPrintable(receiver.output()));

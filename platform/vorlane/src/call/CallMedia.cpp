@@ -5,6 +5,7 @@
 #include "call/MediaDescription.hpp"
 #include "conference/ConferencePrivate.hpp"
 #include "core/CorePrivate.hpp"
+#include "core/Text.hpp"
 #include "media/MatroskaAudioWriter.hpp"
 #include "network/SipAgent.hpp"
 #include "network/SipStatus.hpp"
@@ -48,6 +49,16 @@ std::shared_ptr<const PayloadType> firstEnabled(const std::list<std::shared_ptr<
     for (const auto &payloadType : payloadTypes)
         if (payloadType->enabled())
             return payloadType;
+    return nullptr;
+}
+
+// The first of `names` (a peer's order) that is switched on here.
+std::shared_ptr<const PayloadType> firstEnabledOf(const std::list<std::shared_ptr<PayloadType>> &payloadTypes,
+                                                  const std::vector<std::string> &names) {
+    for (const auto &name : names)
+        for (const auto &payloadType : payloadTypes)
+            if (payloadType->enabled() && iequals(payloadType->getMimeType(), name))
+                return payloadType;
     return nullptr;
 }
 
@@ -104,6 +115,9 @@ media_description::Session CallEngine::session(const CallPrivate &d) const {
     session.camera = d.params->m_camera;
     session.screenSharing = d.params->m_screenSharing;
     session.layout = int(d.params->m_layout);
+    for (const auto &payloadType : m_core.q.getVideoPayloadTypes())
+        if (payloadType->enabled())
+            session.videoCodecs.push_back(payloadType->getMimeType());
     session.encryption = d.current ? d.current->m_encryption : d.params->m_encryption;
     if (session.encryption == MediaEncryption::ZRTP)
         session.zrtpToken = d.localToken;
@@ -146,7 +160,9 @@ void CallEngine::applyRemote(CallPrivate &d, const std::string &description) {
     }
     d.current->m_audioPayloadType = firstEnabled(m_core.q.getAudioPayloadTypes());
     if (d.current->m_sentDefinition || d.current->m_receivedDefinition)
-        d.current->m_videoPayloadType = firstEnabled(m_core.q.getVideoPayloadTypes());
+        d.current->m_videoPayloadType = session.videoCodecs.empty()
+                                            ? firstEnabled(m_core.q.getVideoPayloadTypes())
+                                            : firstEnabledOf(m_core.q.getVideoPayloadTypes(), session.videoCodecs);
 }
 
 void CallEngine::pauseOthers(const std::shared_ptr<Call> &call) {

@@ -53,6 +53,12 @@ std::string write(const std::string &user, unsigned version, MediaDirection dire
             << "a=x-camera:" << (session.camera ? 1 : 0) << "\r\n"
             << "a=x-screen-sharing:" << (session.screenSharing ? 1 : 0) << "\r\n"
             << "a=x-layout:" << session.layout << "\r\n";
+        if (!session.videoCodecs.empty()) {
+            out << "a=x-video-codecs:";
+            for (size_t i = 0; i < session.videoCodecs.size(); ++i)
+                out << (i ? " " : "") << session.videoCodecs[i];
+            out << "\r\n";
+        }
     }
     return out.str();
 }
@@ -87,6 +93,10 @@ Session read(const std::string &description) {
             session.screenSharing = text == "1";
         } else if (inVideo && value("a=x-layout:", &text)) {
             session.layout = std::atoi(text.c_str());
+        } else if (inVideo && value("a=x-video-codecs:", &text)) {
+            std::istringstream names(text);
+            for (std::string name; names >> name;)
+                session.videoCodecs.push_back(name);
         } else if (inVideo) {
             for (size_t i = 0; i < kDirections.size(); ++i)
                 if (line == std::string("a=") + kDirections[i])

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "vorlane/CallEnums.hpp"
 #include "vorlane/Enums.hpp"
@@ -23,6 +24,9 @@ struct Session {
     bool camera = true;
     bool screenSharing = false;
     int layout = 1;
+    // Video codecs by name ("VP8", "H264"): from the core, those it has switched on, in its order; from the network,
+    // those of the peer's description this side can take, in the peer's order. Empty: no list given.
+    std::vector<std::string> videoCodecs;
     MediaEncryption encryption = MediaEncryption::None;
     std::string zrtpToken;
 };

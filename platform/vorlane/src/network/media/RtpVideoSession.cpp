@@ -92,11 +92,6 @@ void RtpVideoSession::setFormat(VideoCodec codec, int payloadType) {
     m_encoder = encoderFor(codec, m_bitrateKbps);
 }
 
-VideoCodec RtpVideoSession::codec() const {
-    std::lock_guard lock(m_sendMutex);
-    return m_codec;
-}
-
 void RtpVideoSession::setDirection(bool send, bool receive) {
     {
         std::lock_guard lock(m_sendMutex);

@@ -41,7 +41,6 @@ public:
     void setRemote(const QHostAddress &address, quint16 port);
     // The codec both directions use and its payload type; a change of codec starts both over at a key frame.
     void setFormat(VideoCodec codec, int payloadType);
-    [[nodiscard]] VideoCodec codec() const;
     // Whether this side sends pictures and whether it decodes what arrives.
     void setDirection(bool send, bool receive);
     void setBitrate(int kbps);

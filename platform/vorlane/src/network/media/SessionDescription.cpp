@@ -155,13 +155,13 @@ std::optional<RemoteVideo> readVideo(const sdp_session_t &session, const sdp_med
     video.port = int(m.m_port);
     video.index = index;
     video.direction = directionOf(m.m_mode);
-    const sdp_rtpmap_t *map = m.m_rtpmaps;
-    while (map && !videoCodecOf(*map))
-        map = map->rm_next;
-    if (!map)
+    for (const sdp_rtpmap_t *map = m.m_rtpmaps; map; map = map->rm_next)
+        if (const auto codec = videoCodecOf(*map))
+            video.formats.push_back({int(map->rm_pt), *codec});
+    if (video.formats.empty())
         return std::nullopt;
-    video.payloadType = int(map->rm_pt);
-    video.codec = *videoCodecOf(*map);
+    video.payloadType = video.formats.front().payloadType;
+    video.codec = video.formats.front().codec;
     if (m.m_proto == sdp_proto_srtp)
         for (const sdp_attribute_t *attribute = m.m_attributes; attribute; attribute = attribute->a_next)
             if (attribute->a_name && attribute->a_value && iequals(attribute->a_name, "crypto") &&
@@ -365,11 +365,22 @@ std::string write(const LocalAudio &audio) {
     return out.str();
 }
 
-std::vector<VideoFormat> offeredVideoFormats() {
-    std::vector<VideoFormat> formats{{97, VideoCodec::VP8}};
-    if (SystemCodecs::h264Version())
+std::vector<VideoFormat> offeredVideoFormats(const std::vector<std::string> &names) {
+    std::vector<VideoFormat> formats;
+    const auto named = [&names](VideoCodec codec) {
+        return names.empty() || std::any_of(names.begin(), names.end(), [codec](const std::string &name) {
+                   return iequals(name, videoCodecName(codec));
+               });
+    };
+    if (named(VideoCodec::VP8))
+        formats.push_back({97, VideoCodec::VP8});
+    if (named(VideoCodec::H264) && SystemCodecs::h264Version())
         formats.push_back({98, VideoCodec::H264});
     return formats;
+}
+
+const char *videoCodecName(VideoCodec codec) {
+    return codec == VideoCodec::H264 ? "H264" : "VP8";
 }
 
 const std::vector<Format> &supportedFormats() {

@@ -29,6 +29,8 @@ struct RemoteVideo {
     int port = 0;
     int payloadType = 96;
     VideoCodec codec = VideoCodec::VP8;
+    // Every format of the line this side has, in the peer's order; the first is `payloadType` and `codec`.
+    std::vector<VideoFormat> formats;
     MediaDirection direction = MediaDirection::SendRecv;
     std::string cryptoKey; // as for audio
     int cryptoTag = 1;
@@ -88,8 +90,11 @@ struct LocalAudio {
 };
 std::string write(const LocalAudio &audio);
 
-// The video formats this side offers, in its order of preference: VP8, and H.264 when the system has it.
-std::vector<VideoFormat> offeredVideoFormats();
+// The video formats this side offers, in its order of preference: VP8, and H.264 when the system has it; with
+// `names` ("VP8", "H264") not empty, only those it names.
+std::vector<VideoFormat> offeredVideoFormats(const std::vector<std::string> &names = {});
+// A codec's name in descriptions.
+const char *videoCodecName(VideoCodec codec);
 
 // The formats this side can send and receive, in its order of preference.
 const std::vector<Format> &supportedFormats();

@@ -1190,9 +1190,22 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         useRemote(session, *session.remoteOffer);
         if (!local.cryptoKey.empty() && !session.rtp->setKeys(session.localKey, session.remoteOffer->cryptoKey))
             logWarning("the peer's SRTP keys are unusable");
-        // Video is taken when both sides want it and the offer has a stream this side can decode; otherwise the
-        // offer's video line stays refused.
-        const auto &offered = session.remoteOffer->videoStream;
+        // Video is taken when both sides want it and the offer has a stream in a codec this side has switched on
+        // (the first of the offer's order); otherwise the offer's video line stays refused.
+        std::optional<sdp::RemoteVideo> offered = session.remoteOffer->videoStream;
+        if (offered) {
+            const auto usable = sdp::offeredVideoFormats(wanted.videoCodecs);
+            const auto chosen = std::find_if(offered->formats.begin(), offered->formats.end(), [&](const auto &format) {
+                return std::any_of(usable.begin(), usable.end(),
+                                   [&format](const auto &own) { return own.codec == format.codec; });
+            });
+            if (chosen == offered->formats.end()) {
+                offered.reset();
+            } else {
+                offered->payloadType = chosen->payloadType;
+                offered->codec = chosen->codec;
+            }
+        }
         if (wanted.videoEnabled && offered && local.port != 0 && openVideo(session) &&
             useRemoteVideo(session, *offered, !local.cryptoKey.empty())) {
             session.videoLocal = wanted.videoDirection;
@@ -1207,10 +1220,10 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         session.remoteOffer.reset();
     } else {
         local.formats = sdp::supportedFormats();
-        if (wanted.videoEnabled && openVideo(session)) {
+        const auto formats = sdp::offeredVideoFormats(wanted.videoCodecs);
+        if (wanted.videoEnabled && !formats.empty() && openVideo(session)) {
             session.videoLocal = wanted.videoDirection;
-            local.video = sdp::LocalAudio::Video{session.video->localPort(), sdp::offeredVideoFormats(),
-                                                 wanted.videoDirection, 0};
+            local.video = sdp::LocalAudio::Video{session.video->localPort(), formats, wanted.videoDirection, 0};
         } else {
             closeVideo(session);
         }
@@ -1247,6 +1260,9 @@ void SipTransport::incomingBody(SipMessage &message) {
     seen.video = remote->video;
     seen.videoEnabled = usableVideo;
     seen.videoDirection = usableVideo ? remote->videoStream->direction : MediaDirection::Inactive;
+    if (usableVideo)
+        for (const auto &format : remote->videoStream->formats)
+            seen.videoCodecs.push_back(sdp::videoCodecName(format.codec));
     const std::string forCore = media_description::write("-", 1, remote->direction, seen);
     if (remote->origin == session.remoteOrigin && !session.localOfferPending) {
         message.body = forCore;
