@@ -13,7 +13,7 @@ build=${TOLVAR_BUILD_DIR:-$root/build}
 # Each benchmark with its arguments; the QtTest ones take a private home of their own.
 declare -A commands=(
   [assistant_reply]="bench_assistant_reply" [call_audio]="bench_call_audio 10 3"
-  [call_history]="bench_call_history" [call_history_list]="bench_call_history_list"
+  [call_history]="bench_call_history" [call_history_list]="bench_call_history_list" [call_playout]="bench_call_playout 10 8"
   [call_video]="bench_call_video 10" [chat_history]="bench_chat_history" [chat_list]="bench_chat_list"
   [chat_messages_list]="bench_chat_messages_list" [contact_list]="bench_contact_list"
   [contact_search]="bench_contact_search" [directory]="bench_directory" [emoji_picker]="bench_emoji_picker"

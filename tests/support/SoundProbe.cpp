@@ -28,6 +28,10 @@ struct SoundProbe::Listener {
     std::size_t windowAt = 0;
     double sum = 0, count = 0;
     double gapSamples = 0, longestGap = 0;
+    float tickThreshold = 2.f;
+    double samples = 0, lastLoud = -1e9;
+    std::vector<double> tickStarts; // in samples
+    int rate = 48000;
 };
 
 SoundProbe::SoundProbe()
@@ -123,6 +127,13 @@ void SoundProbe::fill(void *self, float *samples, int frames, int rate, int chan
         if (signal == Signal::Tone) {
             value = amplitude * float(std::sin(probe.m_phase));
             probe.m_phase = std::fmod(probe.m_phase + 2.0 * std::numbers::pi * 1000.0 / rate, 2.0 * std::numbers::pi);
+        } else if (signal == Signal::Ticks) {
+            const long long period = (long long)rate * kTickMs / 1000;
+            value =
+                probe.m_produced % period < rate / 200
+                    ? amplitude *
+                          float(std::sin(2.0 * std::numbers::pi * 1000.0 * double(probe.m_produced % period) / rate))
+                    : 0.f;
         } else if (signal == Signal::Speech) {
             // Syllables of 250 ms that never fall silent, white noise inside.
             probe.m_noise = probe.m_noise * 1103515245u + 12345u;
@@ -147,6 +158,14 @@ void SoundProbe::heard(void *self, const float *samples, int frames, int rate, i
             // The sample arrived with this tick, the rest of the tick after it.
             listener.onset = now - std::chrono::microseconds(std::int64_t(1e6 * (frames - f) / rate));
         }
+        // A tick starts at a loud sample after at least half a period of quiet.
+        if (std::abs(value) > listener.tickThreshold) {
+            if (listener.samples - listener.lastLoud > double(rate) * kTickMs / 2000)
+                listener.tickStarts.push_back(listener.samples);
+            listener.lastLoud = listener.samples;
+        }
+        listener.samples += 1;
+        listener.rate = rate;
         listener.window[listener.windowAt] = value;
         listener.windowAt = (listener.windowAt + 1) % listener.window.size();
         listener.sum += double(value) * value;
@@ -199,6 +218,23 @@ float SoundProbe::averageLevel(int listener) const {
     const auto &l = *m_listeners[std::size_t(listener)];
     std::lock_guard lock(l.mutex);
     return toDb(l.sum, l.count);
+}
+
+void SoundProbe::startTicks(float threshold) {
+    for (auto &listener : m_listeners) {
+        std::lock_guard lock(listener->mutex);
+        listener->tickThreshold = threshold;
+        listener->tickStarts.clear();
+    }
+}
+
+std::vector<double> SoundProbe::tickStartsMs(int listener) const {
+    const auto &l = *m_listeners[std::size_t(listener)];
+    std::lock_guard lock(l.mutex);
+    std::vector<double> starts;
+    for (const double at : l.tickStarts)
+        starts.push_back(at * 1000.0 / l.rate);
+    return starts;
 }
 
 float SoundProbe::longestGapMs(int listener) const {

@@ -17,7 +17,8 @@ struct VsmTicker;
 // measured from outside it.
 class SoundProbe {
 public:
-    enum class Signal { Silence, Tone, Speech };
+    enum class Signal { Silence, Tone, Speech, Ticks };
+    static constexpr int kTickMs = 100;
 
     SoundProbe();
     ~SoundProbe();
@@ -32,8 +33,8 @@ public:
     bool waitForCards(const std::vector<std::string> &cardIds);
     // Plays the probe's signal into the card; false when it has no such playback card.
     bool feed(const std::string &cardId);
-    // What is played from now: silence, a 1 kHz tone or a speech-like signal (noise shaped by syllables, never silent),
-    // of that peak amplitude.
+    // What is played from now: silence, a 1 kHz tone, a speech-like signal (noise shaped by syllables, never silent) or
+    // ticks (5 ms of the tone every kTickMs), of that peak amplitude.
     void play(Signal signal, float amplitude);
     // Plays what a capture card takes into a playback card, at that gain (a room's echo); false without the cards.
     bool loop(const std::string &fromCard, const std::string &toCard, float gain);
@@ -52,6 +53,10 @@ public:
     // The longest run of silent samples (below `threshold`) since the last startAverage(), in ms, not counting
     // a run still open at the end.
     [[nodiscard]] float longestGapMs(int listener) const;
+    // Where each tick louder than `threshold` began since the last startTicks(), in ms of the card's samples (not of
+    // the clock: a gap or a repeat in the stream moves the ticks after it).
+    void startTicks(float threshold);
+    [[nodiscard]] std::vector<double> tickStartsMs(int listener) const;
 
 private:
     struct Listener;

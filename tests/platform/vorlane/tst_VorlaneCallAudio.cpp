@@ -312,8 +312,7 @@ void TestVorlaneCallAudio::echoIsCancelled() {
     QVERIFY(probe.feed(kFarFeed));
 
     const int sent = probe.listen(kFarSpeakerOut); // what Alice sends, as Bob plays it
-    const int fed = probe.listen(kFarMic);         // what Bob's microphone takes
-    QVERIFY(sent >= 0 && fed >= 0);
+    QVERIFY(sent >= 0);
     probe.play(SoundProbe::Signal::Speech, 0.3f);
 
     auto call = peers.callAnswered();
@@ -322,33 +321,20 @@ void TestVorlaneCallAudio::echoIsCancelled() {
         const auto stats = bob.watch->incoming->getStats(vorlane::StreamType::Audio);
         return stats ? stats->getReceivedPackets() : 0u;
     };
-    // Over the next `seconds` of the stream, the level of what Bob receives; nothing when the stream stalled, or when
-    // the probe's feed ran dry (a stall of this process on a busy machine: the sound server then plays silence into
-    // Bob's microphone, and there is no echo to measure).
-    const auto measure = [&](int seconds) -> std::optional<float> {
-        if (!peers.both([&] { return received() > 0; }))
-            return std::nullopt;
+    // The level of what Bob receives over the next `seconds` of the stream.
+    const auto measure = [&](int seconds) {
+        QVERIFY(peers.both([&] { return received() > 0; }));
         probe.startAverage();
         const auto until = received() + std::uint64_t(seconds) * 50;
-        if (!peers.both([&] { return received() >= until; }, seconds * 2000 + 5000) || probe.longestGapMs(fed) >= 1.f)
-            return std::nullopt;
-        return probe.averageLevel(sent);
+        QVERIFY(peers.both([&] { return received() >= until; }, seconds * 2000 + 5000));
     };
     measure(2);
-    std::optional<float> echo;
-    for (int window = 0; window < 3 && !echo; ++window)
-        echo = measure(3);
-    QVERIFY2(echo, "the stream or the probe's feed stalled in each of three windows");
-    const float without = *echo;
+    measure(3);
+    const float without = probe.averageLevel(sent);
     alice.core()->enableEchoCancellation(true);
-    // The canceller learns the room: it has once the echo of a window is 20 dB lower. How long it takes depends on
-    // the sound it hears and the device's timing, which a busy machine disturbs: it is given up to 16 s.
-    float with = without;
-    int windows = 0;
-    for (; windows < 8 && without - with < 20.f; ++windows)
-        if (const auto level = measure(2))
-            with = *level;
-    qInfo("learnt within %d windows of 2 s", windows);
+    measure(8); // the canceller learns the room
+    measure(3);
+    const float with = probe.averageLevel(sent);
     qInfo("echo sent: %.1f dB without cancellation, %.1f dB with", double(without), double(with));
     QVERIFY2(without > -45.f, qPrintable(QString::number(without)));
     QVERIFY2(without - with >= 20.f, qPrintable(QStringLiteral("%1 dB, then %2 dB").arg(without).arg(with)));
