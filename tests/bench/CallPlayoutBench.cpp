@@ -93,11 +93,18 @@ int main(int argc, char **argv) {
         alice.until([] { return false; }, seconds * 1000);
         const auto starts = probe.tickStartsMs(speaker);
         int callSlips = 0;
+        QString seen;
         for (size_t t = 1; t < starts.size(); ++t) {
-            const double off = std::abs(starts[t] - starts[t - 1] - SoundProbe::kTickMs);
+            const double interval = starts[t] - starts[t - 1];
+            const double off = std::abs(interval - SoundProbe::kTickMs);
             worst = std::max(worst, off);
-            callSlips += off > kSlipMs ? 1 : 0;
+            if (off > kSlipMs) {
+                ++callSlips;
+                seen += QStringLiteral(" %1 ms at %2 s").arg(interval, 0, 'f', 1).arg(starts[t] / 1000, 0, 'f', 1);
+            }
         }
+        if (!seen.isEmpty())
+            std::printf("call %d: intervals%s\n", i + 1, qPrintable(seen));
         const bool whole = starts.size() + 1 >= size_t(seconds * 1000 / SoundProbe::kTickMs);
         std::printf("call %d: %zu ticks heard, %d slips over %.0f ms%s\n", i + 1, starts.size(), callSlips, kSlipMs,
                     whole ? "" : " (ticks missing)");
