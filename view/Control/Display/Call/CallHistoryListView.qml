@@ -73,8 +73,9 @@ ListView {
     }
 
     clip: true
-    // Rows that scroll out are kept and given to the rows that come in: a page makes few new items.
-    reuseItems: true
+    // Rows are not pooled: an ended call inserts its row at the top and pushes one out at the bottom, and a
+    // pool would keep every row pushed out alive.
+    reuseItems: false
     keyNavigationEnabled: false
     activeFocusOnTab: true
     flickDeceleration: 10000
@@ -153,6 +154,11 @@ ListView {
         onListAboutToBeReset: mainItem.loading = true
         onModelAboutToBeReset: mainItem.loading = true
         onModelReset: mainItem.resultsReceived()
+        // A call that ended comes in as the newest row; as after a reload, it becomes the current one.
+        onRowsInserted: (parent, first) => {
+            if (first === 0)
+                mainItem.currentIndex = 0
+        }
     }
 
     // The page's delete-all confirmation empties the whole history.
