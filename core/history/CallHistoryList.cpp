@@ -134,6 +134,10 @@ void CallHistoryList::load(const QList<QSharedPointer<QObject>> &current, bool s
             entries << createEntry(log, &lookups).staticCast<QObject>();
         }
     }
+    m_entryOfLog.clear();
+    for (const auto &item : std::as_const(entries))
+        if (auto entry = item.staticCast<CallHistoryCore>(); entry->getModel())
+            m_entryOfLog.insert(entry->getModel()->getCallLog().get(), entry);
     m_modelConnection->runOnCoreSide([this, entries, names, signalReset]() {
         checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
         apply(entries, names, signalReset);
@@ -155,12 +159,10 @@ QSharedPointer<CallHistoryCore> CallHistoryList::createEntry(const std::shared_p
 void CallHistoryList::loadLog(const std::shared_ptr<vorlane::CallLog> &log,
                               const QList<QSharedPointer<QObject>> &current) {
     checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
-    // The last rows are the newest: an ended call's log is found at once.
-    QSharedPointer<CallHistoryCore> shown;
-    for (auto it = current.crbegin(); it != current.crend() && !shown; ++it)
-        if (auto entry = it->objectCast<CallHistoryCore>();
-            entry && entry->getModel() && entry->getModel()->getCallLog() == log)
-            shown = entry;
+    // The entry made for the log, if it is still one of the rows.
+    QSharedPointer<CallHistoryCore> shown = m_entryOfLog.value(log.get()).toStrongRef();
+    if (shown && (!shown->getModel() || shown->getModel()->getCallLog() != log))
+        shown.reset();
     if (shown && shown->showsLog(log))
         return;
     // A new log goes last when it is the newest; anything else (an older one, other names to give, a log
@@ -173,6 +175,7 @@ void CallHistoryList::loadLog(const std::shared_ptr<vorlane::CallLog> &log,
         return;
     }
     auto entry = createEntry(log, nullptr);
+    m_entryOfLog.insert(log.get(), entry);
     m_modelConnection->runOnCoreSide([this, entry, shown, last]() {
         checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
         applyLog(entry, shown, last);

@@ -82,4 +82,6 @@ private:
     SlicedRelease *m_release = nullptr;
     // The user's identities at the last load (library thread): kept entries are renamed only when these changed.
     QString m_loadedIdentities;
+    // The entry of each log as the last load or log made it (library thread), so that one log is found at once.
+    QHash<const vorlane::CallLog *, QWeakPointer<CallHistoryCore>> m_entryOfLog;
 };
