@@ -18,6 +18,8 @@ ListView {
     property bool keyboardFocus: FocusHelper.keyboardFocus
     property bool lastFocusByNavigationKeyboard: false
     property int lastMouseContainsIndex: -1
+    // A row came in at the top since the view last counted its rows.
+    property bool newestInserted: false
 
     signal resultsReceived
 
@@ -85,6 +87,10 @@ ListView {
 
     Component.onCompleted: cacheBuffer = Math.max(0, height)
     onCountChanged: {
+        if (newestInserted) {
+            newestInserted = false
+            currentIndex = 0
+        }
         // A reset may leave the current row past the end.
         if (currentIndex >= count)
             currentIndex = count - 1
@@ -154,10 +160,11 @@ ListView {
         onListAboutToBeReset: mainItem.loading = true
         onModelAboutToBeReset: mainItem.loading = true
         onModelReset: mainItem.resultsReceived()
-        // A call that ended comes in as the newest row; as after a reload, it becomes the current one.
+        // A call that ended comes in as the newest row; as after a reload, it becomes the current one once the
+        // view has taken the row (it moves its current row down on an insert above it).
         onRowsInserted: (parent, first) => {
             if (first === 0)
-                mainItem.currentIndex = 0
+                mainItem.newestInserted = true
         }
     }
 
