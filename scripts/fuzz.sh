@@ -3,6 +3,8 @@
 # bounded time ($TOLVAR_FUZZ_SECONDS, 30 by default) from its seed corpus in tests/fuzz/corpus, as many at
 # once as there are processors ($TOLVAR_FUZZ_JOBS to run fewer). Names of targets as arguments run only those.
 # `--long [SECONDS]` runs each target for as long as asked (600 s by default) and prints its runs per target.
+# $TOLVAR_FUZZ_TIMEOUT (2 s by default) is how long one input may run before it counts as a hang: a machine kept busy
+# by other work needs more.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVAR_FUZZ_BUILD_DIR:-$root/build-fuzz}
@@ -16,6 +18,7 @@ if [ "${1:-}" = "--long" ]; then
   fi
 fi
 jobs=${TOLVAR_FUZZ_JOBS:-$(nproc)}
+timeout=${TOLVAR_FUZZ_TIMEOUT:-2}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -32,11 +35,11 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 # Inputs found on this run stay in a scratch corpus; the seeds in the repository are only read. An input that
-# crashes, hangs (over 2 s) or runs out of memory stays in the scratch folder, which is then kept.
+# crashes, hangs (over the time-out) or runs out of memory stays in the scratch folder, which is then kept.
 run_one() {
   local target=$1
   mkdir -p "$work/$target"
-  if "$build/fuzz_$target" -max_total_time="$seconds" -max_len=16384 -timeout=2 -rss_limit_mb=4096 \
+  if "$build/fuzz_$target" -max_total_time="$seconds" -max_len=16384 -timeout="$timeout" -rss_limit_mb=4096 \
     -artifact_prefix="$work/$target-" "$work/$target" "$root/tests/fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
     echo "fuzz_$target: $(grep -ao 'Done [0-9]* runs' "$work/$target.log" | tail -1)"
   else
@@ -46,7 +49,7 @@ run_one() {
   fi
 }
 export -f run_one
-export build work seconds root
+export build work seconds root timeout
 if ! printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {}; then
   trap - EXIT
   exit 1

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QQmlEngine>
+#include <QSet>
 
 #include "core/history/CallHistoryCore.hpp"
 #include "core/history/CallHistoryGui.hpp"
@@ -87,7 +88,9 @@ void CallHistoryList::setSelf(const QSharedPointer<CallHistoryList> &me) {
             qInfo().noquote() << logFormat().arg(QStringLiteral("call log does not refer to current account, return"));
             return;
         }
-        link->runOnCoreSide([this]() { emit lUpdate(false); });
+        // The log's entry, if shown, is looked up in the rows as they are on the UI thread.
+        link->runOnCoreSide(
+            [this, link, log]() { link->runOnModelSide([this, current = m_list, log]() { loadLog(log, current); }); });
     });
     link->connectCoreSignal(&CallHistoryList::lRemoveEntriesForAddress, [this, link](const QString &address) {
         link->runOnModelSide([this, address]() { removeLogsOfAddress(address); });
@@ -128,20 +131,77 @@ void CallHistoryList::load(const QList<QSharedPointer<QObject>> &current, bool s
                 entries << kept.staticCast<QObject>();
                 continue;
             }
-            auto entry = CallHistoryCore::create(log, &lookups);
-            // Handled on this list's thread; the entry may be gone by then.
-            connect(entry.get(), &CallHistoryCore::removed, this, [this, weak = entry.toWeakRef()]() {
-                auto removedEntry = weak.toStrongRef();
-                if (removedEntry && findItem(removedEntry.get()).second >= 0)
-                    remove(removedEntry.objectCast<QObject>());
-            });
-            entries << entry.staticCast<QObject>();
+            entries << createEntry(log, &lookups).staticCast<QObject>();
         }
     }
+    m_entryOfLog.clear();
+    for (const auto &item : std::as_const(entries))
+        if (auto entry = item.staticCast<CallHistoryCore>(); entry->getModel())
+            m_entryOfLog.insert(entry->getModel()->getCallLog().get(), entry);
     m_modelConnection->runOnCoreSide([this, entries, names, signalReset]() {
         checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
         apply(entries, names, signalReset);
     });
+}
+
+QSharedPointer<CallHistoryCore> CallHistoryList::createEntry(const std::shared_ptr<vorlane::CallLog> &log,
+                                                             CallHistoryCore::Lookups *lookups) {
+    auto entry = CallHistoryCore::create(log, lookups);
+    // Handled on this list's thread; the entry may be gone by then.
+    connect(entry.get(), &CallHistoryCore::removed, this, [this, weak = entry.toWeakRef()]() {
+        auto removedEntry = weak.toStrongRef();
+        if (removedEntry && findItem(removedEntry.get()).second >= 0)
+            remove(removedEntry.objectCast<QObject>());
+    });
+    return entry;
+}
+
+void CallHistoryList::loadLog(const std::shared_ptr<vorlane::CallLog> &log,
+                              const QList<QSharedPointer<QObject>> &current) {
+    checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    // The entry made for the log, if it is still one of the rows.
+    QSharedPointer<CallHistoryCore> shown = m_entryOfLog.value(log.get()).toStrongRef();
+    if (shown && (!shown->getModel() || shown->getModel()->getCallLog() != log))
+        shown.reset();
+    if (shown && shown->showsLog(log))
+        return;
+    // A new log goes last when it is the newest; anything else (an older one, other names to give, a log
+    // that left the account) takes the whole reload.
+    const auto last = current.isEmpty() ? nullptr : current.constLast().objectCast<CallHistoryCore>();
+    const bool newest =
+        !shown && (!last || !last->getModel() || last->getModel()->getCallLog()->getStartDate() <= log->getStartDate());
+    if ((!shown && !newest) || historyOwnIdentities() != m_loadedIdentities) {
+        load(current, false);
+        return;
+    }
+    auto entry = createEntry(log, nullptr);
+    m_entryOfLog.insert(log.get(), entry);
+    m_modelConnection->runOnCoreSide([this, entry, shown, last]() {
+        checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+        applyLog(entry, shown, last);
+    });
+}
+
+void CallHistoryList::applyLog(const QSharedPointer<CallHistoryCore> &entry,
+                               const QSharedPointer<CallHistoryCore> &replaced,
+                               const QSharedPointer<CallHistoryCore> &last) {
+    if (replaced) {
+        const auto row = findItem(replaced.get()).second;
+        if (row < 0)
+            return;
+        m_list[row] = entry.staticCast<QObject>();
+        emit dataChanged(index(row), index(row));
+        m_release->add({replaced.staticCast<QObject>()});
+        return;
+    }
+    // The rows changed since the log was looked at: a reload finds its place.
+    if ((m_list.isEmpty() ? nullptr : m_list.constLast().get()) != last.get()) {
+        emit lUpdate(false);
+        return;
+    }
+    beginInsertRows(QModelIndex(), int(m_list.size()), int(m_list.size()));
+    m_list.append(entry.staticCast<QObject>());
+    endInsertRows();
 }
 
 void CallHistoryList::apply(const QList<QSharedPointer<QObject>> &entries, const QList<Rename> &names,
@@ -150,10 +210,66 @@ void CallHistoryList::apply(const QList<QSharedPointer<QObject>> &entries, const
         entry->setDisplayName(name);
     if (!signalReset && holdsExactly(entries))
         return;
+    if (!signalReset && applyRowByRow(entries))
+        return;
     // The former entries go a slice at a time once the views have their new rows.
     const QList<QSharedPointer<QObject>> former = m_list;
     AbstractListProxy::resetData(entries);
     m_release->add(former);
+}
+
+bool CallHistoryList::applyRowByRow(const QList<QSharedPointer<QObject>> &entries) {
+    QSet<const QObject *> next;
+    next.reserve(entries.size());
+    for (const auto &entry : entries)
+        next.insert(entry.get());
+    QSet<const QObject *> kept;
+    kept.reserve(m_list.size());
+    // The kept entries must keep their order: anything else is a reset.
+    qsizetype newRow = 0;
+    for (const auto &item : std::as_const(m_list)) {
+        if (!next.contains(item.get()))
+            continue;
+        while (newRow < entries.size() && entries.at(newRow).get() != item.get())
+            ++newRow;
+        if (newRow == entries.size())
+            return false;
+        kept.insert(item.get());
+        ++newRow;
+    }
+    // Rows that leave, a run at a time from the end, released later.
+    QList<QSharedPointer<QObject>> former;
+    for (auto row = m_list.size() - 1; row >= 0;) {
+        if (kept.contains(m_list.at(row).get())) {
+            --row;
+            continue;
+        }
+        auto first = row;
+        while (first > 0 && !kept.contains(m_list.at(first - 1).get()))
+            --first;
+        former << m_list.mid(first, row - first + 1);
+        beginRemoveRows(QModelIndex(), int(first), int(row));
+        m_list.remove(first, row - first + 1);
+        endRemoveRows();
+        row = first - 1;
+    }
+    // Rows that arrive, a run at a time.
+    for (qsizetype row = 0; row < entries.size();) {
+        if (row < m_list.size() && m_list.at(row).get() == entries.at(row).get()) {
+            ++row;
+            continue;
+        }
+        auto last = row;
+        while (last + 1 < entries.size() && !kept.contains(entries.at(last + 1).get()))
+            ++last;
+        beginInsertRows(QModelIndex(), int(row), int(last));
+        for (auto added = row; added <= last; ++added)
+            m_list.insert(added, entries.at(added));
+        endInsertRows();
+        row = last + 1;
+    }
+    m_release->add(former);
+    return true;
 }
 
 bool CallHistoryList::hasEntriesToRelease() const {

@@ -150,13 +150,19 @@ void TestCallHistoryList::reloadsOnTheDefaultAccountOnly() {
     QTRY_COMPARE(proxy.rowCount(), 4);
     QSignalSpy aboutToReset(&proxy, &CallHistoryProxy::listAboutToBeReset);
     QSignalSpy resets(list().get(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(list().get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(list().get(), &QAbstractItemModel::rowsRemoved);
     const auto before = list()->getSharedList<CallHistoryCore>();
 
-    // A call of the default account: a reload without the busy announcement; the other calls keep their entries.
+    // A call of the default account: one row inserted, no reset; the other calls keep their entries.
     QVERIFY(m_calls->missedIncoming());
     QTRY_COMPARE(proxy.rowCount(), 5);
     QCOMPARE(aboutToReset.count(), 0);
-    QCOMPARE(resets.count(), 1);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 4);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 4);
     QCOMPARE(list()->getSharedList<CallHistoryCore>().mid(0, 4), before);
     QCOMPARE(list()->getAt<CallHistoryCore>(4)->getStatus(), VorlaneEnums::CallStatus::Missed);
     QCOMPARE(list()->getAt<CallHistoryCore>(4)->getModel()->getCallLog(), m_calls->appAccount()->getCallLogs().back());
@@ -164,7 +170,8 @@ void TestCallHistoryList::reloadsOnTheDefaultAccountOnly() {
     // A call on another account changes nothing.
     QVERIFY(m_calls->answeredOnAccount("second"));
     QCoreApplication::processEvents();
-    QCOMPARE(resets.count(), 1);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(inserted.count(), 1);
     QCOMPARE(proxy.rowCount(), 5);
 
     // Another default account: a reload announced first, with that account's logs.
@@ -180,13 +187,13 @@ void TestCallHistoryList::reloadsOnTheDefaultAccountOnly() {
     m_fixture->core()->setDefaultAccount(me);
     QTRY_COMPARE(proxy.rowCount(), 5);
     QCOMPARE(aboutToReset.count(), 2);
-    QCOMPARE(resets.count(), 3);
+    QCOMPARE(resets.count(), 2);
 
     // A proxy's reload announces itself and ends in a reset; the entries of unchanged logs stay.
     const auto shown = list()->getSharedList<CallHistoryCore>();
     proxy.reload();
     QCOMPARE(aboutToReset.count(), 3);
-    QTRY_COMPARE(resets.count(), 4);
+    QTRY_COMPARE(resets.count(), 3);
     QCOMPARE(list()->getSharedList<CallHistoryCore>(), shown);
 }
 
@@ -234,9 +241,11 @@ void TestCallHistoryList::reloadKeepsTheEntriesOfUnchangedLogs() {
     QTRY_COMPARE(proxy.rowCount(), 4);
     auto before = list()->getSharedList<CallHistoryCore>();
     QSignalSpy resets(list().get(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(list().get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(list().get(), &QAbstractItemModel::rowsRemoved);
 
     // The library drops the second log and the last one changes its status: the reload drops the one entry,
-    // replaces the other, and keeps every other entry as it was.
+    // replaces the other, and keeps every other entry as it was, row by row without a reset.
     const auto logs = m_calls->appAccount()->getCallLogs();
     const auto second = *std::next(logs.begin(), 1);
     const auto last = logs.back();
@@ -244,7 +253,9 @@ void TestCallHistoryList::reloadKeepsTheEntriesOfUnchangedLogs() {
     last->setStatus(vorlane::CallStatus::Declined);
     emit list()->lUpdate(false);
     QTRY_COMPARE(proxy.rowCount(), 3);
-    QCOMPARE(resets.count(), 1);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(removed.count(), 2);
+    QCOMPARE(inserted.count(), 1);
     auto after = list()->getSharedList<CallHistoryCore>();
     QCOMPARE(after.at(0), before.at(0));
     QCOMPARE(after.at(1), before.at(2));
@@ -262,7 +273,7 @@ void TestCallHistoryList::reloadKeepsTheEntriesOfUnchangedLogs() {
     QSignalSpy aboutToReset(list().get(), &QAbstractItemModel::modelAboutToBeReset);
     emit list()->lUpdate(false);
     proxy.reload();
-    QTRY_COMPARE(resets.count(), 2);
+    QTRY_COMPARE(resets.count(), 1);
     QCOMPARE(aboutToReset.count(), 1);
     QCOMPARE(list()->getSharedList<CallHistoryCore>(), after);
 
@@ -270,8 +281,8 @@ void TestCallHistoryList::reloadKeepsTheEntriesOfUnchangedLogs() {
     const QWeakPointer<CallHistoryCore> replaced = after.at(2);
     last->setStatus(vorlane::CallStatus::Missed);
     emit list()->lUpdate(false);
-    QTRY_COMPARE(resets.count(), 3);
-    QCOMPARE(list()->getAt<CallHistoryCore>(2)->getStatus(), VorlaneEnums::CallStatus::Missed);
+    QTRY_COMPARE(list()->getAt<CallHistoryCore>(2)->getStatus(), VorlaneEnums::CallStatus::Missed);
+    QCOMPARE(resets.count(), 1);
     before.clear();
     after.clear();
     QTRY_VERIFY(replaced.isNull());

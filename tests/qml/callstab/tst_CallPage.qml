@@ -127,6 +127,8 @@ TestCase {
     function test_1_deletingTheHistoryShowsTheEmptyState() {
         answeredCall("dave")
         tryVerify(() => history().count > 0, 15000)
+        // An inserted row reaches the view's count notification when the view lays out.
+        waitForItemPolished(history())
         verify(historyPart("historySearchBar").visible)
         verify(!historyPart("historyEmptyText").visible)
         compare(page.showDefaultItem, false)

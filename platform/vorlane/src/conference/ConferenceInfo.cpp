@@ -1,5 +1,8 @@
 #include "vorlane/ConferenceInfo.hpp"
 
+#include "conference/MeetingCalendar.hpp"
+#include "vorlane/Content.hpp"
+
 #include "vorlane/Factory.hpp"
 #include "vorlane/ParticipantInfo.hpp"
 
@@ -29,6 +32,13 @@ std::shared_ptr<ConferenceInfo> Factory::createConferenceInfo() const {
 
 std::shared_ptr<ParticipantInfo> Factory::createParticipantInfo(const std::shared_ptr<const Address> &address) const {
     return address ? std::make_shared<ParticipantInfo>(address) : nullptr;
+}
+
+std::shared_ptr<ConferenceInfo>
+Factory::createConferenceInfoFromIcalendarContent(const std::shared_ptr<const Content> &content) const {
+    if (!content || !content->isIcalendar())
+        return nullptr;
+    return meetingCalendar::parse(content->getUtf8Text(), nullptr);
 }
 
 } // namespace vorlane

@@ -2,8 +2,6 @@
 #include "conference/MeetingCalendar.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/ConferenceInfo.hpp"
-#include "vorlane/Content.hpp"
-#include "vorlane/Factory.hpp"
 #include "vorlane/ParticipantInfo.hpp"
 
 #include <QDateTime>
@@ -186,13 +184,6 @@ std::string meetingCalendar::compose(const ConferenceInfo &info, int sequence, b
         text += "STATUS:CANCELLED\r\n";
     text += "END:VEVENT\r\nEND:VCALENDAR\r\n";
     return text;
-}
-
-std::shared_ptr<ConferenceInfo>
-Factory::createConferenceInfoFromIcalendarContent(const std::shared_ptr<const Content> &content) const {
-    if (!content || !content->isIcalendar())
-        return nullptr;
-    return meetingCalendar::parse(content->getUtf8Text(), nullptr);
 }
 
 } // namespace vorlane

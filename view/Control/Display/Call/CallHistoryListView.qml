@@ -18,6 +18,8 @@ ListView {
     property bool keyboardFocus: FocusHelper.keyboardFocus
     property bool lastFocusByNavigationKeyboard: false
     property int lastMouseContainsIndex: -1
+    // A row came in at the top since the view last counted its rows.
+    property bool newestInserted: false
 
     signal resultsReceived
 
@@ -73,8 +75,9 @@ ListView {
     }
 
     clip: true
-    // Rows that scroll out are kept and given to the rows that come in: a page makes few new items.
-    reuseItems: true
+    // Rows are not pooled: an ended call inserts its row at the top and pushes one out at the bottom, and a
+    // pool would keep every row pushed out alive.
+    reuseItems: false
     keyNavigationEnabled: false
     activeFocusOnTab: true
     flickDeceleration: 10000
@@ -84,6 +87,10 @@ ListView {
 
     Component.onCompleted: cacheBuffer = Math.max(0, height)
     onCountChanged: {
+        if (newestInserted) {
+            newestInserted = false
+            currentIndex = 0
+        }
         // A reset may leave the current row past the end.
         if (currentIndex >= count)
             currentIndex = count - 1
@@ -153,6 +160,12 @@ ListView {
         onListAboutToBeReset: mainItem.loading = true
         onModelAboutToBeReset: mainItem.loading = true
         onModelReset: mainItem.resultsReceived()
+        // A call that ended comes in as the newest row; as after a reload, it becomes the current one once the
+        // view has taken the row (it moves its current row down on an insert above it).
+        onRowsInserted: (parent, first) => {
+            if (first === 0)
+                mainItem.newestInserted = true
+        }
     }
 
     // The page's delete-all confirmation empties the whole history.

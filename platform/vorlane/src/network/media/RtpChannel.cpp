@@ -5,7 +5,6 @@
 
 #include <QRandomGenerator>
 #include <QSocketNotifier>
-#include <srtp2/srtp.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,14 +15,12 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 #include <vector>
 
 namespace vorlane {
 
 namespace {
 
-constexpr size_t kSrtpKeyLength = 30;
 // Media ports: an even one for RTP and the next for RTCP, in the range ephemeral ports rarely take.
 constexpr int kFirstPort = 20000;
 constexpr int kLastPort = 32000;
@@ -31,23 +28,6 @@ constexpr int kPortAttempts = 64;
 // Smallest RTCP packet: one header and a sender's SSRC.
 constexpr int kMinRtcp = 8;
 constexpr std::size_t kMaxDatagram = 65536;
-
-srtp_t createSrtp(const std::string &key, srtp_ssrc_type_t direction) {
-    static std::once_flag initialized;
-    std::call_once(initialized, [] { srtp_init(); });
-    if (key.size() != kSrtpKeyLength)
-        return nullptr;
-    srtp_policy_t policy;
-    std::memset(&policy, 0, sizeof(policy));
-    srtp_crypto_policy_set_aes_cm_128_hmac_sha1_80(&policy.rtp);
-    srtp_crypto_policy_set_aes_cm_128_hmac_sha1_80(&policy.rtcp);
-    policy.ssrc.type = direction;
-    std::string material = key;
-    policy.key = reinterpret_cast<unsigned char *>(material.data());
-    policy.window_size = 128;
-    srtp_t session = nullptr;
-    return srtp_create(&session, &policy) == srtp_err_status_ok ? session : nullptr;
-}
 
 // The socket address of `address` for a socket of `family`: an IPv4 address reaches an IPv6 socket mapped.
 bool toSocketAddress(const QHostAddress &address, quint16 port, int family, sockaddr_storage &out, socklen_t &length) {
@@ -88,7 +68,6 @@ RtpChannel::RtpChannel(const QHostAddress &bindAddress)
 
 RtpChannel::~RtpChannel() {
     close();
-    releaseKeys();
 }
 
 bool RtpChannel::open(QObject *owner, const std::function<void()> &onRtp, const std::function<void()> &onRtcp) {
@@ -189,54 +168,23 @@ void RtpChannel::preparePeer() {
             socket->peerLength = 0;
 }
 
-void RtpChannel::releaseKeys() {
-    if (m_protect)
-        srtp_dealloc(m_protect);
-    if (m_unprotect)
-        srtp_dealloc(m_unprotect);
-    m_protect = nullptr;
-    m_unprotect = nullptr;
-}
-
 bool RtpChannel::setKeys(const std::string &sending, const std::string &receiving) {
-    srtp_t protect = createSrtp(sending, ssrc_any_outbound);
-    srtp_t unprotect = createSrtp(receiving, ssrc_any_inbound);
-    if (!protect || !unprotect) {
-        if (protect)
-            srtp_dealloc(protect);
-        if (unprotect)
-            srtp_dealloc(unprotect);
-        return false;
-    }
-    releaseKeys();
-    m_protect = protect;
-    m_unprotect = unprotect;
-    return true;
+    return m_srtp.setKeys(sending, receiving);
 }
 
 bool RtpChannel::sendRtp(QByteArray packet) {
     if (!isOpen() || !m_remotePort)
         return false;
-    if (m_protect) {
-        int length = int(packet.size());
-        packet.resize(length + SRTP_MAX_TRAILER_LEN);
-        if (srtp_protect(m_protect, packet.data(), &length) != srtp_err_status_ok)
-            return false;
-        packet.truncate(length);
-    }
+    if (!m_srtp.protectRtp(packet))
+        return false;
     return send(m_rtp, packet);
 }
 
 bool RtpChannel::sendRtcp(QByteArray packet) {
     if (!isOpen() || !m_remotePort)
         return false;
-    if (m_protect) {
-        int length = int(packet.size());
-        packet.resize(length + SRTP_MAX_TRAILER_LEN + 4);
-        if (srtp_protect_rtcp(m_protect, packet.data(), &length) != srtp_err_status_ok)
-            return false;
-        packet.truncate(length);
-    }
+    if (!m_srtp.protectRtcp(packet))
+        return false;
     return send(m_rtcp, packet);
 }
 
@@ -301,12 +249,8 @@ std::optional<QByteArray> RtpChannel::readRtp() {
         // Only the negotiated peer is heard, and only what reads as RTP goes to the decryption.
         if (!fromPeer(from, fromPort, m_remotePort) || !rtp::readHeader(packet.constData(), int(packet.size())))
             continue;
-        if (m_unprotect) {
-            int length = int(packet.size());
-            if (srtp_unprotect(m_unprotect, packet.data(), &length) != srtp_err_status_ok)
-                continue;
-            packet.truncate(length);
-        }
+        if (!m_srtp.unprotectRtp(packet))
+            continue;
         m_lastRtpArrival = arrival;
         return packet;
     }
@@ -331,12 +275,8 @@ std::optional<QByteArray> RtpChannel::readRtcp() {
         --m_rtcpShare;
         if (packet.size() < kMinRtcp || !fromPeer(from, fromPort, quint16(m_remotePort + 1)))
             continue;
-        if (m_unprotect) {
-            int length = int(packet.size());
-            if (srtp_unprotect_rtcp(m_unprotect, packet.data(), &length) != srtp_err_status_ok)
-                continue;
-            packet.truncate(length);
-        }
+        if (!m_srtp.unprotectRtcp(packet))
+            continue;
         return packet;
     }
     return std::nullopt;

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QHostAddress>
 
+#include "network/media/SrtpSession.hpp"
+
 #include <sys/socket.h>
 
 #include <functional>
@@ -12,7 +14,6 @@
 
 class QObject;
 class QSocketNotifier;
-struct srtp_ctx_t_;
 
 namespace vorlane {
 
@@ -68,7 +69,6 @@ private:
     void preparePeer();
     static void closeSocket(Socket &socket);
     static bool send(const Socket &socket, const QByteArray &packet);
-    void releaseKeys();
     [[nodiscard]] bool fromPeer(const QHostAddress &from, quint16 fromPort, quint16 peerPort) const;
     // The next datagram waiting on the socket; null once none waits. `arrival`: when the system received it
     // (real-time clock, nanoseconds), where the socket records it.
@@ -82,8 +82,7 @@ private:
     qint64 m_lastRtpArrival = 0;
     QHostAddress m_remote;
     quint16 m_remotePort = 0;
-    srtp_ctx_t_ *m_protect = nullptr;
-    srtp_ctx_t_ *m_unprotect = nullptr;
+    SrtpSession m_srtp;
     std::vector<char> m_datagram; // room for any datagram, read into at once
     int m_rtpShare = 0;           // datagrams still to read on this wake
     int m_rtcpShare = 0;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <string>
+
+struct srtp_ctx_t_;
+
+namespace vorlane {
+
+// SRTP and SRTCP protection of one media stream (RFC 3711, AES_CM_128_HMAC_SHA1_80): the keys this side sends
+// with and the peer's. Without keys every packet passes as it is.
+class SrtpSession {
+public:
+    SrtpSession() = default;
+    ~SrtpSession();
+    SrtpSession(const SrtpSession &) = delete;
+    SrtpSession &operator=(const SrtpSession &) = delete;
+
+    // The 30-byte master keys and salts of both directions. False when either is unusable; the session then
+    // stays as it was.
+    bool setKeys(const std::string &sending, const std::string &receiving);
+    [[nodiscard]] bool isKeyed() const { return m_protect != nullptr; }
+
+    // Each turns a packet into what goes out or comes in, in place; false (the packet then unusable) when it
+    // cannot be protected, or fails authentication, replays or is malformed.
+    bool protectRtp(QByteArray &packet);
+    bool protectRtcp(QByteArray &packet);
+    bool unprotectRtp(QByteArray &packet);
+    bool unprotectRtcp(QByteArray &packet);
+
+private:
+    void release();
+
+    srtp_ctx_t_ *m_protect = nullptr;
+    srtp_ctx_t_ *m_unprotect = nullptr;
+};
+
+} // namespace vorlane
