@@ -41,6 +41,7 @@ private slots:
 
     void fixtureMessagesTakeReactions();
     void sentMessageComesBackAfterARestart();
+    void liveChatComesBackAfterARestart();
     void damagedStateRestoresNothing_data();
     void damagedStateRestoresNothing();
 
@@ -150,6 +151,27 @@ void TestDemoBusinessFake::sentMessageComesBackAfterARestart() {
 
     // A next upload gets a name of its own, never one of the restored objects.
     QCOMPARE(m_bench->fake().chatApi().uploads(), 1);
+}
+
+void TestDemoBusinessFake::liveChatComesBackAfterARestart() {
+    BusinessFakeLiveChat &liveChat = m_bench->fake().liveChat();
+    const QString id = liveChat.conversations().first().toObject().value("id").toString();
+    QJsonArray messages = liveChat.messages(id);
+    QVERIFY(!messages.isEmpty());
+    messages.append(QJsonObject{{"id", 99001},
+                                {"conversation_id", id},
+                                {"direction", "outgoing"},
+                                {"content", "Kept for the next run"},
+                                {"created_at", 1766000000}});
+    liveChat.setMessages(id, messages);
+    const QString state = m_folder->filePath(QStringLiteral("state.json"));
+    QVERIFY(m_bench->fake().saveState(state));
+
+    m_bench->reset();
+    QVERIFY(liveChat.messages(id).isEmpty());
+    m_bench->fake().seedForDevelopment();
+    QVERIFY(m_bench->fake().restoreState(state));
+    QCOMPARE(liveChat.messages(id), messages);
 }
 
 void TestDemoBusinessFake::damagedStateRestoresNothing_data() {

@@ -124,6 +124,7 @@ bool BusinessFake::saveState(const QString &path) {
     const QJsonObject state{{QStringLiteral("history"), m_messaging.history().saved()},
                             {QStringLiteral("reactions"), m_chatApi.reactions().saved()},
                             {QStringLiteral("storage"), m_storage.saved()},
+                            {QStringLiteral("liveChat"), m_liveChat.saved()},
                             {QStringLiteral("uploads"), m_chatApi.uploads()}};
     return writeFile(path, QJsonDocument(state).toJson(QJsonDocument::Compact));
 }
@@ -139,7 +140,10 @@ bool BusinessFake::restoreState(const QString &path) {
     BusinessFakeChatHistory history(QStringLiteral("chat.") + TolvarServiceConfig().domain);
     BusinessFakeReactions reactions(QStringLiteral("chat.") + TolvarServiceConfig().domain);
     BusinessFakeStorage storage{TolvarServiceConfig()};
+    BusinessFakeLiveChat liveChat{TolvarServiceConfig()};
     if (!state.value(QLatin1String("uploads")).isDouble() ||
+        (state.contains(QLatin1String("liveChat")) &&
+         !liveChat.restore(state.value(QLatin1String("liveChat")).toObject())) ||
         !history.restore(state.value(QLatin1String("history")).toObject()) ||
         !reactions.restore(state.value(QLatin1String("reactions")).toObject()) ||
         !storage.restore(state.value(QLatin1String("storage")).toObject()))
@@ -147,6 +151,9 @@ bool BusinessFake::restoreState(const QString &path) {
     m_messaging.history().restore(state.value(QLatin1String("history")).toObject());
     m_chatApi.reactions().restore(state.value(QLatin1String("reactions")).toObject());
     m_storage.restore(state.value(QLatin1String("storage")).toObject());
+    // A state without the live chat leaves its seed.
+    if (state.contains(QLatin1String("liveChat")))
+        m_liveChat.restore(state.value(QLatin1String("liveChat")).toObject());
     m_chatApi.setUploads(state.value(QLatin1String("uploads")).toInt());
     return true;
 }
