@@ -42,6 +42,7 @@ private slots:
     void fixtureMessagesTakeReactions();
     void sentMessageComesBackAfterARestart();
     void liveChatComesBackAfterARestart();
+    void socialInboxComesBackAfterARestart();
     void damagedStateRestoresNothing_data();
     void damagedStateRestoresNothing();
 
@@ -172,6 +173,22 @@ void TestDemoBusinessFake::liveChatComesBackAfterARestart() {
     m_bench->fake().seedForDevelopment();
     QVERIFY(m_bench->fake().restoreState(state));
     QCOMPARE(liveChat.messages(id), messages);
+}
+
+void TestDemoBusinessFake::socialInboxComesBackAfterARestart() {
+    BusinessFakeSocial &social = m_bench->fake().social();
+    social.setConversation(QStringLiteral("kept-thread"),
+                           {QJsonObject{{"id", 1}, {"direction", "outbound"}, {"text", "Kept for the next run"}}},
+                           {{"muted", false}});
+    const QJsonObject before = social.saved();
+    const QString state = m_folder->filePath(QStringLiteral("state.json"));
+    QVERIFY(m_bench->fake().saveState(state));
+
+    m_bench->reset();
+    m_bench->fake().seedForDevelopment();
+    QVERIFY(social.saved() != before);
+    QVERIFY(m_bench->fake().restoreState(state));
+    QCOMPARE(social.saved(), before);
 }
 
 void TestDemoBusinessFake::damagedStateRestoresNothing_data() {

@@ -125,6 +125,7 @@ bool BusinessFake::saveState(const QString &path) {
                             {QStringLiteral("reactions"), m_chatApi.reactions().saved()},
                             {QStringLiteral("storage"), m_storage.saved()},
                             {QStringLiteral("liveChat"), m_liveChat.saved()},
+                            {QStringLiteral("social"), m_social.saved()},
                             {QStringLiteral("uploads"), m_chatApi.uploads()}};
     return writeFile(path, QJsonDocument(state).toJson(QJsonDocument::Compact));
 }
@@ -141,9 +142,11 @@ bool BusinessFake::restoreState(const QString &path) {
     BusinessFakeReactions reactions(QStringLiteral("chat.") + TolvarServiceConfig().domain);
     BusinessFakeStorage storage{TolvarServiceConfig()};
     BusinessFakeLiveChat liveChat{TolvarServiceConfig()};
+    BusinessFakeSocial social{TolvarServiceConfig()};
     if (!state.value(QLatin1String("uploads")).isDouble() ||
         (state.contains(QLatin1String("liveChat")) &&
          !liveChat.restore(state.value(QLatin1String("liveChat")).toObject())) ||
+        (state.contains(QLatin1String("social")) && !social.restore(state.value(QLatin1String("social")).toObject())) ||
         !history.restore(state.value(QLatin1String("history")).toObject()) ||
         !reactions.restore(state.value(QLatin1String("reactions")).toObject()) ||
         !storage.restore(state.value(QLatin1String("storage")).toObject()))
@@ -151,9 +154,11 @@ bool BusinessFake::restoreState(const QString &path) {
     m_messaging.history().restore(state.value(QLatin1String("history")).toObject());
     m_chatApi.reactions().restore(state.value(QLatin1String("reactions")).toObject());
     m_storage.restore(state.value(QLatin1String("storage")).toObject());
-    // A state without the live chat leaves its seed.
+    // A state without the live chat or the social inbox leaves its seed.
     if (state.contains(QLatin1String("liveChat")))
         m_liveChat.restore(state.value(QLatin1String("liveChat")).toObject());
+    if (state.contains(QLatin1String("social")))
+        m_social.restore(state.value(QLatin1String("social")).toObject());
     m_chatApi.setUploads(state.value(QLatin1String("uploads")).toInt());
     return true;
 }

@@ -36,8 +36,8 @@ public:
     // and the demo account signing in as the client's owner, for whom the AI assistant is offered.
     void seedForDevelopment();
     // What users did on the fake's team chat and SMS (the histories, read marks, created rooms, reactions and the
-    // object store) and on its live chat written to `path`, and read back from it at a next start. A missing file restores nothing and
-    // succeeds; a damaged one restores nothing and fails.
+    // object store), on its live chat and in its social inbox written to `path`, and read back from it at a next start.
+    // A missing file restores nothing and succeeds; a damaged one restores nothing and fails.
     bool saveState(const QString &path);
     bool restoreState(const QString &path);
     // The demo sign-in answer with the CRM role of the client's owner.
