@@ -23,6 +23,7 @@
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/friend/FriendsManager.hpp"
+#include "service/DevelopmentNetworkFactory.hpp"
 #include "service/TolvarService.hpp"
 #include <QQuickWindow>
 
@@ -492,7 +493,15 @@ void App::initCppInterfaces() {
     VorlaneEnums::registerMetaTypes();
     MaskedTextAccessibility::install();
     SettingsCppType::setProvider([] { return App::getInstance()->getSettings().get(); });
-    TolvarService::setQmlConfig(TolvarServiceConfig::fromEnvironment());
+    const TolvarServiceConfig business = TolvarServiceConfig::fromEnvironment();
+    TolvarService::setQmlConfig(business);
+    // Images the views load from a development environment's hosts take the same way as the business requests. The
+    // factory outlives every engine that uses it.
+    static std::unique_ptr<DevelopmentNetworkFactory> developmentNetwork;
+    if (m_engine && DevelopmentNetworkFactory::applies(business)) {
+        developmentNetwork = std::make_unique<DevelopmentNetworkFactory>(business);
+        m_engine->setNetworkAccessManagerFactory(developmentNetwork.get());
+    }
 }
 
 App *App::create(QQmlEngine *, QJSEngine *) {

@@ -3,7 +3,8 @@
 # Unless given --no-demo, it first starts the local demo environment in $build/demo (a SIP server, answering
 # peers and the fake business servers, all on 127.0.0.1) and starts the application with a data folder of its
 # own there, pointed at that environment; the environment stops with the application. One demo at a time. The
-# application's demo data (session, history, settings) stays between runs; --fresh starts it from nothing.
+# application's demo data (session, history, settings) and what was done on the fake business servers (messages
+# sent, read marks, reactions, uploaded files) stay between runs; --fresh starts both from nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVAR_BUILD_DIR:-$root/build}

@@ -1286,6 +1286,11 @@ Ablauf: %1</translation>
         <translation>Lautsprecher</translation>
     </message>
     <message>
+        <source>multimedia_settings_no_device</source>
+        <extracomment>Shown in a device choice that lists no device</extracomment>
+        <translation>Kein Gerät gefunden</translation>
+    </message>
+    <message>
         <source>multimedia_settings_microphone_title</source>
         <translation>Mikrofon</translation>
     </message>

@@ -1286,6 +1286,11 @@ Expiration : %1</translation>
         <translation>Haut-parleurs</translation>
     </message>
     <message>
+        <source>multimedia_settings_no_device</source>
+        <extracomment>Shown in a device choice that lists no device</extracomment>
+        <translation>Aucun périphérique trouvé</translation>
+    </message>
+    <message>
         <source>multimedia_settings_microphone_title</source>
         <translation>Microphone</translation>
     </message>

@@ -189,6 +189,15 @@ void TestDemoEnvironment::startsAgainAfterAKill() {
     QVERIFY(rc.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QVERIFY(rc.write("[sound]\nnoise_suppression=1\n\n[sip]\nguess_hostname=0\nbind_address=10.0.0.1\n") > 0);
     rc.close();
+    // What was done on the fake business servers is read back at the next start and saved again at its stop.
+    const QString state = DemoEnvironment::businessStateFile(folder.path());
+    QFile saved(state);
+    QVERIFY(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(saved.write(R"({"history":{"histories":{"team:301":[{"id":"kept-1","room":301,"from":17,)"
+                        R"("msg":"Sent in the last run","files":[],"time":"2026-12-01T10:00:00.000Z","status":2}]},)"
+                        R"("createdRooms":[],"listChanges":{}},"reactions":{"messages":{}},)"
+                        R"("storage":{"objects":{}},"uploads":3})") > 0);
+    saved.close();
     for (const bool fresh : {false, true}) {
         QProcess next;
         QVERIFY2(startIn(next, folder.path(), fresh ? QStringList{QStringLiteral("--fresh")} : QStringList()),
@@ -206,6 +215,16 @@ void TestDemoEnvironment::startsAgainAfterAKill() {
         next.terminate();
         QVERIFY(next.waitForFinished(30000));
         QCOMPARE(next.exitCode(), 0);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QJsonObject kept = QJsonDocument::fromJson(saved.readAll()).object();
+        saved.close();
+        QCOMPARE(kept.value(QLatin1String("history"))
+                     .toObject()
+                     .value(QLatin1String("histories"))
+                     .toObject()
+                     .contains(QLatin1String("team:301")),
+                 !fresh);
+        QCOMPARE(kept.value(QLatin1String("uploads")).toInt(), fresh ? 0 : 3);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QQuickTextureFactory>
+#include <QSet>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,8 @@ private slots:
     void iconFallback_data();
     void iconFallback();
     void iconDefaultSizeFollowsScreenRatio();
+    void illustrationsInColour_data();
+    void illustrationsInColour();
     void windowWithoutIconGivesEmptyPicture();
     void avatarStaysInItsFolder_data();
     void avatarStaysInItsFolder();
@@ -86,6 +89,35 @@ void tst_ImageProviders::iconTint_data() {
     QTest::newRow("half-transparent colour") << "phone.svg?color=%2380FF0000" << QColor(255, 0, 0, 128);
     QTest::newRow("no query keeps own colours") << "phone.svg" << QColor(0, 0, 0);
     QTest::newRow("unreadable colour keeps own colours") << "phone.svg?color=notacolour" << QColor(0, 0, 0);
+}
+
+// The account assistant's large pictures are drawings in the style's colours, not an icon's black glyph blown up.
+void tst_ImageProviders::illustrationsInColour_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("sign-in picture") << QStringLiteral("login_image.svg") << QSize(395, 350);
+    QTest::newRow("code check picture") << QStringLiteral("verif_page_image.svg") << QSize(395, 350);
+    QTest::newRow("bottom band") << QStringLiteral("crestavel.svg") << QSize(1512, 108);
+}
+
+void tst_ImageProviders::illustrationsInColour() {
+    QFETCH(QString, id);
+    QFETCH(QSize, size);
+    ImageProvider provider;
+    const QImage image = respond(provider, id, size).first.convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), size);
+    QSet<QRgb> colours;
+    int dark = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() < 250)
+                continue;
+            colours.insert(pixel.rgb());
+            dark += pixel.lightness() < 40 ? 1 : 0;
+        }
+    QCOMPARE(dark, 0);
+    QVERIFY2(colours.size() >= 2, qPrintable(QString::number(colours.size())));
 }
 
 void tst_ImageProviders::iconTint() {

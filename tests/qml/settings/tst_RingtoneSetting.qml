@@ -38,6 +38,7 @@ FrameTestCase {
             property string ringtoneName
             property url ringtoneFolder
             property var ringtonePresets: []
+            property var playbackDevices: []
             property bool isSaved: true
             function importRingtone(url) {
                 return "Choose an audio file from your computer."
@@ -240,6 +241,29 @@ FrameTestCase {
         verify(Qt.colorEqual(note.color, errorColor))
         compare(card.previewPending, false)
         compare(child(card, "previewButton").text, "Preview")
+    }
+
+    // A player that cannot be built reports an error at once. With an output device that is a fault the note
+    // shows; on a machine without any sound output it is not, until the user asks for a preview.
+    function test_playerErrorWithoutOutput_data() {
+        return [
+            { tag: "an output device", devices: [{ id: "out", display_name: "Out" }], asked: false, shown: true },
+            { tag: "no output device", devices: [], asked: false, shown: false },
+            { tag: "no output device, preview asked", devices: [], asked: true, shown: true }
+        ]
+    }
+
+    function test_playerErrorWithoutOutput(data) {
+        const settings = createTemporaryObject(emptySettingsComponent, testCase,
+                                               { playbackDevices: data.devices })
+        const card = createTemporaryObject(cardComponent, testCase, { settings: settings })
+        card.previewAsked = data.asked
+        child(card, "ringtonePlayer").errorChanged("no sound card")
+        compare(card.errorText, data.shown ? previewError : "")
+        const note = child(card, "ringtoneNote")
+        compare(note.text, data.shown ? previewError : hint)
+        verify(Qt.colorEqual(note.color, data.shown ? errorColor : noteColor))
+        compare(child(card, "previewButton").enabled, false)
     }
 
     function test_columns_data() {

@@ -58,6 +58,17 @@ bool BusinessFake::start() {
 }
 
 void BusinessFake::seedForDevelopment() {
+    // Every message takes reactions the way the service offers them: a team message in its conversation, an SMS in
+    // the workspace only, never through the SMS provider.
+    BusinessFakeReactions &reactions = m_chatApi.reactions();
+    reactions.setDefaultCapabilities(QStringLiteral("team"),
+                                     {{QStringLiteral("supported"), true}, {QStringLiteral("scope"), "conversation"}});
+    reactions.setDefaultCapabilities(QStringLiteral("sms"), {{QStringLiteral("supported"), true},
+                                                             {QStringLiteral("scope"), "workspace"},
+                                                             {QStringLiteral("recipientVisible"), false},
+                                                             {QStringLiteral("providerReactions"), false}});
+    m_messaging.history().setRowView(
+        [&reactions](const QString &channel, const QJsonObject &row) { return reactions.withReactions(channel, row); });
     m_social.useDataSet(QString::fromLatin1(BusinessFakeSocial::kDevelopmentSet));
     m_liveChat.seedForDevelopment();
     AssistantMediaSeed::add(*this);
@@ -108,6 +119,49 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
     return file.commit();
 }
 } // namespace
+
+bool BusinessFake::saveState(const QString &path) {
+    const QJsonObject state{{QStringLiteral("history"), m_messaging.history().saved()},
+                            {QStringLiteral("reactions"), m_chatApi.reactions().saved()},
+                            {QStringLiteral("storage"), m_storage.saved()},
+                            {QStringLiteral("liveChat"), m_liveChat.saved()},
+                            {QStringLiteral("social"), m_social.saved()},
+                            {QStringLiteral("uploads"), m_chatApi.uploads()}};
+    return writeFile(path, QJsonDocument(state).toJson(QJsonDocument::Compact));
+}
+
+bool BusinessFake::restoreState(const QString &path) {
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
+    // Checked whole before anything changes.
+    BusinessFakeChatHistory history(QStringLiteral("chat.") + TolvarServiceConfig().domain);
+    BusinessFakeReactions reactions(QStringLiteral("chat.") + TolvarServiceConfig().domain);
+    BusinessFakeStorage storage{TolvarServiceConfig()};
+    BusinessFakeLiveChat liveChat{TolvarServiceConfig()};
+    BusinessFakeSocial social{TolvarServiceConfig()};
+    if (!state.value(QLatin1String("uploads")).isDouble() ||
+        (state.contains(QLatin1String("liveChat")) &&
+         !liveChat.restore(state.value(QLatin1String("liveChat")).toObject())) ||
+        (state.contains(QLatin1String("social")) && !social.restore(state.value(QLatin1String("social")).toObject())) ||
+        !history.restore(state.value(QLatin1String("history")).toObject()) ||
+        !reactions.restore(state.value(QLatin1String("reactions")).toObject()) ||
+        !storage.restore(state.value(QLatin1String("storage")).toObject()))
+        return false;
+    m_messaging.history().restore(state.value(QLatin1String("history")).toObject());
+    m_chatApi.reactions().restore(state.value(QLatin1String("reactions")).toObject());
+    m_storage.restore(state.value(QLatin1String("storage")).toObject());
+    // A state without the live chat or the social inbox leaves its seed.
+    if (state.contains(QLatin1String("liveChat")))
+        m_liveChat.restore(state.value(QLatin1String("liveChat")).toObject());
+    if (state.contains(QLatin1String("social")))
+        m_social.restore(state.value(QLatin1String("social")).toObject());
+    m_chatApi.setUploads(state.value(QLatin1String("uploads")).toInt());
+    return true;
+}
 
 bool BusinessFake::writeDevelopmentFile(const QString &path) const {
     return writeFile(path, config().toJson(m_server.caFilePath()));

@@ -35,6 +35,11 @@ public:
     // What a developer's fake shows beyond the fixtures: the full social inbox, a live chat, a few message templates,
     // and the demo account signing in as the client's owner, for whom the AI assistant is offered.
     void seedForDevelopment();
+    // What users did on the fake's team chat and SMS (the histories, read marks, created rooms, reactions and the
+    // object store), on its live chat and in its social inbox written to `path`, and read back from it at a next start.
+    // A missing file restores nothing and succeeds; a damaged one restores nothing and fails.
+    bool saveState(const QString &path);
+    bool restoreState(const QString &path);
     // The demo sign-in answer with the CRM role of the client's owner.
     [[nodiscard]] static QJsonObject ownerLoginAnswer();
     // Every sign-in is answered with `answer`.

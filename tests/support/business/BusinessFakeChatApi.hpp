@@ -28,6 +28,10 @@ public:
     // "upload" answers with this status (links only with a 2xx one).
     void setUploadStatus(int status) { m_uploadStatus = status; }
     void reset();
+    // The number of upload addresses handed out, which names the next object; kept with the store's objects so that
+    // a restored store is never written over.
+    [[nodiscard]] int uploads() const { return m_uploads; }
+    void setUploads(int uploads) { m_uploads = uploads; }
     // "conversation-visibility/team" and ".../sms".
     [[nodiscard]] BusinessFakeConversationVisibility &visibility() { return m_visibility; }
     // "visibility/team" and ".../sms": the messages the demo user has hidden.

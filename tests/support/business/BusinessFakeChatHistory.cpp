@@ -68,8 +68,8 @@ std::optional<QJsonObject> BusinessFakeChatHistory::answer(const QString &method
         return QJsonObject{{QStringLiteral("result"), changedList(kTeam, rooms)}};
     }
     if (method == QLatin1String("getUserSmsPartiesV2") && changed)
-        return QJsonObject{
-            {QStringLiteral("result"), changedList(kSms, fixture(QStringLiteral("getUserSmsPartiesV2.json")).toArray())}};
+        return QJsonObject{{QStringLiteral("result"),
+                            changedList(kSms, fixture(QStringLiteral("getUserSmsPartiesV2.json")).toArray())}};
     return std::nullopt;
 }
 
@@ -88,6 +88,37 @@ void BusinessFakeChatHistory::reset() {
     m_readMarkAnswer = ReadMarkAnswer::Confirm;
     m_sendReply = SendReply::Echo;
     m_pageSize = 0;
+    m_rowView = {};
+}
+
+QJsonObject BusinessFakeChatHistory::saved() const {
+    QJsonObject histories;
+    for (auto entry = m_histories.cbegin(); entry != m_histories.cend(); ++entry)
+        histories.insert(entry.key(), entry.value());
+    QJsonObject changes;
+    for (auto entry = m_listChanges.cbegin(); entry != m_listChanges.cend(); ++entry)
+        changes.insert(entry.key(), entry.value());
+    return {{QStringLiteral("histories"), histories},
+            {QStringLiteral("createdRooms"), m_createdRooms},
+            {QStringLiteral("listChanges"), changes}};
+}
+
+bool BusinessFakeChatHistory::restore(const QJsonObject &state) {
+    const QJsonValue histories = state.value(QLatin1String("histories"));
+    const QJsonValue rooms = state.value(QLatin1String("createdRooms"));
+    const QJsonValue changes = state.value(QLatin1String("listChanges"));
+    if (!histories.isObject() || !rooms.isArray() || !changes.isObject())
+        return false;
+    m_histories.clear();
+    const QJsonObject historyObject = histories.toObject();
+    for (auto entry = historyObject.begin(); entry != historyObject.end(); ++entry)
+        m_histories.insert(entry.key(), entry.value().toArray());
+    m_createdRooms = rooms.toArray();
+    m_listChanges.clear();
+    const QJsonObject changeObject = changes.toObject();
+    for (auto entry = changeObject.begin(); entry != changeObject.end(); ++entry)
+        m_listChanges.insert(entry.key(), entry.value().toObject());
+    return true;
 }
 
 QJsonArray &BusinessFakeChatHistory::rows(const QString &channel, const QString &target) {
@@ -111,7 +142,7 @@ QJsonObject BusinessFakeChatHistory::page(const QString &channel, const QJsonArr
     QJsonArray list;
     const qsizetype end = m_pageSize > 0 ? std::min<qsizetype>(all.size(), qsizetype(offset) + m_pageSize) : all.size();
     for (qsizetype i = offset; i < end; ++i)
-        list.append(all.at(i));
+        list.append(m_rowView ? m_rowView(channel, all.at(i).toObject()) : all.at(i));
     return {
         {QStringLiteral("result"), QJsonObject{{QStringLiteral("list"), list}, {QStringLiteral("total"), all.size()}}}};
 }
@@ -128,11 +159,11 @@ QJsonObject BusinessFakeChatHistory::markRead(const QString &channel, const QJso
         QJsonObject row = entry.toObject();
         if (!ids.contains(QJsonValue(idText(row.value(QStringLiteral("id")))))) {
             // An SMS history may hold rows of other numbers, which the party's count leaves out.
-            const bool other = channel == kSms && listKey(kSms, row.value(QStringLiteral("phone")).toString()) !=
-                                                      listKey(kSms, target);
-            const bool incoming = channel == kSms ? row.value(QStringLiteral("dir")).toString() == QLatin1String("i")
-                                                  : idText(row.value(QStringLiteral("from"))) !=
-                                                        QString::number(kCurrentUser);
+            const bool other = channel == kSms &&
+                               listKey(kSms, row.value(QStringLiteral("phone")).toString()) != listKey(kSms, target);
+            const bool incoming = channel == kSms
+                                      ? row.value(QStringLiteral("dir")).toString() == QLatin1String("i")
+                                      : idText(row.value(QStringLiteral("from"))) != QString::number(kCurrentUser);
             stillUnread += !other && incoming && row.value(QStringLiteral("unread")).toBool() ? 1 : 0;
             continue;
         }
@@ -209,10 +240,11 @@ QJsonObject BusinessFakeChatHistory::storeTeamMessage(const QJsonArray &params) 
         known = known || entry.toObject().value(QStringLiteral("id")) == QJsonValue(id);
     if (!known) {
         history.prepend(row);
-        changeListRow(kTeam, room, {{QStringLiteral("latest"), row.value(QStringLiteral("time"))},
-                                    {QStringLiteral("lastMsg"), row.value(QStringLiteral("msg"))}});
+        changeListRow(kTeam, room,
+                      {{QStringLiteral("latest"), row.value(QStringLiteral("time"))},
+                       {QStringLiteral("lastMsg"), row.value(QStringLiteral("msg"))}});
     }
-    QJsonObject message = row;
+    QJsonObject message = m_rowView ? m_rowView(kTeam, row) : row;
     if (m_sendReply == SendReply::Altered)
         message.insert(QStringLiteral("msg"), params.at(1).toString() + QStringLiteral(" (edited)"));
     return {{QStringLiteral("result"), QJsonObject{{QStringLiteral("message"), message}}}};
@@ -259,8 +291,7 @@ QJsonObject BusinessFakeChatHistory::setStatus(const QString &channel, const QSt
     return {};
 }
 
-void BusinessFakeChatHistory::changeListRow(const QString &channel, const QString &target,
-                                            const QJsonObject &members) {
+void BusinessFakeChatHistory::changeListRow(const QString &channel, const QString &target, const QJsonObject &members) {
     QJsonObject &change = m_listChanges[listKey(channel, target)];
     for (auto member = members.begin(); member != members.end(); ++member)
         change.insert(member.key(), member.value());

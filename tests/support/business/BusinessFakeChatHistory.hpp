@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The conversations of the fake messaging host: team-room and SMS histories read from the fixtures
@@ -29,6 +30,12 @@ public:
     [[nodiscard]] std::optional<QJsonObject> answer(const QString &method, const QJsonArray &params);
     void setReadMarkAnswer(ReadMarkAnswer answer) { m_readMarkAnswer = answer; }
     void setSendReply(SendReply reply) { m_sendReply = reply; }
+    // What the server adds to each row it sends from its other records (a message's reactions), by channel.
+    using RowView = std::function<QJsonObject(const QString &channel, const QJsonObject &row)>;
+    void setRowView(RowView view) { m_rowView = std::move(view); }
+    // The whole state as JSON, and the state read back from it (false, and nothing changed, when it is not one).
+    [[nodiscard]] QJsonObject saved() const;
+    bool restore(const QJsonObject &state);
     // Rows per history page; 0 (the default) sends every row from the offset on.
     void setPageSize(int rows) { m_pageSize = rows; }
     // Raises the status of a stored SMS and returns its row; an empty object when there is none.
@@ -63,4 +70,5 @@ private:
     ReadMarkAnswer m_readMarkAnswer = ReadMarkAnswer::Confirm;
     SendReply m_sendReply = SendReply::Echo;
     int m_pageSize = 0;
+    RowView m_rowView;
 };

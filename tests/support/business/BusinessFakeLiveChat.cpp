@@ -61,6 +61,63 @@ BusinessFakeLiveChat::BusinessFakeLiveChat(const TolvarServiceConfig &config)
     reset();
 }
 
+namespace {
+template <typename Value, typename Convert> QJsonObject objectOf(const QHash<QString, Value> &hash, Convert convert) {
+    QJsonObject object;
+    for (auto entry = hash.cbegin(); entry != hash.cend(); ++entry)
+        object.insert(entry.key(), convert(entry.value()));
+    return object;
+}
+} // namespace
+
+QJsonObject BusinessFakeLiveChat::saved() const {
+    QJsonArray hidden;
+    for (const QString &id : m_hiddenConversations)
+        hidden.append(id);
+    return {
+        {QStringLiteral("conversations"), m_conversations},
+        {QStringLiteral("messages"), objectOf(m_messages, [](const QJsonArray &rows) { return rows; })},
+        {QStringLiteral("hiddenMessageIds"), objectOf(m_hiddenMessageIds, [](const QJsonArray &ids) { return ids; })},
+        {QStringLiteral("replies"), objectOf(m_replies, [](const QJsonObject &reply) { return reply; })},
+        {QStringLiteral("files"),
+         objectOf(m_files, [](const QByteArray &bytes) { return QString::fromLatin1(bytes.toBase64()); })},
+        {QStringLiteral("hiddenConversations"), hidden},
+        {QStringLiteral("preferences"), m_preferences},
+        {QStringLiteral("availability"), m_availability}};
+}
+
+bool BusinessFakeLiveChat::restore(const QJsonObject &state) {
+    for (const char *name : {"messages", "hiddenMessageIds", "replies", "files", "availability"})
+        if (!state.value(QLatin1String(name)).isObject())
+            return false;
+    for (const char *name : {"conversations", "hiddenConversations", "preferences"})
+        if (!state.value(QLatin1String(name)).isArray())
+            return false;
+    m_conversations = state.value(QLatin1String("conversations")).toArray();
+    m_preferences = state.value(QLatin1String("preferences")).toArray();
+    m_availability = state.value(QLatin1String("availability")).toObject();
+    m_messages.clear();
+    const QJsonObject messages = state.value(QLatin1String("messages")).toObject();
+    for (auto entry = messages.begin(); entry != messages.end(); ++entry)
+        m_messages.insert(entry.key(), entry.value().toArray());
+    m_hiddenMessageIds.clear();
+    const QJsonObject hiddenIds = state.value(QLatin1String("hiddenMessageIds")).toObject();
+    for (auto entry = hiddenIds.begin(); entry != hiddenIds.end(); ++entry)
+        m_hiddenMessageIds.insert(entry.key(), entry.value().toArray());
+    m_replies.clear();
+    const QJsonObject replies = state.value(QLatin1String("replies")).toObject();
+    for (auto entry = replies.begin(); entry != replies.end(); ++entry)
+        m_replies.insert(entry.key(), entry.value().toObject());
+    m_files.clear();
+    const QJsonObject files = state.value(QLatin1String("files")).toObject();
+    for (auto entry = files.begin(); entry != files.end(); ++entry)
+        m_files.insert(entry.key(), QByteArray::fromBase64(entry.value().toString().toLatin1()));
+    m_hiddenConversations.clear();
+    for (const QJsonValue &id : state.value(QLatin1String("hiddenConversations")).toArray())
+        m_hiddenConversations.insert(id.toString());
+    return true;
+}
+
 void BusinessFakeLiveChat::reset() {
     m_capabilities = fixtureData(m_fixtureHost, QStringLiteral("capabilities"));
     const QJsonObject sites = fixtureData(m_fixtureHost, QStringLiteral("sites"));

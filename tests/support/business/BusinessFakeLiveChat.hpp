@@ -48,6 +48,10 @@ public:
     void install(BusinessFakeServer &server);
     // Back to the fixtures, without scripts or recorded calls.
     void reset();
+    // What the operator did (conversations and their messages, replies, hidden items, files, preferences and
+    // availability) as JSON, and read back from it (false, and nothing changed, when it is not one).
+    [[nodiscard]] QJsonObject saved() const;
+    bool restore(const QJsonObject &state);
 
     // The "data" of the capabilities answer.
     void setCapabilities(const QJsonObject &data) { m_capabilities = data; }

@@ -24,6 +24,7 @@ BusinessFakeReactions::BusinessFakeReactions(const QString &host)
 
 void BusinessFakeReactions::reset() {
     m_messages.clear();
+    m_defaultCapabilities.clear();
     m_answers.clear();
     m_statuses.clear();
     m_failNext = false;
@@ -34,6 +35,61 @@ void BusinessFakeReactions::reset() {
 void BusinessFakeReactions::setMessage(const QString &channel, const QString &id, const QJsonObject &reactions,
                                        int version, const QJsonObject &capabilities) {
     m_messages.insert(messageSlot(channel, id), {reactions, version, capabilities});
+}
+
+void BusinessFakeReactions::setDefaultCapabilities(const QString &channel, const QJsonObject &capabilities) {
+    m_defaultCapabilities.insert(channel, capabilities);
+}
+
+BusinessFakeReactions::Message *BusinessFakeReactions::find(const QString &channel, const QString &id) {
+    const QString slot = messageSlot(channel, id);
+    if (auto found = m_messages.find(slot); found != m_messages.end())
+        return &found.value();
+    const auto capabilities = m_defaultCapabilities.constFind(channel);
+    if (id.isEmpty() || capabilities == m_defaultCapabilities.cend())
+        return nullptr;
+    return &m_messages.insert(slot, {QJsonObject(), 0, *capabilities}).value();
+}
+
+QJsonObject BusinessFakeReactions::withReactions(const QString &channel, const QJsonObject &row) const {
+    const QJsonValue idValue = row.value(QLatin1String("id"));
+    const QString id = idValue.isString() ? idValue.toString() : idValue.toVariant().toString();
+    QJsonObject shown = row;
+    const auto found = m_messages.constFind(messageSlot(channel, id));
+    if (found != m_messages.cend()) {
+        shown.insert(QStringLiteral("reactions"), found->reactions);
+        shown.insert(QStringLiteral("reactionVersion"), found->version);
+        if (!found->capabilities.isEmpty())
+            shown.insert(QStringLiteral("reactionCapabilities"), found->capabilities);
+    } else if (const auto capabilities = m_defaultCapabilities.constFind(channel);
+               capabilities != m_defaultCapabilities.cend() && !row.contains(QLatin1String("reactionCapabilities"))) {
+        shown.insert(QStringLiteral("reactionCapabilities"), *capabilities);
+    }
+    return shown;
+}
+
+QJsonObject BusinessFakeReactions::saved() const {
+    QJsonObject messages;
+    for (auto entry = m_messages.cbegin(); entry != m_messages.cend(); ++entry)
+        messages.insert(entry.key(), QJsonObject{{QStringLiteral("reactions"), entry->reactions},
+                                                 {QStringLiteral("version"), entry->version},
+                                                 {QStringLiteral("capabilities"), entry->capabilities}});
+    return {{QStringLiteral("messages"), messages}};
+}
+
+bool BusinessFakeReactions::restore(const QJsonObject &state) {
+    const QJsonValue messages = state.value(QLatin1String("messages"));
+    if (!messages.isObject())
+        return false;
+    m_messages.clear();
+    const QJsonObject entries = messages.toObject();
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        const QJsonObject message = entry.value().toObject();
+        m_messages.insert(entry.key(), {message.value(QLatin1String("reactions")).toObject(),
+                                        message.value(QLatin1String("version")).toInt(),
+                                        message.value(QLatin1String("capabilities")).toObject()});
+    }
+    return true;
 }
 
 QJsonObject BusinessFakeReactions::update(const QString &channel, const QString &id) const {
@@ -70,7 +126,7 @@ void BusinessFakeReactions::install(BusinessFakeServer &server) {
         if (m_observer)
             m_observer(received);
         if ((received.channel != QLatin1String("team") && received.channel != QLatin1String("sms")) ||
-            !m_messages.contains(messageSlot(received.channel, received.messageId)))
+            !find(received.channel, received.messageId))
             return BusinessFakeServer::json(404, refused(status, 404, QStringLiteral("not_found")));
         if (request.method == "GET")
             return BusinessFakeServer::json(200,

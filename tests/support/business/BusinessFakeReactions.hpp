@@ -33,6 +33,14 @@ public:
     // The reaction state of one message: emoji to user ids, version and capabilities.
     void setMessage(const QString &channel, const QString &id, const QJsonObject &reactions, int version,
                     const QJsonObject &capabilities = {});
+    // Every message of the channel not given by setMessage takes reactions with these capabilities, from none.
+    void setDefaultCapabilities(const QString &channel, const QJsonObject &capabilities);
+    // A history row with the message's reactions, version and capabilities as they stand here; unchanged for a
+    // message this class does not know.
+    [[nodiscard]] QJsonObject withReactions(const QString &channel, const QJsonObject &row) const;
+    // The reactions of every message as JSON, and read back from it (false, and nothing changed, when it is not one).
+    [[nodiscard]] QJsonObject saved() const;
+    bool restore(const QJsonObject &state);
     // The "data" of a reaction answer for the message as it stands: also the parameters of the socket's
     // "updateChatReaction" and "updateSmsReaction".
     [[nodiscard]] QJsonObject update(const QString &channel, const QString &id) const;
@@ -51,9 +59,12 @@ private:
         QJsonObject capabilities;
     };
     [[nodiscard]] QJsonObject post(const Received &request, int &status);
+    // The message's record, made from the channel's default capabilities when there is one; null otherwise.
+    Message *find(const QString &channel, const QString &id);
 
     QString m_host;
     QHash<QString, Message> m_messages;
+    QHash<QString, QJsonObject> m_defaultCapabilities;
     QHash<QString, QJsonObject> m_answers;
     QList<int> m_statuses;
     bool m_failNext = false;

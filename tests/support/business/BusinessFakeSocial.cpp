@@ -117,6 +117,78 @@ void BusinessFakeSocial::reset() {
     m_received.clear();
 }
 
+QJsonObject BusinessFakeSocial::saved() const {
+    const auto ids = [](const QSet<QString> &set) {
+        QJsonArray list;
+        for (const QString &id : set)
+            list.append(id);
+        return list;
+    };
+    QJsonObject messages, details, hiddenMessages, muted, versions;
+    for (auto entry = m_messages.cbegin(); entry != m_messages.cend(); ++entry)
+        messages.insert(entry.key(), entry.value());
+    for (auto entry = m_details.cbegin(); entry != m_details.cend(); ++entry)
+        details.insert(entry.key(), entry.value());
+    for (auto entry = m_hiddenMessages.cbegin(); entry != m_hiddenMessages.cend(); ++entry)
+        hiddenMessages.insert(entry.key(), ids(entry.value()));
+    for (auto entry = m_muted.cbegin(); entry != m_muted.cend(); ++entry)
+        muted.insert(entry.key(), entry.value());
+    for (auto entry = m_versions.cbegin(); entry != m_versions.cend(); ++entry)
+        versions.insert(entry.key(), entry.value());
+    QJsonArray sends;
+    for (const QJsonObject &send : m_sends)
+        sends.append(send);
+    return {{QStringLiteral("threads"), m_threads},
+            {QStringLiteral("messages"), messages},
+            {QStringLiteral("details"), details},
+            {QStringLiteral("hidden"), ids(m_hidden)},
+            {QStringLiteral("hiddenMessages"), hiddenMessages},
+            {QStringLiteral("muted"), muted},
+            {QStringLiteral("versions"), versions},
+            {QStringLiteral("sends"), sends}};
+}
+
+bool BusinessFakeSocial::restore(const QJsonObject &state) {
+    for (const char *name : {"threads", "hidden", "sends"})
+        if (!state.value(QLatin1String(name)).isArray())
+            return false;
+    for (const char *name : {"messages", "details", "hiddenMessages", "muted", "versions"})
+        if (!state.value(QLatin1String(name)).isObject())
+            return false;
+    const auto ids = [](const QJsonValue &list) {
+        QSet<QString> set;
+        for (const QJsonValue &id : list.toArray())
+            set.insert(id.toString());
+        return set;
+    };
+    m_threads = state.value(QLatin1String("threads")).toArray();
+    m_hidden = ids(state.value(QLatin1String("hidden")));
+    m_messages.clear();
+    m_details.clear();
+    m_hiddenMessages.clear();
+    m_muted.clear();
+    m_versions.clear();
+    m_sends.clear();
+    const QJsonObject messages = state.value(QLatin1String("messages")).toObject();
+    for (auto entry = messages.begin(); entry != messages.end(); ++entry)
+        m_messages.insert(entry.key(), entry.value().toArray());
+    const QJsonObject details = state.value(QLatin1String("details")).toObject();
+    for (auto entry = details.begin(); entry != details.end(); ++entry)
+        m_details.insert(entry.key(), entry.value().toObject());
+    const QJsonObject hiddenMessages = state.value(QLatin1String("hiddenMessages")).toObject();
+    for (auto entry = hiddenMessages.begin(); entry != hiddenMessages.end(); ++entry)
+        m_hiddenMessages.insert(entry.key(), ids(entry.value()));
+    const QJsonObject muted = state.value(QLatin1String("muted")).toObject();
+    for (auto entry = muted.begin(); entry != muted.end(); ++entry)
+        m_muted.insert(entry.key(), entry.value().toBool());
+    const QJsonObject versions = state.value(QLatin1String("versions")).toObject();
+    for (auto entry = versions.begin(); entry != versions.end(); ++entry)
+        m_versions.insert(entry.key(), entry.value().toInt());
+    for (const QJsonValue &send : state.value(QLatin1String("sends")).toArray())
+        m_sends.append(send.toObject());
+    return true;
+}
+
 QList<BusinessFakeSocial::Received> BusinessFakeSocial::received(const QString &operation) const {
     QList<Received> found;
     for (const Received &request : m_received)

@@ -74,6 +74,10 @@ public:
     void setConversation(const QString &threadId, const QJsonArray &messages, const QJsonObject &details);
     // The test data set, no scripts, nothing received.
     void reset();
+    // What the user did in the inbox (the threads, their messages and details, hidden threads and messages, muting,
+    // versions and send records) as JSON, and read back from it (false, and nothing changed, when it is not one).
+    [[nodiscard]] QJsonObject saved() const;
+    bool restore(const QJsonObject &state);
     [[nodiscard]] QList<Received> received(const QString &operation = QString()) const;
     void clearReceived() { m_received.clear(); }
     [[nodiscard]] QSet<QString> hidden() const { return m_hidden; }

@@ -13,6 +13,31 @@ void BusinessFakeStorage::reset() {
     m_putAnswer.reset();
 }
 
+QJsonObject BusinessFakeStorage::saved() const {
+    QJsonObject objects;
+    for (auto entry = m_objects.cbegin(); entry != m_objects.cend(); ++entry)
+        objects.insert(entry.key(),
+                       QJsonObject{{QStringLiteral("type"), QString::fromLatin1(m_types.value(entry.key()))},
+                                   {QStringLiteral("body"), QString::fromLatin1(entry.value().toBase64())}});
+    return {{QStringLiteral("objects"), objects}};
+}
+
+bool BusinessFakeStorage::restore(const QJsonObject &state) {
+    const QJsonValue objects = state.value(QLatin1String("objects"));
+    if (!objects.isObject())
+        return false;
+    m_objects.clear();
+    m_types.clear();
+    const QJsonObject entries = objects.toObject();
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        const QJsonObject object = entry.value().toObject();
+        m_objects.insert(entry.key(),
+                         QByteArray::fromBase64(object.value(QLatin1String("body")).toString().toLatin1()));
+        m_types.insert(entry.key(), object.value(QLatin1String("type")).toString().toLatin1());
+    }
+    return true;
+}
+
 void BusinessFakeStorage::install(BusinessFakeServer &server) {
     server.setPrefixHandler(m_host, QStringLiteral("/"), [this](const BusinessFakeServer::Request &request) {
         if (request.method == "PUT") {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -26,6 +27,10 @@ public:
     void answerPuts(std::optional<HttpResponse> response) { m_putAnswer = std::move(response); }
     [[nodiscard]] QByteArray object(const QString &path) const { return m_objects.value(path); }
     void reset();
+    // The stored objects as JSON (bodies in base64), and read back from it (false, and nothing changed, when it is
+    // not one).
+    [[nodiscard]] QJsonObject saved() const;
+    bool restore(const QJsonObject &state);
 
     [[nodiscard]] static HttpResponse redirect(const QString &location);
     [[nodiscard]] static HttpResponse content(const QByteArray &bytes, const QByteArray &type);

@@ -77,8 +77,10 @@ bool DemoEnvironment::prepareFolders() {
     // session finds the servers again: the next sign-in asks the fake for its SIP line, on this run's ports.
     QFile::remove(developmentFile(m_folder));
     const QString application = applicationFolder(m_folder);
-    if (m_fresh)
+    if (m_fresh) {
         QDir(application).removeRecursively();
+        QFile::remove(businessStateFile(m_folder));
+    }
     QDir(temporaryFolder(m_folder)).removeRecursively();
     // The SIP settings are written once the SIP server's authority is known.
     if (!QDir().mkpath(temporaryFolder(m_folder)) || !QDir().mkpath(application + QStringLiteral("/config"))) {
@@ -196,6 +198,14 @@ bool DemoEnvironment::startTransferPeer() {
 bool DemoEnvironment::startBusinessServers() {
     m_fake = std::make_unique<BusinessFake>();
     m_fake->seedForDevelopment();
+    if (!m_fake->restoreState(businessStateFile(m_folder))) {
+        // Kept aside for a look, and never written over: this run starts from the fixtures.
+        const QString kept = businessStateFile(m_folder) + QStringLiteral(".damaged");
+        QFile::remove(kept);
+        QFile::rename(businessStateFile(m_folder), kept);
+        QTextStream(stderr) << "The saved state of the business servers could not be read; it is kept as " << kept
+                            << " and this run starts afresh." << Qt::endl;
+    }
     if (!m_fake->start()) {
         m_error = QStringLiteral("The fake business servers did not start (is openssl installed?)");
         return false;
@@ -229,6 +239,9 @@ void DemoEnvironment::stop() {
         return;
     m_stopping = true;
     QFile::remove(developmentFile(m_folder));
+    if (m_fake && m_fake->server().port() != 0 && !m_fake->saveState(businessStateFile(m_folder)))
+        QTextStream(stderr) << "The state of the business servers could not be saved to " << businessStateFile(m_folder)
+                            << Qt::endl;
     m_fake.reset();
     m_transfer.reset();
     m_sipServer.reset();

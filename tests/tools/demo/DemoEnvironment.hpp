@@ -31,7 +31,8 @@ public:
     DemoEnvironment(const DemoEnvironment &) = delete;
     DemoEnvironment &operator=(const DemoEnvironment &) = delete;
 
-    // A fresh start empties the application's data folder first; otherwise the data of the last run stays.
+    // A fresh start empties the application's data folder and forgets the fake's saved state first; otherwise both stay
+    // from the last run.
     void setFresh(bool fresh) { m_fresh = fresh; }
     Result start();
     void stop();
@@ -47,6 +48,11 @@ public:
     }
     [[nodiscard]] static QString developmentFile(const QString &folder) {
         return QDir(folder).absoluteFilePath(QStringLiteral("business-dev.json"));
+    }
+    // What users did on the fake business servers, saved when the environment stops and restored at its next start
+    // unless that start is a fresh one.
+    [[nodiscard]] static QString businessStateFile(const QString &folder) {
+        return QDir(folder).absoluteFilePath(QStringLiteral("business-state.json"));
     }
     // The application's data folder (TOLVAR_DATA_DIR), its SIP transport kept on 127.0.0.1.
     [[nodiscard]] static QString applicationFolder(const QString &folder) {

@@ -4,7 +4,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
+#include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -13,6 +17,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include <unistd.h>
 
@@ -150,6 +155,39 @@ bool hasText(const QVariantList &messages, const QString &text) {
     return MessagingProbe::column(messages, "msg").contains(text);
 }
 
+// A photo sent to the open room comes back through its link, by the network the views load their images with.
+bool teamPhoto(App &app, TolvarService &service) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Pier.png"));
+    QImage picture(48, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    if (!folder.isValid() || !picture.save(file))
+        return fail(QStringLiteral("The photo could not be written"));
+    QSignalSpy sent(&service, &TolvarService::messageSent);
+    service.sendMessage(QString(), QString(), QVariantList{QUrl::fromLocalFile(file)});
+    QString link;
+    const auto photoListed = [&] {
+        for (const QVariant &message : service.property("messages").toList())
+            for (const QVariant &entry : message.toMap().value(QStringLiteral("files")).toList())
+                if (entry.toString().contains(QLatin1String("Pier")))
+                    link = entry.toString();
+        return !sent.isEmpty() && !link.isEmpty();
+    };
+    if (!TestWait::until(photoListed, kWaitMs))
+        return fail(QStringLiteral("The photo was not sent: ") + service.property("error").toString());
+    QNetworkAccessManager *network = app.getEngine()->networkAccessManager();
+    std::unique_ptr<QNetworkReply> reply(network->get(QNetworkRequest(QUrl(link))));
+    QSignalSpy done(reply.get(), &QNetworkReply::finished);
+    if (!reply->isFinished() && !done.wait(kWaitMs))
+        return fail(QStringLiteral("The photo's link did not answer"));
+    QFile original(file);
+    if (reply->error() != QNetworkReply::NoError || !original.open(QIODevice::ReadOnly) ||
+        reply->readAll() != original.readAll())
+        return fail(QStringLiteral("The photo's link did not serve it: ") + reply->errorString());
+    progress(QStringLiteral("a photo sent to the team room is served from its link"));
+    return true;
+}
+
 bool teamRoom(App &app) {
     auto *service = qobject_cast<TolvarService *>(MainWindowScenarios::service(app));
     if (!service)
@@ -169,8 +207,13 @@ bool teamRoom(App &app) {
     if (!TestWait::until([&sent] { return !sent.isEmpty(); }, kWaitMs))
         return fail(QStringLiteral("The server did not confirm the message: ") + service->property("error").toString());
     progress(QStringLiteral("the server confirmed a message to the team room"));
-    return TestWait::until([&] { return hasText(service->property("messages").toList(), text); }, kWaitMs) ||
-           fail(QStringLiteral("The sent message is not in the room"));
+    if (!TestWait::until([&] { return hasText(service->property("messages").toList(), text); }, kWaitMs))
+        return fail(QStringLiteral("The sent message is not in the room"));
+    // Every message of the room takes reactions.
+    for (const QVariant &message : service->property("messages").toList())
+        if (!service->canReact(message.toMap()))
+            return fail(QStringLiteral("Message %1 takes no reaction").arg(message.toMap().value("id").toString()));
+    return teamPhoto(app, *service);
 }
 
 // Processor time of this process so far, in clock ticks (user and system).

@@ -8,7 +8,8 @@ class VorlanePeer;
 // The run script's demo environment, started as its own program, with the application configured as the run
 // script configures it: the demo account signs in through the sign-in page, its provisioned line registers with
 // the local SIP server over UDP, a call to the echo extension reaches its streams and ends in the call history, and
-// the team room shows its history and takes a message. After the main window's picture, a call to the answering peer
+// the team room shows its history, takes a message, offers reactions on each message and serves a photo sent there
+// through its link to the views' network. After the main window's picture, a call to the answering peer
 // does the same, its call window pictured beside it ("-call"); then the transfer peer is called and handed on to the
 // echo extension by a blind transfer, which it follows.
 namespace DemoScenario {

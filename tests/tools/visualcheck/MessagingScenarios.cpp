@@ -1,6 +1,8 @@
 #include "MessagingScenarios.hpp"
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -11,6 +13,7 @@
 #include <cstdio>
 
 #include "MainWindowScenarios.hpp"
+#include "VisualCheck.hpp"
 #include "app/App.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/TestWait.hpp"
@@ -27,6 +30,18 @@ bool fail(const QString &reason) {
 }
 
 QPointer<BusinessFake> runningFake;
+
+// The visible tile picture of a photo from the object store below `item`, searched in the item tree (a list's
+// delegates are not among the object children of the list); null when none is shown.
+QQuickItem *storedPhotoTile(QQuickItem *item) {
+    if (item->objectName() == QLatin1String("tolvarAttachmentThumbnail") && item->isVisible() &&
+        item->property("source").toUrl().host().startsWith(QLatin1String("bucket.")))
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = storedPhotoTile(child))
+            return found;
+    return nullptr;
+}
 
 // The messaging page shown on `tab` after a sign-in to the seeded fake; null on failure.
 QQuickItem *messagingPage(App &app, VorlanePeer &peer, int tab) {
@@ -184,11 +199,14 @@ bool MessagingScenarios::teamAtMinimumSize(App &app, VorlanePeer &peer) {
     // Laid out again and drawn at that size before the picture is taken.
     QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
     window->update();
-    return TestWait::until([&swapped, window, resized] {
-        if (swapped.count() < 2)
-            window->update();
-        return swapped.count() >= 2 && resized();
-    }, 5000) || fail(QStringLiteral("The main window was not drawn at its new size"));
+    return TestWait::until(
+               [&swapped, window, resized] {
+                   if (swapped.count() < 2)
+                       window->update();
+                   return swapped.count() >= 2 && resized();
+               },
+               5000) ||
+           fail(QStringLiteral("The main window was not drawn at its new size"));
 }
 
 bool MessagingScenarios::sms(App &app, VorlanePeer &peer) {
@@ -339,6 +357,60 @@ bool MessagingScenarios::newText(App &app, VorlanePeer &peer) {
         return fail(QStringLiteral("The number field is missing"));
     number->setProperty("text", QStringLiteral("+1 (555) 987-6543"));
     return true;
+}
+
+bool MessagingScenarios::photo(App &app, VorlanePeer &peer) {
+    QQuickItem *page = messagingPage(app, peer, 1);
+    if (!page || !openWithDraft(page, QLatin1String(MessagingPageSeed::kLongRoom), QString()))
+        return false;
+    // Sky over a quay, sent as a photo: it goes up to the object store and comes back through its link.
+    QImage picture(640, 400, QImage::Format_RGB32);
+    picture.fill(QColor(156, 199, 236));
+    QPainter painter(&picture);
+    painter.fillRect(0, 250, 640, 150, QColor(47, 95, 138));
+    painter.fillRect(60, 200, 220, 60, QColor(232, 225, 210));
+    painter.end();
+    const QString file =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("Quay.jpg"));
+    if (!picture.save(file, "JPEG", 85))
+        return fail(QStringLiteral("The photo could not be written"));
+    QObject *tolvar = MainWindowScenarios::service(app);
+    QMetaObject::invokeMethod(tolvar, "sendMessage", Q_ARG(QString, QString()), Q_ARG(QString, QString()),
+                              Q_ARG(QVariantList, QVariantList{QUrl::fromLocalFile(file)}),
+                              Q_ARG(QVariantList, QVariantList()));
+    auto *list = page->findChild<QQuickItem *>(QStringLiteral("tolvarMessages"));
+    // The bubble's tile decoded the photo from its link.
+    const auto status = [list] {
+        QQuickItem *image = storedPhotoTile(list);
+        return image ? image->property("status").toInt() : -1;
+    };
+    if (!TestWait::until(
+            [&] {
+                if (status() < 0)
+                    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+                return status() == 1 || status() == 3;
+            },
+            30000))
+        return fail(QStringLiteral("The sent photo did not show: status %1").arg(status()));
+    return status() == 1 || fail(QStringLiteral("The sent photo failed to load"));
+}
+
+bool MessagingScenarios::photoFollowUp(QQuickWindow *window, const QString &screenshot) {
+    QQuickItem *thumbnail = storedPhotoTile(window->contentItem());
+    // The picture sits in the tile's content column.
+    QQuickItem *tile = thumbnail && thumbnail->parentItem() ? thumbnail->parentItem()->parentItem() : nullptr;
+    if (!tile)
+        return fail(QStringLiteral("The photo's tile is missing"));
+    QMetaObject::invokeMethod(tile, "clicked");
+    auto *viewer = window->findChild<QObject *>(QStringLiteral("tolvarAttachmentViewer"));
+    auto *image = viewer ? viewer->findChild<QQuickItem *>(QStringLiteral("tolvarFullImagePreview")) : nullptr;
+    if (!image ||
+        !TestWait::until(
+            [viewer, image] { return viewer->property("opened").toBool() && image->property("status").toInt() == 1; },
+            30000))
+        return fail(QStringLiteral("The viewer did not show the photo: %1")
+                        .arg(image ? image->property("status").toInt() : -1));
+    return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-viewer")));
 }
 
 bool MessagingScenarios::selectFollowUp(QQuickWindow *window, const QString &) {

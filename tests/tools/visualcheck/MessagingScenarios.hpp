@@ -24,7 +24,9 @@ class VorlanePeer;
 // - messagingGroup: tab Team chat with the group creation dialog, two teammates chosen;
 // - messagingMembers: room 304 open with its group details dialog;
 // - messagingNewText: tab SMS with the new text message dialog and a typed number;
-// - messagingTeamMinimum: messagingTeam in a main window at its minimum size.
+// - messagingTeamMinimum: messagingTeam in a main window at its minimum size;
+// - messagingPhoto: room 301 after a photo was sent: its tile decoded from the object store's link; its follow-up
+//   opens the viewer on it (-viewer).
 namespace MessagingScenarios {
 bool team(App &app, VorlanePeer &peer);
 // The same in a main window at its minimum size.
@@ -42,5 +44,7 @@ bool viewerAudio(App &app, VorlanePeer &peer);
 bool group(App &app, VorlanePeer &peer);
 bool members(App &app, VorlanePeer &peer);
 bool newText(App &app, VorlanePeer &peer);
+bool photo(App &app, VorlanePeer &peer);
+bool photoFollowUp(QQuickWindow *window, const QString &screenshot);
 bool selectFollowUp(QQuickWindow *window, const QString &screenshot);
 } // namespace MessagingScenarios

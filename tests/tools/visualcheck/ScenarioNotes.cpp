@@ -122,6 +122,8 @@ const QHash<QString, QString> &notes() {
         {"mainLayout", "the main layout while the line registers"},
         {"mainLayoutFailed", "the main layout with a failed SIP registration"},
         {"mainLayoutRegistered", "the main layout with the line registered"},
+        {"mainLayoutAiSettings", "Settings, AI Integration in the signed-in main window at its minimum size: each "
+                                 "card's status whole, its actions and hints inside the card"},
         {"mainLayoutRinging", "a peer's call ringing, shown on the rail's Calls entry while Team chat is open"},
         {"mainPage", "the main page after a sign-in to the fake"},
         {"meeting-page",
@@ -137,6 +139,8 @@ const QHash<QString, QString> &notes() {
         {"messagingMembers", "a group's members in Team chat"},
         {"messagingMenu", "a Team chat message's actions"},
         {"messagingNewText", "the \"New text message\" dialog"},
+        {"messagingPhoto", "a photo sent in Team chat, shown in its bubble from the object store, then in the viewer "
+                           "(-viewer)"},
         {"messagingSearch", "Team chat's search"},
         {"messagingSelect", "Team chat in selection mode"},
         {"messagingSms", "the SMS tab on a conversation"},
@@ -157,6 +161,8 @@ const QHash<QString, QString> &notes() {
         {"settings-advanced", "the advanced settings at their top and scrolled to the codecs, beside About"},
         {"settings-ai", "Settings, AI Integration"},
         {"settings-calls", "the Calls settings wide (headings beside their sections) and narrow (headings above)"},
+        {"settings-calls-no-sound", "the Calls settings on a machine without any sound device: the ringtone without an "
+                                    "error, \"No device found\" in the device boxes, the volumes at full scale"},
         {"settings-contacts",
          "the contacts settings with a saved LDAP server beside its editor and the CardDAV editor on a new book"},
         {"settings-families",

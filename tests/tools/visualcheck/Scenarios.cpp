@@ -30,6 +30,7 @@
 #include "MessagingScenarios.hpp"
 #include "NotificationScenarios.hpp"
 #include "OpenedView.hpp"
+#include "SettingsScenarios.hpp"
 #include "SocialScenarios.hpp"
 #include "TeamChatScenario.hpp"
 #include "VideoPeerScenario.hpp"
@@ -474,6 +475,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("mainLayoutRegistered"), MainLayoutScenarios::registered},
         {QStringLiteral("mainLayoutFailed"), MainLayoutScenarios::failed},
         {QStringLiteral("mainLayoutRinging"), MainLayoutScenarios::ringing},
+        {QStringLiteral("mainLayoutAiSettings"), SettingsScenarios::aiAtMinimumSize},
         {QStringLiteral("incoming-without-notifications"), MainLayoutScenarios::incomingWithoutNotifications},
         {QStringLiteral("callDetailContact"), CallDetailScenarios::contact},
         {QStringLiteral("callDetailMeeting"), CallDetailScenarios::meeting},
@@ -514,6 +516,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("messagingForwardSms"), MessagingScenarios::forwardSms},
         {QStringLiteral("messagingViewer"), MessagingScenarios::viewer},
         {QStringLiteral("messagingViewerAudio"), MessagingScenarios::viewerAudio},
+        {QStringLiteral("messagingPhoto"), MessagingScenarios::photo},
         {QStringLiteral("messagingGroup"), MessagingScenarios::group},
         {QStringLiteral("messagingMembers"), MessagingScenarios::members},
         {QStringLiteral("messagingNewText"), MessagingScenarios::newText},
@@ -544,6 +547,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("chat-page-resort"), seededScenario},
         {QStringLiteral("contact-header"), seededScenario},
         {QStringLiteral("settings-calls"), seededScenario},
+        {QStringLiteral("settings-calls-no-sound"), seededScenario},
         {QStringLiteral("settings-families"), seededScenario},
         {QStringLiteral("settings-advanced"), seededScenario},
         {QStringLiteral("settings-contacts"), seededScenario},
@@ -640,6 +644,7 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsGroupCallPage")}},
         // The Calls settings layout with headings beside and above its sections.
         {QStringLiteral("settings-calls"), {QString(), QStringLiteral("SettingsCallsPage")}},
+        {QStringLiteral("settings-calls-no-sound"), {QString(), QStringLiteral("SettingsCallsNoSoundPage")}},
         // The Call forward, Conversations, Meetings and Network layouts, and the file-encryption layout.
         {QStringLiteral("settings-families"), {QString(), QStringLiteral("SettingsFamiliesPage")}},
         // The advanced settings at their top and at their codecs, beside the About page.
@@ -688,6 +693,9 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("incoming-without-notifications"), MainLayoutScenarios::incomingWithoutNotificationsFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
         {QStringLiteral("messagingSelect"), MessagingScenarios::selectFollowUp},
+        {QStringLiteral("messagingPhoto"), MessagingScenarios::photoFollowUp},
+        {QStringLiteral("mainLayoutAiSettings"), SettingsScenarios::aiCardsFitFollowUp},
+        {QStringLiteral("settings-calls-no-sound"), SettingsScenarios::callsWithoutSoundFollowUp},
         {QStringLiteral("callDetailContact"), CallDetailScenarios::menuFollowUp},
         {QStringLiteral("callDetailMeeting"), CallDetailScenarios::conversationFollowUp},
         {QStringLiteral("demo"), DemoScenario::answeringPeerFollowUp},

@@ -3,10 +3,12 @@
 #include "media/VideoImage.hpp"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <mutex>
 
 namespace vorlane {
@@ -33,9 +35,15 @@ void drawCaption(QPainter &painter, const QRect &area, const std::string &text) 
     QFont font = painter.font();
     font.setPixelSize(area.height() / 3);
     font.setBold(true);
+    // A long name is drawn smaller, so that it stays whole inside the picture.
+    const QString shown = QString::fromStdString(text);
+    const int room = area.width() * 9 / 10;
+    const int wide = QFontMetrics(font).horizontalAdvance(shown);
+    if (wide > room)
+        font.setPixelSize(std::max(8, font.pixelSize() * room / wide));
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(area, Qt::AlignCenter, QString::fromStdString(text));
+    painter.drawText(area, Qt::AlignCenter, shown);
 }
 
 } // namespace

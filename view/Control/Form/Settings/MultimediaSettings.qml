@@ -50,9 +50,15 @@ ColumnLayout {
         }
     }
     component DeviceComboBox: ComboSetting {
+        id: deviceBox
         property string sectionTitle
+        readonly property bool empty: count === 0
 
         Layout.fillWidth: true
+        // A machine without such a device says so instead of an empty box.
+        enabled: !empty
+        //: "No device found"
+        textFormatter: value => deviceBox.empty ? qsTr("multimedia_settings_no_device") : value
         Layout.preferredWidth: parent.width
         Layout.preferredHeight: Utils.getSizeWithScreenRatio(49)
         oneLine: true
@@ -62,8 +68,14 @@ ColumnLayout {
     }
     component GainSlider: Slider {
         property string sectionTitle
+        // Without a device the gain cannot be read (it reads 0) and is not stored when moved: the slider rests at
+        // full scale, the gain a device starts with, and takes no input.
+        property bool deviceMissing: false
+        property real gain
 
         Layout.fillWidth: true
+        enabled: !deviceMissing
+        value: deviceMissing && gain === 0 ? to : gain
         from: 0.0
         to: 1.0
         //: %1 is the device's title
@@ -149,7 +161,8 @@ ColumnLayout {
                     id: speakerVolume
                     objectName: "speakerVolume"
                     sectionTitle: qsTr("multimedia_settings_speaker_title")
-                    value: SettingsCpp.playbackGain
+                    deviceMissing: outputAudioDeviceCBox.empty
+                    gain: SettingsCpp.playbackGain
                     onMoved: {
                         if (mainItem.liveMode())
                             SettingsCpp.lSetPlaybackGain(value)
@@ -182,7 +195,8 @@ ColumnLayout {
                     id: microVolume
                     objectName: "microVolume"
                     sectionTitle: qsTr("multimedia_settings_microphone_title")
-                    value: SettingsCpp.captureGain
+                    deviceMissing: inputAudioDeviceCBox.empty
+                    gain: SettingsCpp.captureGain
                     onMoved: {
                         if (mainItem.liveMode())
                             SettingsCpp.lSetCaptureGain(value)

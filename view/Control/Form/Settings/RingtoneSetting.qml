@@ -19,6 +19,11 @@ ColumnLayout {
     readonly property string filename: settings && settings.ringtoneName ? settings.ringtoneName : ""
     readonly property var presets: settings ? settings.ringtonePresets : []
     readonly property bool hasRingtone: !!settings && !!settings.ringtonePath
+    // Without any sound output no player can be built: that is no fault of the ringtone, and the devices say so.
+    readonly property bool hasOutput: !!settings && (settings.playbackDevices ?? []).length > 0
+    property bool previewAsked: false
+    // The player reported that it cannot play the current ringtone.
+    property bool playerFailed: false
 
     readonly property string previewErrorText:
         qsTr("Unable to preview this audio. Check your speakers or choose another WAV or MKV file.")
@@ -51,6 +56,7 @@ ColumnLayout {
         }
         errorText = ""
         previewPending = true
+        previewAsked = true
         player.core.lRestart()
     }
 
@@ -74,12 +80,15 @@ ColumnLayout {
         source: root.settings ? root.settings.ringtonePath : ""
         onSourceChanged: {
             root.playerReady = false
+            root.playerFailed = false
             root.previewPending = false
             root.errorText = ""
         }
         onErrorChanged: {
             root.previewPending = false
-            root.errorText = root.previewErrorText
+            root.playerFailed = true
+            if (root.hasOutput || root.previewAsked)
+                root.errorText = root.previewErrorText
         }
         onEofReached: root.previewPending = false
     }

@@ -59,6 +59,8 @@ AbstractSettingsLayout {
             VersionLine {
                 objectName: "qtVersionLine"
                 iconSource: AppIcons.qtLogo
+                // A picture in its own colours, not a glyph to tint.
+                image.useColor: false
                 //: "Qt Version"
                 title: qsTr("settings_debug_qt_version_title")
                 subTitle: AppCpp.qtVersion

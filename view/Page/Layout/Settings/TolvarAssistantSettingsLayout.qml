@@ -17,6 +17,8 @@ AbstractSettingsLayout {
     component Label: Quick.Text {
         font.family: DefaultStyle.defaultFont
         textFormat: Quick.Text.PlainText
+        // Set, so that it follows the reading direction.
+        horizontalAlignment: Quick.Text.AlignLeft
     }
 
     // A button drawn as a link, underlined under the pointer or with the keyboard focus.
@@ -197,7 +199,7 @@ AbstractSettingsLayout {
                             color: BusinessPalette.navy_804
                             wrapMode: Quick.Text.WordWrap
                         }
-                        Control.Switch {
+                        Switch {
                             objectName: "tolvarAssistantEnabled"
                             Accessible.name: "Answer my assistant chat on this computer"
                             checked: page.assistant.enabled
@@ -247,7 +249,7 @@ AbstractSettingsLayout {
                             color: BusinessPalette.navy_804
                             wrapMode: Quick.Text.WordWrap
                         }
-                        Control.Switch {
+                        Switch {
                             objectName: "tolvarAssistantKeepAwake"
                             Accessible.name: "Keep this computer awake while answering is on"
                             checked: page.assistant.keepAwake
@@ -305,58 +307,77 @@ AbstractSettingsLayout {
                         anchors.margins: 14
                         spacing: 10
 
-                        RowLayout {
+                        // The actions stand beside the title and status while both fit, and below them otherwise, so
+                        // that the status is never cut short of its text by the buttons.
+                        GridLayout {
+                            id: cardHeader
+                            objectName: "tolvarAiHeader_" + card.p.kind
+                            readonly property bool stacked:
+                                width < titleLine.implicitWidth + cardActions.implicitWidth + columnSpacing
                             Layout.fillWidth: true
-                            spacing: 10
-                            Rectangle {
-                                objectName: "tolvarAiDot_" + card.p.kind
-                                Layout.preferredWidth: 10
-                                Layout.preferredHeight: 10
-                                radius: 5
-                                color: card.connected ? BusinessPalette.green_631 : BusinessPalette.slate_333
-                            }
-                            Label {
-                                text: card.p.title ?? ""
-                                font.pixelSize: 15
-                                font.weight: Font.DemiBold
-                                color: BusinessPalette.navy_804
-                            }
-                            Label {
-                                objectName: "tolvarAiStatus_" + card.p.kind
+                            columns: stacked ? 1 : 2
+                            columnSpacing: 10
+                            rowSpacing: 6
+                            RowLayout {
+                                id: titleLine
                                 Layout.fillWidth: true
-                                text: !page.assistant.checked
-                                      ? "Looking…"
-                                      : card.p.status + (card.p.inUse ? " · answering your chat" : "")
-                                font.pixelSize: 14
-                                color: card.connected ? BusinessPalette.green_700b : BusinessPalette.slate_584
-                                wrapMode: Quick.Text.NoWrap
-                                elide: Quick.Text.ElideRight
-                            }
-                            ActionButton {
-                                objectName: "tolvarAiButton_" + card.p.kind
-                                visible: page.assistant.checked && (card.p.button ?? "") !== ""
-                                text: card.p.button ?? ""
-                                Accessible.name: text + " " + card.p.title
-                                onClicked: {
-                                    if (!card.p.found)
-                                        Qt.openUrlExternally(card.p.installUrl)
-                                    else if (card.p.signedIn)
-                                        page.assistant.openProgram(card.p.kind)
-                                    else
-                                        page.assistant.openSignIn(card.p.kind)
+                                spacing: 10
+                                Rectangle {
+                                    objectName: "tolvarAiDot_" + card.p.kind
+                                    Layout.preferredWidth: 10
+                                    Layout.preferredHeight: 10
+                                    radius: 5
+                                    color: card.connected ? BusinessPalette.green_631 : BusinessPalette.slate_333
+                                }
+                                Label {
+                                    text: card.p.title ?? ""
+                                    font.pixelSize: 15
+                                    font.weight: Font.DemiBold
+                                    color: BusinessPalette.navy_804
+                                }
+                                Label {
+                                    objectName: "tolvarAiStatus_" + card.p.kind
+                                    Layout.fillWidth: true
+                                    text: !page.assistant.checked
+                                          ? "Looking…"
+                                          : card.p.status + (card.p.inUse ? " · answering your chat" : "")
+                                    font.pixelSize: 14
+                                    color: card.connected ? BusinessPalette.green_700b : BusinessPalette.slate_584
+                                    wrapMode: Quick.Text.NoWrap
+                                    elide: Quick.Text.ElideRight
                                 }
                             }
-                            LinkButton {
-                                objectName: "tolvarAiFindAgain_" + card.p.kind
-                                visible: page.assistant.checked && !card.p.found
-                                enabled: !page.assistant.checking
-                                text: page.assistant.checking ? "Looking…" : "Find again"
-                                onClicked: page.assistant.check()
-                            }
-                            LinkButton {
-                                objectName: "tolvarAiDetails_" + card.p.kind
-                                text: card.details ? "Hide details" : "Details"
-                                onClicked: card.details = !card.details
+                            RowLayout {
+                                id: cardActions
+                                Layout.alignment: cardHeader.stacked ? Qt.AlignLeft : Qt.AlignRight
+                                Layout.leftMargin: cardHeader.stacked ? 20 : 0
+                                spacing: 10
+                                ActionButton {
+                                    objectName: "tolvarAiButton_" + card.p.kind
+                                    visible: page.assistant.checked && (card.p.button ?? "") !== ""
+                                    text: card.p.button ?? ""
+                                    Accessible.name: text + " " + card.p.title
+                                    onClicked: {
+                                        if (!card.p.found)
+                                            Qt.openUrlExternally(card.p.installUrl)
+                                        else if (card.p.signedIn)
+                                            page.assistant.openProgram(card.p.kind)
+                                        else
+                                            page.assistant.openSignIn(card.p.kind)
+                                    }
+                                }
+                                LinkButton {
+                                    objectName: "tolvarAiFindAgain_" + card.p.kind
+                                    visible: page.assistant.checked && !card.p.found
+                                    enabled: !page.assistant.checking
+                                    text: page.assistant.checking ? "Looking…" : "Find again"
+                                    onClicked: page.assistant.check()
+                                }
+                                LinkButton {
+                                    objectName: "tolvarAiDetails_" + card.p.kind
+                                    text: card.details ? "Hide details" : "Details"
+                                    onClicked: card.details = !card.details
+                                }
                             }
                         }
 

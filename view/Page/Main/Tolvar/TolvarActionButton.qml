@@ -8,6 +8,9 @@ Basic.Button {
 
     property bool primary: true
 
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
     implicitHeight: 44
     leftPadding: 18
     rightPadding: 18
@@ -30,5 +33,12 @@ Basic.Button {
         border.width: actionButton.activeFocus ? 2 : 1
         border.color: actionButton.activeFocus ? BusinessPalette.indigo_482 : actionButton.primary ? "transparent"
                       : BusinessPalette.slate_157
+
+        // Marks the keyboard focus that the border draws, for the focus walk.
+        Item {
+            objectName: "keyboardFocusFrame"
+            anchors.fill: parent
+            visible: actionButton.activeFocus
+        }
     }
 }

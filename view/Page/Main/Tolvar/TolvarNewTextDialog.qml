@@ -18,6 +18,13 @@ Basic.Dialog {
     anchors.centerIn: parent
     width: 390
     standardButtons: Basic.Dialog.Cancel
+    // The standard Cancel drawn as the page's own buttons.
+    footer: Basic.DialogButtonBox {
+        background: null
+        delegate: TolvarActionButton {
+            primary: false
+        }
+    }
 
     onOpened: {
         number.text = ""
@@ -44,6 +51,14 @@ Basic.Dialog {
             Accessible.name: "New text recipient"
             selectByMouse: true
             font.pixelSize: 16
+            padding: 12
+            color: BusinessPalette.navy_804
+            background: Rectangle {
+                color: BusinessPalette.slate_24
+                radius: 9
+                border.width: number.activeFocus ? 2 : 1
+                border.color: number.activeFocus ? BusinessPalette.indigo_482 : BusinessPalette.slate_135
+            }
         }
         TolvarActionButton {
             objectName: "tolvarNewTextOpen"

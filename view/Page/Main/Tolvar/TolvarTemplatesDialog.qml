@@ -302,13 +302,16 @@ Basic.Dialog {
                     elide: Quick.Text.ElideRight
                 }
             }
-            TolvarDialogButton {
+            TolvarActionButton {
+                implicitHeight: 34
                 objectName: "tolvarTemplateUse"
                 text: row.loadingUse ? "Loading\u2026" : "Use"
                 enabled: !row.busy
                 onClicked: row.useRequested(row.modelData.id)
             }
-            TolvarDialogButton {
+            TolvarActionButton {
+                implicitHeight: 34
+                primary: false
                 objectName: "tolvarTemplateEdit"
                 text: "Edit"
                 visible: row.canEdit
@@ -398,7 +401,7 @@ Basic.Dialog {
                     onTextEdited: searchTimer.restart()
                     onAccepted: dialog.search()
                 }
-                TolvarDialogButton {
+                TolvarActionButton {
                     objectName: "tolvarTemplateCreate"
                     text: "Create template"
                     enabled: dialog.service && dialog.service.templatesCanCreate === true && !dialog.busy
@@ -450,7 +453,8 @@ Basic.Dialog {
                 // qmllint enable unqualified
             }
 
-            TolvarDialogButton {
+            TolvarActionButton {
+                primary: false
                 objectName: "tolvarTemplateMore"
                 Layout.alignment: Qt.AlignHCenter
                 visible: dialog.service && dialog.service.templateHasMore === true
@@ -529,7 +533,8 @@ Basic.Dialog {
                 Layout.fillWidth: true
                 spacing: 8
 
-                TolvarDialogButton {
+                TolvarActionButton {
+                    primary: false
                     objectName: "tolvarTemplateDelete"
                     text: "Delete"
                     visible: dialog.editId !== "" && dialog.service && dialog.service.templatesCanDelete === true
@@ -539,13 +544,14 @@ Basic.Dialog {
                 Item {
                     Layout.fillWidth: true
                 }
-                TolvarDialogButton {
+                TolvarActionButton {
+                    primary: false
                     objectName: "tolvarTemplateCancel"
                     text: "Cancel"
                     enabled: !dialog.busy
                     onClicked: dialog.leaveForm()
                 }
-                TolvarDialogButton {
+                TolvarActionButton {
                     objectName: "tolvarTemplateSave"
                     text: dialog.busy ? "Saving\u2026" : "Save"
                     enabled: !dialog.busy && titleField.text.trim() !== "" && messageArea.text.trim() !== ""
@@ -569,6 +575,13 @@ Basic.Dialog {
         title: "Delete template?"
         standardButtons: Basic.Dialog.Cancel | Basic.Dialog.Ok
         onAccepted: dialog.confirmDelete()
+        footer: Basic.DialogButtonBox {
+            padding: 18
+            delegate: TolvarActionButton {
+                // The accept role (0), which this module's type description does not name.
+                primary: Basic.DialogButtonBox.buttonRole === 0
+            }
+        }
 
         padding: 18
         // The text wraps at the wanted width, not at the geometry it decides: only its height flows back.

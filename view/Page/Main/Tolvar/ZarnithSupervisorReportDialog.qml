@@ -60,13 +60,12 @@ Basic.Dialog {
             color: BusinessPalette.slate_584
             font.pixelSize: 13
         }
-        Basic.ComboBox {
+        TolvarInboxChoice {
             id: reportReply
             objectName: "supervisorReportReply"
             Layout.fillWidth: true
             Accessible.name: "Reply to report"
             model: reportDialog.rows
-            textRole: "title"
             valueRole: "id"
         }
         Quick.Text {
@@ -81,19 +80,17 @@ Basic.Dialog {
             color: BusinessPalette.slate_527
             font.pixelSize: 12
         }
-        Basic.ComboBox {
+        TolvarInboxChoice {
             id: reason
             objectName: "supervisorReportReason"
             Layout.fillWidth: true
             Accessible.name: "Report reason"
-            textRole: "label"
-            valueRole: "value"
             model: [
-                {label: "Incorrect answer", value: "incorrect"},
-                {label: "Unsafe content", value: "unsafe"},
-                {label: "Inappropriate content", value: "inappropriate"},
-                {label: "Privacy concern", value: "privacy"},
-                {label: "Other", value: "other"}
+                {title: "Incorrect answer", value: "incorrect"},
+                {title: "Unsafe content", value: "unsafe"},
+                {title: "Inappropriate content", value: "inappropriate"},
+                {title: "Privacy concern", value: "privacy"},
+                {title: "Other", value: "other"}
             ]
         }
         Basic.TextArea {
