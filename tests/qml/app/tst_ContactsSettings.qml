@@ -102,10 +102,14 @@ TestCase {
         return texts
     }
 
-    // Clicks a control of a settings layout, scrolled into view first.
+    // Clicks a control of a settings layout, scrolled into view first. Only a scroll makes a new frame to wait for:
+    // without one, the wait ran to its timeout.
     function clickIn(editor, item) {
-        Utils.ensureVisibleY(item, editor.scrollView.contentItem)
-        waitForRendering(editor)
+        const flickable = editor.scrollView.contentItem
+        const before = flickable.contentY
+        Utils.ensureVisibleY(item, flickable)
+        if (flickable.contentY !== before)
+            waitForRendering(editor)
         mouseClick(item)
     }
 
