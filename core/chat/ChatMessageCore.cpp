@@ -1,6 +1,8 @@
 #include "core/chat/ChatMessageCore.hpp"
 
 #include <QCoreApplication>
+#include <QMultiHash>
+#include <QMutex>
 #include <QQmlEngine>
 #include <QVariantMap>
 #include <algorithm>
@@ -28,6 +30,13 @@ constexpr VorlaneEnums::ChatMessageState kReceiptStates[] = {
     VorlaneEnums::ChatMessageState::StateDisplayed, VorlaneEnums::ChatMessageState::StateDeliveredToUser,
     VorlaneEnums::ChatMessageState::StateDelivered, VorlaneEnums::ChatMessageState::StateNotDelivered};
 
+// The replies made, by the id of the message they answer: a quote follows the deletion of its message.
+QMutex repliesMutex;
+QMultiHash<QString, ChatMessageCore *> &replies() {
+    static QMultiHash<QString, ChatMessageCore *> hash;
+    return hash;
+}
+
 } // namespace
 
 QSharedPointer<ChatMessageCore> ChatMessageCore::create(const std::shared_ptr<vorlane::ChatMessage> &message) {
@@ -35,7 +44,31 @@ QSharedPointer<ChatMessageCore> ChatMessageCore::create(const std::shared_ptr<vo
     core->setSelf(core);
     if (QCoreApplication *app = QCoreApplication::instance())
         core->moveToThread(app->thread());
+    if (core->m_isReply && !core->m_replyMessageId.isEmpty()) {
+        const QMutexLocker lock(&repliesMutex);
+        replies().insert(core->m_replyMessageId, core.get());
+    }
     return core;
+}
+
+void ChatMessageCore::setReplyRetracted(const QString &notice) {
+    if (m_replyRetracted && m_replyText == notice)
+        return;
+    m_replyRetracted = true;
+    m_replyText = notice;
+    emit replyChanged();
+}
+
+void ChatMessageCore::announceRetraction() const {
+    if (m_messageId.isEmpty())
+        return;
+    QList<ChatMessageCore *> answers;
+    {
+        const QMutexLocker lock(&repliesMutex);
+        answers = replies().values(m_messageId);
+    }
+    for (auto *answer : answers)
+        answer->setReplyRetracted(m_text);
 }
 
 ChatMessageCore::ChatMessageCore(const std::shared_ptr<vorlane::ChatMessage> &message) {
@@ -109,6 +142,7 @@ ChatMessageCore::ChatMessageCore(const std::shared_ptr<vorlane::ChatMessage> &me
     if (m_isReply)
         if (const auto replied = message->getReplyMessage()) {
             m_replyText = ToolModel::getMessageFromMessage(replied);
+            m_replyRetracted = replied->isRetracted();
             if (m_isFromChatGroup && replied->getFromAddress())
                 m_repliedToName = ToolModel::getDisplayName(replied->getFromAddress());
         }
@@ -117,6 +151,10 @@ ChatMessageCore::ChatMessageCore(const std::shared_ptr<vorlane::ChatMessage> &me
 }
 
 ChatMessageCore::~ChatMessageCore() {
+    if (m_isReply && !m_replyMessageId.isEmpty()) {
+        const QMutexLocker lock(&repliesMutex);
+        replies().remove(m_replyMessageId, this);
+    }
     if (m_modelConnection)
         m_modelConnection->tearDown();
     // The model listens to the message through a reference to itself: let it go so the model can end.

@@ -60,7 +60,8 @@ class ChatMessageCore : public QObject, public AbstractObject {
         QStringList reactionsSingletonAsStrings READ getReactionsSingletonAsStrings NOTIFY singletonReactionMapChanged)
     Q_PROPERTY(bool isForward READ isForward CONSTANT)
     Q_PROPERTY(bool isReply READ isReply CONSTANT)
-    Q_PROPERTY(QString replyText READ getReplyText CONSTANT)
+    Q_PROPERTY(QString replyText READ getReplyText NOTIFY replyChanged)
+    Q_PROPERTY(bool replyRetracted READ isReplyRetracted NOTIFY replyChanged)
     Q_PROPERTY(QString replyMessageId READ getReplyMessageId CONSTANT)
     Q_PROPERTY(QString repliedToName READ getRepliedToName CONSTANT)
     Q_PROPERTY(bool hasFileContent READ hasFileContent CONSTANT)
@@ -130,6 +131,8 @@ public:
     [[nodiscard]] bool isForward() const { return m_isForward; }
     [[nodiscard]] bool isReply() const { return m_isReply; }
     [[nodiscard]] QString getReplyText() const { return m_replyText; }
+    // Whether the message this one answers was deleted for everyone; its text is then the deletion notice.
+    [[nodiscard]] bool isReplyRetracted() const { return m_replyRetracted; }
     [[nodiscard]] QString getReplyMessageId() const { return m_replyMessageId; }
     [[nodiscard]] QString getRepliedToName() const { return m_repliedToName; }
     [[nodiscard]] bool hasFileContent() const { return m_hasFileContent; }
@@ -154,6 +157,7 @@ signals:
     void singletonReactionMapChanged();
     void ephemeralDurationChanged(int duration);
     void isRetractedChanged();
+    void replyChanged();
     void edited();
     void lDelete();
     void deleted();
@@ -169,6 +173,10 @@ private:
     [[nodiscard]] QSharedPointer<ChatMessageContentCore> findTransferContent(const std::string &name) const;
     // UI thread: posts the read mark to the library.
     void markAsRead();
+    // UI thread: the answered message was deleted for everyone; `notice` is its text now.
+    void setReplyRetracted(const QString &notice);
+    // UI thread: tells the loaded replies to this message that it was deleted for everyone.
+    void announceRetraction() const;
 
     QString m_text;
     QString m_utf8Text;
@@ -190,6 +198,7 @@ private:
     bool m_isForward = false;
     bool m_isReply = false;
     QString m_replyText;
+    bool m_replyRetracted = false;
     QString m_replyMessageId;
     QString m_repliedToName;
     bool m_hasFileContent = false;

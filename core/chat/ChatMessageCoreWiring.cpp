@@ -190,6 +190,7 @@ void ChatMessageCore::setSelf(const QSharedPointer<ChatMessageCore> &me) {
                                  const QString text = ToolModel::getMessageFromMessage(message);
                                  link->runOnCoreSide([this, text] {
                                      setText(text);
+                                     announceRetraction();
                                      if (m_isRetracted)
                                          return;
                                      m_isRetracted = true;

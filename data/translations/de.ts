@@ -2568,6 +2568,55 @@ Sie sind dabei, "%1" anzurufen. Möchten Sie fortfahren?</translation>
         <translation>Gruppenanruf starten?</translation>
     </message>
     <message>
+        <source>shared_medias_title</source>
+        <translation>Geteilte Medien</translation>
+    </message>
+    <message>
+        <source>shared_documents_title</source>
+        <translation>Geteilte Dokumente</translation>
+    </message>
+</context>
+<context>
+    <name>ForwardToList</name>
+    <message>
+        <source>forward_to_title</source>
+        <translation>Weiterleiten an …</translation>
+    </message>
+    <message>
+        <source>conversations_title</source>
+        <translation>Unterhaltungen</translation>
+    </message>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Kontakt suchen</translation>
+    </message>
+</context>
+<context>
+    <name>ComposerStrip</name>
+    <message>
+        <source>reply_to_label</source>
+        <translation>Antwort an %1</translation>
+    </message>
+    <message>
+        <source>conversation_editing_message_title</source>
+        <translation>Nachricht wird bearbeitet</translation>
+    </message>
+    <message>
+        <source>chat_view_close_strip_accessible_name</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_file_accessible_name</source>
+        <translation>%1 entfernen</translation>
+    </message>
+</context>
+<context>
+    <name>ChatViewHeader</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
         <source>chat_view_call_accessible_name</source>
         <translation>Anrufen</translation>
     </message>
@@ -2598,42 +2647,6 @@ Sie sind dabei, "%1" anzurufen. Möchten Sie fortfahren?</translation>
     <message>
         <source>chat_view_search_close_accessible_name</source>
         <translation>Suche schließen</translation>
-    </message>
-    <message>
-        <source>shared_medias_title</source>
-        <translation>Geteilte Medien</translation>
-    </message>
-    <message>
-        <source>shared_documents_title</source>
-        <translation>Geteilte Dokumente</translation>
-    </message>
-    <message>
-        <source>forward_to_title</source>
-        <translation>Weiterleiten an …</translation>
-    </message>
-    <message>
-        <source>conversations_title</source>
-        <translation>Unterhaltungen</translation>
-    </message>
-    <message>
-        <source>search_bar_look_for_contact_text</source>
-        <translation>Kontakt suchen</translation>
-    </message>
-    <message>
-        <source>reply_to_label</source>
-        <translation>Antwort an %1</translation>
-    </message>
-    <message>
-        <source>conversation_editing_message_title</source>
-        <translation>Nachricht wird bearbeitet</translation>
-    </message>
-    <message>
-        <source>chat_view_close_strip_accessible_name</source>
-        <translation>Schließen</translation>
-    </message>
-    <message>
-        <source>chat_view_remove_file_accessible_name</source>
-        <translation>%1 entfernen</translation>
     </message>
 </context>
 <context>
@@ -2875,6 +2888,17 @@ Sie sind dabei, "%1" anzurufen. Möchten Sie fortfahren?</translation>
         <translation>Bearbeitet</translation>
     </message>
     <message>
+        <source>chat_message_copied_to_clipboard_title</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_toast</source>
+        <translation>in der Zwischenablage</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageActions</name>
+    <message>
         <source>chat_message_send_again</source>
         <translation>Erneut senden</translation>
     </message>
@@ -2901,14 +2925,6 @@ Sie sind dabei, "%1" anzurufen. Möchten Sie fortfahren?</translation>
     <message>
         <source>chat_message_delete</source>
         <translation>Löschen</translation>
-    </message>
-    <message>
-        <source>chat_message_copied_to_clipboard_title</source>
-        <translation>Kopiert</translation>
-    </message>
-    <message>
-        <source>chat_message_copied_to_clipboard_toast</source>
-        <translation>in der Zwischenablage</translation>
     </message>
 </context>
 <context>
@@ -3590,18 +3606,6 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Kontakt teilen</translation>
     </message>
     <message>
-        <source>more_info_accessible_name</source>
-        <translation>Mehr zu %1</translation>
-    </message>
-    <message>
-        <source>shrink_accessible_name</source>
-        <translation>%1 einklappen</translation>
-    </message>
-    <message>
-        <source>expand_accessible_name</source>
-        <translation>%1 ausklappen</translation>
-    </message>
-    <message>
         <source>contact_call_action</source>
         <translation>Anrufen</translation>
     </message>
@@ -3650,6 +3654,29 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Vertrauen</translation>
     </message>
     <message>
+        <source>contact_details_actions_title</source>
+        <translation>Weitere Aktionen</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Aus Favoriten entfernen</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Zu Favoriten hinzufügen</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Kontakt löschen</translation>
+    </message>
+</context>
+<context>
+    <name>ContactDeviceTrust</name>
+    <message>
         <source>contact_dialog_devices_trust_title</source>
         <translation>Vertrauensstufe – überprüfte Geräte</translation>
     </message>
@@ -3669,25 +3696,20 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <source>verify_device_accessible_name</source>
         <translation>Gerät %1 überprüfen</translation>
     </message>
+</context>
+<context>
+    <name>ContactDetailSection</name>
     <message>
-        <source>contact_details_actions_title</source>
-        <translation>Weitere Aktionen</translation>
+        <source>more_info_accessible_name</source>
+        <translation>Mehr zu %1</translation>
     </message>
     <message>
-        <source>contact_details_remove_from_favourites</source>
-        <translation>Aus Favoriten entfernen</translation>
+        <source>shrink_accessible_name</source>
+        <translation>%1 einklappen</translation>
     </message>
     <message>
-        <source>contact_details_add_to_favourites</source>
-        <translation>Zu Favoriten hinzufügen</translation>
-    </message>
-    <message>
-        <source>contact_details_share</source>
-        <translation>Teilen</translation>
-    </message>
-    <message>
-        <source>contact_details_delete</source>
-        <translation>Kontakt löschen</translation>
+        <source>expand_accessible_name</source>
+        <translation>%1 ausklappen</translation>
     </message>
 </context>
 <context>

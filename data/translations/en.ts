@@ -2568,6 +2568,55 @@ You are about to call "%1" do you want to continue?</translation>
         <translation>Start a group call ?</translation>
     </message>
     <message>
+        <source>shared_medias_title</source>
+        <translation>Shared medias</translation>
+    </message>
+    <message>
+        <source>shared_documents_title</source>
+        <translation>Shared documents</translation>
+    </message>
+</context>
+<context>
+    <name>ForwardToList</name>
+    <message>
+        <source>forward_to_title</source>
+        <translation>Forward to…</translation>
+    </message>
+    <message>
+        <source>conversations_title</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Find contact</translation>
+    </message>
+</context>
+<context>
+    <name>ComposerStrip</name>
+    <message>
+        <source>reply_to_label</source>
+        <translation>Reply to %1</translation>
+    </message>
+    <message>
+        <source>conversation_editing_message_title</source>
+        <translation>Message beeing edited</translation>
+    </message>
+    <message>
+        <source>chat_view_close_strip_accessible_name</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_file_accessible_name</source>
+        <translation>Remove %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChatViewHeader</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Back</translation>
+    </message>
+    <message>
         <source>chat_view_call_accessible_name</source>
         <translation>Call</translation>
     </message>
@@ -2598,42 +2647,6 @@ You are about to call "%1" do you want to continue?</translation>
     <message>
         <source>chat_view_search_close_accessible_name</source>
         <translation>Close the search</translation>
-    </message>
-    <message>
-        <source>shared_medias_title</source>
-        <translation>Shared medias</translation>
-    </message>
-    <message>
-        <source>shared_documents_title</source>
-        <translation>Shared documents</translation>
-    </message>
-    <message>
-        <source>forward_to_title</source>
-        <translation>Forward to…</translation>
-    </message>
-    <message>
-        <source>conversations_title</source>
-        <translation>Conversations</translation>
-    </message>
-    <message>
-        <source>search_bar_look_for_contact_text</source>
-        <translation>Find contact</translation>
-    </message>
-    <message>
-        <source>reply_to_label</source>
-        <translation>Reply to %1</translation>
-    </message>
-    <message>
-        <source>conversation_editing_message_title</source>
-        <translation>Message beeing edited</translation>
-    </message>
-    <message>
-        <source>chat_view_close_strip_accessible_name</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>chat_view_remove_file_accessible_name</source>
-        <translation>Remove %1</translation>
     </message>
 </context>
 <context>
@@ -2875,6 +2888,17 @@ You are about to call "%1" do you want to continue?</translation>
         <translation>Edited</translation>
     </message>
     <message>
+        <source>chat_message_copied_to_clipboard_title</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_toast</source>
+        <translation>in clipboard</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageActions</name>
+    <message>
         <source>chat_message_send_again</source>
         <translation>Re-send</translation>
     </message>
@@ -2901,14 +2925,6 @@ You are about to call "%1" do you want to continue?</translation>
     <message>
         <source>chat_message_delete</source>
         <translation>Delete</translation>
-    </message>
-    <message>
-        <source>chat_message_copied_to_clipboard_title</source>
-        <translation>Copied</translation>
-    </message>
-    <message>
-        <source>chat_message_copied_to_clipboard_toast</source>
-        <translation>in clipboard</translation>
     </message>
 </context>
 <context>
@@ -3590,18 +3606,6 @@ Only your correspondent can decrypt them.</translation>
         <translation>Share contact</translation>
     </message>
     <message>
-        <source>more_info_accessible_name</source>
-        <translation>More info %1</translation>
-    </message>
-    <message>
-        <source>shrink_accessible_name</source>
-        <translation>Shrink %1</translation>
-    </message>
-    <message>
-        <source>expand_accessible_name</source>
-        <translation>Expand %1</translation>
-    </message>
-    <message>
         <source>contact_call_action</source>
         <translation>Call</translation>
     </message>
@@ -3650,6 +3654,29 @@ Only your correspondent can decrypt them.</translation>
         <translation>Trust</translation>
     </message>
     <message>
+        <source>contact_details_actions_title</source>
+        <translation>Other actions</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Remove from favorites</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Add to favorites</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Delete contact</translation>
+    </message>
+</context>
+<context>
+    <name>ContactDeviceTrust</name>
+    <message>
         <source>contact_dialog_devices_trust_title</source>
         <translation>Trust Level - Verified Devices</translation>
     </message>
@@ -3669,25 +3696,20 @@ Only your correspondent can decrypt them.</translation>
         <source>verify_device_accessible_name</source>
         <translation>Verify %1 device</translation>
     </message>
+</context>
+<context>
+    <name>ContactDetailSection</name>
     <message>
-        <source>contact_details_actions_title</source>
-        <translation>Other actions</translation>
+        <source>more_info_accessible_name</source>
+        <translation>More info %1</translation>
     </message>
     <message>
-        <source>contact_details_remove_from_favourites</source>
-        <translation>Remove from favorites</translation>
+        <source>shrink_accessible_name</source>
+        <translation>Shrink %1</translation>
     </message>
     <message>
-        <source>contact_details_add_to_favourites</source>
-        <translation>Add to favorites</translation>
-    </message>
-    <message>
-        <source>contact_details_share</source>
-        <translation>Share</translation>
-    </message>
-    <message>
-        <source>contact_details_delete</source>
-        <translation>Delete contact</translation>
+        <source>expand_accessible_name</source>
+        <translation>Expand %1</translation>
     </message>
 </context>
 <context>

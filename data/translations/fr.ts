@@ -2568,6 +2568,55 @@ Vous êtes sur le point d'appeler "%1", voulez-vous continuer ?</translation>
         <translation>Démarrer un appel de groupe ?</translation>
     </message>
     <message>
+        <source>shared_medias_title</source>
+        <translation>Médias partagés</translation>
+    </message>
+    <message>
+        <source>shared_documents_title</source>
+        <translation>Documents partagés</translation>
+    </message>
+</context>
+<context>
+    <name>ForwardToList</name>
+    <message>
+        <source>forward_to_title</source>
+        <translation>Transférer à…</translation>
+    </message>
+    <message>
+        <source>conversations_title</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <source>search_bar_look_for_contact_text</source>
+        <translation>Rechercher un contact</translation>
+    </message>
+</context>
+<context>
+    <name>ComposerStrip</name>
+    <message>
+        <source>reply_to_label</source>
+        <translation>Réponse à %1</translation>
+    </message>
+    <message>
+        <source>conversation_editing_message_title</source>
+        <translation>Message en cours de modification</translation>
+    </message>
+    <message>
+        <source>chat_view_close_strip_accessible_name</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>chat_view_remove_file_accessible_name</source>
+        <translation>Retirer %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChatViewHeader</name>
+    <message>
+        <source>return_accessible_name</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
         <source>chat_view_call_accessible_name</source>
         <translation>Appeler</translation>
     </message>
@@ -2598,42 +2647,6 @@ Vous êtes sur le point d'appeler "%1", voulez-vous continuer ?</translation>
     <message>
         <source>chat_view_search_close_accessible_name</source>
         <translation>Fermer la recherche</translation>
-    </message>
-    <message>
-        <source>shared_medias_title</source>
-        <translation>Médias partagés</translation>
-    </message>
-    <message>
-        <source>shared_documents_title</source>
-        <translation>Documents partagés</translation>
-    </message>
-    <message>
-        <source>forward_to_title</source>
-        <translation>Transférer à…</translation>
-    </message>
-    <message>
-        <source>conversations_title</source>
-        <translation>Conversations</translation>
-    </message>
-    <message>
-        <source>search_bar_look_for_contact_text</source>
-        <translation>Rechercher un contact</translation>
-    </message>
-    <message>
-        <source>reply_to_label</source>
-        <translation>Réponse à %1</translation>
-    </message>
-    <message>
-        <source>conversation_editing_message_title</source>
-        <translation>Message en cours de modification</translation>
-    </message>
-    <message>
-        <source>chat_view_close_strip_accessible_name</source>
-        <translation>Fermer</translation>
-    </message>
-    <message>
-        <source>chat_view_remove_file_accessible_name</source>
-        <translation>Retirer %1</translation>
     </message>
 </context>
 <context>
@@ -2875,6 +2888,17 @@ Vous êtes sur le point d'appeler "%1", voulez-vous continuer ?</translation>
         <translation>Modifié</translation>
     </message>
     <message>
+        <source>chat_message_copied_to_clipboard_title</source>
+        <translation>Copié</translation>
+    </message>
+    <message>
+        <source>chat_message_copied_to_clipboard_toast</source>
+        <translation>dans le presse-papiers</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMessageActions</name>
+    <message>
         <source>chat_message_send_again</source>
         <translation>Renvoyer</translation>
     </message>
@@ -2901,14 +2925,6 @@ Vous êtes sur le point d'appeler "%1", voulez-vous continuer ?</translation>
     <message>
         <source>chat_message_delete</source>
         <translation>Supprimer</translation>
-    </message>
-    <message>
-        <source>chat_message_copied_to_clipboard_title</source>
-        <translation>Copié</translation>
-    </message>
-    <message>
-        <source>chat_message_copied_to_clipboard_toast</source>
-        <translation>dans le presse-papiers</translation>
     </message>
 </context>
 <context>
@@ -3590,18 +3606,6 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Partager le contact</translation>
     </message>
     <message>
-        <source>more_info_accessible_name</source>
-        <translation>Plus d'informations : %1</translation>
-    </message>
-    <message>
-        <source>shrink_accessible_name</source>
-        <translation>Réduire %1</translation>
-    </message>
-    <message>
-        <source>expand_accessible_name</source>
-        <translation>Développer %1</translation>
-    </message>
-    <message>
         <source>contact_call_action</source>
         <translation>Appeler</translation>
     </message>
@@ -3650,6 +3654,29 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Confiance</translation>
     </message>
     <message>
+        <source>contact_details_actions_title</source>
+        <translation>Autres actions</translation>
+    </message>
+    <message>
+        <source>contact_details_remove_from_favourites</source>
+        <translation>Retirer des favoris</translation>
+    </message>
+    <message>
+        <source>contact_details_add_to_favourites</source>
+        <translation>Ajouter aux favoris</translation>
+    </message>
+    <message>
+        <source>contact_details_share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>contact_details_delete</source>
+        <translation>Supprimer le contact</translation>
+    </message>
+</context>
+<context>
+    <name>ContactDeviceTrust</name>
+    <message>
         <source>contact_dialog_devices_trust_title</source>
         <translation>Niveau de confiance - Appareils vérifiés</translation>
     </message>
@@ -3669,25 +3696,20 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <source>verify_device_accessible_name</source>
         <translation>Vérifier l'appareil %1</translation>
     </message>
+</context>
+<context>
+    <name>ContactDetailSection</name>
     <message>
-        <source>contact_details_actions_title</source>
-        <translation>Autres actions</translation>
+        <source>more_info_accessible_name</source>
+        <translation>Plus d'informations : %1</translation>
     </message>
     <message>
-        <source>contact_details_remove_from_favourites</source>
-        <translation>Retirer des favoris</translation>
+        <source>shrink_accessible_name</source>
+        <translation>Réduire %1</translation>
     </message>
     <message>
-        <source>contact_details_add_to_favourites</source>
-        <translation>Ajouter aux favoris</translation>
-    </message>
-    <message>
-        <source>contact_details_share</source>
-        <translation>Partager</translation>
-    </message>
-    <message>
-        <source>contact_details_delete</source>
-        <translation>Supprimer le contact</translation>
+        <source>expand_accessible_name</source>
+        <translation>Développer %1</translation>
     </message>
 </context>
 <context>

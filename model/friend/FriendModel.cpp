@@ -151,8 +151,14 @@ QString FriendModel::getPresenceNote(const std::shared_ptr<vorlane::Friend> &con
     auto presence = contact ? contact->getPresenceModel() : nullptr;
     if (!presence)
         return {};
+    // The note in the user's language, else one without a language, else the English one: a note only in another
+    // language than the user's was never shown.
     const std::string language = Utils::toCoreString(QLocale().name().left(2));
     auto note = presence->getNote(language);
+    if (!note)
+        note = presence->getNote({});
+    if (!note && language != "en")
+        note = presence->getNote("en");
     return note ? Utils::fromCoreString(note->getContent()) : QString();
 }
 

@@ -1,138 +1,19 @@
 import QtQuick
-import QtQuick.Controls
 import QtTest
 import UtilsCpp
 import Vorlane 1.0
 import SettingsTest 1.0
 import VorlaneScripts
 
-// The contacts settings against slapd and radicale: the directory lists, the LDAP editor (checks, save, search,
-// enable switch, debug, delete) and the CardDAV editor (scheme, synchronisation, wrong password, store, delete).
-TestCase {
+// The contacts settings' directory lists and LDAP editor against slapd: checks, save, search, enable switch, debug,
+// delete.
+ContactsSettingsCase {
     id: testCase
     name: "ContactsSettings"
     width: 1200
     height: 900
     visible: true
     when: windowShown
-
-    SignalSpy { id: questionSpy; target: Navigation; signalName: "questionRequested" }
-    SignalSpy { id: mainNoticeSpy; signalName: "informationShown" }
-
-    // Qt 6.4's qmllint does not see the file's ids from inside components.
-    // qmllint disable unqualified
-    Component {
-        id: stackComponent
-        StackView {
-            width: 1150
-            height: 880
-        }
-    }
-    Component {
-        id: layoutComponent
-        ContactsSettingsLayout {
-            titleText: "Contacts"
-        }
-    }
-    Component {
-        id: spyComponent
-        SignalSpy {}
-    }
-    Component {
-        id: bookSearchComponent
-        MagicSearchProxy {
-            sourceFlags: VorlaneEnums.MagicSearchSource.Friends | VorlaneEnums.MagicSearchSource.RemoteCardDAV
-            filterType: MagicSearchProxy.FilteringTypes.App | MagicSearchProxy.FilteringTypes.CardDAV
-        }
-    }
-    // The contact search of the contacts tab, directories included.
-    Component {
-        id: searchComponent
-        MagicSearchProxy {
-            sourceFlags: VorlaneEnums.MagicSearchSource.LdapServers
-            filterType: MagicSearchProxy.FilteringTypes.Ldap
-        }
-    }
-    // qmllint enable unqualified
-
-    function initTestCase() {
-        tryCompare(AppCpp, "coreStarted", true, 15000)
-        compare(LdapTestServer.error, "")
-        verify(LdapTestServer.trustServer())
-        LdapTestServer.removeAllDirectories()
-        tryVerify(() => UtilsCpp.getMainWindow() !== null, 15000)
-        mainNoticeSpy.target = UtilsCpp.getMainWindow()
-    }
-
-    function init() {
-        questionSpy.clear()
-    }
-
-    function open() {
-        const stack = createTemporaryObject(stackComponent, testCase)
-        const layout = stack.push(layoutComponent, { container: stack })
-        waitForRendering(layout)
-        return layout
-    }
-
-    // A new contacts layout whose LDAP list has loaded (rows made before its load are replaced), and that list.
-    function openSettled() {
-        const stack = createTemporaryObject(stackComponent, testCase)
-        const layout = stack.push(layoutComponent, { container: stack }, StackView.Immediate)
-        const ldap = findChild(layout, "ldapProvider")
-        verify(ldap, "the LDAP section made with the layout")
-        const resets = createTemporaryObject(spyComponent, testCase, { target: ldap.proxyModel,
-                                                                       signalName: "modelReset" })
-        tryVerify(() => resets.count >= 1, 10000, "the load of the LDAP list")
-        waitForRendering(layout)
-        return { layout: layout, ldap: ldap }
-    }
-
-    function provider(layout, name) {
-        let found = null
-        tryVerify(() => (found = findChild(layout, name)) !== null, 5000)
-        return found
-    }
-
-    // The texts of every notice the main window showed during the test (shown notices go after a while).
-    function notices() {
-        const texts = []
-        for (let i = 0; i < mainNoticeSpy.count; ++i)
-            texts.push(mainNoticeSpy.signalArguments[i][1])
-        return texts
-    }
-
-    // Clicks a control of a settings layout, scrolled into view first.
-    function clickIn(editor, item) {
-        Utils.ensureVisibleY(item, editor.scrollView.contentItem)
-        waitForRendering(editor)
-        mouseClick(item)
-    }
-
-    // The notices shown since `before`.
-    function noticesSince(before) {
-        return notices().slice(before)
-    }
-
-    // Writes a field of an editor as typing would, and waits for the entry to take it.
-    function fill(editor, name, text, property) {
-        const field = findChild(findChild(editor, name), "textField")
-        verify(field, name)
-        field.text = text
-        if (property)
-            tryCompare(editor.model.core, property, text, 5000)
-    }
-
-    // Back on the list, its transition over: a stack in transition takes no clicks.
-    function backToList(layout) {
-        tryVerify(() => layout.container.depth === 1 && !layout.container.busy, 5000, "back on the list")
-    }
-
-    function editorOf(layout) {
-        const stack = layout.container
-        tryVerify(() => stack.depth === 2 && !stack.busy, 5000, "an editor on the settings stack")
-        return stack.currentItem
-    }
 
     function test_1_emptyListsShowOnlyAdd() {
         const layout = open()
@@ -293,92 +174,5 @@ TestCase {
         backToList(layout)
         tryVerify(() => LdapTestServer.directoryDomains().length === 0, 10000)
         tryCompare(ldap.rows, "count", 0, 10000)
-    }
-
-    // Add a book at a scheme-less address: stored with https, the button spins until the synchronisation ends,
-    // the book's contacts reach the contacts; a wrong password says why; the store switch; Delete.
-    function test_6_carddav() {
-        compare(CarddavTestServer.error, "")
-        verify(CarddavTestServer.trustServer())
-        let layout = open()
-        let carddav = provider(layout, "carddavProvider")
-        tryVerify(() => findChild(carddav, "providerAddButton").visible, 10000)
-        clickIn(layout, findChild(carddav, "providerAddButton"))
-        let editor = editorOf(layout)
-        compare(findChild(editor, "settingsLayoutTitle").text, "Add a CardDAV address book")
-        verify(!findChild(editor, "deleteCarddavButton").visible)
-
-        let before = notices().length
-        mouseClick(findChild(editor, "saveButton"))
-        tryVerify(() => noticesSince(before).indexOf("Check that all information has been entered.") >= 0, 5000)
-
-        const bare = CarddavTestServer.bookUrl.replace("https://", "")
-        fill(editor, "displayNameField", "Team book", "displayName")
-        fill(editor, "uriField", bare, "uri")
-        fill(editor, "usernameField", CarddavTestServer.user, "username")
-        fill(editor, "passwordField", "wrong-password", "password")
-        fill(editor, "realmField", CarddavTestServer.realm, "realm")
-        clickIn(editor, findChild(editor, "storeNewFriendsSwitch").switchButton)
-        verify(editor.model.core.storeNewFriendsInIt)
-        // The button as the synchronisation starts.
-        const spinning = []
-        const record = () => spinning.push(findChild(editor, "saveButton").enabled,
-                                           findChild(editor, "saveButtonPages").currentIndex)
-        editor.model.core.syncStarted.connect(record)
-        before = notices().length
-        mouseClick(findChild(editor, "saveButton"))
-        compare(editor.model.core.uri, "https://" + bare)
-        tryVerify(() => noticesSince(before).length === 1, 30000)
-        editor.model.core.syncStarted.disconnect(record)
-        compare(spinning, [false, 1])
-        verify(!editor.synchronizing)
-        const failure = noticesSince(before)[0]
-        verify(failure.startsWith("Synchronization error : "), failure)
-        verify(failure.length > "Synchronization error : ".length, failure)
-
-        fill(editor, "passwordField", CarddavTestServer.password, "password")
-        before = notices().length
-        mouseClick(findChild(editor, "saveButton"))
-        tryVerify(() => noticesSince(before).indexOf("The CardDAV address book is synchronized.") >= 0, 30000)
-        verify(findChild(editor, "saveButton").enabled)
-        compare(CarddavTestServer.newFriendsStore(), "Team book")
-        // The book's contacts reach the contact search.
-        const search = createTemporaryObject(bookSearchComponent, testCase)
-        const ready = createTemporaryObject(spyComponent, testCase, { target: search, signalName: "initialized" })
-        tryCompare(ready, "count", 1, 10000)
-        search.searchText = "Martin"
-        tryVerify(() => {
-            for (let row = 0; row < search.count; ++row)
-                if (search.getAt(row).core.fullName === "Bob Martin")
-                    return true
-            return false
-        }, 20000, "the book's contact in the search")
-
-        // Back in the list: the row, no Add; the store switch off clears the setting after the next sync.
-        mouseClick(findChild(editor, "returnButton"))
-        backToList(layout)
-        tryCompare(carddav.rows, "count", 1, 10000)
-        verify(!findChild(carddav, "providerAddButton").visible)
-        compare(findChild(carddav.rows.itemAt(0), "providerTitle").text, "Team book")
-        verify(!findChild(carddav.rows.itemAt(0), "providerSwitch").visible)
-        clickIn(layout, findChild(carddav.rows.itemAt(0), "providerEditButton"))
-        editor = editorOf(layout)
-        verify(findChild(editor, "storeNewFriendsSwitch").checked)
-        compare(findChild(findChild(editor, "usernameField"), "textField").text, "")
-        clickIn(editor, findChild(editor, "storeNewFriendsSwitch").switchButton)
-        before = notices().length
-        mouseClick(findChild(editor, "saveButton"))
-        tryVerify(() => noticesSince(before).indexOf("The CardDAV address book is synchronized.") >= 0, 30000)
-        compare(CarddavTestServer.newFriendsStore(), "")
-
-        mouseClick(findChild(editor, "deleteCarddavButton"))
-        compare(questionSpy.signalArguments[0][2], "Delete CardDAV address book?")
-        questionSpy.signalArguments[0][4](1)
-        backToList(layout)
-        tryVerify(() => findChild(carddav, "providerAddButton").visible, 10000)
-        compare(carddav.rows.count, 0)
-        clickIn(layout, findChild(carddav, "providerAddButton"))
-        editor = editorOf(layout)
-        compare(editor.model.core.displayName, "")
     }
 }

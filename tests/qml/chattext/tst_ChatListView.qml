@@ -220,8 +220,12 @@ TestCase {
 
     // The library counts a conversation's time in seconds: a change in the newest conversation's second may leave
     // the order as it is.
+    // Past the second of the newest activity of any conversation: the row at the top is not enough, a conversation
+    // dated a moment ago may not have moved up yet.
     function waitForTheNextSecond(list) {
-        const newest = Math.floor(list.chatProxy.getAt(0).core.lastUpdatedTime.getTime() / 1000)
+        let newest = 0
+        for (let row = 0; row < list.chatProxy.count; ++row)
+            newest = Math.max(newest, Math.floor(list.chatProxy.getAt(row).core.lastUpdatedTime.getTime() / 1000))
         tryVerify(() => Math.floor(Date.now() / 1000) > newest, 3000)
     }
 
@@ -388,14 +392,21 @@ TestCase {
         mouseClick(findChild(menu.popup.contentItem.item, "deleteEntry"))
         compare(questionSpy.count, 1)
         compare(questionSpy.signalArguments[0][1], "Delete the conversation ?")
-        const next = list.count > row + 1 ? list.chatProxy.getAt(row + 1) : null
         questionSpy.signalArguments[0][4](1)
         tryCompare(list.chatProxy, "count", list.count, 5000)
         tryVerify(() => list.chatProxy.findChatIndex(group) === -1, 15000)
-        if (next)
-            tryCompare(list.currentChatGui.core, "identifier", next.core.identifier, 5000)
-        else
-            tryCompare(list, "currentChatGui", null, 5000)
+        // The conversation now in its row is current, or none below the last row. Read once the row is gone: a
+        // message arriving meanwhile may re-sort the rows.
+        let expected = ""
+        tryVerify(() => {
+                      const moved = row < list.chatProxy.count ? list.chatProxy.getAt(row) : null
+                      const current = list.currentChatGui
+                      expected = moved ? moved.core.identifier : ""
+                      return moved ? list.currentIndex === row && current !== null
+                                     && current.core.identifier === expected
+                                   : current === null
+                  }, 5000, "current " + (list.currentChatGui ? list.currentChatGui.core.identifier : "none")
+                           + " at " + list.currentIndex + ", row " + row + " holds " + expected)
     }
 
     function test_markAllAsRead() {

@@ -364,6 +364,24 @@ TestCase {
         }
     }
 
+    // The quote of a reply follows the quoted message when it is deleted for everyone after the reply came.
+    function test_quoteFollowsTheDeletion() {
+        const original = "soon gone " + (++sent)
+        const own = ownMessage(original)
+        verify(ChatTest.peerReplies("erin", "answer to " + sent))
+        const reply = bubbleOf(receivedFrom("erin", "answer to " + sent))
+        const quote = findChild(reply, "replyQuote")
+        compare(quote.text, original)
+        verify(!reply.core.replyRetracted)
+        own.chatMessage.core.lRetract()
+        tryCompare(own, "isRetracted", true, 15000)
+        tryVerify(() => reply.core.replyRetracted, 15000)
+        compare(reply.replyText, own.core.text)
+        compare(quote.text, own.core.text)
+        verify(quote.font.italic)
+        verify(quote.text !== original)
+    }
+
     function test_groupSenders() {
         const subject = "Bubbles " + (++sent)
         verify(ChatTest.peerSendsToGroup("gina", subject, "first of the run"))

@@ -17,6 +17,7 @@ ChatTestCase {
     when: windowShown
 
     property var chats: ({})
+    property bool filledHistory: false
 
     SignalSpy { id: noticeSpy; target: Navigation; signalName: "informationRequested" }
 
@@ -496,5 +497,40 @@ ChatTestCase {
         waitForReceived("gina", count + 1)
         verify(!sender.textAreaHeightSetByUser)
         tryCompare(sender, "height", oneLine, 5000)
+    }
+
+    // Read to its end, the list keeps its newest message at the bottom edge while the composer or the strip above it
+    // grows and shrinks.
+    function test_staysAtTheBottom_data() {
+        return [
+            { tag: "composer lines", grow: view => view.messageSender.text = "one\ntwo\nthree\nfour\nfive",
+              shrink: view => view.messageSender.text = "" },
+            { tag: "reply strip", grow: view => view.replyTo(view.chatMessagesListView.messageAt(0)),
+              shrink: view => view.closeStrip() },
+            { tag: "files strip", grow: view => attach(view, [sample("bottom.txt")]),
+              shrink: view => view.closeStrip() }
+        ]
+    }
+
+    function test_staysAtTheBottom(data) {
+        if (!filledHistory) {
+            verify(ChatTest.fillHistory("hank", 30))
+            filledHistory = true
+        }
+        const view = viewOf(chats.hank)
+        const list = view.chatMessagesListView
+        tryVerify(() => !list.loading && list.count >= 20 && list.overflowing, 15000)
+        tryVerify(() => list.atYEnd && list.lastItemVisible, 5000)
+        const before = list.height
+        data.grow(view)
+        tryVerify(() => list.height < before, 5000)
+        waitForRendering(view)
+        verify(list.atYEnd, "the list left its end as it shrank to " + list.height)
+        verify(list.lastItemVisible)
+        data.shrink(view)
+        tryCompare(list, "height", before, 5000)
+        waitForRendering(view)
+        verify(list.atYEnd, "the list left its end as it grew back")
+        verify(list.lastItemVisible)
     }
 }

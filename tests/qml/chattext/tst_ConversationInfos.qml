@@ -366,6 +366,29 @@ ChatTestCase {
         tryCompare(findChild(group, "actionsBox"), "height", data.rows * Utils.getSizeWithScreenRatio(56) + data.lines)
     }
 
+    // Every row but the last has its line under it, 17 in from the start and 30 shorter than the box.
+    function test_actionGroupSeparators() {
+        const entry = { icon: AppIcons.trashCan, visible: true, text: "Row", color: DefaultStyle.main2_600,
+                        showRightArrow: true, action: () => {} }
+        const group = createTemporaryObject(groupComponent, testCase, { title: "Group", entries: [entry, entry, entry] })
+        const box = findChild(group, "actionsBox")
+        const lines = []
+        tryVerify(() => {
+                      lines.length = 0
+                      for (let i = 0; i < 3; ++i)
+                          lines.push(findChild(box, "actionSeparator" + i))
+                      return lines.every(line => line !== null)
+                  }, 5000)
+        waitForRendering(group)
+        for (let i = 0; i < 2; ++i) {
+            verify(lines[i].visible, "line " + i)
+            compare(lines[i].height, 1)
+            tryCompare(lines[i], "width", box.width - Utils.getSizeWithScreenRatio(30), 5000, "line " + i)
+            compare(Math.round(lines[i].mapToItem(box, 0, 0).x), Math.round(Utils.getSizeWithScreenRatio(17)))
+        }
+        verify(!lines[2].visible)
+    }
+
     function test_actionGroupRow() {
         let clicks = 0
         const group = createTemporaryObject(groupComponent, testCase, {

@@ -346,7 +346,13 @@ TestCase {
         verify(findChild(page, "filesBusy").visible || findChild(page, "noFilesText").visible)
         tryVerify(() => findChild(page, "noFilesText").visible, 15000)
         verify(!findChild(page, "filesBusy").visible)
-        compare(findChild(page, "noFilesText").text, data.text)
+        const text = findChild(page, "noFilesText")
+        compare(text.text, data.text)
+        // Whole inside the grid, under the page's title: centred on the empty grid's content it stood half above it.
+        waitForRendering(page)
+        const top = text.mapToItem(page.grid, 0, 0).y
+        verify(top >= 0 && top + text.height <= page.grid.height,
+               "text from " + top + " to " + (top + text.height) + " in a grid " + page.grid.height + " high")
     }
 
     function test_noConversationKeepsBusy() {

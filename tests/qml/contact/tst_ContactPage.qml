@@ -24,6 +24,7 @@ TestCase {
     readonly property string dora: "sip:dora" + domain
     readonly property string emil: "sip:emil" + domain
     readonly property string zoe: "sip:zoe.last" + domain
+    readonly property string nora: "sip:nora" + domain
 
     SignalSpy { id: noticeSpy; target: Navigation; signalName: "informationRequested" }
     SignalSpy { id: questionSpy; target: Navigation; signalName: "questionRequested" }
@@ -66,9 +67,11 @@ TestCase {
               "phones": [{ "label": "work", "number": "+39021234567" }], "job": "Engineer" },
             { "name": "Dora Files", "givenName": "Dora", "familyName": "Files", "addresses": [dora] },
             { "name": "Emil Empty", "givenName": "Emil", "familyName": "Empty", "addresses": [emil] },
-            { "name": "Zoe Last", "givenName": "Zoe", "familyName": "Last", "addresses": [zoe] })
+            { "name": "Zoe Last", "givenName": "Zoe", "familyName": "Last", "addresses": [zoe] },
+            { "name": "Nora Note", "givenName": "Nora", "familyName": "Note", "addresses": [nora],
+              "presence": "Online", "note": "Back on Monday" })
         compare(ContactTest.seed({
-            "users": [{ "user": "ben", "password": "secret" }],
+            "users": [{ "user": "ben", "password": "secret" }, { "user": "nora", "password": "secret" }],
             "friends": friends,
             "rooms": [{ "peer": dora, "messages": ["Die Unterlagen"],
                         "files": [{ "kind": "jpeg", "name": "beach.jpg", "width": 64, "height": 48 },
@@ -115,8 +118,11 @@ TestCase {
     // Clicks a control of the details, scrolled into view first.
     function clickIn(detail, control) {
         const item = typeof control === "string" ? findChild(detail, control) : control
+        const before = detail.flickable.contentY
         Utils.ensureVisibleY(item, detail.flickable)
-        waitForRendering(detail)
+        // Only a scroll makes a new frame to wait for: without one, the wait ran to its timeout.
+        if (detail.flickable.contentY !== before)
+            waitForRendering(detail)
         mouseClick(item)
     }
 
@@ -386,6 +392,17 @@ TestCase {
 
     // Three devices, one verified: 33%, the trusted mark and two Verify buttons. The confirmation's Cancel stores
     // nothing; "Do not show again" with Call stores false and places a ZRTP call that the device receives.
+    // The note a contact published with its presence is shown, whatever the language it was published in.
+    function test_presenceNote() {
+        const page = pageOf()
+        const detail = select(page, nora)
+        tryCompare(detail.contactCore, "presenceNote", "Back on Monday", 15000)
+        const layout = detail.contactLayout
+        const note = findChild(layout, layout.useVerticalLayout ? "bannerPresenceNote" : "stripPresenceNote")
+        tryVerify(() => note.visible, 5000)
+        compare(findChild(note, "presenceNoteText").text, "Back on Monday")
+    }
+
     function test_deviceTrust() {
         SettingsCpp.setDisplayDeviceCheckConfirmation(true)
         const page = pageOf()

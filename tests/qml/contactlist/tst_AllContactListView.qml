@@ -241,10 +241,12 @@ FrameTestCase {
         const to = view[data.to]
         const toRow = data.toRow === "last" ? to.count - 1 : data.toRow
         tryCompare(to, "currentIndex", toRow, 5000)
+        // The row scrolled to is made at the section's next layout, and takes the focus then.
         if (toRow === -1) {
-            verify(to.headerItem.activeFocus)
+            tryVerify(() => to.headerItem.activeFocus, 5000)
         } else {
-            verify(to.itemAtIndex(toRow).activeFocus)
+            tryVerify(() => to.itemAtIndex(toRow) !== null && to.itemAtIndex(toRow).activeFocus, 5000,
+                      "focus on " + (testCase.Window.window ? testCase.Window.window.activeFocusItem : null))
             compare(view.highlightedContact.core, to.itemAtIndex(toRow).searchResultItem.core)
         }
     }

@@ -76,6 +76,8 @@ const QHash<QString, QString> &notes() {
         {"chat-page", "the conversations page over seeded conversations with one open; no path of the window opens it"},
         {"chat-page-resort",
          "the conversations page after the list re-sorted under the open conversation, which stays selected"},
+        {"chat-reception-info",
+         "the long group paged to its oldest message and back, a message sent and the delivery status of it open"},
         {"chat-scroll",
          "the long group of every content kind scrolled up by the wheel, to its oldest message and back: every "
          "bubble intact"},

@@ -537,6 +537,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("chat-scroll"), seededScenario},
         {QStringLiteral("chat-narrow"), seededScenario},
         {QStringLiteral("chat-message-menu"), seededScenario},
+        {QStringLiteral("chat-reception-info"), seededScenario},
         {QStringLiteral("composer"), seededScenario},
         {QStringLiteral("message-details"), seededScenario},
         {QStringLiteral("conversation-infos"), seededScenario},
@@ -616,6 +617,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/chat-long-group.json"), QStringLiteral("ChatNarrowPage")}},
         {QStringLiteral("chat-message-menu"),
          {QStringLiteral(":/visualcheck/seeds/chat-long-group.json"), QStringLiteral("ChatMessageMenuPage")}},
+        // The long group paged to its oldest message and back, a message sent and its reception info open.
+        {QStringLiteral("chat-reception-info"),
+         {QStringLiteral(":/visualcheck/seeds/chat-long-group.json"), QStringLiteral("ChatReceptionInfoPage")}},
         {QStringLiteral("composer"),
          {QStringLiteral(":/visualcheck/seeds/chat-bubbles.json"), QStringLiteral("ComposerPage")}},
         {QStringLiteral("message-details"),

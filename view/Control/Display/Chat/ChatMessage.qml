@@ -3,7 +3,6 @@ import QtQuick.Layouts
 import QtQuick.Controls.Basic as Control
 import Vorlane
 import UtilsCpp
-import ConstantsCpp
 import VorlaneScripts
 
 // One message of a SIP conversation: the sender in groups, the forwarded and reply headers, the bubble with its
@@ -33,6 +32,7 @@ Control.Control {
     readonly property bool showAvatar: isFromChatGroup && isRemoteMessage
     readonly property real groupMargin: isFromChatGroup ? Utils.getSizeWithScreenRatio(9) + avatarLoader.width : 0
     readonly property var actions: actionsLoader.item
+    property int highlightRequests: 0
     readonly property bool actionsShown: hovered || (actions !== null && (actions.menu.hovered
                                                                           || actions.menu.popup.opened
                                                                           || actions.emoji.hovered
@@ -79,8 +79,7 @@ Control.Control {
 
     function requestHighlight() {
         highlightLoader.active = true
-        // Loaded at once: the component is compiled with the file.
-        highlightLoader.item["show"]() // qmllint disable type
+        ++highlightRequests
     }
 
     function handleDefaultMouseEvent(event) {
@@ -117,9 +116,13 @@ Control.Control {
     rightPadding: 0
     topPadding: 0
     bottomPadding: 0
-    background: Item {} // qmllint disable deferred-property-id
+    background: Item {}
 
-    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+    // Items with ids are set by reference: inside the deferred property they would be made at once anyway.
+    contentItem: messageColumn
+
+    ColumnLayout {
+        id: messageColumn
         spacing: Utils.getSizeWithScreenRatio(5)
 
         Text {
@@ -162,7 +165,6 @@ Control.Control {
             spacing: 0
 
             // The light avatar of long lists, fed by one lookup of the sender's contact.
-            // qmllint disable unqualified
             Loader {
                 id: avatarLoader
                 objectName: "avatarLoader"
@@ -170,13 +172,7 @@ Control.Control {
                 Layout.preferredWidth: active ? 26 : 0
                 Layout.preferredHeight: active ? 26 : 0
                 active: mainItem.showAvatar
-                sourceComponent: ListAvatar {
-                    readonly property var contactObj: UtilsCpp.findFriendByAddress(mainItem.fromAddress)
-                    width: 26
-                    height: 26
-                    contact: contactObj && contactObj.value ? contactObj.value : null
-                    displayNameVal: mainItem.core ? mainItem.core.fromName : ""
-                }
+                sourceComponent: avatarComponent
             }
 
             Item {
@@ -205,7 +201,11 @@ Control.Control {
                         onPressed: mouse => mainItem.handleDefaultMouseEvent(mouse)
                     }
 
-                    background: Item { // qmllint disable deferred-property-id
+                    background: bubbleBackground
+                    contentItem: bubbleColumn
+
+                    Item {
+                        id: bubbleBackground
                         objectName: "bubbleBackground"
                         visible: !chatBubbleContent.isOnlyEmojis
                         Rectangle {
@@ -232,7 +232,8 @@ Control.Control {
                         }
                     }
 
-                    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+                    ColumnLayout {
+                        id: bubbleColumn
                         spacing: Utils.getSizeWithScreenRatio(5)
                         width: Math.min(implicitWidth, mainItem.maxWidth - chatBubble.leftPadding
                                         - chatBubble.rightPadding)
@@ -242,13 +243,7 @@ Control.Control {
                             Layout.maximumWidth: mainItem.maxWidth - chatBubble.leftPadding - chatBubble.rightPadding
                             active: mainItem.isRetracted
                             visible: active
-                            sourceComponent: Text {
-                                objectName: "retractedText"
-                                text: mainItem.core ? mainItem.core.text : ""
-                                textFormat: Text.RichText
-                                font: Typography.p1i
-                                color: DefaultStyle.info_800_main
-                            }
+                            sourceComponent: retractedComponent
                         }
                         ChatMessageContent {
                             id: chatBubbleContent
@@ -363,8 +358,66 @@ Control.Control {
         }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside components.
+    // Qt 6.4's Loader cannot make components bound to this file (pragma ComponentBehavior: Bound): qmllint does not
+    // see the file's ids inside them.
     // qmllint disable unqualified
+    Component {
+        id: replyComponent
+        ChatMessageReply {
+            isRemoteMessage: mainItem.isRemoteMessage
+            label: mainItem.replyLabel
+            quotedText: mainItem.replyText
+            quotedRetracted: mainItem.core ? mainItem.core.replyRetracted : false
+            maxWidth: mainItem.maxWidth - avatarLoader.Layout.preferredWidth
+            onQuoteClicked: mainItem.searchMessageByIdRequested(mainItem.replyMessageId)
+        }
+    }
+
+    Component {
+        id: avatarComponent
+        ListAvatar {
+            readonly property var contactObj: UtilsCpp.findFriendByAddress(mainItem.fromAddress)
+            width: 26
+            height: 26
+            contact: contactObj && contactObj.value ? contactObj.value : null
+            displayNameVal: mainItem.core ? mainItem.core.fromName : ""
+        }
+    }
+
+    Component {
+        id: retractedComponent
+        Text {
+            objectName: "retractedText"
+            text: mainItem.core ? mainItem.core.text : ""
+            textFormat: Text.RichText
+            font: Typography.p1i
+            color: DefaultStyle.info_800_main
+        }
+    }
+
+    Component {
+        id: actionsComponent
+        ChatMessageActions {
+            isRemoteMessage: mainItem.isRemoteMessage
+            shown: mainItem.actionsShown
+            messageState: mainItem.msgState
+            editable: mainItem.core ? mainItem.core.isEditable : false
+            retracted: mainItem.isRetracted
+            ownReaction: mainItem.ownReaction
+            onResendRequested: {
+                if (mainItem.core)
+                    mainItem.core.lSend(false)
+            }
+            onReceptionInfoRequested: mainItem.showImdnStatusForMessageRequested()
+            onEditRequested: mainItem.messageEditionRequested()
+            onReplyRequested: mainItem.replyToMessageRequested()
+            onCopyRequested: mainItem.copyText()
+            onForwardRequested: mainItem.forwardMessageRequested()
+            onDeletionRequested: mainItem.messageDeletionRequested()
+            onReactionChosen: emoji => mainItem.react(emoji)
+        }
+    }
+
     Component {
         id: forwardComponent
         RowLayout {
@@ -410,24 +463,28 @@ Control.Control {
             objectName: "reactionsButton"
             padding: Utils.getSizeWithScreenRatio(8)
             onClicked: mainItem.showReactionsForMessageRequested()
-            background: Rectangle { // qmllint disable deferred-property-id
+            background: Rectangle {
                 color: DefaultStyle.grey_100
                 border.color: DefaultStyle.grey_0
                 border.width: Utils.getSizeWithScreenRatio(2)
                 radius: Utils.getSizeWithScreenRatio(20)
             }
-            contentItem: Row { // qmllint disable deferred-property-id
+            contentItem: reactionsRow
+
+            Row {
+                id: reactionsRow
                 spacing: Utils.getSizeWithScreenRatio(6)
                 Repeater {
                     model: mainItem.reactions
                     delegate: Row {
+                        id: reactionEntry
                         required property var modelData
                         objectName: "reactionEntry"
                         spacing: Utils.getSizeWithScreenRatio(3)
                         // Remote text: shown as it is.
                         Text {
                             objectName: "reactionBody"
-                            text: parent.modelData.body
+                            text: reactionEntry.modelData.body
                             textFormat: Text.PlainText
                             font.pixelSize: Utils.getSizeWithScreenRatio(15)
                             font.weight: Utils.getSizeWithScreenRatio(400)
@@ -435,8 +492,8 @@ Control.Control {
                         Text {
                             objectName: "reactionCount"
                             anchors.bottom: parent.bottom
-                            visible: parent.modelData.count > 1
-                            text: parent.modelData.count
+                            visible: reactionEntry.modelData.count > 1
+                            text: reactionEntry.modelData.count
                             font: Typography.p4
                         }
                     }
@@ -447,242 +504,21 @@ Control.Control {
 
     Component {
         id: highlightComponent
-        HighlightFrame {}
-    }
-
-    Component {
-        id: replyComponent
-        RowLayout {
-            id: replyLayout
-            objectName: "replyLayout"
-            layoutDirection: mainItem.isRemoteMessage ? Qt.LeftToRight : Qt.RightToLeft
-            spacing: 0
-            ColumnLayout {
-                spacing: Utils.getSizeWithScreenRatio(5)
-                RowLayout {
-                    Layout.alignment: mainItem.isRemoteMessage ? Qt.AlignLeft : Qt.AlignRight
-                    spacing: Utils.getSizeWithScreenRatio(8)
-                    EffectImage {
-                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(12)
-                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(12)
-                        imageSource: AppIcons.reply
-                        colorizationColor: DefaultStyle.main2_500_main
-                    }
-                    Text {
-                        objectName: "replyLabel"
-                        text: mainItem.replyLabel
-                        color: DefaultStyle.main2_600
-                        font: Typography.p4
-                        horizontalAlignment: mainItem.isRemoteMessage ? Text.AlignLeft : Text.AlignRight
-                    }
-                }
-                Control.Control {
-                    id: replyMessage
-                    objectName: "replyMessage"
-                    Layout.alignment: mainItem.isRemoteMessage ? Qt.AlignLeft : Qt.AlignRight
-                    Layout.preferredWidth: Math.min(implicitWidth, mainItem.maxWidth - avatarLoader.Layout.preferredWidth)
-                    visible: mainItem.replyText !== ""
-                    topPadding: Utils.getSizeWithScreenRatio(12)
-                    bottomPadding: Utils.getSizeWithScreenRatio(19)
-                    leftPadding: Utils.getSizeWithScreenRatio(18)
-                    rightPadding: Utils.getSizeWithScreenRatio(18)
-                    background: Rectangle { // qmllint disable deferred-property-id
-                        color: DefaultStyle.grey_200
-                        radius: Utils.getSizeWithScreenRatio(16)
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: mainItem.searchMessageByIdRequested(mainItem.replyMessageId)
-                        }
-                    }
-                    contentItem: Text { // qmllint disable deferred-property-id
-                        text: mainItem.replyText
-                        color: DefaultStyle.main2_800
-                        font: Typography.p1
-                        wrapMode: Text.Wrap
-                    }
-                }
-            }
-            Item {
-                Layout.fillWidth: true
-            }
+        HighlightFrame {
+            baseColor: mainItem.backgroundColor
+            shows: mainItem.highlightRequests
         }
     }
 
-    Component {
-        id: actionsComponent
-        RowLayout {
-            id: actionsLayout
-            objectName: "actionsLayout"
-        readonly property alias menu: optionsMenu
-        readonly property alias emoji: emojiButton
-            layoutDirection: mainItem.isRemoteMessage ? Qt.LeftToRight : Qt.RightToLeft
-            spacing: Utils.getSizeWithScreenRatio(7)
-            opacity: mainItem.actionsShown ? 1 : 0
-            enabled: opacity > 0
-
-            // The popups take their entries' height, which are made with the actions: left to itself a popup kept
-            // the height it first opened with and was placed for it, its entries past the window's edge.
-            PopupButton {
-                id: optionsMenu
-                objectName: "optionsMenu"
-                popup.padding: 0
-                popup.height: popup.implicitHeight
-                popup.contentItem: Loader { // qmllint disable deferred-property-id
-                    sourceComponent: menuComponent
-                }
-            }
-
-            PopupButton {
-                id: emojiButton
-                objectName: "emojiButton"
-                style: ButtonStyle.noBackground
-                icon.source: AppIcons.smiley
-                popup.height: popup.implicitHeight
-                popup.contentItem: Loader { // qmllint disable deferred-property-id
-                    sourceComponent: reactionsComponent
-                }
-            }
-
-        Component {
-            id: menuComponent
-                        ColumnLayout {
-                            spacing: 0
-                            MenuEntry {
-                                objectName: "resendEntry"
-                                visible: mainItem.msgState === VorlaneEnums.ChatMessageState.StateNotDelivered
-                                text: qsTr("chat_message_send_again")
-                                icon.source: AppIcons.chatTeardropText
-                                onClicked: {
-                                    if (mainItem.core)
-                                        mainItem.core.lSend(false)
-                                }
-                            }
-                            MenuEntry {
-                                objectName: "receptionInfoEntry"
-                                text: qsTr("chat_message_reception_info")
-                                icon.source: AppIcons.chatTeardropText
-                                onClicked: {
-                                    mainItem.showImdnStatusForMessageRequested()
-                                    optionsMenu.close()
-                                }
-                            }
-                            MenuEntry {
-                                objectName: "editEntry"
-                                visible: mainItem.core ? mainItem.core.isEditable : false
-                                text: qsTr("menu_edit_chat_message")
-                                icon.source: AppIcons.pencil
-                                onClicked: {
-                                    mainItem.messageEditionRequested()
-                                    optionsMenu.close()
-                                }
-                            }
-                            MenuEntry {
-                                objectName: "replyEntry"
-                                visible: !mainItem.isRetracted
-                                text: qsTr("chat_message_reply")
-                                icon.source: AppIcons.reply
-                                onClicked: {
-                                    mainItem.replyToMessageRequested()
-                                    optionsMenu.close()
-                                }
-                            }
-                            MenuEntry {
-                                objectName: "copyEntry"
-                                visible: !mainItem.isRetracted
-                                text: qsTr("chat_message_copy")
-                                icon.source: AppIcons.copy
-                                onClicked: {
-                                    mainItem.copyText()
-                                    optionsMenu.close()
-                                }
-                            }
-                            MenuEntry {
-                                objectName: "forwardEntry"
-                                visible: !mainItem.isRetracted
-                                text: qsTr("chat_message_forward")
-                                icon.source: AppIcons.forward
-                                onClicked: {
-                                    mainItem.forwardMessageRequested()
-                                    optionsMenu.close()
-                                }
-                            }
-                            Rectangle {
-                                Layout.fillWidth: true
-                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(1)
-                                color: DefaultStyle.main2_400
-                            }
-                            MenuEntry {
-                                objectName: "deleteEntry"
-                                text: qsTr("chat_message_delete")
-                                icon.source: AppIcons.trashCan
-                                style: ButtonStyle.hoveredBackgroundRed
-                                onClicked: {
-                                    mainItem.messageDeletionRequested()
-                                    optionsMenu.close()
-                                }
-                            }
-                        }
-        }
-
-        Component {
-            id: reactionsComponent
-                        RowLayout {
-                            spacing: Utils.getSizeWithScreenRatio(4)
-                            Repeater {
-                                model: ConstantsCpp.reactionsList
-                                delegate: Button {
-                                    id: reactionButton
-                                    required property string modelData
-                                    objectName: "quickReaction"
-                                    style: ButtonStyle.noBackground
-                                    padding: Utils.getSizeWithScreenRatio(4)
-                                    background: Rectangle { // qmllint disable deferred-property-id
-                                        visible: reactionButton.modelData === mainItem.ownReaction
-                                        color: DefaultStyle.grey_200
-                                        radius: reactionButton.width * 4
-                                    }
-                                    contentItem: Text { // qmllint disable deferred-property-id
-                                        text: reactionButton.modelData
-                                        textFormat: Text.PlainText
-                                        horizontalAlignment: Text.AlignHCenter
-                                        verticalAlignment: Text.AlignVCenter
-                                        font.pixelSize: Utils.getSizeWithScreenRatio(15)
-                                    }
-                                    onClicked: {
-                                        mainItem.react(modelData)
-                                        emojiButton.close()
-                                    }
-                                }
-                            }
-                            PopupButton {
-                                id: emojiPickerButton
-                                objectName: "emojiPickerButton"
-                                style: ButtonStyle.noBackground
-                                icon.source: AppIcons.plusCircle
-                                popup.width: Utils.getSizeWithScreenRatio(393)
-                                popup.height: Utils.getSizeWithScreenRatio(291)
-                                // Made when first opened.
-                                popup.contentItem: Loader { // qmllint disable deferred-property-id
-                                    active: emojiPickerButton.popup.opened || item !== null
-                                    sourceComponent: EmojiPicker {
-                                        onEmojiClicked: emoji => {
-                                            if (mainItem.core)
-                                                mainItem.react(emoji)
-                                            emojiPickerButton.close()
-                                            emojiButton.close()
-                                        }
-                                    }
-                                }
-                            }
-                        }
-        }
-        }
-    }
+    // qmllint enable unqualified
 
     // The frame of a found message: shown, it fades after a second.
     component HighlightFrame: Rectangle {
         id: frame
+        property color baseColor
+        // Each new request shows the frame again.
+        property int shows: 0
+        onShowsChanged: show()
         function show() {
             opacity = 0.8
             if (!hideTimer.running)
@@ -690,8 +526,8 @@ Control.Control {
         }
         objectName: "highlightRectangle"
         radius: Utils.getSizeWithScreenRatio(16)
-        color: Qt.lighter(mainItem.backgroundColor, 2) // qmllint disable unqualified
-        border.color: mainItem.backgroundColor // qmllint disable unqualified
+        color: Qt.lighter(baseColor, 2)
+        border.color: baseColor
         border.width: Utils.getSizeWithScreenRatio(2)
         opacity: 0
         Behavior on opacity {
@@ -707,9 +543,4 @@ Control.Control {
         }
     }
 
-    component MenuEntry: IconLabelButton {
-        Layout.fillWidth: true
-        Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
-        inverseLayout: true
-    }
 }

@@ -38,6 +38,11 @@ ListView {
     property int openingRow: -1
     property bool placingOpeningRow: false
 
+    // Whether the view shows the newest rows at its bottom edge, as last seen at a steady height: the view keeps them
+    // there while its height changes (the composer or the strip above it growing or shrinking).
+    property bool followsNewest: true
+    property real steadyHeight: 0
+
     // Whether the rows alone are taller than the view. The footer does not count: its size follows this, and with it
     // counted the two would flip each other.
     property bool overflowing: false
@@ -100,13 +105,20 @@ ListView {
     onContentYChanged: {
         if (!placingOpeningRow)
             openingRow = -1
+        if (height === steadyHeight)
+            followsNewest = atYEnd
     }
     onCountChanged: {
         if (openingRow >= 0)
             Qt.callLater(placeOpeningRow) // qmllint disable type
     }
     onChatChanged: openingRow = -1
-    onHeightChanged: updateOverflowing()
+    onHeightChanged: {
+        updateOverflowing()
+        if (followsNewest && count > 0 && steadyHeight > 0)
+            positionViewAtBeginning()
+        steadyHeight = height
+    }
     onAtYBeginningChanged: {
         if (atYBeginning && count > 0)
             eventLogProxy.displayMore()

@@ -47,8 +47,8 @@ FocusScope {
     readonly property var chatCore: chat ? chat.core : null
     readonly property alias detailsPanel: detailsPanel
     readonly property alias contentLoader: contentLoader
-    readonly property alias searchBar: chatMessagesSearchBar
-    readonly property alias searchBarLayout: searchBarLayout
+    readonly property alias searchBar: chatHeader.searchBar
+    readonly property alias searchBarLayout: chatHeader.searchBarLayout
     readonly property alias chatMessagesListView: chatMessagesListView
     readonly property alias messageSender: messageSender
     readonly property alias participantListPopup: participantListPopup
@@ -83,7 +83,7 @@ FocusScope {
     // One search step: a new text starts a search from the top of the view, the same text moves to the next or the
     // previous hit.
     function searchStep(forward) {
-        const text = chatMessagesSearchBar.text
+        const text = chatHeader.searchBar.text
         if (chatMessagesListView.filterText !== text) {
             chatMessagesListView.searchForward = true
             chatMessagesListView.filterText = text
@@ -201,7 +201,7 @@ FocusScope {
         chatMessage = null
         endComposing()
         contents = attachmentsOf(chat)
-        searchBarLayout.visible = false
+        chatHeader.searchBarLayout.visible = false
         closePanel()
         messageSender.focusTextArea()
     }
@@ -209,7 +209,7 @@ FocusScope {
 
     Keys.onPressed: event => {
         if (event.key === Qt.Key_F && (event.modifiers & Qt.ControlModifier)) {
-            searchBarLayout.visible = true
+            chatHeader.searchBarLayout.visible = true
             event.accepted = true
         } else {
             event.accepted = false
@@ -241,236 +241,30 @@ FocusScope {
             clip: true
             header.visible: mainItem.call === null
             header.topPadding: Utils.getSizeWithScreenRatio(6)
-            header.bottomPadding: Utils.getSizeWithScreenRatio(searchBarLayout.visible ? 3 : 6)
+            header.bottomPadding: Utils.getSizeWithScreenRatio(chatHeader.searchBarLayout.visible ? 3 : 6)
             header.leftPadding: Utils.getSizeWithScreenRatio(32)
             header.rightPadding: Utils.getSizeWithScreenRatio(32)
 
-            headerContentItem: ColumnLayout {
+            headerContentItem: ChatViewHeader {
                 id: chatHeader
                 objectName: "chatHeader"
-                readonly property real minimumWidthForSwitchintToRowLayout: headerInfos.implicitWidth
-                                                                             + headerActionButtons.implicitWidth
-                readonly property bool useVerticalLayout: width < minimumWidthForSwitchintToRowLayout
                 Layout.fillWidth: true
                 // Takes the width it is given: its natural width changes with the layout it picks from that width.
                 Layout.preferredWidth: 0
                 Layout.leftMargin: mainItem.call ? 0 : Utils.getSizeWithScreenRatio(31)
                 Layout.rightMargin: Utils.getSizeWithScreenRatio(41)
-                spacing: searchBarLayout.visible ? Utils.getSizeWithScreenRatio(9) : 0
-
-                GridLayout {
-                    id: chatInfosLayout
-                    objectName: "chatInfosLayout"
-                    Layout.fillWidth: true
-                    rows: chatHeader.useVerticalLayout ? 3 : 1
-                    columns: chatHeader.useVerticalLayout ? 1 : 3
-
-                    RowLayout {
-                        id: headerInfos
-                        objectName: "headerInfos"
-                        spacing: Utils.getSizeWithScreenRatio(12)
-
-                        RoundButton {
-                            id: backButton
-                            objectName: "chatBackButton"
-                            visible: mainItem.backButtonVisible
-                            style: ButtonStyle.noBackground
-                            icon.source: AppIcons.leftArrow
-                            Accessible.name: qsTr("return_accessible_name")
-                            onPressed: mainItem.backButtonPressed()
-                            // Back points to the start of the line in both directions.
-                            transform: Scale {
-                                origin.x: backButton.width / 2
-                                xScale: headerInfos.LayoutMirroring.enabled ? -1 : 1
-                            }
-                        }
-                        Avatar {
-                            objectName: "chatAvatar"
-                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
-                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
-                            contact: mainItem.contact
-                            _address: mainItem.chatCore ? mainItem.chatCore.peerAddress : ""
-                            displayNameVal: mainItem.chatCore ? mainItem.chatCore.avatarUri : ""
-                            secured: mainItem.chatCore !== null && mainItem.chatCore.isSecured
-                        }
-                        ColumnLayout {
-                            spacing: 0
-                            // A group's subject is remote text: shown as it is, never as markup.
-                            Text {
-                                objectName: "chatTitle"
-                                // Its natural width, narrower when the row has no room for it.
-                                Layout.fillWidth: true
-                                Layout.maximumWidth: Math.ceil(implicitWidth)
-                                text: mainItem.chatCore && mainItem.chatCore.title ? mainItem.chatCore.title : ""
-                                textFormat: Text.PlainText
-                                wrapMode: Text.NoWrap
-                                color: DefaultStyle.main2_600
-                                maximumLineCount: 1
-                                font.pixelSize: Typography.h4.pixelSize
-                                font.weight: Utils.getSizeWithScreenRatio(400)
-                            }
-                            RowLayout {
-                                objectName: "ephemeralIndicator"
-                                visible: mainItem.chatCore !== null && mainItem.chatCore.ephemeralEnabled
-                                spacing: Utils.getSizeWithScreenRatio(5)
-                                EffectImage {
-                                    Layout.preferredWidth: visible ? Utils.getSizeWithScreenRatio(14) : 0
-                                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(14)
-                                    imageSource: AppIcons.clockCountDown
-                                    colorizationColor: DefaultStyle.main1_500_main
-                                }
-                                Text {
-                                    objectName: "ephemeralTime"
-                                    text: mainItem.chatCore
-                                          ? UtilsCpp.getEphemeralFormatedTime(mainItem.chatCore.ephemeralLifetime) : ""
-                                    color: DefaultStyle.main1_500_main
-                                    font: Typography.p3
-                                }
-                            }
-                        }
-                        RowLayout {
-                            objectName: "unencryptedIndicator"
-                            visible: mainItem.showEncryptedInfo && mainItem.chatCore !== null
-                                     && !mainItem.chatCore.isEncrypted
-                            spacing: Utils.getSizeWithScreenRatio(8)
-                            EffectImage {
-                                Layout.preferredWidth: visible ? Utils.getSizeWithScreenRatio(14) : 0
-                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(14)
-                                imageSource: AppIcons.lockSimpleOpen
-                                colorizationColor: DefaultStyle.warning_700
-                            }
-                        }
-                        EffectImage {
-                            objectName: "mutedIndicator"
-                            visible: mainItem.chatCore !== null && mainItem.chatCore.muted
-                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
-                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
-                            Layout.alignment: Qt.AlignVCenter
-                            imageSource: AppIcons.bellSlash
-                            colorizationColor: DefaultStyle.main1_500_main
-                        }
-                    }
-                    Item {
-                        Layout.fillWidth: true
-                    }
-                    RowLayout {
-                        id: headerActionButtons
-                        objectName: "headerActionButtons"
-                        spacing: Utils.getSizeWithScreenRatio(16)
-
-                        RoundButton {
-                            objectName: "callButton"
-                            visible: mainItem.call === null && mainItem.chatCore !== null
-                                     && !mainItem.chatCore.isReadOnly
-                            style: ButtonStyle.noBackground
-                            icon.source: AppIcons.phone
-                            Accessible.name: qsTr("chat_view_call_accessible_name")
-                            onPressed: {
-                                if (mainItem.chatCore.isGroupChat)
-                                    mainItem.groupCall()
-                                else
-                                    mainItem.oneOneCall(false)
-                            }
-                        }
-                        RoundButton {
-                            id: searchInHistoryButton
-                            objectName: "searchInHistoryButton"
-                            style: ButtonStyle.noBackground
-                            icon.source: AppIcons.search
-                            checkable: true
-                            Accessible.name: qsTr("chat_view_search_accessible_name")
-                            onCheckedChanged: searchBarLayout.visible = checked
-                        }
-                        RoundButton {
-                            objectName: "videoCallButton"
-                            visible: mainItem.call === null && mainItem.chatCore !== null
-                                     && !mainItem.chatCore.isGroupChat
-                            style: ButtonStyle.noBackground
-                            icon.source: AppIcons.videoCamera
-                            Accessible.name: qsTr("chat_view_video_call_accessible_name")
-                            onPressed: mainItem.oneOneCall(true)
-                        }
-                        RoundButton {
-                            id: detailsPanelButton
-                            objectName: "detailsPanelButton"
-                            visible: mainItem.call === null
-                            style: ButtonStyle.noBackground
-                            icon.source: AppIcons.info
-                            checkable: true
-                            checked: detailsPanel.visible
-                            Accessible.name: qsTr("chat_view_details_accessible_name")
-                            onCheckedChanged: {
-                                if (checked !== detailsPanel.visible)
-                                    detailsPanel.visible = checked
-                            }
-                        }
-                    }
-                }
-
-                GridLayout {
-                    id: searchBarLayout
-                    objectName: "searchBarLayout"
-                    visible: false
-                    Layout.fillWidth: true
-                    columnSpacing: Utils.getSizeWithScreenRatio(50)
-                    columns: mainItem.call ? 1 : 3
-                    onVisibleChanged: {
-                        searchInHistoryButton.checked = visible
-                        if (visible) {
-                            chatMessagesSearchBar.forceActiveFocus()
-                        } else {
-                            chatMessagesSearchBar.clearText()
-                            chatMessagesListView.filterText = ""
-                        }
-                    }
-
-                    SearchBar {
-                        id: chatMessagesSearchBar
-                        objectName: "chatMessagesSearchBar"
-                        Layout.fillWidth: true
-                        Layout.rightMargin: Utils.getSizeWithScreenRatio(10)
-                        delaySearch: false
-                        placeholderText: qsTr("chat_view_search_placeholder")
-                        Keys.onPressed: event => {
-                            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                                mainItem.searchStep(!(event.modifiers & Qt.ShiftModifier))
-                                event.accepted = true
-                            } else if (event.key === Qt.Key_Escape) {
-                                searchBarLayout.visible = false
-                                event.accepted = true
-                            }
-                        }
-                    }
-                    RowLayout {
-                        spacing: Utils.getSizeWithScreenRatio(10)
-                        RoundButton {
-                            objectName: "searchUpButton"
-                            style: ButtonStyle.noBackground
-                            icon.source: AppIcons.upArrow
-                            Accessible.name: qsTr("chat_view_search_previous_accessible_name")
-                            onPressed: mainItem.searchStep(false)
-                        }
-                        RoundButton {
-                            objectName: "searchDownButton"
-                            style: ButtonStyle.noBackground
-                            icon.source: AppIcons.downArrow
-                            Accessible.name: qsTr("chat_view_search_next_accessible_name")
-                            onPressed: mainItem.searchStep(true)
-                        }
-                    }
-                    RoundButton {
-                        objectName: "searchCloseButton"
-                        visible: mainItem.call === null
-                        Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
-                        style: ButtonStyle.noBackground
-                        icon.source: AppIcons.closeX
-                        Accessible.name: qsTr("chat_view_search_close_accessible_name")
-                        onPressed: {
-                            chatMessagesListView.filterText = ""
-                            searchBarLayout.visible = false
-                        }
-                    }
-                }
+                chatCore: mainItem.chatCore
+                contact: mainItem.contact
+                inCall: mainItem.call !== null
+                backButtonVisible: mainItem.backButtonVisible
+                showEncryptedInfo: mainItem.showEncryptedInfo
+                detailsShown: detailsPanel.visible
+                onOneOneCall: video => mainItem.oneOneCall(video)
+                onGroupCall: mainItem.groupCall()
+                onBackButtonPressed: mainItem.backButtonPressed()
+                onDetailsToggled: shown => detailsPanel.visible = shown
+                onSearchStep: forward => mainItem.searchStep(forward)
+                onSearchClosed: chatMessagesListView.filterText = ""
             }
 
             content: Control.SplitView {
@@ -482,20 +276,7 @@ FocusScope {
                     if (resizing)
                         messageSender.textAreaHeightSetByUser = true
                 }
-                // qmllint disable unqualified
-                handle: Rectangle {
-                    objectName: "splitViewHandle"
-                    implicitHeight: Utils.getSizeWithScreenRatio(8)
-                    color: T.SplitHandle.hovered ? DefaultStyle.grey_200 : DefaultStyle.grey_100
-                    visible: mainItem.composerShown
-                    enabled: visible
-                    // The split view shows and hides its handles itself: the conversation's state wins.
-                    onVisibleChanged: {
-                        if (visible !== mainItem.composerShown)
-                            visible = Qt.binding(() => mainItem.composerShown)
-                    }
-                }
-                // qmllint enable unqualified
+                handle: handleComponent
 
                 ColumnLayout {
                     objectName: "messageColumn"
@@ -554,7 +335,13 @@ FocusScope {
                             visible: mainItem.lastChar === "@"
                             height: visible ? Math.min(participantInfoList.height, Utils.getSizeWithScreenRatio(200)) : 0
                             onVisibleChanged: console.log("participant list visible changed", visible, height)
-                            background: Item { // qmllint disable deferred-property-id
+                            // Items with ids are set by reference: inside the deferred property they would be made
+                            // at once anyway.
+                            background: participantListFrame
+                            contentItem: participantListFlickable
+
+                            Item {
+                                id: participantListFrame
                                 Rectangle {
                                     id: participantListBackground
                                     anchors.fill: parent
@@ -577,7 +364,8 @@ FocusScope {
                                     color: DefaultStyle.grey_0
                                 }
                             }
-                            contentItem: Flickable { // qmllint disable deferred-property-id
+                            Flickable {
+                                id: participantListFlickable
                                 clip: true
                                 contentHeight: participantInfoList.height
                                 boundsBehavior: Flickable.StopAtBounds
@@ -595,149 +383,16 @@ FocusScope {
                         }
                     }
 
-                    Control.Control {
+                    ComposerStrip {
                         id: selectedFilesArea
                         objectName: "selectedFilesArea"
                         Layout.fillWidth: true
                         Layout.preferredHeight: implicitHeight
-                        visible: mainItem.contents.count > 0 || mainItem.replyingToMessage || mainItem.editingMessage
-                        topPadding: Utils.getSizeWithScreenRatio(12)
-                        bottomPadding: Utils.getSizeWithScreenRatio(12)
-                        leftPadding: Utils.getSizeWithScreenRatio(19)
-                        rightPadding: Utils.getSizeWithScreenRatio(19)
-
-                        // A frame along the top edge and the upper third of the sides, open towards the composer.
-                        background: Item { // qmllint disable deferred-property-id
-                            Rectangle {
-                                anchors.left: parent.left
-                                anchors.right: parent.right
-                                anchors.top: parent.top
-                                height: parent.height / 2
-                                color: DefaultStyle.grey_0
-                                border.width: Utils.getSizeWithScreenRatio(2)
-                                border.color: DefaultStyle.main2_100
-                            }
-                            Rectangle {
-                                anchors.left: parent.left
-                                anchors.right: parent.right
-                                anchors.bottom: parent.bottom
-                                height: 2 * parent.height / 3
-                                color: DefaultStyle.grey_0
-                            }
-                        }
-
-                        Button {
-                            objectName: "stripCloseButton"
-                            anchors.top: parent.top
-                            anchors.right: parent.right
-                            anchors.topMargin: selectedFilesArea.topPadding
-                            anchors.rightMargin: selectedFilesArea.rightPadding
-                            style: ButtonStyle.noBackground
-                            icon.source: AppIcons.closeX
-                            Accessible.name: qsTr("chat_view_close_strip_accessible_name")
-                            onClicked: mainItem.closeStrip()
-                        }
-
-                        contentItem: ColumnLayout { // qmllint disable deferred-property-id
-                            spacing: Utils.getSizeWithScreenRatio(5)
-
-                            ColumnLayout {
-                                id: replyLayout
-                                objectName: "composingBanner"
-                                readonly property var targetCore: mainItem.composedMessage
-                                                                   ? mainItem.composedMessage.core : null
-                                visible: targetCore !== null && (mainItem.replyingToMessage || mainItem.editingMessage)
-                                spacing: 0
-                                Layout.fillWidth: true
-                                // Beside the close button, not under it.
-                                Layout.rightMargin: Utils.getSizeWithScreenRatio(30)
-                                Text {
-                                    objectName: "bannerTitle"
-                                    Layout.fillWidth: true
-                                    horizontalAlignment: Text.AlignLeft
-                                    textFormat: Text.RichText
-                                    color: DefaultStyle.main2_500_main
-                                    font.pixelSize: Typography.p3.pixelSize
-                                    font.weight: Typography.p3.weight
-                                    // The author's name is escaped there before it is set in bold.
-                                    text: !mainItem.replyingToMessage ? qsTr("conversation_editing_message_title")
-                                          : qsTr("reply_to_label").arg(replyLayout.targetCore
-                                                ? UtilsCpp.boldTextPart(replyLayout.targetCore.fromName,
-                                                                        replyLayout.targetCore.fromName) : "")
-                                }
-                                Text {
-                                    objectName: "bannerQuote"
-                                    Layout.fillWidth: true
-                                    horizontalAlignment: Text.AlignLeft
-                                    textFormat: Text.PlainText
-                                    wrapMode: Text.Wrap
-                                    color: DefaultStyle.main2_400
-                                    font.pixelSize: Typography.p3.pixelSize
-                                    font.weight: Typography.p3.weight
-                                    text: replyLayout.targetCore ? replyLayout.targetCore.text : ""
-                                }
-                            }
-                            Rectangle {
-                                objectName: "stripSeparator"
-                                visible: replyLayout.visible && selectedFiles.visible
-                                Layout.fillWidth: true
-                                Layout.preferredHeight: 1
-                                color: DefaultStyle.main2_300
-                            }
-                            ListView {
-                                id: selectedFiles
-                                objectName: "selectedFiles"
-                                orientation: ListView.Horizontal
-                                visible: count > 0
-                                spacing: Utils.getSizeWithScreenRatio(16)
-                                Layout.fillWidth: true
-                                Layout.preferredHeight: Utils.getSizeWithScreenRatio(104)
-                                clip: true
-                                model: mainItem.contents
-                                Control.ScrollBar.horizontal: selectedFilesScrollbar
-                                // qmllint disable unqualified
-                                delegate: Item {
-                                    id: fileCell
-                                    required property var modelData
-                                    required property int index
-                                    objectName: "selectedFile" + index
-                                    width: Utils.getSizeWithScreenRatio(80)
-                                    height: Utils.getSizeWithScreenRatio(80)
-                                    FileView {
-                                        objectName: "selectedFileView"
-                                        anchors.left: parent.left
-                                        anchors.bottom: parent.bottom
-                                        width: Utils.getSizeWithScreenRatio(69)
-                                        height: Utils.getSizeWithScreenRatio(69)
-                                        contentGui: fileCell.modelData
-                                    }
-                                    RoundButton {
-                                        objectName: "removeFileButton"
-                                        anchors.top: parent.top
-                                        anchors.right: parent.right
-                                        style: ButtonStyle.numericPad
-                                        shadowEnabled: true
-                                        padding: Utils.getSizeWithScreenRatio(3)
-                                        icon.source: AppIcons.closeX
-                                        icon.width: Utils.getSizeWithScreenRatio(12)
-                                        icon.height: Utils.getSizeWithScreenRatio(12)
-                                        Accessible.name: qsTr("chat_view_remove_file_accessible_name")
-                                                         .arg(fileCell.modelData.core.name)
-                                        onClicked: mainItem.contents.removeContent(fileCell.modelData)
-                                    }
-                                }
-                                // qmllint enable unqualified
-                            }
-                        }
-                        ScrollBar {
-                            id: selectedFilesScrollbar
-                            objectName: "selectedFilesScrollbar"
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.bottom: parent.bottom
-                            orientation: Qt.Horizontal
-                            active: true
-                        }
+                        contents: mainItem.contents
+                        replying: mainItem.replyingToMessage
+                        editing: mainItem.editingMessage
+                        composedMessage: mainItem.composedMessage
+                        onCloseRequested: mainItem.closeStrip()
                     }
                 }
 
@@ -781,7 +436,11 @@ FocusScope {
                 if (!visible)
                     contentLoader.panelType = SelectedChatView.PanelType.None
             }
-            background: Rectangle { // qmllint disable deferred-property-id
+            background: detailsBackground
+            contentItem: contentLoader
+
+            Rectangle {
+                id: detailsBackground
                 color: DefaultStyle.grey_0
                 RoundButton {
                     id: detailsBackButton
@@ -799,7 +458,7 @@ FocusScope {
                     }
                 }
             }
-            contentItem: Loader { // qmllint disable deferred-property-id
+            Loader {
                 id: contentLoader
                 objectName: "detailsContentLoader"
                 property int panelType: SelectedChatView.PanelType.None
@@ -837,8 +496,24 @@ FocusScope {
         }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside components.
+    // Qt 6.4's Loader cannot make components bound to this file (pragma ComponentBehavior: Bound): qmllint does not
+    // see the file's ids inside them.
     // qmllint disable unqualified
+    Component {
+        id: handleComponent
+        Rectangle {
+            objectName: "splitViewHandle"
+            implicitHeight: Utils.getSizeWithScreenRatio(8)
+            color: T.SplitHandle.hovered ? DefaultStyle.grey_200 : DefaultStyle.grey_100
+            visible: mainItem.composerShown
+            enabled: visible
+            // The split view shows and hides its handles itself: the conversation's state wins.
+            onVisibleChanged: {
+                if (visible !== mainItem.composerShown)
+                    visible = Qt.binding(() => mainItem.composerShown)
+            }
+        }
+    }
     Component {
         id: infosComponent
         ConversationInfos {
@@ -898,86 +573,10 @@ FocusScope {
     }
     Component {
         id: forwardComponent
-        MessageInfosLayout {
-            id: forwardList
+        ForwardToList {
             objectName: "forwardToList"
-            title: qsTr("forward_to_title")
             onGoBackRequested: mainItem.closeMessagePanel()
-            content: [
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    spacing: Utils.getSizeWithScreenRatio(31)
-                    SearchBar {
-                        id: forwardSearchBar
-                        objectName: "forwardSearchBar"
-                        Layout.fillWidth: true
-                        placeholderText: qsTr("search_bar_look_for_contact_text")
-                    }
-                    Flickable {
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        clip: true
-                        contentWidth: width
-                        contentHeight: forwardColumn.implicitHeight
-                        boundsBehavior: Flickable.StopAtBounds
-                        ColumnLayout {
-                            id: forwardColumn
-                            width: parent.width
-                            spacing: Utils.getSizeWithScreenRatio(8)
-                            RowLayout {
-                                Text {
-                                    text: qsTr("conversations_title")
-                                    font.pixelSize: Typography.h4.pixelSize
-                                    font.weight: Typography.h4.weight
-                                }
-                                Item {
-                                    Layout.fillWidth: true
-                                }
-                                RoundButton {
-                                    id: expandChatButton
-                                    objectName: "expandChatButton"
-                                    style: ButtonStyle.noBackground
-                                    checkable: true
-                                    checked: true
-                                    icon.source: checked ? AppIcons.upArrow : AppIcons.downArrow
-                                }
-                            }
-                            ChatListView {
-                                objectName: "forwardChatList"
-                                visible: expandChatButton.checked
-                                Layout.fillWidth: true
-                                Layout.preferredHeight: contentHeight
-                                interactive: false
-                                searchBar: forwardSearchBar
-                                onChatClicked: chat => mainItem.forwardTo(chat)
-                            }
-                            AllContactListView {
-                                id: forwardContactList
-                                objectName: "forwardContactList"
-                                property FriendGui selectedFriend: null
-                                readonly property var chatForSelectedAddressObj: selectedFriend
-                                    ? UtilsCpp.getChatForAddress(selectedFriend.core.defaultAddress) : null
-                                readonly property var chatForAddress: chatForSelectedAddressObj
-                                                                          && chatForSelectedAddressObj.value
-                                                                          ? chatForSelectedAddressObj.value : null
-                                Layout.fillWidth: true
-                                Layout.preferredHeight: contentHeight
-                                itemsRightMargin: 0
-                                showActions: false
-                                showContactMenu: false
-                                showFavorites: false
-                                searchBarText: forwardSearchBar.text
-                                onContactSelected: contact => selectedFriend = contact
-                                onChatForAddressChanged: {
-                                    if (chatForAddress)
-                                        mainItem.forwardTo(chatForAddress)
-                                }
-                            }
-                        }
-                    }
-                }
-            ]
+            onTargetChosen: chat => mainItem.forwardTo(chat)
         }
     }
     // qmllint enable unqualified

@@ -97,10 +97,14 @@ ColumnLayout {
                         }
                     }
                     // Kept by position alone: a hidden entry that is not the last still leaves its line.
+                    // Its margins make it 30 shorter than the row: a width read from the block fed the block's own
+                    // width back and left the line 0 wide.
                     Rectangle {
+                        objectName: "actionSeparator" + block.index
                         visible: block.index < (mainItem.entries || []).length - 1
+                        Layout.fillWidth: true
                         Layout.leftMargin: Utils.getSizeWithScreenRatio(17)
-                        Layout.preferredWidth: block.width - Utils.getSizeWithScreenRatio(30)
+                        Layout.rightMargin: Utils.getSizeWithScreenRatio(13)
                         Layout.preferredHeight: 1
                         color: DefaultStyle.main2_200
                     }

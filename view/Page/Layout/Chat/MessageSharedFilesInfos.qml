@@ -50,9 +50,10 @@ MessageInfosLayout {
                 visible: grid.loading
                 indicatorColor: DefaultStyle.main1_500_main
             }
+            // On the grid, not its content, which is 0 high while empty: centred there it stood half above the grid.
             Text {
                 objectName: "noFilesText"
-                parent: grid.contentItem
+                parent: grid
                 anchors.centerIn: parent
                 visible: !grid.loading && grid.count === 0
                 font: Typography.p2l

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -26,7 +28,7 @@ FocusScope {
     readonly property alias contactLayout: contactLayout
     readonly property alias flickable: flickable
     readonly property alias trustSection: trustSection
-    readonly property alias devicesList: devicesList
+    readonly property alias devicesList: deviceTrust.devicesList
 
     function focusEditButton() {
         contactLayout.button.forceActiveFocus(Qt.TabFocusReason)
@@ -62,90 +64,7 @@ FocusScope {
         page.rightPanelStackView.push(page.contactSharedFilesComponent, { "filter": filter })
     }
 
-    // A titled section whose pane folds away; it keeps its state while the panel shows other contacts.
-    component ContactDetailLayout: ColumnLayout {
-        id: section
-
-        property string label
-        property string icon
-        property alias content: pane.contentItem
-        readonly property alias expanded: toggle.checked
-        readonly property alias toggleButton: toggle
-
-        signal titleIconClicked()
-
-        Layout.fillWidth: true
-        spacing: Utils.getSizeWithScreenRatio(15)
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Utils.getSizeWithScreenRatio(10)
-            Text {
-                objectName: "sectionTitle"
-                text: section.label
-                color: DefaultStyle.main1_500_main
-                font.pixelSize: Typography.h4.pixelSize
-                font.weight: Typography.h4.weight
-                horizontalAlignment: Text.AlignLeft
-            }
-            Button {
-                objectName: "sectionInfoButton"
-                visible: section.icon.length > 0
-                Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
-                padding: 0
-                style: ButtonStyle.noBackgroundOrange
-                icon.source: section.icon
-                icon.width: Utils.getSizeWithScreenRatio(20)
-                icon.height: Utils.getSizeWithScreenRatio(20)
-                //: "More info %1"
-                Accessible.name: qsTr("more_info_accessible_name").arg(section.label)
-                onClicked: section.titleIconClicked()
-            }
-            Item {
-                Layout.fillWidth: true
-            }
-            Button {
-                id: toggle
-                objectName: "sectionToggle"
-                Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
-                padding: 0
-                checkable: true
-                checked: true
-                style: ButtonStyle.noBackground
-                icon.source: checked ? AppIcons.upArrow : AppIcons.downArrow
-                icon.width: Utils.getSizeWithScreenRatio(24)
-                icon.height: Utils.getSizeWithScreenRatio(24)
-                //: "Shrink %1", "Expand %1"
-                Accessible.name: (checked ? qsTr("shrink_accessible_name") : qsTr("expand_accessible_name"))
-                                 .arg(section.label)
-                Keys.onDownPressed: event => {
-                    if (pane.visible)
-                        pane.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-                    event.accepted = pane.visible
-                }
-            }
-        }
-        Control.Control {
-            id: pane
-            objectName: "sectionPane"
-            Layout.fillWidth: true
-            visible: toggle.checked
-            leftPadding: Utils.getSizeWithScreenRatio(20)
-            rightPadding: Utils.getSizeWithScreenRatio(20)
-            topPadding: Utils.getSizeWithScreenRatio(17)
-            bottomPadding: Utils.getSizeWithScreenRatio(17)
-            background: Rectangle { // qmllint disable deferred-property-id
-                color: DefaultStyle.grey_0
-                radius: Utils.getSizeWithScreenRatio(15)
-            }
-        }
-    }
-
     // Call, message and video call.
-    // Qt 6.4's qmllint does not see the file's ids from inside inline components.
-    // qmllint disable unqualified
     component ActionsButtons: RowLayout {
         spacing: Utils.getSizeWithScreenRatio(58)
         LabelButton {
@@ -178,7 +97,6 @@ FocusScope {
             button.onClicked: Navigation.startCallWithContact(mainItem.contact, true, mainItem.page)
         }
     }
-    // qmllint enable unqualified
 
     // An entry of the other actions.
     component ActionEntry: IconLabelButton {
@@ -274,7 +192,7 @@ FocusScope {
                     Layout.fillWidth: true
                     spacing: Utils.getSizeWithScreenRatio(15)
 
-                    ContactDetailLayout {
+                    ContactDetailSection {
                         id: addressSection
                         objectName: "addressSection"
                         //: "Contact details"
@@ -288,7 +206,6 @@ FocusScope {
                             model: mainItem.contactCore
                                    ? UtilsCpp.append(mainItem.contactCore.addresses, mainItem.contactCore.phoneNumbers)
                                    : []
-                            // qmllint disable unqualified
                             delegate: ColumnLayout {
                                 id: addressRow
                                 required property var modelData
@@ -340,7 +257,6 @@ FocusScope {
                                     visible: addressRow.index < addressList.count - 1
                                 }
                             }
-                            // qmllint enable unqualified
                         }
                     }
 
@@ -353,11 +269,11 @@ FocusScope {
                         rightPadding: Utils.getSizeWithScreenRatio(20)
                         topPadding: Utils.getSizeWithScreenRatio(17)
                         bottomPadding: Utils.getSizeWithScreenRatio(17)
-                        background: Rectangle { // qmllint disable deferred-property-id
+                        background: Rectangle {
                             color: DefaultStyle.grey_0
                             radius: Utils.getSizeWithScreenRatio(15)
                         }
-                        contentItem: ColumnLayout { // qmllint disable deferred-property-id
+                        contentItem: ColumnLayout {
                             spacing: Utils.getSizeWithScreenRatio(9)
                             RowLayout {
                                 objectName: "companyRow"
@@ -403,7 +319,7 @@ FocusScope {
                     }
                 }
 
-                ContactDetailLayout {
+                ContactDetailSection {
                     objectName: "mediaSection"
                     visible: !SettingsCpp.disableChatFeature
                     //: "Medias & documents"
@@ -428,98 +344,21 @@ FocusScope {
                     }
                 }
 
-                ContactDetailLayout {
+                ContactDetailSection {
                     id: trustSection
                     objectName: "trustSection"
                     //: "Trust"
                     label: qsTr("contact_details_trust_title")
                     icon: AppIcons.question
                     onTitleIconClicked: mainItem.page.trustInfoDialog.open()
-                    content: ColumnLayout {
-                        spacing: Utils.getSizeWithScreenRatio(13)
-                        Text {
-                            //: "Trust Level - Verified Devices"
-                            text: qsTr("contact_dialog_devices_trust_title")
-                            font: Typography.p2
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                        Text {
-                            objectName: "noDeviceText"
-                            visible: devicesList.count === 0
-                            //: "No device"
-                            text: qsTr("contact_details_no_device_found")
-                            font: Typography.p1
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                        ProgressBar {
-                            objectName: "trustProgress"
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(28)
-                            visible: devicesList.count > 0
-                            value: mainItem.contactCore && devicesList.count > 0
-                                   ? mainItem.contactCore.verifiedDeviceCount / devicesList.count : 0
-                        }
-                        ListView {
-                            id: devicesList
-                            objectName: "devicesList"
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: Math.min(contentHeight, Utils.getSizeWithScreenRatio(200))
-                            visible: count > 0
-                            clip: true
-                            spacing: Utils.getSizeWithScreenRatio(16)
-                            boundsBehavior: Flickable.StopAtBounds
-                            model: mainItem.contactCore ? mainItem.contactCore.devices : []
-                            // qmllint disable unqualified
-                            delegate: RowLayout {
-                                id: deviceRow
-                                required property var modelData
-                                required property int index
-                                readonly property string shownName: modelData.name && modelData.name.length > 0
-                                                                    ? modelData.name
-                                                                      //: "Unknown device"
-                                                                    : qsTr("contact_device_without_name")
-                                readonly property bool verified: modelData.securityLevel
-                                                                 === VorlaneEnums.SecurityLevel.EndToEndEncryptedAndVerified
-                                objectName: "deviceRow" + index
-                                width: devicesList.width
-                                height: Utils.getSizeWithScreenRatio(30)
-                                Text {
-                                    objectName: "deviceName"
-                                    Layout.fillWidth: true
-                                    text: deviceRow.shownName
-                                    font.pixelSize: Utils.getSizeWithScreenRatio(14)
-                                    horizontalAlignment: Text.AlignLeft
-                                    elide: Text.ElideRight
-                                }
-                                EffectImage {
-                                    objectName: "deviceTrusted"
-                                    visible: deviceRow.verified
-                                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(22)
-                                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(22)
-                                    imageSource: AppIcons.trusted
-                                }
-                                SmallButton {
-                                    objectName: "verifyDeviceButton"
-                                    visible: !deviceRow.verified
-                                    style: ButtonStyle.tertiary
-                                    icon.source: AppIcons.warningCircle
-                                    //: "Verify"
-                                    text: qsTr("contact_make_call_check_device_trust")
-                                    //: "Verify %1 device"
-                                    Accessible.name: qsTr("verify_device_accessible_name").arg(deviceRow.shownName)
-                                    onActiveFocusChanged: {
-                                        if (activeFocus)
-                                            devicesList.positionViewAtIndex(deviceRow.index, ListView.Contain)
-                                    }
-                                    onClicked: mainItem.verifyDevice(deviceRow.shownName, deviceRow.modelData.address)
-                                }
-                            }
-                            // qmllint enable unqualified
-                        }
+                    content: ContactDeviceTrust {
+                        id: deviceTrust
+                        contactCore: mainItem.contactCore
+                        onVerifyRequested: (name, address) => mainItem.verifyDevice(name, address)
                     }
                 }
 
-                ContactDetailLayout {
+                ContactDetailSection {
                     objectName: "actionsSection"
                     //: "Other actions"
                     label: qsTr("contact_details_actions_title")
@@ -590,7 +429,7 @@ FocusScope {
         style: ButtonStyle.noBackground
         padding: 0
         Accessible.name: text
-        contentItem: RowLayout { // qmllint disable deferred-property-id
+        contentItem: RowLayout {
             spacing: Utils.getSizeWithScreenRatio(8)
             EffectImage {
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
