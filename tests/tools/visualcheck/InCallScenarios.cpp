@@ -1,9 +1,9 @@
 #include "InCallScenarios.hpp"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSharedPointer>
@@ -21,6 +21,8 @@
 #include "model/core/CoreModel.hpp"
 #include "support/ConferenceDevices.hpp"
 #include "support/VorlanePeer.hpp"
+
+#include "media/VideoPattern.hpp"
 
 #include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
@@ -73,6 +75,29 @@ QPointer<QQuickItem> shownLayout;
 // Extra members of the meeting, iterated while the scenario runs.
 std::list<VorlanePeer> extraPeers;
 QTimer *extraTimer = nullptr;
+
+// The tile's name label leaves the camera picture's caption readable: the picture is fitted into the tile, centred.
+bool captionClear(QQuickItem *tile) {
+    auto *label = tile ? tile->findChild<QQuickItem *>(QStringLiteral("nameLabel")) : nullptr;
+    if (!label || label->property("text").toString().isEmpty())
+        return fail("The preview shows no name");
+    const QSizeF picture =
+        QSizeF(vorlane::VideoPattern::kWidth, vorlane::VideoPattern::kHeight).scaled(tile->size(), Qt::KeepAspectRatio);
+    const qreal scale = picture.width() / vorlane::VideoPattern::kWidth;
+    const QPointF origin((tile->width() - picture.width()) / 2, (tile->height() - picture.height()) / 2);
+    const auto area = vorlane::VideoPattern::captionArea();
+    const QRectF caption(origin.x() + area.x * scale, origin.y() + area.y * scale, area.width * scale,
+                         area.height * scale);
+    const QRectF name = label->mapRectToItem(tile, QRectF(0, 0, label->width(), label->height()));
+    if (caption.intersects(name)) {
+        std::fprintf(stderr,
+                     "The preview's name (%.0f,%.0f %.0fx%.0f) covers the picture's caption (%.0f,%.0f %.0fx%.0f)\n",
+                     name.x(), name.y(), name.width(), name.height(), caption.x(), caption.y(), caption.width(),
+                     caption.height());
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -155,6 +180,8 @@ bool InCallScenarios::oneToOneFollowUp(QQuickWindow *window, const QString &scre
     };
     if (!TestWait::until(previewLit, kTimeoutMs))
         return fail("The own camera's preview stays black");
+    if (!captionClear(tile(shownLayout, "preview")))
+        return false;
     const QString own = QFileInfo(screenshot).path() + QDir::separator() + QFileInfo(screenshot).completeBaseName() +
                         QStringLiteral("-preview.png");
     const bool written = VisualCheck::grabTo(window, own);
