@@ -1,7 +1,6 @@
 #include "InCallScenarios.hpp"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QQuickItem>
@@ -266,36 +265,27 @@ bool InCallScenarios::grid(App &app, VorlanePeer &peer) {
         return fail("Alice does not see the four members");
     CallGui::openCallsWindow(call);
     shownLayout = callLayout(app);
-    // The layout is asked for once the window shows the meeting's devices: the meeting's own layout, which the call
-    // takes when the meeting reaches it, would replace an earlier request.
+    // The user asks for the grid once, as soon as the window shows the meeting's devices: the view follows the
+    // call's layout even when the change reaches it while the view is still being built.
     if (!TestWait::until([&] { return shownLayout && shownLayout->property("participantDeviceCount").toInt() == 4; },
                          kTimeoutMs))
         return fail("The call window does not show the meeting's four devices");
-    // The meeting's own layout may still reach the call after the request and replace it: while the view shows
-    // another layout, the request is made again, at most twice a second, as a user would press the button again.
-    QElapsedTimer sinceAsked;
-    const auto askForGrid = [&] {
-        emit call->lSetConferenceVideoLayout(VorlaneEnums::ConferenceLayout::Grid);
-        sinceAsked.start();
-    };
-    askForGrid();
+    emit call->lSetConferenceVideoLayout(VorlaneEnums::ConferenceLayout::Grid);
     const bool grid = TestWait::until(
         [&] {
-            if (!shownLayout)
-                return false;
-            if (shownLayout->property("currentView").toString() != QLatin1String("grid")) {
-                if (sinceAsked.elapsed() >= 500)
-                    askForGrid();
-                return false;
-            }
-            return gridCells(shownLayout) == 4;
+            return shownLayout && shownLayout->property("currentView").toString() == QLatin1String("grid") &&
+                   gridCells(shownLayout) == 4;
         },
         kTimeoutMs);
     if (!grid)
-        return fail(qPrintable(QStringLiteral("The call window shows no grid of four: %1 view, %2 devices, %3 cells")
-                                   .arg(shownLayout ? shownLayout->property("currentView").toString() : QString())
-                                   .arg(shownLayout ? shownLayout->property("participantDeviceCount").toInt() : -1)
-                                   .arg(gridCells(shownLayout))));
+        return fail(qPrintable(
+            QStringLiteral("The call window shows no grid of four: %1 view, %2 devices, %3 cells, layout %4 of the "
+                           "call's %5")
+                .arg(shownLayout ? shownLayout->property("currentView").toString() : QString())
+                .arg(shownLayout ? shownLayout->property("participantDeviceCount").toInt() : -1)
+                .arg(gridCells(shownLayout))
+                .arg(shownLayout ? shownLayout->property("conferenceLayout").toInt() : -1)
+                .arg(int(call->getConferenceVideoLayout()))));
     // The tiles with video show it.
     QTest::qWait(1500);
     return true;
