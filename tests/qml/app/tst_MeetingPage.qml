@@ -94,7 +94,8 @@ FrameTestCase {
     // Only today's place listed: no empty text, but the default pane; a search without result hides the pane.
     function test_1_defaultPane() {
         const page = openPage()
-        compare(list(page).count, 1)
+        // Today's place comes with the list's first rows, after its loading state.
+        tryCompare(list(page), "count", 1, 5000)
         verify(page.listHasNoItem)
         verify(page.showDefaultItem)
         verify(!findChild(page, "meetingEmptyText").visible)
