@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Call probe: the processor share of one audio call with its window shown, under Xvfb, signed in to the local demo
-# environment (the visual check's demo scenario, its call to the echoing peer held for the probe). Prints the share
+# environment (the visual check's demo scenario, its Opus call to the echoing peer held for the probe). Prints the share
 # of one core, split into media (network and sound threads) and drawing (the scene graph's render thread and the
 # software rasteriser), with the frames the call window drew.
 # Usage: scripts/bench-call.sh [seconds] [runs]   (builds first; TOLVAR_BUILD_DIR as for the other scripts)
@@ -25,7 +25,8 @@ pulse_pid=$!
 for _ in $(seq 100); do [ -S "$shot/pulse/socket" ] && break; sleep 0.1; done
 export PULSE_SERVER=unix:$shot/pulse/socket
 pactl set-default-source headset_mic >/dev/null
+# The test launcher gives the run an X server of its own on a free display.
 for _ in $(seq "$runs"); do
-  TOLVAR_DEMO_CALL_SECONDS=$seconds xvfb-run -a -s "-screen 0 1600x1000x24" \
-    "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$shot/demo.png" 2>/dev/null | grep -E '^(call|bench) '
+  TOLVAR_DEMO_CALL_SECONDS=$seconds "$build/tests/tolvar_test_launcher" --run "$(cat "$build/tests-run-tag.txt")" \
+    --display 1600x1000x24 -- "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$shot/demo.png" 2>/dev/null | grep -E '^(call|bench) '
 done

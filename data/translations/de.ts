@@ -2277,10 +2277,6 @@ Sie sind dabei, "%1" anzurufen. Möchten Sie fortfahren?</translation>
         <translation>Weiterleitung fehlgeschlagen</translation>
     </message>
     <message>
-        <source>call_can_be_trusted_toast</source>
-        <translation>Gerät vertrauenswürdig</translation>
-    </message>
-    <message>
         <source>call_close_window_dialog_title</source>
         <translation>Alle laufenden Anrufe beenden?</translation>
     </message>
@@ -2327,6 +2323,13 @@ Sie sind dabei, "%1" anzurufen. Möchten Sie fortfahren?</translation>
     <message>
         <source>call_stats_title</source>
         <translation>Statistiken</translation>
+    </message>
+</context>
+<context>
+    <name>ZrtpTrustedToast</name>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Gerät vertrauenswürdig</translation>
     </message>
 </context>
 <context>
@@ -4401,14 +4404,6 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Keine Besprechung</translation>
     </message>
     <message>
-        <source>meeting_schedule_title</source>
-        <translation>Neue Besprechung</translation>
-    </message>
-    <message>
-        <source>create</source>
-        <translation>Erstellen</translation>
-    </message>
-    <message>
         <source>information_popup_error_title</source>
         <translation>Fehler</translation>
     </message>
@@ -4419,18 +4414,6 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
     <message>
         <source>meeting_schedule_duration_error_toast</source>
         <translation>Das Ende der Besprechung muss nach ihrem Beginn liegen</translation>
-    </message>
-    <message>
-        <source>meeting_schedule_creation_in_progress</source>
-        <translation>Wird erstellt…</translation>
-    </message>
-    <message>
-        <source>meeting_info_created_toast</source>
-        <translation>Besprechung erstellt</translation>
-    </message>
-    <message>
-        <source>meeting_failed_to_schedule_toast</source>
-        <translation>Besprechung konnte nicht erstellt werden!</translation>
     </message>
     <message>
         <source>meeting_schedule_cancel_dialog_message</source>
@@ -4457,10 +4440,6 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <translation>Zurück</translation>
     </message>
     <message>
-        <source>back_previous_menu_accessible_name</source>
-        <translation>Zurück zum vorherigen Menü</translation>
-    </message>
-    <message>
         <source>saved</source>
         <translation>Gespeichert</translation>
     </message>
@@ -4480,6 +4459,43 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
         <source>meeting_failed_to_edit_toast</source>
         <translation>Besprechung konnte nicht aktualisiert werden!</translation>
     </message>
+</context>
+<context>
+    <name>MeetingBackButton</name>
+    <message>
+        <source>back_previous_menu_accessible_name</source>
+        <translation>Zurück zum vorherigen Menü</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingCreateView</name>
+    <message>
+        <source>meeting_schedule_creation_in_progress</source>
+        <translation>Wird erstellt…</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_title</source>
+        <translation>Neue Besprechung</translation>
+    </message>
+    <message>
+        <source>meeting_info_created_toast</source>
+        <translation>Besprechung erstellt</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_schedule_toast</source>
+        <translation>Besprechung konnte nicht erstellt werden!</translation>
+    </message>
+    <message>
+        <source>create</source>
+        <translation>Erstellen</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingParticipantsView</name>
     <message>
         <source>meeting_schedule_add_participants_title</source>
         <translation>Teilnehmende hinzufügen</translation>

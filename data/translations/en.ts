@@ -2277,10 +2277,6 @@ You are about to call "%1" do you want to continue?</translation>
         <translation>Transfer failed</translation>
     </message>
     <message>
-        <source>call_can_be_trusted_toast</source>
-        <translation>Device trusted</translation>
-    </message>
-    <message>
         <source>call_close_window_dialog_title</source>
         <translation>End all current calls ?</translation>
     </message>
@@ -2327,6 +2323,13 @@ You are about to call "%1" do you want to continue?</translation>
     <message>
         <source>call_stats_title</source>
         <translation>Statistics</translation>
+    </message>
+</context>
+<context>
+    <name>ZrtpTrustedToast</name>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Device trusted</translation>
     </message>
 </context>
 <context>
@@ -4401,14 +4404,6 @@ Only your correspondent can decrypt them.</translation>
         <translation>No meeting</translation>
     </message>
     <message>
-        <source>meeting_schedule_title</source>
-        <translation>New meeting</translation>
-    </message>
-    <message>
-        <source>create</source>
-        <translation>Create</translation>
-    </message>
-    <message>
         <source>information_popup_error_title</source>
         <translation>Error</translation>
     </message>
@@ -4419,18 +4414,6 @@ Only your correspondent can decrypt them.</translation>
     <message>
         <source>meeting_schedule_duration_error_toast</source>
         <translation>The end of the conference must be more recent than its beginning</translation>
-    </message>
-    <message>
-        <source>meeting_schedule_creation_in_progress</source>
-        <translation>Creation in progress…</translation>
-    </message>
-    <message>
-        <source>meeting_info_created_toast</source>
-        <translation>Meeting successfully created</translation>
-    </message>
-    <message>
-        <source>meeting_failed_to_schedule_toast</source>
-        <translation>Failed to create meeting!</translation>
     </message>
     <message>
         <source>meeting_schedule_cancel_dialog_message</source>
@@ -4457,10 +4440,6 @@ Only your correspondent can decrypt them.</translation>
         <translation>Back</translation>
     </message>
     <message>
-        <source>back_previous_menu_accessible_name</source>
-        <translation>Back to previous menu</translation>
-    </message>
-    <message>
         <source>saved</source>
         <translation>Saved</translation>
     </message>
@@ -4480,6 +4459,43 @@ Only your correspondent can decrypt them.</translation>
         <source>meeting_failed_to_edit_toast</source>
         <translation>Failed to update meeting !</translation>
     </message>
+</context>
+<context>
+    <name>MeetingBackButton</name>
+    <message>
+        <source>back_previous_menu_accessible_name</source>
+        <translation>Back to previous menu</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingCreateView</name>
+    <message>
+        <source>meeting_schedule_creation_in_progress</source>
+        <translation>Creation in progress…</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_title</source>
+        <translation>New meeting</translation>
+    </message>
+    <message>
+        <source>meeting_info_created_toast</source>
+        <translation>Meeting successfully created</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_schedule_toast</source>
+        <translation>Failed to create meeting!</translation>
+    </message>
+    <message>
+        <source>create</source>
+        <translation>Create</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingParticipantsView</name>
     <message>
         <source>meeting_schedule_add_participants_title</source>
         <translation>Add participants</translation>

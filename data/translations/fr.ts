@@ -2277,10 +2277,6 @@ Vous êtes sur le point d'appeler "%1", voulez-vous continuer ?</translation>
         <translation>Échec du transfert</translation>
     </message>
     <message>
-        <source>call_can_be_trusted_toast</source>
-        <translation>Appareil de confiance</translation>
-    </message>
-    <message>
         <source>call_close_window_dialog_title</source>
         <translation>Terminer tous les appels en cours ?</translation>
     </message>
@@ -2327,6 +2323,13 @@ Vous êtes sur le point d'appeler "%1", voulez-vous continuer ?</translation>
     <message>
         <source>call_stats_title</source>
         <translation>Statistiques</translation>
+    </message>
+</context>
+<context>
+    <name>ZrtpTrustedToast</name>
+    <message>
+        <source>call_can_be_trusted_toast</source>
+        <translation>Appareil de confiance</translation>
     </message>
 </context>
 <context>
@@ -4401,14 +4404,6 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Aucune réunion</translation>
     </message>
     <message>
-        <source>meeting_schedule_title</source>
-        <translation>Nouvelle réunion</translation>
-    </message>
-    <message>
-        <source>create</source>
-        <translation>Créer</translation>
-    </message>
-    <message>
         <source>information_popup_error_title</source>
         <translation>Erreur</translation>
     </message>
@@ -4419,18 +4414,6 @@ Seul votre correspondant peut les déchiffrer.</translation>
     <message>
         <source>meeting_schedule_duration_error_toast</source>
         <translation>La fin de la réunion doit être postérieure à son début</translation>
-    </message>
-    <message>
-        <source>meeting_schedule_creation_in_progress</source>
-        <translation>Création en cours…</translation>
-    </message>
-    <message>
-        <source>meeting_info_created_toast</source>
-        <translation>Réunion créée</translation>
-    </message>
-    <message>
-        <source>meeting_failed_to_schedule_toast</source>
-        <translation>Échec de la création de la réunion !</translation>
     </message>
     <message>
         <source>meeting_schedule_cancel_dialog_message</source>
@@ -4457,10 +4440,6 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <translation>Retour</translation>
     </message>
     <message>
-        <source>back_previous_menu_accessible_name</source>
-        <translation>Retour au menu précédent</translation>
-    </message>
-    <message>
         <source>saved</source>
         <translation>Enregistré</translation>
     </message>
@@ -4480,6 +4459,43 @@ Seul votre correspondant peut les déchiffrer.</translation>
         <source>meeting_failed_to_edit_toast</source>
         <translation>Échec de la mise à jour de la réunion !</translation>
     </message>
+</context>
+<context>
+    <name>MeetingBackButton</name>
+    <message>
+        <source>back_previous_menu_accessible_name</source>
+        <translation>Retour au menu précédent</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingCreateView</name>
+    <message>
+        <source>meeting_schedule_creation_in_progress</source>
+        <translation>Création en cours…</translation>
+    </message>
+    <message>
+        <source>meeting_schedule_title</source>
+        <translation>Nouvelle réunion</translation>
+    </message>
+    <message>
+        <source>meeting_info_created_toast</source>
+        <translation>Réunion créée</translation>
+    </message>
+    <message>
+        <source>information_popup_error_title</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>meeting_failed_to_schedule_toast</source>
+        <translation>Échec de la création de la réunion !</translation>
+    </message>
+    <message>
+        <source>create</source>
+        <translation>Créer</translation>
+    </message>
+</context>
+<context>
+    <name>MeetingParticipantsView</name>
     <message>
         <source>meeting_schedule_add_participants_title</source>
         <translation>Ajouter des participants</translation>

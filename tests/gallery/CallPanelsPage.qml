@@ -17,6 +17,13 @@ Item {
     readonly property bool ready: failure !== "" || (!!zrtpCall && zrtpCall.core.zrtpStats.sasAlgo !== ""
                                                      && !!conferenceCall && screens.isLocalScreenSharing
                                                      && windows.tabBar.currentIndex === 1)
+    // What the page still waits for, for the walker's report.
+    readonly property string waitingFor: failure !== "" ? "" : !zrtpCall ? "the ZRTP call"
+                                         : zrtpCall.core.zrtpStats.sasAlgo === "" ? "the ZRTP algorithms"
+                                         : !conferenceCall ? "the conference call"
+                                         : !screens.isLocalScreenSharing ? "the screen sharing (asked: " + sharingAsked
+                                                                           + ", call state " + conferenceCall.core.state + ")"
+                                         : windows.tabBar.currentIndex !== 1 ? "the windows tab" : ""
 
     // The next page of the process starts without these calls.
     Component.onDestruction: {
@@ -70,14 +77,27 @@ Item {
         }
     }
 
-    // Sharing the first screen once the panel knows the conference and the source.
+    // Sharing the first screen once the panel knows the conference and the source, and the conference's call can
+    // take the update: asked while the call renegotiated (a loaded machine), the request was dropped and the page
+    // waited for sharing that never came. Each return of the call to its running streams without sharing asks again.
     property bool sharingAsked: false
     function shareFirstScreen() {
-        if (sharingAsked || !screens.conference || !screens.desc)
+        if (sharingAsked || !screens.conference || !screens.desc || !conferenceCall
+                || conferenceCall.core.state !== VorlaneEnums.CallState.StreamsRunning)
             return
         sharingAsked = true
         screens.desc.core.screenSharingIndex = 0
         screens.conference.core.lToggleScreenSharing()
+    }
+    Connections {
+        target: page.conferenceCall ? page.conferenceCall.core : null
+        function onStateChanged() {
+            if (page.conferenceCall.core.state !== VorlaneEnums.CallState.StreamsRunning
+                    || screens.isLocalScreenSharing)
+                return
+            page.sharingAsked = false
+            page.shareFirstScreen()
+        }
     }
     Connections {
         target: screens

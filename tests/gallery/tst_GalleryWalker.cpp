@@ -59,6 +59,12 @@ bool pageReady(QQuickWindow *window) {
     return !ready.isValid() || ready.toBool();
 }
 
+// What a page filled by the stand-ins says it still waits for.
+QString waitingFor(QQuickWindow *window) {
+    const auto *page = window->property("pageItem").value<QObject *>();
+    return page ? page->property("waitingFor").toString() : QString();
+}
+
 } // namespace
 
 class tst_GalleryWalker : public QObject {
@@ -87,7 +93,8 @@ void tst_GalleryWalker::tabWalk() {
     window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(window));
     // A page filled by the stand-ins is walked once its controls are there.
-    QTRY_VERIFY_WITH_TIMEOUT(pageReady(window), 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(pageReady(window), qPrintable(QStringLiteral("The page waits for ") + waitingFor(window)),
+                              60000);
     // The pointer rests in a corner, off the controls: hover marks nothing.
     QTest::mouseMove(window, QPoint(window->width() - 1, window->height() - 1));
 

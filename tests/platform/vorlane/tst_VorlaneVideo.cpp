@@ -35,6 +35,7 @@ constexpr const char *kDomain = "video.test";
 // The colours of the patterns: the peer's bar and field, the camera's first bar.
 constexpr std::uint32_t kBar = 0xfff2a93b;
 constexpr std::uint32_t kField = 0xff1c2b4a;
+// The first of the camera's bars, under the caption's strip.
 constexpr std::uint32_t kCameraFirstBar = 0xffc0c0c0;
 
 std::uint32_t pixel(const vorlane::VideoFrame &frame, int x, int y) {
@@ -147,7 +148,7 @@ void TestVorlaneVideo::previewDrawsTheCameraWhileEnabled() {
     const auto frame = sink->last();
     QCOMPARE(frame.width, 640);
     QCOMPARE(frame.height, 480);
-    QCOMPARE(pixel(frame, 10, 100), kCameraFirstBar);
+    QCOMPARE(pixel(frame, 10, 220), kCameraFirstBar);
 
     // One frame per 33 ms of the core's clock.
     peer.iterate();
@@ -256,7 +257,7 @@ void TestVorlaneVideo::previewShowsWhatTheCallSends() {
     const auto sink = m_factory->sink(id);
     call.advance(40);
     QVERIFY(sink->count() >= 1);
-    QCOMPARE(pixel(sink->last(), 10, 100), kCameraFirstBar);
+    QCOMPARE(pixel(sink->last(), 10, 220), kCameraFirstBar);
 
     call.outgoing->terminate();
     QVERIFY(call.iterateUntil([&] { return call.outgoing->getState() == CallState::Released; }));

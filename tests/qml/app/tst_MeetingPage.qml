@@ -6,7 +6,7 @@ import Vorlane 1.0
 
 // The meeting page under the application object, over the registered default account of a domain that serves
 // meetings: the default pane, creation with its checks and scheduler, details, editing and deletion.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "MeetingPage"
     width: 1300
@@ -59,7 +59,7 @@ TestCase {
     function openPage() {
         const page = createTemporaryObject(pageComponent, testCase)
         tryVerify(() => page.listView && !page.listView.conferenceList.loading, 15000)
-        waitForRendering(page)
+        rendered(page)
         return page
     }
 
@@ -87,14 +87,15 @@ TestCase {
         tryVerify(() => !page.leftPanelStackView.busy, 5000)
         const view = page.leftPanelStackView.currentItem
         compare(view.objectName, "createConf")
-        waitForRendering(view)
+        rendered(view)
         return view
     }
 
     // Only today's place listed: no empty text, but the default pane; a search without result hides the pane.
     function test_1_defaultPane() {
         const page = openPage()
-        compare(list(page).count, 1)
+        // Today's place comes with the list's first rows, after its loading state.
+        tryCompare(list(page), "count", 1, 5000)
         verify(page.listHasNoItem)
         verify(page.showDefaultItem)
         verify(!findChild(page, "meetingEmptyText").visible)

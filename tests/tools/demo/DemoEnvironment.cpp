@@ -99,7 +99,7 @@ bool DemoEnvironment::startPeers() {
         m_error = QStringLiteral("Cannot write the answering peer's recording");
         return false;
     }
-    if (!m_echo->serve(QStringLiteral("answer"), QString::fromLatin1(kEchoUser), true) ||
+    if (!m_echo->serve(QStringLiteral("answeropus"), QString::fromLatin1(kEchoUser), true) ||
         !m_answer->serve(QStringLiteral("play"), QString::fromLatin1(kAnswerUser), false)) {
         m_error = QStringLiteral("SIPp did not start: ") + m_echo->error() + m_answer->error();
         return false;

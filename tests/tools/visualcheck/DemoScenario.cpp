@@ -42,8 +42,10 @@
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallLog.hpp>
+#include <vorlane/CallParams.hpp>
 #include <vorlane/CallStats.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/PayloadType.hpp>
 
 namespace {
 
@@ -290,6 +292,16 @@ bool callProbe() {
     auto *callsWindow = shownCallsWindow();
     if (!callsWindow)
         return fail(QStringLiteral("The call window did not show"));
+    QString codec;
+    if (const auto call = callTo(DemoEnvironment::kEchoUser))
+        onLibraryThread([&] {
+            if (const auto params = call->getCurrentParams())
+                if (const auto payload = params->getUsedAudioPayloadType())
+                    codec = QString::fromStdString(payload->getMimeType());
+        });
+    std::printf("call codec: %s\n", qPrintable(codec));
+    if (codec.compare(QLatin1String("opus"), Qt::CaseInsensitive) != 0)
+        return fail(QStringLiteral("The probed call runs %1, not Opus").arg(codec));
     CallLoadProbe::run(callsWindow, seconds);
     return true;
 }

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSharedPointer>
@@ -21,6 +20,8 @@
 #include "model/core/CoreModel.hpp"
 #include "support/ConferenceDevices.hpp"
 #include "support/VorlanePeer.hpp"
+
+#include "media/VideoPattern.hpp"
 
 #include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
@@ -73,6 +74,29 @@ QPointer<QQuickItem> shownLayout;
 // Extra members of the meeting, iterated while the scenario runs.
 std::list<VorlanePeer> extraPeers;
 QTimer *extraTimer = nullptr;
+
+// The tile's name label leaves the camera picture's caption readable: the picture is fitted into the tile, centred.
+bool captionClear(QQuickItem *tile) {
+    auto *label = tile ? tile->findChild<QQuickItem *>(QStringLiteral("nameLabel")) : nullptr;
+    if (!label || label->property("text").toString().isEmpty())
+        return fail("The preview shows no name");
+    const QSizeF picture =
+        QSizeF(vorlane::VideoPattern::kWidth, vorlane::VideoPattern::kHeight).scaled(tile->size(), Qt::KeepAspectRatio);
+    const qreal scale = picture.width() / vorlane::VideoPattern::kWidth;
+    const QPointF origin((tile->width() - picture.width()) / 2, (tile->height() - picture.height()) / 2);
+    const auto area = vorlane::VideoPattern::captionArea();
+    const QRectF caption(origin.x() + area.x * scale, origin.y() + area.y * scale, area.width * scale,
+                         area.height * scale);
+    const QRectF name = label->mapRectToItem(tile, QRectF(0, 0, label->width(), label->height()));
+    if (caption.intersects(name)) {
+        std::fprintf(stderr,
+                     "The preview's name (%.0f,%.0f %.0fx%.0f) covers the picture's caption (%.0f,%.0f %.0fx%.0f)\n",
+                     name.x(), name.y(), name.width(), name.height(), caption.x(), caption.y(), caption.width(),
+                     caption.height());
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -155,6 +179,8 @@ bool InCallScenarios::oneToOneFollowUp(QQuickWindow *window, const QString &scre
     };
     if (!TestWait::until(previewLit, kTimeoutMs))
         return fail("The own camera's preview stays black");
+    if (!captionClear(tile(shownLayout, "preview")))
+        return false;
     const QString own = QFileInfo(screenshot).path() + QDir::separator() + QFileInfo(screenshot).completeBaseName() +
                         QStringLiteral("-preview.png");
     const bool written = VisualCheck::grabTo(window, own);
@@ -239,36 +265,27 @@ bool InCallScenarios::grid(App &app, VorlanePeer &peer) {
         return fail("Alice does not see the four members");
     CallGui::openCallsWindow(call);
     shownLayout = callLayout(app);
-    // The layout is asked for once the window shows the meeting's devices: the meeting's own layout, which the call
-    // takes when the meeting reaches it, would replace an earlier request.
+    // The user asks for the grid once, as soon as the window shows the meeting's devices: the view follows the
+    // call's layout even when the change reaches it while the view is still being built.
     if (!TestWait::until([&] { return shownLayout && shownLayout->property("participantDeviceCount").toInt() == 4; },
                          kTimeoutMs))
         return fail("The call window does not show the meeting's four devices");
-    // The meeting's own layout may still reach the call after the request and replace it: while the view shows
-    // another layout, the request is made again, at most twice a second, as a user would press the button again.
-    QElapsedTimer sinceAsked;
-    const auto askForGrid = [&] {
-        emit call->lSetConferenceVideoLayout(VorlaneEnums::ConferenceLayout::Grid);
-        sinceAsked.start();
-    };
-    askForGrid();
+    emit call->lSetConferenceVideoLayout(VorlaneEnums::ConferenceLayout::Grid);
     const bool grid = TestWait::until(
         [&] {
-            if (!shownLayout)
-                return false;
-            if (shownLayout->property("currentView").toString() != QLatin1String("grid")) {
-                if (sinceAsked.elapsed() >= 500)
-                    askForGrid();
-                return false;
-            }
-            return gridCells(shownLayout) == 4;
+            return shownLayout && shownLayout->property("currentView").toString() == QLatin1String("grid") &&
+                   gridCells(shownLayout) == 4;
         },
         kTimeoutMs);
     if (!grid)
-        return fail(qPrintable(QStringLiteral("The call window shows no grid of four: %1 view, %2 devices, %3 cells")
-                                   .arg(shownLayout ? shownLayout->property("currentView").toString() : QString())
-                                   .arg(shownLayout ? shownLayout->property("participantDeviceCount").toInt() : -1)
-                                   .arg(gridCells(shownLayout))));
+        return fail(qPrintable(
+            QStringLiteral("The call window shows no grid of four: %1 view, %2 devices, %3 cells, layout %4 of the "
+                           "call's %5")
+                .arg(shownLayout ? shownLayout->property("currentView").toString() : QString())
+                .arg(shownLayout ? shownLayout->property("participantDeviceCount").toInt() : -1)
+                .arg(gridCells(shownLayout))
+                .arg(shownLayout ? shownLayout->property("conferenceLayout").toInt() : -1)
+                .arg(int(call->getConferenceVideoLayout()))));
     // The tiles with video show it.
     QTest::qWait(1500);
     return true;

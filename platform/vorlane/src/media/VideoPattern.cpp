@@ -16,8 +16,9 @@ namespace vorlane {
 namespace {
 
 constexpr std::int64_t kSweepMs = 2000;
+constexpr int kStripHeight = VideoPattern::captionArea().height;
 // The counter's blocks, most significant bit first, in a row at the top of the caption's strip.
-constexpr int kCounterTop = VideoPattern::kHeight * 3 / 4 + 4;
+constexpr int kCounterTop = 4;
 constexpr int kCounterHeight = 16;
 
 int counterLeft(int bit) {
@@ -84,8 +85,8 @@ QImage cameraBackground(const std::string &name) {
         const int left = i * width / count;
         painter.fillRect(QRect(left, 0, (i + 1) * width / count - left, height), bars[i]);
     }
-    painter.fillRect(QRect(0, height * 3 / 4, width, height / 4), QColor(0x10, 0x10, 0x10));
-    drawCaption(painter, QRect(0, height * 3 / 4, width, height / 4), name);
+    painter.fillRect(QRect(0, 0, width, kStripHeight), QColor(0x10, 0x10, 0x10));
+    drawCaption(painter, QRect(0, 0, width, kStripHeight), name);
     painter.end();
     drawn = image;
     drawnFor = name;
@@ -99,11 +100,11 @@ VideoFrame VideoPattern::camera(const std::string &name, std::int64_t elapsedMs)
     VideoFrame frame = videoFrameOf(cameraBackground(name));
     QImage image(reinterpret_cast<uchar *>(frame.pixels.data()), kWidth, kHeight, kWidth * 4, QImage::Format_RGB32);
     QPainter painter(&image);
-    // The line runs down the bars, behind the strip.
+    // The line runs down the bars, under the strip.
     const std::int64_t phase = ((elapsedMs % kSweepMs) + kSweepMs) % kSweepMs;
-    painter.fillRect(QRect(0, static_cast<int>(phase * (kHeight - 8) / kSweepMs), kWidth, 8)
-                         .intersected(QRect(0, 0, kWidth, kHeight * 3 / 4)),
-                     Qt::white);
+    painter.fillRect(
+        QRect(0, kStripHeight + static_cast<int>(phase * (kHeight - kStripHeight - 8) / kSweepMs), kWidth, 8),
+        Qt::white);
     const std::int64_t counter = ((elapsedMs % kCounterPeriodMs) + kCounterPeriodMs) % kCounterPeriodMs;
     for (int bit = 0; bit < kCounterBits; ++bit)
         if ((counter >> (kCounterBits - 1 - bit)) & 1)

@@ -17,8 +17,8 @@ public:
 
     // A peer's video: its name on a dark field and a bar that crosses the picture every two seconds.
     [[nodiscard]] static VideoFrame remote(const std::string &name, std::int64_t elapsedMs);
-    // The synthetic camera: colour bars with the camera's name, a line that runs down every two seconds and a
-    // frame counter: the time of the picture (kCounterPeriodMs apart pictures look the same).
+    // The synthetic camera: colour bars under a strip with the camera's name, a line that runs down every two seconds
+    // and a frame counter: the time of the picture (kCounterPeriodMs apart pictures look the same).
     [[nodiscard]] static VideoFrame camera(const std::string &name, std::int64_t elapsedMs);
     // The time a camera picture's counter shows, from 0 to kCounterPeriodMs; none for another picture size.
     // It reads a picture that went through a lossy codec.
@@ -30,6 +30,12 @@ public:
     [[nodiscard]] static std::int64_t counterTime(std::chrono::steady_clock::time_point at);
     // Milliseconds from a counter's time to now.
     [[nodiscard]] static std::int64_t counterAge(std::int64_t taken);
+    struct Area {
+        int x, y, width, height;
+    };
+    // Where a camera picture carries its caption (the strip with the name and the counter), in picture pixels:
+    // along the top, as a tile labels its party along the bottom.
+    [[nodiscard]] static constexpr Area captionArea() { return {0, 0, kWidth, kHeight / 4}; }
     // Left edge of the peer's bar at that time.
     [[nodiscard]] static int barPosition(std::int64_t elapsedMs);
     static constexpr int kBarWidth = 48;

@@ -17,7 +17,16 @@ Item {
     property bool callTerminatedByUser: false
     readonly property bool callStarted: callCore !== null && callCore.isStarted
     readonly property var callState: callCore ? callCore.state : undefined
-    property int conferenceLayout: callCore ? callCore.conferenceVideoLayout : VorlaneEnums.ConferenceLayout.ActiveSpeaker
+    // The call's layout, always as the call has it: an assignment would cut it off from the call, and a change the
+    // call reported while this layout was still being built in the background was then lost.
+    readonly property int callConferenceLayout: callCore ? callCore.conferenceVideoLayout
+                                                         : VorlaneEnums.ConferenceLayout.ActiveSpeaker
+    // The layout before sharing, shown again once the own sharing ends, until the call's layout changes; -1 for none.
+    property int restoredLayout: -1
+    // The layout shown.
+    readonly property int conferenceLayout: restoredLayout !== -1 ? restoredLayout : callConferenceLayout
+    // The call's layout last seen, for the one before a change.
+    property int seenLayout: -1
     readonly property int participantDeviceCount: conferenceCore ? conferenceCore.participantDeviceCount : -1
     property int lastConfLayoutBeforeSharing: -1
     // Starting to share switches the call's layout to ActiveSpeaker a round trip before the conference reports the
@@ -73,7 +82,7 @@ Item {
         viewChosen = true
         showView(null)
         if (conferenceCore && !conferenceCore.isLocalScreenSharing && lastConfLayoutBeforeSharing !== -1) {
-            conferenceLayout = lastConfLayoutBeforeSharing
+            restoredLayout = lastConfLayoutBeforeSharing
             lastConfLayoutBeforeSharing = -1
         }
         let view = "grid"
@@ -130,10 +139,17 @@ Item {
         }
     }
 
-    Component.onCompleted: setConferenceLayout()
-    onCallChanged: conferenceLayout = callCore ? callCore.conferenceVideoLayout
-                                               : VorlaneEnums.ConferenceLayout.ActiveSpeaker
+    Component.onCompleted: {
+        seenLayout = callConferenceLayout
+        setConferenceLayout()
+    }
     onParticipantDeviceCountChanged: setConferenceLayout()
+    onCallConferenceLayoutChanged: {
+        layoutBeforeLastChange = seenLayout
+        lastLayoutChangeTime = Date.now()
+        seenLayout = callConferenceLayout
+        restoredLayout = -1
+    }
     onConferenceLayoutChanged: {
         console.debug("CallLayout change : " + conferenceLayout)
         setConferenceLayout()
@@ -147,15 +163,6 @@ Item {
             resetPreviewPosition()
     }
 
-    Connections {
-        target: mainItem.callCore
-        ignoreUnknownSignals: true
-        function onConferenceVideoLayoutChanged() {
-            mainItem.layoutBeforeLastChange = mainItem.conferenceLayout
-            mainItem.lastLayoutChangeTime = Date.now()
-            mainItem.conferenceLayout = mainItem.callCore.conferenceVideoLayout
-        }
-    }
     Connections {
         target: mainItem.conferenceCore
         ignoreUnknownSignals: true

@@ -16,6 +16,8 @@ AbstractMainPage {
     readonly property alias leftPanelStackView: leftPanelStackView
     readonly property alias cancelAndDeleteConfDialog: cancelAndDeleteConfDialog
     readonly property Item listView: leftPanelStackView.depth > 0 ? leftPanelStackView.get(0) : null
+    // The list's new-meeting button, where the page's focus goes.
+    property Item listNewButton: null
     // A meeting just created, selected in the list once the list holds it.
     property ConferenceInfoGui createdConference: null
     // The list view's search text and loading state, which the default pane follows.
@@ -27,9 +29,8 @@ AbstractMainPage {
 
     function forceActiveFocus(reason) {
         const current = leftPanelStackView.currentItem
-        const button = current ? current.newConfButton : null // qmllint disable type
-        if (button)
-            button.forceActiveFocus(reason)
+        if (current && current === listView && listNewButton)
+            listNewButton.forceActiveFocus(reason)
     }
 
     function createPreFilledMeeting(subject, addresses) {
@@ -199,6 +200,7 @@ AbstractMainPage {
             id: listView
             objectName: "listLayout"
             readonly property alias newConfButton: newConfButton
+            Component.onCompleted: mainItem.listNewButton = newConfButton
             readonly property alias conferenceList: conferenceList
             readonly property alias searchBar: searchBar
 
@@ -323,12 +325,11 @@ AbstractMainPage {
                         mainItem.listLoading = loading
                         // After the list's own restore of its selection.
                         if (!loading)
-                            Qt.callLater(listView.selectCreated) // qmllint disable type
+                            Qt.callLater(listView.selectCreated)
                     }
-                    // qmllint disable unqualified
                     onSelectedConferenceChanged: {
                         if (listView.Control.StackView.status === Control.StackView.Active)
-                            mainItem.selectedConference = selectedConference
+                            mainItem.selectedConference = conferenceList.selectedConference
                     }
                     onMeetingDeletionRequested: (confInfo, canCancel) => {
                         cancelAndDeleteConfDialog.confInfoToDelete = confInfo
@@ -352,142 +353,9 @@ AbstractMainPage {
 
     Component {
         id: createConf
-
-        FocusScope {
-            id: createView
-            objectName: "createConf"
-            property ConferenceInfoGui conferenceInfoGui
-            // Set by the loading popup's Cancel: later states of the abandoned creation show nothing.
-            property bool abandoned: false
-            readonly property alias form: createForm
-
-            function showProgress() {
-                //: "Creation in progress…"
-                Navigation.showLoading(qsTr("meeting_schedule_creation_in_progress"), true,
-                                       () => mainItem.abandonCreation(createView))
-            }
-
-            function save() {
-                const meeting = conferenceInfoGui.core
-                if (!mainItem.validate(meeting))
-                    return
-                meeting.save()
-                showProgress()
-            }
-
-            Connections {
-                target: createView.conferenceInfoGui ? createView.conferenceInfoGui.core : null
-                function onConferenceSchedulerStateChanged() {
-                    if (createView.abandoned)
-                        return
-                    const state = createView.conferenceInfoGui.core.schedulerState
-                    createView.enabled = state !== VorlaneEnums.ConferenceSchedulerState.AllocationPending
-                    switch (state) {
-                    case VorlaneEnums.ConferenceSchedulerState.Ready:
-                        Navigation.closeLoading()
-                        mainItem.createdConference = createView.conferenceInfoGui
-                        leftPanelStackView.pop()
-                        //: "New meeting" / "Meeting successfully created"
-                        UtilsCpp.showInformationPopup(qsTr("meeting_schedule_title"), qsTr("meeting_info_created_toast"),
-                                                      true)
-                        break
-                    case VorlaneEnums.ConferenceSchedulerState.AllocationPending:
-                    case VorlaneEnums.ConferenceSchedulerState.Updating:
-                        createView.showProgress()
-                        break
-                    case VorlaneEnums.ConferenceSchedulerState.Error:
-                        Navigation.closeLoading()
-                        //: "Failed to create meeting!"
-                        UtilsCpp.showInformationPopup(qsTr("information_popup_error_title"),
-                                                      qsTr("meeting_failed_to_schedule_toast"), false)
-                        break
-                    default:
-                        Navigation.closeLoading()
-                    }
-                }
-                function onSaveFailed() {
-                    Navigation.closeLoading()
-                }
-            }
-            Connections {
-                target: mainItem
-                // The picker this view pushed is on top of it.
-                enabled: !!leftPanelStackView.currentItem
-                         && leftPanelStackView.currentItem.objectName === "addParticipants"
-                function onAddParticipantsValidated(selectedParticipants) {
-                    createView.conferenceInfoGui.core.resetParticipants(selectedParticipants)
-                    leftPanelStackView.pop()
-                }
-            }
-
-            ColumnLayout {
-                anchors.fill: parent
-                spacing: Utils.getSizeWithScreenRatio(33)
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    Layout.rightMargin: Utils.getSizeWithScreenRatio(35)
-                    spacing: Utils.getSizeWithScreenRatio(5)
-                    BackButton {
-                        id: createBackButton
-                        objectName: "createBackButton"
-                        focus: true
-                        KeyNavigation.right: createButton
-                        KeyNavigation.down: createForm
-                        onClicked: {
-                            createView.conferenceInfoGui.core.undo()
-                            leftPanelStackView.pop()
-                        }
-                    }
-                    Quick.Text {
-                        Layout.fillWidth: true
-                        //: "New meeting"
-                        text: qsTr("meeting_schedule_title")
-                        textFormat: Quick.Text.PlainText
-                        color: DefaultStyle.main2_700
-                        font: Typography.h3
-                        elide: Quick.Text.ElideRight
-                        horizontalAlignment: Quick.Text.AlignLeft
-                    }
-                    SmallButton {
-                        id: createButton
-                        objectName: "createButton"
-                        style: ButtonStyle.main
-                        //: "Create"
-                        text: qsTr("create")
-                        KeyNavigation.left: createBackButton
-                        KeyNavigation.down: createForm
-                        onClicked: createView.save()
-                    }
-                }
-                Control.ScrollView {
-                    id: createScroll
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    contentHeight: createForm.height
-                    contentWidth: availableWidth
-                    Control.ScrollBar.vertical: ScrollBar {
-                        parent: createScroll
-                        anchors.top: parent.top
-                        anchors.bottom: parent.bottom
-                        anchors.right: parent.right
-                        anchors.rightMargin: Utils.getSizeWithScreenRatio(8)
-                        visible: createScroll.contentHeight > createScroll.height
-                    }
-                    MeetingForm {
-                        id: createForm
-                        objectName: "createMeetingForm"
-                        width: createScroll.availableWidth - Utils.getSizeWithScreenRatio(35)
-                        isCreation: true
-                        conferenceInfoGui: createView.conferenceInfoGui
-                        onAddParticipantsRequested: leftPanelStackView.push(addParticipants, {
-                            "conferenceInfoGui": createView.conferenceInfoGui,
-                            "container": leftPanelStackView,
-                            "overridenWidth": leftPanelStackView.width
-                        })
-                    }
-                }
-            }
+        MeetingCreateView {
+            page: mainItem
+            stack: leftPanelStackView
         }
     }
 
@@ -566,7 +434,7 @@ AbstractMainPage {
                     content: RowLayout {
                         Layout.fillWidth: true
                         spacing: Utils.getSizeWithScreenRatio(16)
-                        BackButton {
+                        MeetingBackButton {
                             id: editBackButton
                             objectName: "editBackButton"
                             KeyNavigation.left: editSaveButton
@@ -647,84 +515,8 @@ AbstractMainPage {
 
     Component {
         id: addParticipants
-
-        FocusScope {
-            id: pickerView
-            objectName: "addParticipants"
-            property int overridenWidth: 0
-            property Control.StackView container
-            property ConferenceInfoGui conferenceInfoGui
-            readonly property alias picker: participantsPicker
-
-            ColumnLayout {
-                anchors.top: parent.top
-                anchors.bottom: parent.bottom
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: pickerView.overridenWidth > 0 ? pickerView.overridenWidth : pickerView.width
-                spacing: Utils.getSizeWithScreenRatio(18)
-
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: Utils.getSizeWithScreenRatio(4)
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: Utils.getSizeWithScreenRatio(10)
-                        BackButton {
-                            id: pickerBackButton
-                            objectName: "pickerBackButton"
-                            style: ButtonStyle.noBackgroundOrange
-                            KeyNavigation.right: applyButton
-                            KeyNavigation.down: participantsPicker
-                            onClicked: pickerView.container.pop()
-                        }
-                        Quick.Text {
-                            Layout.fillWidth: true
-                            //: "Add participants"
-                            text: qsTr("meeting_schedule_add_participants_title")
-                            textFormat: Quick.Text.PlainText
-                            color: DefaultStyle.main1_500_main
-                            maximumLineCount: 1
-                            elide: Quick.Text.ElideRight
-                            font.pixelSize: Utils.getSizeWithScreenRatio(18)
-                            font.weight: Typography.h4.weight
-                            horizontalAlignment: Quick.Text.AlignLeft
-                        }
-                        SmallButton {
-                            id: applyButton
-                            objectName: "applyParticipantsButton"
-                            enabled: participantsPicker.selectedParticipantsCount > 0
-                            focus: enabled
-                            style: ButtonStyle.main
-                            //: "Apply"
-                            text: qsTr("meeting_schedule_add_participants_apply")
-                            KeyNavigation.left: pickerBackButton
-                            KeyNavigation.down: participantsPicker
-                            onClicked: mainItem.addParticipantsValidated(participantsPicker.selectedParticipants)
-                        }
-                    }
-                    Quick.Text {
-                        objectName: "pickerCountLine"
-                        Layout.fillWidth: true
-                        Layout.leftMargin: pickerBackButton.width + Utils.getSizeWithScreenRatio(10)
-                        text: qsTr("group_call_participant_selected", "", participantsPicker.selectedParticipantsCount)
-                            .arg(participantsPicker.selectedParticipantsCount)
-                        textFormat: Quick.Text.PlainText
-                        color: DefaultStyle.main2_500_main
-                        maximumLineCount: 1
-                        font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                        font.weight: Utils.getSizeWithScreenRatio(300)
-                        horizontalAlignment: Quick.Text.AlignLeft
-                    }
-                }
-                AddParticipantsForm {
-                    id: participantsPicker
-                    objectName: "meetingParticipantsPicker"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    conferenceInfoGui: pickerView.conferenceInfoGui
-                    participantscSrollBarRightMargin: 0
-                }
-            }
+        MeetingParticipantsView {
+            onApplied: selectedParticipants => mainItem.addParticipantsValidated(selectedParticipants)
         }
     }
 
@@ -736,16 +528,4 @@ AbstractMainPage {
         }
     }
     // qmllint enable unqualified
-
-    component BackButton: Button {
-        Layout.preferredWidth: Utils.getSizeWithScreenRatio(30)
-        Layout.preferredHeight: Utils.getSizeWithScreenRatio(30)
-        padding: 0
-        style: ButtonStyle.noBackground
-        icon.source: AppIcons.leftArrow
-        icon.width: Utils.getSizeWithScreenRatio(24)
-        icon.height: Utils.getSizeWithScreenRatio(24)
-        //: "Back to previous menu"
-        Accessible.name: qsTr("back_previous_menu_accessible_name")
-    }
 }

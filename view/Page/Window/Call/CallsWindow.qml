@@ -76,18 +76,9 @@ AbstractWindow {
     readonly property alias rightPanel: rightPanel
     readonly property alias bottomButtonsLayout: bottomButtonsLayout
     // The panels of the side panel by name.
-    readonly property var panelComponents: ({
-        "callTransferPanel": callTransferPanel,
-        "newCallPanel": newCallPanel,
-        "callListPanel": callListPanel,
-        "dialerPanel": dialerPanel,
-        "changeLayoutPanel": changeLayoutPanel,
-        "settingsPanel": settingsPanel,
-        "screencastPanel": screencastPanel,
-        "participantListPanel": participantListPanel,
-        "chatPanel": chatPanel
-    })
+    readonly property var panelComponents: rightPanel.panelComponents
 
+    // A key the window saw while the dial pad is shown: the side panel hands it to the pad.
     signal keyPressedOnDialer(var event)
     signal setUpConferenceRequested(ConferenceInfoGui conferenceInfo)
 
@@ -115,8 +106,7 @@ AbstractWindow {
 
     // Shows the side panel with the named panel loaded anew.
     function showPanel(name) {
-        rightPanel.visible = true
-        rightPanel.replace(panelComponents[name])
+        rightPanel.show(name)
     }
 
     function changeLayout(layoutIndex) {
@@ -160,14 +150,8 @@ AbstractWindow {
     }
 
     // Hides the side panel when it shows that panel, else shows it with a new one.
-    function toggleRightPanel(component, name) {
-        const shown = rightPanel.contentLoader.item
-        if (rightPanel.visible && shown && shown.objectName === name) {
-            rightPanel.visible = false
-        } else {
-            rightPanel.visible = true
-            rightPanel.replace(component)
-        }
+    function toggleRightPanel(name) {
+        rightPanel.toggle(name)
     }
 
     // Title, header page and focus chain of the side panel after its panel changed (or it was emptied).
@@ -394,13 +378,6 @@ AbstractWindow {
         onTriggered: UtilsCpp.closeCallsWindow()
     }
 
-    Timer {
-        id: autoCloseZrtpToast
-        interval: 4000
-        repeat: false
-        onTriggered: zrtpValidationToast.y = -zrtpValidationToast.height * 2
-    }
-
     // The in-call item: a loader of the call layout. Built at once: incubated in the background, the layout's video
     // items crashed while their calls changed.
     Component {
@@ -430,15 +407,16 @@ AbstractWindow {
             id: waitingRoomIn
             // qmllint disable unqualified
             onSettingsButtonCheckedChanged: {
-                if (settingsButtonChecked) {
-                    rightPanel.visible = true
-                    rightPanel.replace(settingsPanel, {"forceUpdatingDeviceWithoutSaving": true})
+                if (waitingRoomIn.settingsButtonChecked) {
+                    rightPanel.show("settingsPanel", {"forceUpdatingDeviceWithoutSaving": true})
                 } else {
                     rightPanel.visible = false
                 }
             }
-            onJoinConfRequested: uri => callsWindow.joinConference(uri, {"microEnabled": microEnabled,
-                                                                       "localVideoEnabled": localVideoEnabled})
+            onJoinConfRequested: uri => callsWindow.joinConference(uri, {
+                "microEnabled": waitingRoomIn.microEnabled,
+                "localVideoEnabled": waitingRoomIn.localVideoEnabled
+            })
             onCancelJoiningRequested: callsWindow.cancelJoinConference()
             onCancelAfterJoinRequested: callsWindow.cancelAfterJoin()
             Connections {
@@ -452,185 +430,6 @@ AbstractWindow {
                 function onVisibleChanged() {
                     if (!rightPanel.visible)
                         waitingRoomIn.settingsButtonChecked = false
-                }
-            }
-            // qmllint enable unqualified
-        }
-    }
-
-    Component {
-        id: encryptionPanel
-        EncryptionSettings {
-            objectName: "encryptionPanel"
-            // qmllint disable unqualified
-            call: callsWindow.call
-            onEncryptionValidationRequested: zrtpValidation.open()
-            // qmllint enable unqualified
-        }
-    }
-    Component {
-        id: statsPanel
-        CallStatistics {
-            objectName: "statsPanel"
-            call: callsWindow.call // qmllint disable unqualified
-        }
-    }
-    Component {
-        id: settingsPanel
-        MultimediaSettings {
-            objectName: "settingsPanel"
-            // qmllint disable unqualified
-            call: callsWindow.call
-            Keys.onEscapePressed: rightPanel.visible = false
-            // qmllint enable unqualified
-        }
-    }
-    Component {
-        id: changeLayoutPanel
-        ChangeLayoutForm {
-            id: changeLayoutForm
-            objectName: "changeLayoutPanel"
-            // qmllint disable unqualified
-            call: callsWindow.call
-            onChangeLayoutRequested: index => callsWindow.changeLayout(index)
-            Keys.onEscapePressed: rightPanel.visible = false
-            Connections {
-                target: callsWindow
-                function onConferenceChanged() {
-                    if (callsWindow.conference && changeLayoutForm.visible)
-                        rightPanel.visible = false
-                }
-            }
-            // qmllint enable unqualified
-        }
-    }
-    Component {
-        id: screencastPanel
-        ScreencastSettings {
-            id: screencastSettings
-            objectName: "screencastPanel"
-            // qmllint disable unqualified
-            call: callsWindow.call
-            Keys.onEscapePressed: rightPanel.visible = false
-            // Sharing started here closes the panel; opened while sharing, it stays to switch the source. The
-            // initial bindings report a running share too, before the panel is complete.
-            property bool completed: false
-            Component.onCompleted: completed = true
-            onIsLocalScreenSharingChanged: {
-                if (completed && isLocalScreenSharing)
-                    rightPanel.visible = false
-            }
-            Connections {
-                target: callsWindow
-                function onConferenceChanged() {
-                    if (callsWindow.conference && screencastSettings.visible)
-                        rightPanel.visible = false
-                }
-            }
-            // qmllint enable unqualified
-        }
-    }
-    Component {
-        id: callTransferPanel
-        CallTransferPanel {
-            id: callTransferPanelIn
-            objectName: "callTransferPanel"
-            // qmllint disable unqualified
-            call: callsWindow.call
-            padContainer: numericPadContainer
-            // The implicit height: the frame's loader sizes its item to the item's implicit height, and an
-            // explicit height alone gave way to the height the previous panel had left on the loader.
-            implicitHeight: rightPanel.contentItemHeight
-            Keys.onEscapePressed: rightPanel.visible = false
-            Connections {
-                target: callsWindow
-                function onConferenceChanged() {
-                    if (callsWindow.conference && callTransferPanelIn.visible)
-                        rightPanel.visible = false
-                }
-            }
-            // qmllint enable unqualified
-        }
-    }
-    Component {
-        id: newCallPanel
-        NewCallPanel {
-            objectName: "newCallPanel"
-            // qmllint disable unqualified
-            padContainer: numericPadContainer
-            frame: rightPanel
-            implicitHeight: rightPanel.contentItemHeight
-            // The call placed from here has become the window's.
-            Connections {
-                target: callsWindow
-                function onCallChanged() {
-                    rightPanel.visible = false
-                }
-            }
-            // qmllint enable unqualified
-        }
-    }
-    Component {
-        id: callListPanel
-        CallListPanel {
-            objectName: "callListPanel"
-            // qmllint disable unqualified
-            callsModel: callsWindow.callsModel
-            frame: rightPanel
-            Keys.onEscapePressed: rightPanel.visible = false
-            // qmllint enable unqualified
-        }
-    }
-    Component {
-        id: dialerPanel
-        DialerPanel {
-            id: dialerPanelIn
-            objectName: "dialerPanel"
-            // qmllint disable unqualified
-            width: rightPanel.contentLoader.width
-            implicitHeight: rightPanel.contentItemHeight
-            currentCall: callsWindow.callsModel.currentCall
-            Keys.onEscapePressed: rightPanel.visible = false
-            Connections {
-                target: callsWindow
-                function onKeyPressedOnDialer(event) {
-                    dialerPanelIn.handleKey(event)
-                }
-            }
-            // qmllint enable unqualified
-        }
-    }
-    // The call's conversation: its header goes into the panel's header, beside an empty title.
-    Component {
-        id: chatPanel
-        SelectedChatView {
-            objectName: "chatPanel"
-            // qmllint disable unqualified
-            call: callsWindow.call
-            chat: callsWindow.chat
-            implicitHeight: rightPanel.contentItemHeight
-            Keys.onEscapePressed: rightPanel.visible = false
-            Component.onCompleted: {
-                rightPanel.customHeaderButtons = callHeaderContent
-                forceActiveFocus()
-            }
-            // qmllint enable unqualified
-        }
-    }
-    Component {
-        id: participantListPanel
-        ParticipantListPanel {
-            objectName: "participantListPanel"
-            // qmllint disable unqualified
-            call: callsWindow.call
-            frame: rightPanel
-            implicitHeight: rightPanel.contentItemHeight
-            Keys.onEscapePressed: rightPanel.visible = false
-            Connections {
-                target: callsWindow
-                function onConferenceChanged() {
-                    if (!callsWindow.conference)
-                        rightPanel.visible = false
                 }
             }
             // qmllint enable unqualified
@@ -662,8 +461,8 @@ AbstractWindow {
                 sidePanelVisible: rightPanel.visible
                 firstButtonInBottomTab: callsWindow.firstButtonInBottomTab
                 lastButtonInBottomTab: callsWindow.lastButtonInBottomTab
-                onEncryptionPanelToggled: callsWindow.toggleRightPanel(encryptionPanel, "encryptionPanel")
-                onStatisticsPanelToggled: callsWindow.toggleRightPanel(statsPanel, "statsPanel")
+                onEncryptionPanelToggled: callsWindow.toggleRightPanel("encryptionPanel")
+                onStatisticsPanelToggled: callsWindow.toggleRightPanel("statsPanel")
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -678,12 +477,9 @@ AbstractWindow {
                     Layout.fillHeight: true
                     initialItem: inCallItem
                 }
-                CallSettingsPanel {
+                CallWindowSidePanel {
                     id: rightPanel
                     objectName: "rightPanel"
-                    // Declared for the panels; nothing reads it yet.
-                    property int currentIndex: 0
-                    readonly property string shownName: contentLoader.item ? contentLoader.item.objectName : ""
                     Layout.fillHeight: true
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(393)
                     // Its own width, not its content's: the padding, which the panel shown sets, would otherwise
@@ -691,50 +487,24 @@ AbstractWindow {
                     implicitWidth: Utils.getSizeWithScreenRatio(393)
                     Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
                     Layout.topMargin: Utils.getSizeWithScreenRatio(10)
-                    visible: false
                     headerValidateButtonText: qsTr("add")
-                    sidePaddings: shownName !== "chatPanel"
-
-                    // Loads a new panel, then gives it the properties of the map.
-                    function replace(id, properties) {
-                        customHeaderButtons = null
-                        // The same panel is built anew; another one replaces the shown one without an empty step.
-                        if (contentLoader.sourceComponent === id)
-                            contentLoader.sourceComponent = null
-                        contentLoader.sourceComponent = id
-                        if (properties && contentLoader.item)
-                            for (const key in properties)
-                                contentLoader.item[key] = properties[key]
+                    call: callsWindow.call
+                    conference: callsWindow.conference
+                    chat: callsWindow.chat
+                    callsModel: callsWindow.callsModel
+                    onChangeLayoutRequested: index => callsWindow.changeLayout(index)
+                    Connections {
+                        target: callsWindow
+                        function onKeyPressedOnDialer(event) {
+                            rightPanel.keyPressedOnDialer(event)
+                        }
                     }
-
-                    // Hiding the frame destroys its panel.
-                    onVisibleChanged: {
-                        if (!visible)
-                            contentLoader.sourceComponent = null
-                    }
+                    onEncryptionValidationRequested: zrtpValidation.open()
                     Connections {
                         target: rightPanel.contentLoader
                         function onItemChanged() {
                             callsWindow.panelChanged(rightPanel.contentLoader.item)
                         }
-                    }
-                    Keys.onTabPressed: event => {
-                        const next = nextItemInFocusChain(true)
-                        if (next && Utils.isDescendant(next, rightPanel)) {
-                            next.forceActiveFocus(Qt.TabFocusReason)
-                            event.accepted = true
-                        } else {
-                            event.accepted = false
-                        }
-                    }
-
-                    Item {
-                        id: numericPadContainer
-                        objectName: "numericPadContainer"
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        height: childrenRect.height
                     }
                 }
             }
@@ -779,52 +549,12 @@ AbstractWindow {
         }
     }
 
-    Control.Control {
+    ZrtpTrustedToast {
         id: zrtpValidationToast
         objectName: "zrtpValidationToast"
         z: 1
         anchors.horizontalCenter: parent.horizontalCenter
-        y: -height * 2
-        clip: true
-        topPadding: Utils.getSizeWithScreenRatio(8)
-        bottomPadding: Utils.getSizeWithScreenRatio(8)
-        leftPadding: Utils.getSizeWithScreenRatio(50)
-        rightPadding: Utils.getSizeWithScreenRatio(50)
-        readonly property bool shown: y >= 0
-
-        function open() {
-            if (callsWindow.isConference)
-                return
-            y = Utils.getSizeWithScreenRatio(10) / 2
-            autoCloseZrtpToast.restart()
-        }
-
-        Behavior on y {
-            NumberAnimation {
-                duration: 1000
-            }
-        }
-        background: Rectangle {
-            color: DefaultStyle.grey_0
-            border.color: DefaultStyle.info_500_main
-            border.width: Utils.getSizeWithScreenRatio(1)
-            radius: Utils.getSizeWithScreenRatio(50)
-        }
-        contentItem: RowLayout {
-            EffectImage {
-                Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
-                Layout.fillWidth: true
-                fillMode: Image.PreserveAspectFit
-                imageSource: AppIcons.trusted
-            }
-            Text {
-                Layout.fillWidth: true
-                color: DefaultStyle.info_500_main
-                text: qsTr("call_can_be_trusted_toast")
-                font.pixelSize: Utils.getSizeWithScreenRatio(14)
-            }
-        }
+        isConference: callsWindow.isConference
     }
 
     Dialog {
