@@ -139,7 +139,7 @@ QAbstractItemModel *ZarnithSupervisor::getMessages() const {
 }
 
 QStringList ZarnithSupervisor::deletedConversations() const {
-    return m_deletedOrder;
+    return m_deleted.ids();
 }
 
 bool ZarnithSupervisor::isApplicationActive() {
@@ -218,8 +218,7 @@ void ZarnithSupervisor::resetState() {
     m_workPhase = QStringLiteral("idle");
     m_idleHoldUntil = 0;
     m_rereadWanted = false;
-    m_deletedIds.clear();
-    m_deletedOrder.clear();
+    m_deleted.clear();
     m_recovery = QJsonObject();
     m_recovering = false;
     m_conversationReady = false;

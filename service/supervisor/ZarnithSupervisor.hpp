@@ -13,6 +13,7 @@
 #include "framework/list/KeyedRowModel.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
+#include "service/supervisor/SupervisorDeletedConversations.hpp"
 #include "service/supervisor/ZarnithSupervisorMessages.hpp"
 
 class QAbstractItemModel;
@@ -244,7 +245,7 @@ private:
     void readLatest();
     void readAnswered(const QString &id, bool older, int status, const QJsonObject &reply);
     [[nodiscard]] QVariantList withDeliveryStates(QVariantList rows) const;
-    [[nodiscard]] bool isDeleted(const QString &id) const { return m_deletedIds.contains(id.toLower()); }
+    [[nodiscard]] bool isDeleted(const QString &id) const { return m_deleted.contains(id); }
     [[nodiscard]] static bool isApplicationActive();
 
     // Declared first so that they outlive everything that refers to them.
@@ -291,9 +292,7 @@ private:
     bool m_readInFlight = false;
     bool m_rereadWanted = false;
     QString m_olderCursor;
-    QSet<QString> m_deletedIds;
-    // Insertion order of `m_deletedIds`: the oldest ids are forgotten first.
-    QStringList m_deletedOrder;
+    SupervisorDeletedConversations m_deleted;
     QJsonObject m_recovery;
     bool m_recovering = false;
     QVariantList m_conversations;

@@ -10,7 +10,6 @@
 #include "service/supervisor/ZarnithSupervisorVoice.hpp"
 
 namespace {
-constexpr int kHistoryDeletedKept = 256;
 // Deletions of a selection in flight at once; reads go one at a time.
 constexpr int kHistoryParallelDeletes = 4;
 constexpr int kHistoryMaxTitle = 500;
@@ -180,19 +179,7 @@ void ZarnithSupervisor::deleteConversation(const QString &id) {
 
 void ZarnithSupervisor::rememberDeleted(const QString &conversationId) {
     const QString id = conversationId.toLower();
-    if (!m_deletedIds.contains(id)) {
-        m_deletedIds.insert(id);
-        m_deletedOrder.append(id);
-    }
-    // The oldest ids go first, never the open conversation.
-    const QString open = m_conversationId.toLower();
-    for (qsizetype index = 0; m_deletedOrder.size() > kHistoryDeletedKept && index < m_deletedOrder.size();) {
-        if (m_deletedOrder.at(index) == open) {
-            ++index;
-            continue;
-        }
-        m_deletedIds.remove(m_deletedOrder.takeAt(index));
-    }
+    m_deleted.remember(id, m_conversationId);
     for (qsizetype index = m_conversations.size() - 1; index >= 0; --index)
         if (m_conversations.at(index).toMap().value(QStringLiteral("id")).toString().compare(id, Qt::CaseInsensitive) ==
             0)

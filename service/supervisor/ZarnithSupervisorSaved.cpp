@@ -21,7 +21,6 @@ constexpr int kSavedMessageId = 200;
 constexpr int kSavedMessageText = 80000;
 constexpr int kSavedDraft = 8000;
 constexpr int kSavedDrafts = 10;
-constexpr int kSavedDeleted = 256;
 constexpr int kSavedParked = 20;
 const QString kSavedConsentMark = QStringLiteral("zarnith-supervisor-1");
 
@@ -72,7 +71,7 @@ void ZarnithSupervisor::persist(const std::function<void(bool ok)> &completion) 
     while (messages.size() >= 2 && savedArrayBytes(messages).size() > kSavedMessageBytes)
         messages.removeFirst();
     QJsonArray deleted;
-    for (const QString &id : std::as_const(m_deletedOrder))
+    for (const QString &id : m_deleted.ids())
         deleted.append(id);
     const QJsonObject document{{QStringLiteral("version"), kSavedVersion},
                                {QStringLiteral("conversationId"), m_conversationId},
@@ -156,10 +155,8 @@ void ZarnithSupervisor::restore(bool ok, QByteArray data) {
         m_conversationId = document.value(QLatin1String("conversationId")).toString();
         for (const QJsonValue &value : document.value(QLatin1String("deleted")).toArray()) {
             const QString id = value.toString().toLower();
-            if (validUuid(id) && m_deletedIds.size() < kSavedDeleted && !m_deletedIds.contains(id)) {
-                m_deletedIds.insert(id);
-                m_deletedOrder.append(id);
-            }
+            if (validUuid(id))
+                m_deleted.restore(id);
         }
         const QJsonObject recovery = document.value(QLatin1String("recovery")).toObject();
         const QString from = recovery.value(QLatin1String("from")).toString();
