@@ -10,6 +10,7 @@
 
 #include "service/supervisor/SupervisorIdentity.hpp"
 #include "service/supervisor/SupervisorMessage.hpp"
+#include "service/supervisor/SupervisorNotifications.hpp"
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include "service/supervisor/ZarnithSupervisorVoice.hpp"
@@ -23,39 +24,6 @@ constexpr int kSupervisorMaxDraft = 8000;
 constexpr int kSupervisorMaxDrafts = 10;
 constexpr int kSupervisorCaptionHoldMs = 15000;
 
-// Whole numbers from `least` to 2^31 - 1.
-bool isWholeCount(const QJsonValue &value, double least) {
-    if (!value.isDouble())
-        return false;
-    const double number = value.toDouble();
-    return number >= least && number <= 2147483647.0 && number == double(qint64(number));
-}
-
-bool isRevisionText(const QJsonValue &value) {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,18}$"));
-    return value.isString() && pattern.match(value.toString()).hasMatch();
-}
-
-// The unread map of a notification reply, or nothing when it does not add up.
-std::optional<QVariantMap> supervisorUnreadMap(const QJsonObject &reply) {
-    QVariantMap map;
-    const QJsonValue conversations = reply.value(QLatin1String("conversations"));
-    if (conversations.isUndefined())
-        return map;
-    if (!conversations.isObject())
-        return std::nullopt;
-    double total = 0;
-    const QJsonObject object = conversations.toObject();
-    for (auto entry = object.begin(); entry != object.end(); ++entry) {
-        if (!validUuid(entry.key()) || !isWholeCount(entry.value(), 1))
-            return std::nullopt;
-        total += entry.value().toDouble();
-        map.insert(entry.key(), int(entry.value().toDouble()));
-    }
-    if (total != reply.value(QLatin1String("unread")).toDouble())
-        return std::nullopt;
-    return map;
-}
 } // namespace
 
 ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
@@ -66,6 +34,12 @@ ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
     , m_builder(new ZarnithSupervisorBuilder(this))
     , m_voice(new ZarnithSupervisorVoice(this))
     , m_transfer(new ZarnithSupervisorTransfer(this)) {
+    m_notifications = new SupervisorNotifications(
+        [this](const QJsonObject &body, JsonCompletion done) {
+            request(QStringLiteral("notifications"), body, true, std::move(done));
+        },
+        [this] { return m_authorized; }, m_deleted, this);
+    connect(m_notifications, &SupervisorNotifications::changed, this, &ZarnithSupervisor::changed);
     connect(m_voice, &ZarnithSupervisorVoice::historyChanged, this, [this] {
         if (m_authorized && !m_conversationUnavailable && !m_busy)
             refresh(false);
@@ -240,13 +214,7 @@ void ZarnithSupervisor::resetState() {
     m_replyPollTimer.stop();
     m_statusTimer.stop();
     m_unconfirmedTimer.stop();
-    m_notificationInFlight = false;
-    m_notificationsReady = false;
-    m_unread = 0;
-    m_unreadConversations.clear();
-    m_settingsRevision.clear();
-    m_acknowledgedRead.clear();
-    m_notificationQueue.clear();
+    m_notifications->reset();
     m_historyCursor.clear();
     m_historyCursorsSeen.clear();
     m_historyBusy = false;
@@ -351,10 +319,7 @@ void ZarnithSupervisor::request(const QString &path, const QJsonObject &body, bo
 
 void ZarnithSupervisor::leaveAuthorized() {
     m_authorized = false;
-    m_notificationsReady = false;
-    m_unread = 0;
-    m_unreadConversations.clear();
-    m_notificationQueue.clear();
+    m_notifications->leave();
     stopVoiceSession();
     emit changed();
 }
@@ -514,85 +479,25 @@ QVariantList ZarnithSupervisor::getReportableMessages() const {
 // --- Notification status --------------------------------------------------------------------------------
 
 void ZarnithSupervisor::notificationRequest(const QJsonObject &request) {
-    if (!m_authorized)
-        return;
-    const QString action = request.value(QLatin1String("action")).toString();
-    if (m_notificationInFlight) {
-        const QJsonValue conversation = request.value(QLatin1String("conversationId"));
-        for (QJsonObject &queued : m_notificationQueue) {
-            if (queued.value(QLatin1String("action")).toString() != action ||
-                queued.value(QLatin1String("conversationId")) != conversation)
-                continue;
-            if (action != QLatin1String("read")) {
-                queued = request;
-                return;
-            }
-            QJsonArray ids = queued.value(QLatin1String("messageIds")).toArray();
-            for (const QJsonValue &id : request.value(QLatin1String("messageIds")).toArray())
-                if (!ids.contains(id))
-                    ids.append(id);
-            while (ids.size() > kMaxReadMarks)
-                ids.removeFirst();
-            queued.insert(QStringLiteral("messageIds"), ids);
-            return;
-        }
-        m_notificationQueue.append(request);
-        return;
-    }
-    QJsonObject sent = request;
-    if (action == QLatin1String("settings"))
-        sent.insert(QStringLiteral("revision"), m_settingsRevision);
-    m_notificationInFlight = true;
-    QPointer<ZarnithSupervisor> self(this);
-    this->request(QStringLiteral("notifications"), sent, true, [self, sent](int status, const QJsonObject &reply) {
-        if (self)
-            self->notificationAnswered(sent, status, reply);
-    });
-}
-
-void ZarnithSupervisor::notificationAnswered(const QJsonObject &request, int status, const QJsonObject &reply) {
-    m_notificationInFlight = false;
-    const QString action = request.value(QLatin1String("action")).toString();
-    const QJsonValue revision = reply.value(QLatin1String("revision"));
-    std::optional<QVariantMap> unread;
-    if (isSupervisorSuccess(status) && reply.value(QLatin1String("enabled")).isBool() && isRevisionText(revision) &&
-        isWholeCount(reply.value(QLatin1String("unread")), 0))
-        unread = supervisorUnreadMap(reply);
-    const bool stale =
-        unread && !m_settingsRevision.isEmpty() && revision.toString().toULongLong() < m_settingsRevision.toULongLong();
-    if (!unread || stale) {
-        if (action == QLatin1String("settings"))
-            m_notificationQueue.append({{QStringLiteral("action"), QStringLiteral("status")}});
-        drainNotifications();
-        return;
-    }
-    if (action == QLatin1String("read"))
-        m_acknowledgedRead = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
-    m_notificationsReady = true;
-    m_notificationsEnabled = reply.value(QLatin1String("enabled")).toBool();
-    m_settingsRevision = revision.toString();
-    for (auto entry = unread->begin(); entry != unread->end();) {
-        if (isDeleted(entry.key()))
-            entry = unread->erase(entry);
-        else
-            ++entry;
-    }
-    m_unreadConversations = *unread;
-    m_unread = int(m_unreadConversations.size());
-    emit changed();
-    drainNotifications();
-}
-
-void ZarnithSupervisor::drainNotifications() {
-    if (m_notificationQueue.isEmpty() || !m_authorized || m_notificationInFlight)
-        return;
-    notificationRequest(m_notificationQueue.takeFirst());
+    m_notifications->request(request);
 }
 
 void ZarnithSupervisor::setNotifications(bool enabled) {
-    if (!m_notificationsReady || enabled == m_notificationsEnabled)
-        return;
-    notificationRequest({{QStringLiteral("action"), QStringLiteral("settings")},
-                         {QStringLiteral("enabled"), enabled},
-                         {QStringLiteral("revision"), m_settingsRevision}});
+    m_notifications->setEnabled(enabled);
+}
+
+bool ZarnithSupervisor::getNotificationsReady() const {
+    return m_notifications->isReady();
+}
+
+bool ZarnithSupervisor::getNotificationsEnabled() const {
+    return m_notifications->isEnabled();
+}
+
+int ZarnithSupervisor::getUnread() const {
+    return m_notifications->unread();
+}
+
+QVariantMap ZarnithSupervisor::getUnreadConversations() const {
+    return m_notifications->unreadConversations();
 }

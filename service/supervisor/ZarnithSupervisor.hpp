@@ -17,6 +17,7 @@
 #include "service/supervisor/ZarnithSupervisorMessages.hpp"
 
 class QAbstractItemModel;
+class SupervisorNotifications;
 class ZarnithSupervisorBuilder;
 class ZarnithSupervisorTransfer;
 class ZarnithSupervisorVoice;
@@ -27,10 +28,10 @@ class ZarnithSupervisor : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject *conversationBatch READ getConversationBatch CONSTANT)
     Q_PROPERTY(QVariantList reportableMessages READ getReportableMessages NOTIFY changed)
-    Q_PROPERTY(bool notificationsReady MEMBER m_notificationsReady NOTIFY changed)
-    Q_PROPERTY(bool notificationsEnabled MEMBER m_notificationsEnabled NOTIFY changed)
-    Q_PROPERTY(int unread MEMBER m_unread NOTIFY changed)
-    Q_PROPERTY(QVariantMap unreadConversations MEMBER m_unreadConversations NOTIFY changed)
+    Q_PROPERTY(bool notificationsReady READ getNotificationsReady NOTIFY changed)
+    Q_PROPERTY(bool notificationsEnabled READ getNotificationsEnabled NOTIFY changed)
+    Q_PROPERTY(int unread READ getUnread NOTIFY changed)
+    Q_PROPERTY(QVariantMap unreadConversations READ getUnreadConversations NOTIFY changed)
     Q_PROPERTY(bool callActive READ getCallActive WRITE setCallActive NOTIFY changed)
     Q_PROPERTY(QObject *voice READ getVoice CONSTANT)
     Q_PROPERTY(bool voiceStarting MEMBER m_voiceStarting NOTIFY changed)
@@ -147,6 +148,10 @@ public:
     Q_INVOKABLE int textBytes(const QString &text) const;
 
     [[nodiscard]] QObject *getConversationBatch() const;
+    [[nodiscard]] bool getNotificationsReady() const;
+    [[nodiscard]] bool getNotificationsEnabled() const;
+    [[nodiscard]] int getUnread() const;
+    [[nodiscard]] QVariantMap getUnreadConversations() const;
     [[nodiscard]] const ZarnithConversationBatch &batch() const { return m_batch; }
     [[nodiscard]] QVariantList getReportableMessages() const;
     [[nodiscard]] bool getCallActive() const { return m_callActive; }
@@ -229,11 +234,9 @@ private:
     bool restoreParked(const QJsonObject &document);
     void refuseRestore(const QString &text);
     void rebuildRows();
-    void drainNotifications();
     void approvalChecked(const QString &id, const QString &digest, quint64 consentEpoch, int status,
                          const QJsonObject &reply);
     void decisionAnswered(const QString &id);
-    void notificationAnswered(const QJsonObject &request, int status, const QJsonObject &reply);
     void historyPage(bool older);
     // The id of the last row with a plan, and that plan.
     [[nodiscard]] std::pair<QString, QJsonObject> latestPlan() const;
@@ -302,14 +305,7 @@ private:
     QString m_historyCursor;
     QSet<QString> m_historyCursorsSeen;
     bool m_historyBusy = false;
-    int m_unread = 0;
-    QVariantMap m_unreadConversations;
-    bool m_notificationsReady = false;
-    bool m_notificationsEnabled = true;
-    bool m_notificationInFlight = false;
-    QList<QJsonObject> m_notificationQueue;
-    QString m_settingsRevision;
-    QString m_acknowledgedRead;
+    SupervisorNotifications *m_notifications = nullptr;
     QHash<QString, QString> m_reportIds;
     bool m_voiceStarting = false;
     bool m_callActive = false;

@@ -5,6 +5,7 @@
 #include "framework/list/FollowedRows.hpp"
 #include "service/supervisor/SupervisorConversationActions.hpp"
 #include "service/supervisor/SupervisorMessage.hpp"
+#include "service/supervisor/SupervisorNotifications.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include "service/supervisor/ZarnithSupervisorVoice.hpp"
@@ -184,16 +185,7 @@ void ZarnithSupervisor::rememberDeleted(const QString &conversationId) {
         if (m_conversations.at(index).toMap().value(QStringLiteral("id")).toString().compare(id, Qt::CaseInsensitive) ==
             0)
             m_conversations.removeAt(index);
-    for (auto entry = m_unreadConversations.begin(); entry != m_unreadConversations.end();) {
-        if (entry.key().compare(id, Qt::CaseInsensitive) == 0)
-            entry = m_unreadConversations.erase(entry);
-        else
-            ++entry;
-    }
-    m_unread = int(m_unreadConversations.size());
-    m_notificationQueue.removeIf([&conversationId](const QJsonObject &queued) {
-        return queued.value(kHistoryConversationId).toString() == conversationId;
-    });
+    m_notifications->forgetConversation(conversationId);
     emit historyChanged();
     emit changed();
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "service/supervisor/SupervisorMessage.hpp"
+#include "service/supervisor/SupervisorNotifications.hpp"
 #include "service/supervisor/SupervisorOutboxEntry.hpp"
 #include "service/supervisor/ZarnithAssistantDraftRecovery.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
@@ -368,7 +369,7 @@ void ZarnithSupervisor::adoptRecoveredConversation() {
                                                               "Retry unsent in the chat menu when ready.")
                                              : QString();
         self->m_errorKind = GeneralError;
-        self->m_acknowledgedRead.clear();
+        self->m_notifications->forgetAcknowledgedRead();
         if (self->m_visible)
             self->m_replyPollTimer.start();
         emit self->draftChanged();
