@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+#include "service/supervisor/SupervisorHistory.hpp"
 #include "service/supervisor/SupervisorIdentity.hpp"
 #include "service/supervisor/SupervisorMessage.hpp"
 #include "service/supervisor/SupervisorNotifications.hpp"
@@ -40,6 +41,21 @@ ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
         },
         [this] { return m_authorized; }, m_deleted, this);
     connect(m_notifications, &SupervisorNotifications::changed, this, &ZarnithSupervisor::changed);
+    m_history = new SupervisorHistory(
+        [this](const QJsonObject &body, JsonCompletion done) {
+            request(QStringLiteral("history"), body, true, std::move(done));
+        },
+        m_deleted, this);
+    connect(m_history, &SupervisorHistory::changed, this, &ZarnithSupervisor::historyChanged);
+    connect(m_history, &SupervisorHistory::failed, this,
+            [this] { setError(QStringLiteral("Conversation history could not be loaded. Try again."), ListError); });
+    connect(m_history, &SupervisorHistory::loaded, this, [this] {
+        if (m_errorKind == ListError && !m_error.isEmpty()) {
+            m_error.clear();
+            m_errorKind = GeneralError;
+            emit changed();
+        }
+    });
     connect(m_voice, &ZarnithSupervisorVoice::historyChanged, this, [this] {
         if (m_authorized && !m_conversationUnavailable && !m_busy)
             refresh(false);
@@ -55,7 +71,8 @@ ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
     connect(m_transfer, &ZarnithSupervisorTransfer::conversationDeleted, this, &ZarnithSupervisor::recoverDeleted);
     connect(&m_batch, &ZarnithConversationBatch::finished, this,
             [this](const QString &, const QVariantList &, const QVariantList &) {
-                history(m_historyQuery, m_historyChannel);
+                if (m_authorized)
+                    m_history->reload();
             });
     connect(this, &ZarnithSupervisor::changed, this, &ZarnithSupervisor::handToTransfer);
     connect(m_transfer, &ZarnithSupervisorTransfer::sendingCaption, this, [this] {
@@ -209,15 +226,11 @@ void ZarnithSupervisor::resetState() {
     emit changed();
     ++m_consentEpoch;
     ++m_readEpoch;
-    ++m_historyEpoch;
     m_saveTimer.stop();
     m_replyPollTimer.stop();
     m_statusTimer.stop();
     m_unconfirmedTimer.stop();
     m_notifications->reset();
-    m_historyCursor.clear();
-    m_historyCursorsSeen.clear();
-    m_historyBusy = false;
     m_serverPending = false;
     m_readInFlight = false;
     m_busy = false;
@@ -231,10 +244,9 @@ void ZarnithSupervisor::resetState() {
     m_olderCursor.clear();
     m_error.clear();
     m_messages.replace({});
-    m_conversations.clear();
     m_reportIds.clear();
     emit draftChanged();
-    emit historyChanged();
+    m_history->reset();
 }
 
 void ZarnithSupervisor::enter() {

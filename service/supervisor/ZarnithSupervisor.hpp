@@ -17,6 +17,7 @@
 #include "service/supervisor/ZarnithSupervisorMessages.hpp"
 
 class QAbstractItemModel;
+class SupervisorHistory;
 class SupervisorNotifications;
 class ZarnithSupervisorBuilder;
 class ZarnithSupervisorTransfer;
@@ -53,11 +54,11 @@ class ZarnithSupervisor : public QObject {
     Q_PROPERTY(bool conversationUnavailable MEMBER m_conversationUnavailable NOTIFY changed)
     Q_PROPERTY(bool hasOlder READ getHasOlder NOTIFY changed)
     Q_PROPERTY(bool historyMore READ getHistoryMore NOTIFY historyChanged)
-    Q_PROPERTY(bool historyBusy MEMBER m_historyBusy NOTIFY historyChanged)
+    Q_PROPERTY(bool historyBusy READ getHistoryBusy NOTIFY historyChanged)
     Q_PROPERTY(QString error MEMBER m_error NOTIFY changed)
     Q_PROPERTY(QString draft MEMBER m_draft NOTIFY draftChanged)
     Q_PROPERTY(QString conversationId MEMBER m_conversationId NOTIFY changed)
-    Q_PROPERTY(QVariantList conversations MEMBER m_conversations NOTIFY historyChanged)
+    Q_PROPERTY(QVariantList conversations READ getConversations NOTIFY historyChanged)
     // The same list as a model that changes row by row, keyed by "id"; made on first read.
     Q_PROPERTY(KeyedRowModel *conversationModel READ getConversationModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel *messages READ getMessages CONSTANT)
@@ -171,11 +172,12 @@ public:
     [[nodiscard]] bool getTextRequestPending() const { return !m_pendingRequest.isEmpty(); }
     [[nodiscard]] int getQueuedMessages() const { return int(m_outbox.size()); }
     [[nodiscard]] bool getHasOlder() const { return !m_olderCursor.isEmpty(); }
-    [[nodiscard]] bool getHistoryMore() const { return !m_historyCursor.isEmpty(); }
+    [[nodiscard]] bool getHistoryMore() const;
+    [[nodiscard]] bool getHistoryBusy() const;
     [[nodiscard]] QString getError() const { return m_error; }
     [[nodiscard]] int errorKind() const { return m_errorKind; }
     [[nodiscard]] QString getConversationId() const { return m_conversationId; }
-    [[nodiscard]] QVariantList getConversations() const { return m_conversations; }
+    [[nodiscard]] QVariantList getConversations() const;
     [[nodiscard]] KeyedRowModel *getConversationModel();
     [[nodiscard]] QAbstractItemModel *getMessages() const;
     [[nodiscard]] ZarnithSupervisorMessages &messageModel() { return m_messages; }
@@ -237,12 +239,10 @@ private:
     void approvalChecked(const QString &id, const QString &digest, quint64 consentEpoch, int status,
                          const QJsonObject &reply);
     void decisionAnswered(const QString &id);
-    void historyPage(bool older);
     // The id of the last row with a plan, and that plan.
     [[nodiscard]] std::pair<QString, QJsonObject> latestPlan() const;
     // The id of the last row whose plan map is not empty.
     [[nodiscard]] QString latestRowWithPlan() const;
-    void historyAnswered(bool older, const QString &cursor, int status, const QJsonObject &reply);
     void switchConversation(const QString &id);
     // Resumes a pending recovery, or reads the latest page now or after the read in flight.
     void readLatest();
@@ -270,7 +270,6 @@ private:
     quint64 m_consentEpoch = 0;
     quint64 m_conversationEpoch = 0;
     quint64 m_readEpoch = 0;
-    quint64 m_historyEpoch = 0;
     quint64 m_voiceEpoch = 0;
     QString m_error;
     int m_errorKind = GeneralError;
@@ -298,13 +297,7 @@ private:
     SupervisorDeletedConversations m_deleted;
     QJsonObject m_recovery;
     bool m_recovering = false;
-    QVariantList m_conversations;
-    KeyedRowModel *m_conversationModel = nullptr;
-    QString m_historyQuery;
-    QString m_historyChannel = QStringLiteral("all");
-    QString m_historyCursor;
-    QSet<QString> m_historyCursorsSeen;
-    bool m_historyBusy = false;
+    SupervisorHistory *m_history = nullptr;
     SupervisorNotifications *m_notifications = nullptr;
     QHash<QString, QString> m_reportIds;
     bool m_voiceStarting = false;
