@@ -21,8 +21,6 @@ constexpr int kSupervisorStatusMs = 30000;
 constexpr int kSupervisorPollMs = 4000;
 constexpr int kSupervisorSaveMs = 350;
 constexpr int kSupervisorUnconfirmedMs = 120000;
-constexpr int kSupervisorMaxDraft = 8000;
-constexpr int kSupervisorMaxDrafts = 10;
 constexpr int kSupervisorCaptionHoldMs = 15000;
 
 } // namespace
@@ -75,10 +73,8 @@ ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
                     m_history->reload();
             });
     connect(this, &ZarnithSupervisor::changed, this, &ZarnithSupervisor::handToTransfer);
-    connect(m_transfer, &ZarnithSupervisorTransfer::sendingCaption, this, [this] {
-        m_captionDraftRevision = m_draftRevision;
-        m_captionConversationId = m_conversationId;
-    });
+    connect(m_transfer, &ZarnithSupervisorTransfer::sendingCaption, this,
+            [this] { m_drafts.captionSent(m_conversationId); });
     connect(m_transfer, &ZarnithSupervisorTransfer::received, this, &ZarnithSupervisor::captionReceived);
     if (QCoreApplication *application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &ZarnithSupervisor::onQuit);
@@ -198,8 +194,7 @@ void ZarnithSupervisor::context(const QUrl &apiBase, const QString &identity, bo
 }
 
 void ZarnithSupervisor::resetState() {
-    ++m_draftRevision;
-    m_captionConversationId.clear();
+    m_drafts.invalidateCaption();
     ++m_conversationEpoch;
     m_acceptingMessage = false;
     m_outboxPaused = false;
@@ -239,8 +234,7 @@ void ZarnithSupervisor::resetState() {
     m_loaded = false;
     m_conversationId = newConversationUuid();
     m_pendingRequest = QJsonObject();
-    m_drafts = QJsonObject();
-    m_draft.clear();
+    m_drafts.clear();
     m_olderCursor.clear();
     m_error.clear();
     m_messages.replace({});
@@ -385,18 +379,8 @@ void ZarnithSupervisor::setVisible(bool value) {
 }
 
 void ZarnithSupervisor::setDraft(const QString &value) {
-    if (!m_loaded || value.size() > kSupervisorMaxDraft || value == m_draft)
+    if (!m_loaded || !m_drafts.set(m_conversationId, value))
         return;
-    ++m_draftRevision;
-    m_draft = value;
-    if (value.isEmpty())
-        m_drafts.remove(m_conversationId);
-    else
-        m_drafts.insert(m_conversationId, value);
-    while (m_drafts.size() > kSupervisorMaxDrafts) {
-        const QStringList keys = m_drafts.keys();
-        m_drafts.remove(keys.first() == m_conversationId ? keys.last() : keys.first());
-    }
     emit draftChanged();
     m_saveTimer.start();
 }
@@ -419,10 +403,8 @@ void ZarnithSupervisor::pollReplies() {
 }
 
 void ZarnithSupervisor::captionReceived(const QString &caption) {
-    if (m_captionConversationId == m_conversationId && m_captionDraftRevision == m_draftRevision &&
-        m_draft.trimmed() == caption)
+    if (m_drafts.takeCaption(m_conversationId, caption))
         setDraft(QString());
-    m_captionConversationId.clear();
     m_idleHoldUntil = QDateTime::currentMSecsSinceEpoch() + kSupervisorCaptionHoldMs;
     m_workPhase = QStringLiteral("waiting");
     pickReplyLabel();

@@ -14,6 +14,7 @@
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/supervisor/SupervisorDeletedConversations.hpp"
+#include "service/supervisor/SupervisorDrafts.hpp"
 #include "service/supervisor/ZarnithSupervisorMessages.hpp"
 
 class QAbstractItemModel;
@@ -56,7 +57,7 @@ class ZarnithSupervisor : public QObject {
     Q_PROPERTY(bool historyMore READ getHistoryMore NOTIFY historyChanged)
     Q_PROPERTY(bool historyBusy READ getHistoryBusy NOTIFY historyChanged)
     Q_PROPERTY(QString error MEMBER m_error NOTIFY changed)
-    Q_PROPERTY(QString draft MEMBER m_draft NOTIFY draftChanged)
+    Q_PROPERTY(QString draft READ getDraft WRITE setDraft NOTIFY draftChanged)
     Q_PROPERTY(QString conversationId MEMBER m_conversationId NOTIFY changed)
     Q_PROPERTY(QVariantList conversations READ getConversations NOTIFY historyChanged)
     // The same list as a model that changes row by row, keyed by "id"; made on first read.
@@ -182,14 +183,14 @@ public:
     [[nodiscard]] QAbstractItemModel *getMessages() const;
     [[nodiscard]] ZarnithSupervisorMessages &messageModel() { return m_messages; }
     [[nodiscard]] QStringList deletedConversations() const;
-    [[nodiscard]] QString getDraft() const { return m_draft; }
+    [[nodiscard]] QString getDraft() const { return m_drafts.text(); }
     [[nodiscard]] QString getReplyLabel() const { return m_replyLabel; }
     [[nodiscard]] bool getOutboxPaused() const { return m_outboxPaused; }
     [[nodiscard]] bool getConversationUnavailable() const { return m_conversationUnavailable; }
     [[nodiscard]] QJsonObject pendingRequest() const { return m_pendingRequest; }
     [[nodiscard]] QJsonArray outbox() const { return m_outbox; }
     [[nodiscard]] QJsonObject parked() const { return m_parked; }
-    [[nodiscard]] QJsonObject drafts() const { return m_drafts; }
+    [[nodiscard]] QJsonObject drafts() const { return m_drafts.all(); }
     [[nodiscard]] QJsonObject recovery() const { return m_recovery; }
     // The context as last installed.
     [[nodiscard]] QUrl apiBase() const { return m_apiBase; }
@@ -276,11 +277,7 @@ private:
     QString m_conversationId;
     bool m_conversationReady = false;
     bool m_conversationUnavailable = false;
-    QString m_draft;
-    QJsonObject m_drafts;
-    quint64 m_draftRevision = 0;
-    quint64 m_captionDraftRevision = 0;
-    QString m_captionConversationId;
+    SupervisorDrafts m_drafts;
     QJsonArray m_outbox;
     QJsonObject m_pendingRequest;
     QJsonObject m_parked;

@@ -80,7 +80,7 @@ void ZarnithSupervisor::switchConversation(const QString &id) {
     m_idleHoldUntil = 0;
     m_error.clear();
     m_messages.replace(withDeliveryStates({}));
-    m_draft = m_drafts.value(id).toString();
+    m_drafts.open(id);
     emit draftChanged();
     emit changed();
     watchUnconfirmed();

@@ -20,8 +20,6 @@ constexpr int kSavedMessages = 120;
 constexpr qsizetype kSavedMessageBytes = 240000;
 constexpr int kSavedMessageId = 200;
 constexpr int kSavedMessageText = 80000;
-constexpr int kSavedDraft = 8000;
-constexpr int kSavedDrafts = 10;
 constexpr int kSavedParked = 20;
 const QString kSavedConsentMark = QStringLiteral("zarnith-supervisor-1");
 
@@ -77,7 +75,7 @@ void ZarnithSupervisor::persist(const std::function<void(bool ok)> &completion) 
     const QJsonObject document{{QStringLiteral("version"), kSavedVersion},
                                {QStringLiteral("conversationId"), m_conversationId},
                                {QStringLiteral("messages"), messages},
-                               {QStringLiteral("drafts"), m_drafts},
+                               {QStringLiteral("drafts"), m_drafts.all()},
                                {QStringLiteral("pending"), m_pendingRequest},
                                {QStringLiteral("outbox"), m_outbox},
                                {QStringLiteral("parked"), m_parked},
@@ -171,16 +169,16 @@ void ZarnithSupervisor::restore(bool ok, QByteArray data) {
                 messages.append(value.toObject().toVariantMap());
         m_messages.replace(messages.mid(qMax<qsizetype>(0, messages.size() - kSavedMessages)));
         const QJsonObject drafts = document.value(QLatin1String("drafts")).toObject();
-        for (auto entry = drafts.begin(); entry != drafts.end() && m_drafts.size() < kSavedDrafts; ++entry)
-            if (validUuid(entry.key()) && entry.value().isString() && entry.value().toString().size() <= kSavedDraft)
-                m_drafts.insert(entry.key(), entry.value());
+        for (auto entry = drafts.begin(); entry != drafts.end(); ++entry)
+            if (validUuid(entry.key()) && entry.value().isString())
+                m_drafts.restore(entry.key(), entry.value().toString());
         if (!restoreQueues(document) || !restoreParked(document))
             return;
         m_outboxPaused = document.value(QLatin1String("outboxPaused")).toBool();
         rebuildRows();
     }
     m_loaded = true;
-    m_draft = m_drafts.value(m_conversationId).toString();
+    m_drafts.open(m_conversationId);
     if (isDeleted(m_conversationId) || !m_recovery.isEmpty()) {
         m_messages.replace({});
         m_pendingRequest = QJsonObject();
@@ -338,10 +336,8 @@ void ZarnithSupervisor::finishDeletedRecovery() {
 void ZarnithSupervisor::adoptRecoveredConversation() {
     const QString from = m_recovery.value(QLatin1String("from")).toString();
     const QString to = m_recovery.value(QLatin1String("to")).toString();
-    if (m_drafts.contains(from))
-        m_drafts.insert(to, m_drafts.take(from));
+    m_drafts.move(from, to);
     m_conversationId = to;
-    m_draft = m_drafts.value(to).toString();
     m_outbox = QJsonArray();
     for (const QJsonValue &value : m_recovery.value(QLatin1String("outbox")).toArray()) {
         QJsonObject entry = value.toObject();
