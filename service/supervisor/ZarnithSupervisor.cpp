@@ -33,6 +33,7 @@ ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
     , m_builder(new ZarnithSupervisorBuilder(this))
     , m_voice(new ZarnithSupervisorVoice(this))
     , m_transfer(new ZarnithSupervisorTransfer(this)) {
+    connect(&m_context, &SupervisorContext::unauthorized, this, &ZarnithSupervisor::leaveAuthorized);
     m_notifications = new SupervisorNotifications(
         [this](const QJsonObject &body, JsonCompletion done) {
             request(QStringLiteral("notifications"), body, true, std::move(done));
@@ -82,7 +83,7 @@ ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
         if (m_authorized)
             notificationRequest({{QStringLiteral("action"), QStringLiteral("status")}});
-        else if (m_available && !m_busy)
+        else if (m_context.isAvailable() && !m_busy)
             enter();
     });
     m_saveTimer.setSingleShot(true);
@@ -161,33 +162,18 @@ void ZarnithSupervisor::clearErrorOf(int kind) {
 
 void ZarnithSupervisor::context(const QUrl &apiBase, const QString &identity, bool owner, SupervisorTransport transport,
                                 SecureReadFunction read, SecureWriteFunction write) {
-    QUrl base = apiBase;
-    QString path = base.path();
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    base.setPath(path);
-    const QString host = base.host();
-    const bool available = owner && !identity.isEmpty() && base.scheme() == QLatin1String("https") && !host.isEmpty() &&
-                           portalHosts.contains(host) &&
-                           (path == QLatin1String("/app/api/v2") || path == QLatin1String("/api/v2")) &&
-                           (base.port() == -1 || base.port() == 443) && base.userInfo().isEmpty() && !base.hasQuery() &&
-                           !base.hasFragment();
-    m_owner = owner;
-    if (base == m_apiBase && identity == m_identity && available == m_available)
+    const SupervisorContext::Check next = SupervisorContext::check(apiBase, identity, owner, portalHosts);
+    m_context.setOwner(owner);
+    if (m_context.matches(next, identity))
         return;
     if (m_saveTimer.isActive()) {
         m_saveTimer.stop();
         persist();
     }
     resetState();
-    m_apiBase = base;
-    m_identity = identity;
-    m_available = available;
-    m_transport = std::move(transport);
-    m_read = std::move(read);
-    m_write = std::move(write);
+    m_context.install(next, identity, std::move(transport), std::move(read), std::move(write));
     emit changed();
-    if (m_available) {
+    if (m_context.isAvailable()) {
         m_statusTimer.start();
         enter();
     }
@@ -210,7 +196,7 @@ void ZarnithSupervisor::resetState() {
     m_conversationReady = false;
     // Its reset announces itself.
     m_batch.reset();
-    ++m_contextEpoch;
+    m_context.advance();
     m_conversationUnavailable = false;
     m_errorKind = GeneralError;
     m_authorized = false;
@@ -244,7 +230,7 @@ void ZarnithSupervisor::resetState() {
 }
 
 void ZarnithSupervisor::enter() {
-    if (!m_available || m_busy)
+    if (!m_context.isAvailable() || m_busy)
         return;
     if (m_authorized) {
         if (!m_recovery.isEmpty()) {
@@ -266,7 +252,7 @@ void ZarnithSupervisor::enter() {
 }
 
 void ZarnithSupervisor::identityAnswered(int status, const QJsonObject &reply) {
-    if (isSupervisorSuccess(status) && identityAccepted(reply, m_identity)) {
+    if (isSupervisorSuccess(status) && identityAccepted(reply, m_context.identity())) {
         QPointer<ZarnithSupervisor> self(this);
         request(QStringLiteral("supervisor"), {}, false, [self](int answered, const QJsonObject &enablement) {
             if (self)
@@ -288,15 +274,15 @@ void ZarnithSupervisor::supervisorAnswered(int status, const QJsonObject &reply)
         return;
     }
     m_authorized = true;
-    if (!m_read) {
+    if (!m_context.read()) {
         restore(false, QByteArray());
         return;
     }
-    const quint64 epoch = m_contextEpoch;
+    const quint64 epoch = m_context.epoch();
     QPointer<ZarnithSupervisor> self(this);
-    m_read(stateKey(), [self, epoch](bool ok, const QByteArray &data) {
+    m_context.read()(stateKey(), [self, epoch](bool ok, const QByteArray &data) {
         QByteArray bytes = data;
-        if (!self || self->m_contextEpoch != epoch) {
+        if (!self || self->m_context.epoch() != epoch) {
             bytes.fill('\0');
             return;
         }
@@ -307,20 +293,7 @@ void ZarnithSupervisor::supervisorAnswered(int status, const QJsonObject &reply)
 // --- Requests ----------------------------------------------------------------------------------------
 
 void ZarnithSupervisor::request(const QString &path, const QJsonObject &body, bool post, JsonCompletion completion) {
-    if (!m_available || !m_transport) {
-        completion(403, {});
-        return;
-    }
-    const quint64 epoch = m_contextEpoch;
-    QPointer<ZarnithSupervisor> self(this);
-    m_transport(path, body, post,
-                [self, epoch, completion = std::move(completion)](int status, const QJsonObject &reply) {
-                    if (!self || self->m_contextEpoch != epoch)
-                        return;
-                    if (status == 401 || status == 403)
-                        self->leaveAuthorized();
-                    completion(status, reply);
-                });
+    m_context.send(path, body, post, std::move(completion));
 }
 
 void ZarnithSupervisor::leaveAuthorized() {
@@ -434,7 +407,8 @@ void ZarnithSupervisor::handToTransfer() {
         }
         self->request(path, body, post, std::move(done));
     };
-    m_transfer->context(key, m_apiBase, m_conversationId, folder, transport, m_read, m_write);
+    m_transfer->context(key, m_context.apiBase(), m_conversationId, folder, transport, m_context.read(),
+                        m_context.write());
 }
 
 void ZarnithSupervisor::onQuit() {

@@ -13,6 +13,7 @@
 #include "framework/list/KeyedRowModel.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
+#include "service/supervisor/SupervisorContext.hpp"
 #include "service/supervisor/SupervisorDeletedConversations.hpp"
 #include "service/supervisor/SupervisorDrafts.hpp"
 #include "service/supervisor/ZarnithSupervisorMessages.hpp"
@@ -162,7 +163,7 @@ public:
     [[nodiscard]] QObject *getVoice() const;
     [[nodiscard]] ZarnithSupervisorBuilder *builder() const { return m_builder; }
     [[nodiscard]] QObject *getTransfer() const;
-    [[nodiscard]] bool isAvailable() const { return m_available; }
+    [[nodiscard]] bool isAvailable() const { return m_context.isAvailable(); }
     [[nodiscard]] bool getAuthorized() const { return m_authorized; }
     [[nodiscard]] bool getBusy() const { return m_busy; }
     [[nodiscard]] bool getLoaded() const { return m_loaded; }
@@ -193,9 +194,9 @@ public:
     [[nodiscard]] QJsonObject drafts() const { return m_drafts.all(); }
     [[nodiscard]] QJsonObject recovery() const { return m_recovery; }
     // The context as last installed.
-    [[nodiscard]] QUrl apiBase() const { return m_apiBase; }
-    [[nodiscard]] QString identity() const { return m_identity; }
-    [[nodiscard]] bool isOwner() const { return m_owner; }
+    [[nodiscard]] QUrl apiBase() const { return m_context.apiBase(); }
+    [[nodiscard]] QString identity() const { return m_context.identity(); }
+    [[nodiscard]] bool isOwner() const { return m_context.isOwner(); }
 
 signals:
     void changed();
@@ -254,20 +255,13 @@ private:
 
     // Declared first so that they outlive everything that refers to them.
     ZarnithConversationBatch m_batch;
-    QUrl m_apiBase;
-    QString m_identity;
-    bool m_owner = false;
-    bool m_available = false;
-    SupervisorTransport m_transport;
-    SecureReadFunction m_read;
-    SecureWriteFunction m_write;
+    SupervisorContext m_context;
     bool m_authorized = false;
     bool m_busy = false;
     bool m_loaded = false;
     bool m_consent = false;
     bool m_consentSaving = false;
     bool m_visible = false;
-    quint64 m_contextEpoch = 0;
     quint64 m_consentEpoch = 0;
     quint64 m_conversationEpoch = 0;
     quint64 m_readEpoch = 0;

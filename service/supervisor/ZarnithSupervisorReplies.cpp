@@ -62,7 +62,7 @@ QVariantMap ZarnithSupervisor::formatReply(const QString &text) const {
 }
 
 void ZarnithSupervisor::openLink(const QString &url) {
-    QUrl accepted = portalLink(url, m_apiBase);
+    QUrl accepted = portalLink(url, m_context.apiBase());
     if (accepted.isEmpty()) {
         accepted = safeLinkUrl(url);
         if (!accepted.isEmpty() && namesApi(accepted))

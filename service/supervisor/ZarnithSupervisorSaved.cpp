@@ -46,7 +46,7 @@ bool isSavedMessage(const QJsonObject &message) {
 } // namespace
 
 QString ZarnithSupervisor::stateKey() const {
-    const QByteArray source = (m_apiBase.toString() + QLatin1Char('\n') + m_identity).toUtf8();
+    const QByteArray source = (m_context.apiBase().toString() + QLatin1Char('\n') + m_context.identity()).toUtf8();
     return QStringLiteral("assistant-v1-") +
            QString::fromLatin1(QCryptographicHash::hash(source, QCryptographicHash::Sha256).toHex());
 }
@@ -58,7 +58,7 @@ void ZarnithSupervisor::rebuildRows() {
 // --- Writing --------------------------------------------------------------------------------------------
 
 void ZarnithSupervisor::persist(const std::function<void(bool ok)> &completion) {
-    if (!m_loaded || !m_write || !m_available) {
+    if (!m_loaded || !m_context.write() || !m_context.isAvailable()) {
         if (completion)
             completion(false);
         return;
@@ -83,17 +83,18 @@ void ZarnithSupervisor::persist(const std::function<void(bool ok)> &completion) 
                                {QStringLiteral("consent"), m_consent ? kSavedConsentMark : QString()},
                                {QStringLiteral("deleted"), deleted},
                                {QStringLiteral("recovery"), m_recovery}};
-    const quint64 epoch = m_contextEpoch;
+    const quint64 epoch = m_context.epoch();
     QPointer<ZarnithSupervisor> self(this);
-    m_write(stateKey(), QJsonDocument(document).toJson(QJsonDocument::Compact), [self, epoch, completion](bool ok) {
-        if (!self || self->m_contextEpoch != epoch)
-            return;
-        if (!ok)
-            self->setError(QStringLiteral("Assistant could not save securely. Your draft has been kept."),
-                           GeneralError);
-        if (completion)
-            completion(ok);
-    });
+    m_context.write()(
+        stateKey(), QJsonDocument(document).toJson(QJsonDocument::Compact), [self, epoch, completion](bool ok) {
+            if (!self || self->m_context.epoch() != epoch)
+                return;
+            if (!ok)
+                self->setError(QStringLiteral("Assistant could not save securely. Your draft has been kept."),
+                               GeneralError);
+            if (completion)
+                completion(ok);
+        });
 }
 
 void ZarnithSupervisor::saveForQuit(int waitMs) {
@@ -317,10 +318,10 @@ void ZarnithSupervisor::finishDeletedRecovery() {
     const QString to = m_recovery.value(QLatin1String("to")).toString();
     const QString folder = mediaFolder.isEmpty() ? QString() : QDir(mediaFolder).filePath(stateKey());
     QPointer<ZarnithSupervisor> self(this);
-    const quint64 epoch = m_contextEpoch;
+    const quint64 epoch = m_context.epoch();
     ZarnithAssistantDraftRecovery::move(
-        stateKey(), m_apiBase, folder, from, to, m_read, m_write,
-        [self, epoch] { return self && self->m_contextEpoch == epoch; },
+        stateKey(), m_context.apiBase(), folder, from, to, m_context.read(), m_context.write(),
+        [self, epoch] { return self && self->m_context.epoch() == epoch; },
         [self](bool ok) {
             if (ok) {
                 self->adoptRecoveredConversation();
