@@ -12,6 +12,7 @@
 #include "service/supervisor/SupervisorIdentity.hpp"
 #include "service/supervisor/SupervisorMessage.hpp"
 #include "service/supervisor/SupervisorNotifications.hpp"
+#include "service/supervisor/SupervisorReports.hpp"
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include "service/supervisor/ZarnithSupervisorVoice.hpp"
@@ -40,6 +41,13 @@ ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
         },
         [this] { return m_authorized; }, m_deleted, this);
     connect(m_notifications, &SupervisorNotifications::changed, this, &ZarnithSupervisor::changed);
+    m_reports = new SupervisorReports(
+        [this](const QJsonObject &body, JsonCompletion done) {
+            request(QStringLiteral("reports"), body, true, std::move(done));
+        },
+        this);
+    connect(m_reports, &SupervisorReports::outcome, this,
+            [this](const QString &text) { setError(text, GeneralError); });
     m_history = new SupervisorHistory(
         [this](const QJsonObject &body, JsonCompletion done) {
             request(QStringLiteral("history"), body, true, std::move(done));
@@ -224,7 +232,7 @@ void ZarnithSupervisor::resetState() {
     m_olderCursor.clear();
     m_error.clear();
     m_messages.replace({});
-    m_reportIds.clear();
+    m_reports->reset();
     emit draftChanged();
     m_history->reset();
 }

@@ -21,6 +21,7 @@
 class QAbstractItemModel;
 class SupervisorHistory;
 class SupervisorNotifications;
+class SupervisorReports;
 class ZarnithSupervisorBuilder;
 class ZarnithSupervisorTransfer;
 class ZarnithSupervisorVoice;
@@ -290,7 +291,7 @@ private:
     bool m_recovering = false;
     SupervisorHistory *m_history = nullptr;
     SupervisorNotifications *m_notifications = nullptr;
-    QHash<QString, QString> m_reportIds;
+    SupervisorReports *m_reports = nullptr;
     bool m_voiceStarting = false;
     bool m_callActive = false;
     QTimer m_saveTimer;
