@@ -8,6 +8,8 @@
 namespace assistant {
 inline const QString kClaude = QStringLiteral("claude");
 inline const QString kCodex = QStringLiteral("codex");
+// The tool choice that takes whichever tool fits best.
+inline const QString kAuto = QStringLiteral("auto");
 // Valid kinds, in the order of probing and of the found records.
 inline const QStringList kKinds{kClaude, kCodex};
 // The name under which the tools list the maker's tool server.

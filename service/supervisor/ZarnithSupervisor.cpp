@@ -8,8 +8,11 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+#include "service/supervisor/SupervisorHistory.hpp"
 #include "service/supervisor/SupervisorIdentity.hpp"
 #include "service/supervisor/SupervisorMessage.hpp"
+#include "service/supervisor/SupervisorNotifications.hpp"
+#include "service/supervisor/SupervisorReports.hpp"
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include "service/supervisor/ZarnithSupervisorVoice.hpp"
@@ -19,43 +22,8 @@ constexpr int kSupervisorStatusMs = 30000;
 constexpr int kSupervisorPollMs = 4000;
 constexpr int kSupervisorSaveMs = 350;
 constexpr int kSupervisorUnconfirmedMs = 120000;
-constexpr int kSupervisorMaxDraft = 8000;
-constexpr int kSupervisorMaxDrafts = 10;
 constexpr int kSupervisorCaptionHoldMs = 15000;
 
-// Whole numbers from `least` to 2^31 - 1.
-bool isWholeCount(const QJsonValue &value, double least) {
-    if (!value.isDouble())
-        return false;
-    const double number = value.toDouble();
-    return number >= least && number <= 2147483647.0 && number == double(qint64(number));
-}
-
-bool isRevisionText(const QJsonValue &value) {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,18}$"));
-    return value.isString() && pattern.match(value.toString()).hasMatch();
-}
-
-// The unread map of a notification reply, or nothing when it does not add up.
-std::optional<QVariantMap> supervisorUnreadMap(const QJsonObject &reply) {
-    QVariantMap map;
-    const QJsonValue conversations = reply.value(QLatin1String("conversations"));
-    if (conversations.isUndefined())
-        return map;
-    if (!conversations.isObject())
-        return std::nullopt;
-    double total = 0;
-    const QJsonObject object = conversations.toObject();
-    for (auto entry = object.begin(); entry != object.end(); ++entry) {
-        if (!validUuid(entry.key()) || !isWholeCount(entry.value(), 1))
-            return std::nullopt;
-        total += entry.value().toDouble();
-        map.insert(entry.key(), int(entry.value().toDouble()));
-    }
-    if (total != reply.value(QLatin1String("unread")).toDouble())
-        return std::nullopt;
-    return map;
-}
 } // namespace
 
 ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
@@ -66,6 +34,35 @@ ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
     , m_builder(new ZarnithSupervisorBuilder(this))
     , m_voice(new ZarnithSupervisorVoice(this))
     , m_transfer(new ZarnithSupervisorTransfer(this)) {
+    connect(&m_context, &SupervisorContext::unauthorized, this, &ZarnithSupervisor::leaveAuthorized);
+    m_notifications = new SupervisorNotifications(
+        [this](const QJsonObject &body, JsonCompletion done) {
+            request(QStringLiteral("notifications"), body, true, std::move(done));
+        },
+        [this] { return m_authorized; }, m_deleted, this);
+    connect(m_notifications, &SupervisorNotifications::changed, this, &ZarnithSupervisor::changed);
+    m_reports = new SupervisorReports(
+        [this](const QJsonObject &body, JsonCompletion done) {
+            request(QStringLiteral("reports"), body, true, std::move(done));
+        },
+        this);
+    connect(m_reports, &SupervisorReports::outcome, this,
+            [this](const QString &text) { setError(text, GeneralError); });
+    m_history = new SupervisorHistory(
+        [this](const QJsonObject &body, JsonCompletion done) {
+            request(QStringLiteral("history"), body, true, std::move(done));
+        },
+        m_deleted, this);
+    connect(m_history, &SupervisorHistory::changed, this, &ZarnithSupervisor::historyChanged);
+    connect(m_history, &SupervisorHistory::failed, this,
+            [this] { setError(QStringLiteral("Conversation history could not be loaded. Try again."), ListError); });
+    connect(m_history, &SupervisorHistory::loaded, this, [this] {
+        if (m_errorKind == ListError && !m_error.isEmpty()) {
+            m_error.clear();
+            m_errorKind = GeneralError;
+            emit changed();
+        }
+    });
     connect(m_voice, &ZarnithSupervisorVoice::historyChanged, this, [this] {
         if (m_authorized && !m_conversationUnavailable && !m_busy)
             refresh(false);
@@ -81,13 +78,12 @@ ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
     connect(m_transfer, &ZarnithSupervisorTransfer::conversationDeleted, this, &ZarnithSupervisor::recoverDeleted);
     connect(&m_batch, &ZarnithConversationBatch::finished, this,
             [this](const QString &, const QVariantList &, const QVariantList &) {
-                history(m_historyQuery, m_historyChannel);
+                if (m_authorized)
+                    m_history->reload();
             });
     connect(this, &ZarnithSupervisor::changed, this, &ZarnithSupervisor::handToTransfer);
-    connect(m_transfer, &ZarnithSupervisorTransfer::sendingCaption, this, [this] {
-        m_captionDraftRevision = m_draftRevision;
-        m_captionConversationId = m_conversationId;
-    });
+    connect(m_transfer, &ZarnithSupervisorTransfer::sendingCaption, this,
+            [this] { m_drafts.captionSent(m_conversationId); });
     connect(m_transfer, &ZarnithSupervisorTransfer::received, this, &ZarnithSupervisor::captionReceived);
     if (QCoreApplication *application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &ZarnithSupervisor::onQuit);
@@ -95,7 +91,7 @@ ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
         if (m_authorized)
             notificationRequest({{QStringLiteral("action"), QStringLiteral("status")}});
-        else if (m_available && !m_busy)
+        else if (m_context.isAvailable() && !m_busy)
             enter();
     });
     m_saveTimer.setSingleShot(true);
@@ -139,7 +135,7 @@ QAbstractItemModel *ZarnithSupervisor::getMessages() const {
 }
 
 QStringList ZarnithSupervisor::deletedConversations() const {
-    return m_deletedOrder;
+    return m_deleted.ids();
 }
 
 bool ZarnithSupervisor::isApplicationActive() {
@@ -174,41 +170,25 @@ void ZarnithSupervisor::clearErrorOf(int kind) {
 
 void ZarnithSupervisor::context(const QUrl &apiBase, const QString &identity, bool owner, SupervisorTransport transport,
                                 SecureReadFunction read, SecureWriteFunction write) {
-    QUrl base = apiBase;
-    QString path = base.path();
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    base.setPath(path);
-    const QString host = base.host();
-    const bool available = owner && !identity.isEmpty() && base.scheme() == QLatin1String("https") && !host.isEmpty() &&
-                           portalHosts.contains(host) &&
-                           (path == QLatin1String("/app/api/v2") || path == QLatin1String("/api/v2")) &&
-                           (base.port() == -1 || base.port() == 443) && base.userInfo().isEmpty() && !base.hasQuery() &&
-                           !base.hasFragment();
-    m_owner = owner;
-    if (base == m_apiBase && identity == m_identity && available == m_available)
+    const SupervisorContext::Check next = SupervisorContext::check(apiBase, identity, owner, portalHosts);
+    m_context.setOwner(owner);
+    if (m_context.matches(next, identity))
         return;
     if (m_saveTimer.isActive()) {
         m_saveTimer.stop();
         persist();
     }
     resetState();
-    m_apiBase = base;
-    m_identity = identity;
-    m_available = available;
-    m_transport = std::move(transport);
-    m_read = std::move(read);
-    m_write = std::move(write);
+    m_context.install(next, identity, std::move(transport), std::move(read), std::move(write));
     emit changed();
-    if (m_available) {
+    if (m_context.isAvailable()) {
         m_statusTimer.start();
         enter();
     }
 }
 
 void ZarnithSupervisor::resetState() {
-    ++m_draftRevision;
-    m_captionConversationId.clear();
+    m_drafts.invalidateCaption();
     ++m_conversationEpoch;
     m_acceptingMessage = false;
     m_outboxPaused = false;
@@ -218,14 +198,13 @@ void ZarnithSupervisor::resetState() {
     m_workPhase = QStringLiteral("idle");
     m_idleHoldUntil = 0;
     m_rereadWanted = false;
-    m_deletedIds.clear();
-    m_deletedOrder.clear();
+    m_deleted.clear();
     m_recovery = QJsonObject();
     m_recovering = false;
     m_conversationReady = false;
     // Its reset announces itself.
     m_batch.reset();
-    ++m_contextEpoch;
+    m_context.advance();
     m_conversationUnavailable = false;
     m_errorKind = GeneralError;
     m_authorized = false;
@@ -236,21 +215,11 @@ void ZarnithSupervisor::resetState() {
     emit changed();
     ++m_consentEpoch;
     ++m_readEpoch;
-    ++m_historyEpoch;
     m_saveTimer.stop();
     m_replyPollTimer.stop();
     m_statusTimer.stop();
     m_unconfirmedTimer.stop();
-    m_notificationInFlight = false;
-    m_notificationsReady = false;
-    m_unread = 0;
-    m_unreadConversations.clear();
-    m_settingsRevision.clear();
-    m_acknowledgedRead.clear();
-    m_notificationQueue.clear();
-    m_historyCursor.clear();
-    m_historyCursorsSeen.clear();
-    m_historyBusy = false;
+    m_notifications->reset();
     m_serverPending = false;
     m_readInFlight = false;
     m_busy = false;
@@ -259,19 +228,17 @@ void ZarnithSupervisor::resetState() {
     m_loaded = false;
     m_conversationId = newConversationUuid();
     m_pendingRequest = QJsonObject();
-    m_drafts = QJsonObject();
-    m_draft.clear();
+    m_drafts.clear();
     m_olderCursor.clear();
     m_error.clear();
     m_messages.replace({});
-    m_conversations.clear();
-    m_reportIds.clear();
+    m_reports->reset();
     emit draftChanged();
-    emit historyChanged();
+    m_history->reset();
 }
 
 void ZarnithSupervisor::enter() {
-    if (!m_available || m_busy)
+    if (!m_context.isAvailable() || m_busy)
         return;
     if (m_authorized) {
         if (!m_recovery.isEmpty()) {
@@ -293,7 +260,7 @@ void ZarnithSupervisor::enter() {
 }
 
 void ZarnithSupervisor::identityAnswered(int status, const QJsonObject &reply) {
-    if (isSupervisorSuccess(status) && identityAccepted(reply, m_identity)) {
+    if (isSupervisorSuccess(status) && identityAccepted(reply, m_context.identity())) {
         QPointer<ZarnithSupervisor> self(this);
         request(QStringLiteral("supervisor"), {}, false, [self](int answered, const QJsonObject &enablement) {
             if (self)
@@ -315,15 +282,15 @@ void ZarnithSupervisor::supervisorAnswered(int status, const QJsonObject &reply)
         return;
     }
     m_authorized = true;
-    if (!m_read) {
+    if (!m_context.read()) {
         restore(false, QByteArray());
         return;
     }
-    const quint64 epoch = m_contextEpoch;
+    const quint64 epoch = m_context.epoch();
     QPointer<ZarnithSupervisor> self(this);
-    m_read(stateKey(), [self, epoch](bool ok, const QByteArray &data) {
+    m_context.read()(stateKey(), [self, epoch](bool ok, const QByteArray &data) {
         QByteArray bytes = data;
-        if (!self || self->m_contextEpoch != epoch) {
+        if (!self || self->m_context.epoch() != epoch) {
             bytes.fill('\0');
             return;
         }
@@ -334,28 +301,12 @@ void ZarnithSupervisor::supervisorAnswered(int status, const QJsonObject &reply)
 // --- Requests ----------------------------------------------------------------------------------------
 
 void ZarnithSupervisor::request(const QString &path, const QJsonObject &body, bool post, JsonCompletion completion) {
-    if (!m_available || !m_transport) {
-        completion(403, {});
-        return;
-    }
-    const quint64 epoch = m_contextEpoch;
-    QPointer<ZarnithSupervisor> self(this);
-    m_transport(path, body, post,
-                [self, epoch, completion = std::move(completion)](int status, const QJsonObject &reply) {
-                    if (!self || self->m_contextEpoch != epoch)
-                        return;
-                    if (status == 401 || status == 403)
-                        self->leaveAuthorized();
-                    completion(status, reply);
-                });
+    m_context.send(path, body, post, std::move(completion));
 }
 
 void ZarnithSupervisor::leaveAuthorized() {
     m_authorized = false;
-    m_notificationsReady = false;
-    m_unread = 0;
-    m_unreadConversations.clear();
-    m_notificationQueue.clear();
+    m_notifications->leave();
     stopVoiceSession();
     emit changed();
 }
@@ -409,18 +360,8 @@ void ZarnithSupervisor::setVisible(bool value) {
 }
 
 void ZarnithSupervisor::setDraft(const QString &value) {
-    if (!m_loaded || value.size() > kSupervisorMaxDraft || value == m_draft)
+    if (!m_loaded || !m_drafts.set(m_conversationId, value))
         return;
-    ++m_draftRevision;
-    m_draft = value;
-    if (value.isEmpty())
-        m_drafts.remove(m_conversationId);
-    else
-        m_drafts.insert(m_conversationId, value);
-    while (m_drafts.size() > kSupervisorMaxDrafts) {
-        const QStringList keys = m_drafts.keys();
-        m_drafts.remove(keys.first() == m_conversationId ? keys.last() : keys.first());
-    }
     emit draftChanged();
     m_saveTimer.start();
 }
@@ -443,10 +384,8 @@ void ZarnithSupervisor::pollReplies() {
 }
 
 void ZarnithSupervisor::captionReceived(const QString &caption) {
-    if (m_captionConversationId == m_conversationId && m_captionDraftRevision == m_draftRevision &&
-        m_draft.trimmed() == caption)
+    if (m_drafts.takeCaption(m_conversationId, caption))
         setDraft(QString());
-    m_captionConversationId.clear();
     m_idleHoldUntil = QDateTime::currentMSecsSinceEpoch() + kSupervisorCaptionHoldMs;
     m_workPhase = QStringLiteral("waiting");
     pickReplyLabel();
@@ -476,7 +415,8 @@ void ZarnithSupervisor::handToTransfer() {
         }
         self->request(path, body, post, std::move(done));
     };
-    m_transfer->context(key, m_apiBase, m_conversationId, folder, transport, m_read, m_write);
+    m_transfer->context(key, m_context.apiBase(), m_conversationId, folder, transport, m_context.read(),
+                        m_context.write());
 }
 
 void ZarnithSupervisor::onQuit() {
@@ -515,85 +455,25 @@ QVariantList ZarnithSupervisor::getReportableMessages() const {
 // --- Notification status --------------------------------------------------------------------------------
 
 void ZarnithSupervisor::notificationRequest(const QJsonObject &request) {
-    if (!m_authorized)
-        return;
-    const QString action = request.value(QLatin1String("action")).toString();
-    if (m_notificationInFlight) {
-        const QJsonValue conversation = request.value(QLatin1String("conversationId"));
-        for (QJsonObject &queued : m_notificationQueue) {
-            if (queued.value(QLatin1String("action")).toString() != action ||
-                queued.value(QLatin1String("conversationId")) != conversation)
-                continue;
-            if (action != QLatin1String("read")) {
-                queued = request;
-                return;
-            }
-            QJsonArray ids = queued.value(QLatin1String("messageIds")).toArray();
-            for (const QJsonValue &id : request.value(QLatin1String("messageIds")).toArray())
-                if (!ids.contains(id))
-                    ids.append(id);
-            while (ids.size() > kMaxReadMarks)
-                ids.removeFirst();
-            queued.insert(QStringLiteral("messageIds"), ids);
-            return;
-        }
-        m_notificationQueue.append(request);
-        return;
-    }
-    QJsonObject sent = request;
-    if (action == QLatin1String("settings"))
-        sent.insert(QStringLiteral("revision"), m_settingsRevision);
-    m_notificationInFlight = true;
-    QPointer<ZarnithSupervisor> self(this);
-    this->request(QStringLiteral("notifications"), sent, true, [self, sent](int status, const QJsonObject &reply) {
-        if (self)
-            self->notificationAnswered(sent, status, reply);
-    });
-}
-
-void ZarnithSupervisor::notificationAnswered(const QJsonObject &request, int status, const QJsonObject &reply) {
-    m_notificationInFlight = false;
-    const QString action = request.value(QLatin1String("action")).toString();
-    const QJsonValue revision = reply.value(QLatin1String("revision"));
-    std::optional<QVariantMap> unread;
-    if (isSupervisorSuccess(status) && reply.value(QLatin1String("enabled")).isBool() && isRevisionText(revision) &&
-        isWholeCount(reply.value(QLatin1String("unread")), 0))
-        unread = supervisorUnreadMap(reply);
-    const bool stale =
-        unread && !m_settingsRevision.isEmpty() && revision.toString().toULongLong() < m_settingsRevision.toULongLong();
-    if (!unread || stale) {
-        if (action == QLatin1String("settings"))
-            m_notificationQueue.append({{QStringLiteral("action"), QStringLiteral("status")}});
-        drainNotifications();
-        return;
-    }
-    if (action == QLatin1String("read"))
-        m_acknowledgedRead = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
-    m_notificationsReady = true;
-    m_notificationsEnabled = reply.value(QLatin1String("enabled")).toBool();
-    m_settingsRevision = revision.toString();
-    for (auto entry = unread->begin(); entry != unread->end();) {
-        if (isDeleted(entry.key()))
-            entry = unread->erase(entry);
-        else
-            ++entry;
-    }
-    m_unreadConversations = *unread;
-    m_unread = int(m_unreadConversations.size());
-    emit changed();
-    drainNotifications();
-}
-
-void ZarnithSupervisor::drainNotifications() {
-    if (m_notificationQueue.isEmpty() || !m_authorized || m_notificationInFlight)
-        return;
-    notificationRequest(m_notificationQueue.takeFirst());
+    m_notifications->request(request);
 }
 
 void ZarnithSupervisor::setNotifications(bool enabled) {
-    if (!m_notificationsReady || enabled == m_notificationsEnabled)
-        return;
-    notificationRequest({{QStringLiteral("action"), QStringLiteral("settings")},
-                         {QStringLiteral("enabled"), enabled},
-                         {QStringLiteral("revision"), m_settingsRevision}});
+    m_notifications->setEnabled(enabled);
+}
+
+bool ZarnithSupervisor::getNotificationsReady() const {
+    return m_notifications->isReady();
+}
+
+bool ZarnithSupervisor::getNotificationsEnabled() const {
+    return m_notifications->isEnabled();
+}
+
+int ZarnithSupervisor::getUnread() const {
+    return m_notifications->unread();
+}
+
+QVariantMap ZarnithSupervisor::getUnreadConversations() const {
+    return m_notifications->unreadConversations();
 }

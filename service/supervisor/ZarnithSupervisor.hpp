@@ -13,9 +13,15 @@
 #include "framework/list/KeyedRowModel.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
+#include "service/supervisor/SupervisorContext.hpp"
+#include "service/supervisor/SupervisorDeletedConversations.hpp"
+#include "service/supervisor/SupervisorDrafts.hpp"
 #include "service/supervisor/ZarnithSupervisorMessages.hpp"
 
 class QAbstractItemModel;
+class SupervisorHistory;
+class SupervisorNotifications;
+class SupervisorReports;
 class ZarnithSupervisorBuilder;
 class ZarnithSupervisorTransfer;
 class ZarnithSupervisorVoice;
@@ -26,10 +32,10 @@ class ZarnithSupervisor : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject *conversationBatch READ getConversationBatch CONSTANT)
     Q_PROPERTY(QVariantList reportableMessages READ getReportableMessages NOTIFY changed)
-    Q_PROPERTY(bool notificationsReady MEMBER m_notificationsReady NOTIFY changed)
-    Q_PROPERTY(bool notificationsEnabled MEMBER m_notificationsEnabled NOTIFY changed)
-    Q_PROPERTY(int unread MEMBER m_unread NOTIFY changed)
-    Q_PROPERTY(QVariantMap unreadConversations MEMBER m_unreadConversations NOTIFY changed)
+    Q_PROPERTY(bool notificationsReady READ getNotificationsReady NOTIFY changed)
+    Q_PROPERTY(bool notificationsEnabled READ getNotificationsEnabled NOTIFY changed)
+    Q_PROPERTY(int unread READ getUnread NOTIFY changed)
+    Q_PROPERTY(QVariantMap unreadConversations READ getUnreadConversations NOTIFY changed)
     Q_PROPERTY(bool callActive READ getCallActive WRITE setCallActive NOTIFY changed)
     Q_PROPERTY(QObject *voice READ getVoice CONSTANT)
     Q_PROPERTY(bool voiceStarting MEMBER m_voiceStarting NOTIFY changed)
@@ -51,11 +57,11 @@ class ZarnithSupervisor : public QObject {
     Q_PROPERTY(bool conversationUnavailable MEMBER m_conversationUnavailable NOTIFY changed)
     Q_PROPERTY(bool hasOlder READ getHasOlder NOTIFY changed)
     Q_PROPERTY(bool historyMore READ getHistoryMore NOTIFY historyChanged)
-    Q_PROPERTY(bool historyBusy MEMBER m_historyBusy NOTIFY historyChanged)
+    Q_PROPERTY(bool historyBusy READ getHistoryBusy NOTIFY historyChanged)
     Q_PROPERTY(QString error MEMBER m_error NOTIFY changed)
-    Q_PROPERTY(QString draft MEMBER m_draft NOTIFY draftChanged)
+    Q_PROPERTY(QString draft READ getDraft WRITE setDraft NOTIFY draftChanged)
     Q_PROPERTY(QString conversationId MEMBER m_conversationId NOTIFY changed)
-    Q_PROPERTY(QVariantList conversations MEMBER m_conversations NOTIFY historyChanged)
+    Q_PROPERTY(QVariantList conversations READ getConversations NOTIFY historyChanged)
     // The same list as a model that changes row by row, keyed by "id"; made on first read.
     Q_PROPERTY(KeyedRowModel *conversationModel READ getConversationModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel *messages READ getMessages CONSTANT)
@@ -146,6 +152,10 @@ public:
     Q_INVOKABLE int textBytes(const QString &text) const;
 
     [[nodiscard]] QObject *getConversationBatch() const;
+    [[nodiscard]] bool getNotificationsReady() const;
+    [[nodiscard]] bool getNotificationsEnabled() const;
+    [[nodiscard]] int getUnread() const;
+    [[nodiscard]] QVariantMap getUnreadConversations() const;
     [[nodiscard]] const ZarnithConversationBatch &batch() const { return m_batch; }
     [[nodiscard]] QVariantList getReportableMessages() const;
     [[nodiscard]] bool getCallActive() const { return m_callActive; }
@@ -154,7 +164,7 @@ public:
     [[nodiscard]] QObject *getVoice() const;
     [[nodiscard]] ZarnithSupervisorBuilder *builder() const { return m_builder; }
     [[nodiscard]] QObject *getTransfer() const;
-    [[nodiscard]] bool isAvailable() const { return m_available; }
+    [[nodiscard]] bool isAvailable() const { return m_context.isAvailable(); }
     [[nodiscard]] bool getAuthorized() const { return m_authorized; }
     [[nodiscard]] bool getBusy() const { return m_busy; }
     [[nodiscard]] bool getLoaded() const { return m_loaded; }
@@ -165,28 +175,29 @@ public:
     [[nodiscard]] bool getTextRequestPending() const { return !m_pendingRequest.isEmpty(); }
     [[nodiscard]] int getQueuedMessages() const { return int(m_outbox.size()); }
     [[nodiscard]] bool getHasOlder() const { return !m_olderCursor.isEmpty(); }
-    [[nodiscard]] bool getHistoryMore() const { return !m_historyCursor.isEmpty(); }
+    [[nodiscard]] bool getHistoryMore() const;
+    [[nodiscard]] bool getHistoryBusy() const;
     [[nodiscard]] QString getError() const { return m_error; }
     [[nodiscard]] int errorKind() const { return m_errorKind; }
     [[nodiscard]] QString getConversationId() const { return m_conversationId; }
-    [[nodiscard]] QVariantList getConversations() const { return m_conversations; }
+    [[nodiscard]] QVariantList getConversations() const;
     [[nodiscard]] KeyedRowModel *getConversationModel();
     [[nodiscard]] QAbstractItemModel *getMessages() const;
     [[nodiscard]] ZarnithSupervisorMessages &messageModel() { return m_messages; }
     [[nodiscard]] QStringList deletedConversations() const;
-    [[nodiscard]] QString getDraft() const { return m_draft; }
+    [[nodiscard]] QString getDraft() const { return m_drafts.text(); }
     [[nodiscard]] QString getReplyLabel() const { return m_replyLabel; }
     [[nodiscard]] bool getOutboxPaused() const { return m_outboxPaused; }
     [[nodiscard]] bool getConversationUnavailable() const { return m_conversationUnavailable; }
     [[nodiscard]] QJsonObject pendingRequest() const { return m_pendingRequest; }
     [[nodiscard]] QJsonArray outbox() const { return m_outbox; }
     [[nodiscard]] QJsonObject parked() const { return m_parked; }
-    [[nodiscard]] QJsonObject drafts() const { return m_drafts; }
+    [[nodiscard]] QJsonObject drafts() const { return m_drafts.all(); }
     [[nodiscard]] QJsonObject recovery() const { return m_recovery; }
     // The context as last installed.
-    [[nodiscard]] QUrl apiBase() const { return m_apiBase; }
-    [[nodiscard]] QString identity() const { return m_identity; }
-    [[nodiscard]] bool isOwner() const { return m_owner; }
+    [[nodiscard]] QUrl apiBase() const { return m_context.apiBase(); }
+    [[nodiscard]] QString identity() const { return m_context.identity(); }
+    [[nodiscard]] bool isOwner() const { return m_context.isOwner(); }
 
 signals:
     void changed();
@@ -228,56 +239,40 @@ private:
     bool restoreParked(const QJsonObject &document);
     void refuseRestore(const QString &text);
     void rebuildRows();
-    void drainNotifications();
     void approvalChecked(const QString &id, const QString &digest, quint64 consentEpoch, int status,
                          const QJsonObject &reply);
     void decisionAnswered(const QString &id);
-    void notificationAnswered(const QJsonObject &request, int status, const QJsonObject &reply);
-    void historyPage(bool older);
     // The id of the last row with a plan, and that plan.
     [[nodiscard]] std::pair<QString, QJsonObject> latestPlan() const;
     // The id of the last row whose plan map is not empty.
     [[nodiscard]] QString latestRowWithPlan() const;
-    void historyAnswered(bool older, const QString &cursor, int status, const QJsonObject &reply);
     void switchConversation(const QString &id);
     // Resumes a pending recovery, or reads the latest page now or after the read in flight.
     void readLatest();
     void readAnswered(const QString &id, bool older, int status, const QJsonObject &reply);
     [[nodiscard]] QVariantList withDeliveryStates(QVariantList rows) const;
-    [[nodiscard]] bool isDeleted(const QString &id) const { return m_deletedIds.contains(id.toLower()); }
+    [[nodiscard]] bool isDeleted(const QString &id) const { return m_deleted.contains(id); }
     [[nodiscard]] static bool isApplicationActive();
 
     // Declared first so that they outlive everything that refers to them.
     ZarnithConversationBatch m_batch;
-    QUrl m_apiBase;
-    QString m_identity;
-    bool m_owner = false;
-    bool m_available = false;
-    SupervisorTransport m_transport;
-    SecureReadFunction m_read;
-    SecureWriteFunction m_write;
+    SupervisorContext m_context;
     bool m_authorized = false;
     bool m_busy = false;
     bool m_loaded = false;
     bool m_consent = false;
     bool m_consentSaving = false;
     bool m_visible = false;
-    quint64 m_contextEpoch = 0;
     quint64 m_consentEpoch = 0;
     quint64 m_conversationEpoch = 0;
     quint64 m_readEpoch = 0;
-    quint64 m_historyEpoch = 0;
     quint64 m_voiceEpoch = 0;
     QString m_error;
     int m_errorKind = GeneralError;
     QString m_conversationId;
     bool m_conversationReady = false;
     bool m_conversationUnavailable = false;
-    QString m_draft;
-    QJsonObject m_drafts;
-    quint64 m_draftRevision = 0;
-    quint64 m_captionDraftRevision = 0;
-    QString m_captionConversationId;
+    SupervisorDrafts m_drafts;
     QJsonArray m_outbox;
     QJsonObject m_pendingRequest;
     QJsonObject m_parked;
@@ -291,27 +286,12 @@ private:
     bool m_readInFlight = false;
     bool m_rereadWanted = false;
     QString m_olderCursor;
-    QSet<QString> m_deletedIds;
-    // Insertion order of `m_deletedIds`: the oldest ids are forgotten first.
-    QStringList m_deletedOrder;
+    SupervisorDeletedConversations m_deleted;
     QJsonObject m_recovery;
     bool m_recovering = false;
-    QVariantList m_conversations;
-    KeyedRowModel *m_conversationModel = nullptr;
-    QString m_historyQuery;
-    QString m_historyChannel = QStringLiteral("all");
-    QString m_historyCursor;
-    QSet<QString> m_historyCursorsSeen;
-    bool m_historyBusy = false;
-    int m_unread = 0;
-    QVariantMap m_unreadConversations;
-    bool m_notificationsReady = false;
-    bool m_notificationsEnabled = true;
-    bool m_notificationInFlight = false;
-    QList<QJsonObject> m_notificationQueue;
-    QString m_settingsRevision;
-    QString m_acknowledgedRead;
-    QHash<QString, QString> m_reportIds;
+    SupervisorHistory *m_history = nullptr;
+    SupervisorNotifications *m_notifications = nullptr;
+    SupervisorReports *m_reports = nullptr;
     bool m_voiceStarting = false;
     bool m_callActive = false;
     QTimer m_saveTimer;

@@ -2,92 +2,42 @@
 // selection actions.
 #include <QPointer>
 
-#include "framework/list/FollowedRows.hpp"
 #include "service/supervisor/SupervisorConversationActions.hpp"
+#include "service/supervisor/SupervisorHistory.hpp"
 #include "service/supervisor/SupervisorMessage.hpp"
+#include "service/supervisor/SupervisorNotifications.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include "service/supervisor/ZarnithSupervisorVoice.hpp"
 
 namespace {
-constexpr int kHistoryDeletedKept = 256;
 // Deletions of a selection in flight at once; reads go one at a time.
 constexpr int kHistoryParallelDeletes = 4;
-constexpr int kHistoryMaxTitle = 500;
 
 const QString kHistoryAction = QStringLiteral("action");
 const QString kHistoryConversationId = QStringLiteral("conversationId");
 } // namespace
 
 void ZarnithSupervisor::history(const QString &query, const QString &channel) {
-    if (!m_authorized)
-        return;
-    if (channel != QLatin1String("all") && channel != QLatin1String("text") && channel != QLatin1String("voice"))
-        return;
-    m_historyQuery = query.left(kMaxQuery);
-    m_historyChannel = channel;
-    m_historyCursor.clear();
-    m_historyCursorsSeen.clear();
-    historyPage(false);
+    if (m_authorized)
+        m_history->load(query, channel);
 }
 
 void ZarnithSupervisor::moreHistory() {
-    if (m_authorized && !m_historyBusy && !m_historyCursor.isEmpty())
-        historyPage(true);
+    if (m_authorized)
+        m_history->more();
 }
 
-void ZarnithSupervisor::historyPage(bool older) {
-    const quint64 epoch = ++m_historyEpoch;
-    const QString cursor = older ? m_historyCursor : QString();
-    m_historyBusy = true;
-    emit historyChanged();
-    QJsonObject body{{kHistoryAction, QStringLiteral("list")},
-                     {QStringLiteral("query"), m_historyQuery},
-                     {QStringLiteral("channel"), m_historyChannel}};
-    if (older)
-        body.insert(QStringLiteral("before"), cursor);
-    QPointer<ZarnithSupervisor> self(this);
-    request(QStringLiteral("history"), body, true, [self, epoch, older, cursor](int status, const QJsonObject &reply) {
-        if (self && self->m_historyEpoch == epoch)
-            self->historyAnswered(older, cursor, status, reply);
-    });
+bool ZarnithSupervisor::getHistoryMore() const {
+    return m_history->hasMore();
 }
 
-void ZarnithSupervisor::historyAnswered(bool older, const QString &cursor, int status, const QJsonObject &reply) {
-    m_historyBusy = false;
-    const QJsonValue items = reply.value(QLatin1String("items"));
-    if (!isSupervisorSuccess(status) || !items.isArray()) {
-        emit historyChanged();
-        setError(QStringLiteral("Conversation history could not be loaded. Try again."), ListError);
-        return;
-    }
-    QVariantList list = older ? m_conversations : QVariantList();
-    QSet<QString> seen;
-    for (const QVariant &row : std::as_const(list))
-        seen.insert(row.toMap().value(QStringLiteral("id")).toString());
-    for (const QJsonValue &value : items.toArray()) {
-        const QJsonObject item = value.toObject();
-        const QString id = item.value(QLatin1String("id")).toString();
-        const QJsonValue title = item.value(QLatin1String("title"));
-        if (!validUuid(id) || isDeleted(id) || !title.isString() || title.toString().size() > kHistoryMaxTitle ||
-            seen.contains(id))
-            continue;
-        seen.insert(id);
-        list.append(item.toVariantMap());
-    }
-    QString next = reply.value(QLatin1String("nextCursor")).toString();
-    if (next.size() > kMaxListCursor || next == cursor || m_historyCursorsSeen.contains(next))
-        next.clear();
-    if (!cursor.isEmpty())
-        m_historyCursorsSeen.insert(cursor);
-    m_historyCursor = next;
-    m_conversations = list;
-    if (m_errorKind == ListError && !m_error.isEmpty()) {
-        m_error.clear();
-        m_errorKind = GeneralError;
-        emit changed();
-    }
-    emit historyChanged();
+bool ZarnithSupervisor::getHistoryBusy() const {
+    return m_history->isBusy();
+}
+
+QVariantList ZarnithSupervisor::getConversations() const {
+    return m_history->rows();
 }
 
 void ZarnithSupervisor::openConversation(const QString &id) {
@@ -130,7 +80,7 @@ void ZarnithSupervisor::switchConversation(const QString &id) {
     m_idleHoldUntil = 0;
     m_error.clear();
     m_messages.replace(withDeliveryStates({}));
-    m_draft = m_drafts.value(id).toString();
+    m_drafts.open(id);
     emit draftChanged();
     emit changed();
     watchUnconfirmed();
@@ -180,34 +130,9 @@ void ZarnithSupervisor::deleteConversation(const QString &id) {
 
 void ZarnithSupervisor::rememberDeleted(const QString &conversationId) {
     const QString id = conversationId.toLower();
-    if (!m_deletedIds.contains(id)) {
-        m_deletedIds.insert(id);
-        m_deletedOrder.append(id);
-    }
-    // The oldest ids go first, never the open conversation.
-    const QString open = m_conversationId.toLower();
-    for (qsizetype index = 0; m_deletedOrder.size() > kHistoryDeletedKept && index < m_deletedOrder.size();) {
-        if (m_deletedOrder.at(index) == open) {
-            ++index;
-            continue;
-        }
-        m_deletedIds.remove(m_deletedOrder.takeAt(index));
-    }
-    for (qsizetype index = m_conversations.size() - 1; index >= 0; --index)
-        if (m_conversations.at(index).toMap().value(QStringLiteral("id")).toString().compare(id, Qt::CaseInsensitive) ==
-            0)
-            m_conversations.removeAt(index);
-    for (auto entry = m_unreadConversations.begin(); entry != m_unreadConversations.end();) {
-        if (entry.key().compare(id, Qt::CaseInsensitive) == 0)
-            entry = m_unreadConversations.erase(entry);
-        else
-            ++entry;
-    }
-    m_unread = int(m_unreadConversations.size());
-    m_notificationQueue.removeIf([&conversationId](const QJsonObject &queued) {
-        return queued.value(kHistoryConversationId).toString() == conversationId;
-    });
-    emit historyChanged();
+    m_deleted.remember(id, m_conversationId);
+    m_notifications->forgetConversation(conversationId);
+    m_history->forget(id);
     emit changed();
 }
 
@@ -220,6 +145,5 @@ void ZarnithSupervisor::conversationAction(const QVariantList &ids, const QStrin
 }
 
 KeyedRowModel *ZarnithSupervisor::getConversationModel() {
-    return followedRows(m_conversationModel, this, &ZarnithSupervisor::historyChanged,
-                        [this] { return m_conversations; });
+    return m_history->model();
 }

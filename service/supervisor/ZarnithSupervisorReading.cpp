@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "service/supervisor/SupervisorMessage.hpp"
+#include "service/supervisor/SupervisorNotifications.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 
@@ -267,6 +268,6 @@ void ZarnithSupervisor::markDisplayed(const QVariantList &visibleIds) {
                            {QStringLiteral("conversationId"), m_conversationId},
                            {QStringLiteral("messageIds"), marked}};
     if (!marked.isEmpty() &&
-        QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)) != m_acknowledgedRead)
+        QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)) != m_notifications->acknowledgedRead())
         notificationRequest(body);
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "service/supervisor/SupervisorMessage.hpp"
+#include "service/supervisor/SupervisorNotifications.hpp"
 #include "service/supervisor/SupervisorOutboxEntry.hpp"
 #include "service/supervisor/ZarnithAssistantDraftRecovery.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
@@ -19,9 +20,6 @@ constexpr int kSavedMessages = 120;
 constexpr qsizetype kSavedMessageBytes = 240000;
 constexpr int kSavedMessageId = 200;
 constexpr int kSavedMessageText = 80000;
-constexpr int kSavedDraft = 8000;
-constexpr int kSavedDrafts = 10;
-constexpr int kSavedDeleted = 256;
 constexpr int kSavedParked = 20;
 const QString kSavedConsentMark = QStringLiteral("zarnith-supervisor-1");
 
@@ -48,7 +46,7 @@ bool isSavedMessage(const QJsonObject &message) {
 } // namespace
 
 QString ZarnithSupervisor::stateKey() const {
-    const QByteArray source = (m_apiBase.toString() + QLatin1Char('\n') + m_identity).toUtf8();
+    const QByteArray source = (m_context.apiBase().toString() + QLatin1Char('\n') + m_context.identity()).toUtf8();
     return QStringLiteral("assistant-v1-") +
            QString::fromLatin1(QCryptographicHash::hash(source, QCryptographicHash::Sha256).toHex());
 }
@@ -60,7 +58,7 @@ void ZarnithSupervisor::rebuildRows() {
 // --- Writing --------------------------------------------------------------------------------------------
 
 void ZarnithSupervisor::persist(const std::function<void(bool ok)> &completion) {
-    if (!m_loaded || !m_write || !m_available) {
+    if (!m_loaded || !m_context.write() || !m_context.isAvailable()) {
         if (completion)
             completion(false);
         return;
@@ -72,12 +70,12 @@ void ZarnithSupervisor::persist(const std::function<void(bool ok)> &completion) 
     while (messages.size() >= 2 && savedArrayBytes(messages).size() > kSavedMessageBytes)
         messages.removeFirst();
     QJsonArray deleted;
-    for (const QString &id : std::as_const(m_deletedOrder))
+    for (const QString &id : m_deleted.ids())
         deleted.append(id);
     const QJsonObject document{{QStringLiteral("version"), kSavedVersion},
                                {QStringLiteral("conversationId"), m_conversationId},
                                {QStringLiteral("messages"), messages},
-                               {QStringLiteral("drafts"), m_drafts},
+                               {QStringLiteral("drafts"), m_drafts.all()},
                                {QStringLiteral("pending"), m_pendingRequest},
                                {QStringLiteral("outbox"), m_outbox},
                                {QStringLiteral("parked"), m_parked},
@@ -85,17 +83,18 @@ void ZarnithSupervisor::persist(const std::function<void(bool ok)> &completion) 
                                {QStringLiteral("consent"), m_consent ? kSavedConsentMark : QString()},
                                {QStringLiteral("deleted"), deleted},
                                {QStringLiteral("recovery"), m_recovery}};
-    const quint64 epoch = m_contextEpoch;
+    const quint64 epoch = m_context.epoch();
     QPointer<ZarnithSupervisor> self(this);
-    m_write(stateKey(), QJsonDocument(document).toJson(QJsonDocument::Compact), [self, epoch, completion](bool ok) {
-        if (!self || self->m_contextEpoch != epoch)
-            return;
-        if (!ok)
-            self->setError(QStringLiteral("Assistant could not save securely. Your draft has been kept."),
-                           GeneralError);
-        if (completion)
-            completion(ok);
-    });
+    m_context.write()(
+        stateKey(), QJsonDocument(document).toJson(QJsonDocument::Compact), [self, epoch, completion](bool ok) {
+            if (!self || self->m_context.epoch() != epoch)
+                return;
+            if (!ok)
+                self->setError(QStringLiteral("Assistant could not save securely. Your draft has been kept."),
+                               GeneralError);
+            if (completion)
+                completion(ok);
+        });
 }
 
 void ZarnithSupervisor::saveForQuit(int waitMs) {
@@ -156,10 +155,8 @@ void ZarnithSupervisor::restore(bool ok, QByteArray data) {
         m_conversationId = document.value(QLatin1String("conversationId")).toString();
         for (const QJsonValue &value : document.value(QLatin1String("deleted")).toArray()) {
             const QString id = value.toString().toLower();
-            if (validUuid(id) && m_deletedIds.size() < kSavedDeleted && !m_deletedIds.contains(id)) {
-                m_deletedIds.insert(id);
-                m_deletedOrder.append(id);
-            }
+            if (validUuid(id))
+                m_deleted.restore(id);
         }
         const QJsonObject recovery = document.value(QLatin1String("recovery")).toObject();
         const QString from = recovery.value(QLatin1String("from")).toString();
@@ -173,16 +170,16 @@ void ZarnithSupervisor::restore(bool ok, QByteArray data) {
                 messages.append(value.toObject().toVariantMap());
         m_messages.replace(messages.mid(qMax<qsizetype>(0, messages.size() - kSavedMessages)));
         const QJsonObject drafts = document.value(QLatin1String("drafts")).toObject();
-        for (auto entry = drafts.begin(); entry != drafts.end() && m_drafts.size() < kSavedDrafts; ++entry)
-            if (validUuid(entry.key()) && entry.value().isString() && entry.value().toString().size() <= kSavedDraft)
-                m_drafts.insert(entry.key(), entry.value());
+        for (auto entry = drafts.begin(); entry != drafts.end(); ++entry)
+            if (validUuid(entry.key()) && entry.value().isString())
+                m_drafts.restore(entry.key(), entry.value().toString());
         if (!restoreQueues(document) || !restoreParked(document))
             return;
         m_outboxPaused = document.value(QLatin1String("outboxPaused")).toBool();
         rebuildRows();
     }
     m_loaded = true;
-    m_draft = m_drafts.value(m_conversationId).toString();
+    m_drafts.open(m_conversationId);
     if (isDeleted(m_conversationId) || !m_recovery.isEmpty()) {
         m_messages.replace({});
         m_pendingRequest = QJsonObject();
@@ -321,10 +318,10 @@ void ZarnithSupervisor::finishDeletedRecovery() {
     const QString to = m_recovery.value(QLatin1String("to")).toString();
     const QString folder = mediaFolder.isEmpty() ? QString() : QDir(mediaFolder).filePath(stateKey());
     QPointer<ZarnithSupervisor> self(this);
-    const quint64 epoch = m_contextEpoch;
+    const quint64 epoch = m_context.epoch();
     ZarnithAssistantDraftRecovery::move(
-        stateKey(), m_apiBase, folder, from, to, m_read, m_write,
-        [self, epoch] { return self && self->m_contextEpoch == epoch; },
+        stateKey(), m_context.apiBase(), folder, from, to, m_context.read(), m_context.write(),
+        [self, epoch] { return self && self->m_context.epoch() == epoch; },
         [self](bool ok) {
             if (ok) {
                 self->adoptRecoveredConversation();
@@ -340,10 +337,8 @@ void ZarnithSupervisor::finishDeletedRecovery() {
 void ZarnithSupervisor::adoptRecoveredConversation() {
     const QString from = m_recovery.value(QLatin1String("from")).toString();
     const QString to = m_recovery.value(QLatin1String("to")).toString();
-    if (m_drafts.contains(from))
-        m_drafts.insert(to, m_drafts.take(from));
+    m_drafts.move(from, to);
     m_conversationId = to;
-    m_draft = m_drafts.value(to).toString();
     m_outbox = QJsonArray();
     for (const QJsonValue &value : m_recovery.value(QLatin1String("outbox")).toArray()) {
         QJsonObject entry = value.toObject();
@@ -371,7 +366,7 @@ void ZarnithSupervisor::adoptRecoveredConversation() {
                                                               "Retry unsent in the chat menu when ready.")
                                              : QString();
         self->m_errorKind = GeneralError;
-        self->m_acknowledgedRead.clear();
+        self->m_notifications->forgetAcknowledgedRead();
         if (self->m_visible)
             self->m_replyPollTimer.start();
         emit self->draftChanged();

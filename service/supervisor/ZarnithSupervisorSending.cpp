@@ -88,10 +88,10 @@ void ZarnithSupervisor::send() {
         return;
     // With files selected the draft is their caption; the transfer's signals carry the rest.
     if (m_transfer->isSelected()) {
-        m_transfer->send(m_draft);
+        m_transfer->send(m_drafts.text());
         return;
     }
-    const QString draftText = m_draft;
+    const QString draftText = m_drafts.text();
     const QString text = draftText.trimmed();
     if (text.isEmpty() || SupervisorOutboxEntry::utf8Bytes(text) > SupervisorOutboxEntry::kMaxTextBytes) {
         setError(QStringLiteral("Write a message of up to 8,000 bytes."), GeneralError);
@@ -136,7 +136,7 @@ void ZarnithSupervisor::queuedSaved(const QJsonObject &entry, const QString &dra
     QVariantList rows = m_messages.rows();
     rows.removeIf([&messageId](const QVariant &row) { return row.toMap().value(QStringLiteral("id")) == messageId; });
     m_messages.replace(withDeliveryStates(rows));
-    const QString text = m_draft.isEmpty() ? draftText : draftText + QStringLiteral("\n\n") + m_draft;
+    const QString text = m_drafts.text().isEmpty() ? draftText : draftText + QStringLiteral("\n\n") + m_drafts.text();
     if (SupervisorOutboxEntry::utf8Bytes(text) > SupervisorOutboxEntry::kMaxTextBytes) {
         m_outbox.prepend(entry);
         m_outboxPaused = true;

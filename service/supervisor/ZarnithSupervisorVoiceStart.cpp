@@ -17,7 +17,7 @@ void ZarnithSupervisor::startVoice() {
     const quint64 voiceEpoch = ++m_voiceEpoch;
     m_voiceStarting = true;
     emit changed();
-    const quint64 contextEpoch = m_contextEpoch;
+    const quint64 contextEpoch = m_context.epoch();
     const quint64 consentEpoch = m_consentEpoch;
     const QPointer<ZarnithSupervisor> self(this);
     const auto mayOpen = [self, consentEpoch] {
@@ -25,7 +25,7 @@ void ZarnithSupervisor::startVoice() {
     };
     const auto answered = [self, contextEpoch, voiceEpoch, mayOpen](int status, const QJsonObject &session,
                                                                     const QString &accessToken) {
-        if (!self || self->m_contextEpoch != contextEpoch || self->m_voiceEpoch != voiceEpoch)
+        if (!self || self->m_context.epoch() != contextEpoch || self->m_voiceEpoch != voiceEpoch)
             return;
         self->m_voiceStarting = false;
         emit self->changed();
@@ -33,13 +33,13 @@ void ZarnithSupervisor::startVoice() {
             return;
         if (status >= 200 && status <= 299) {
             self->m_voice->setApiHosts(self->portalHosts);
-            self->m_voice->open(self->m_apiBase, accessToken, session);
+            self->m_voice->open(self->m_context.apiBase(), accessToken, session);
         } else {
             self->setError(QStringLiteral("Voice could not connect. Tap the microphone to try again."), GeneralError);
         }
     };
     probeVoiceDevices([self, contextEpoch, voiceEpoch, mayOpen, answered](bool ok) {
-        if (!self || self->m_contextEpoch != contextEpoch || self->m_voiceEpoch != voiceEpoch)
+        if (!self || self->m_context.epoch() != contextEpoch || self->m_voiceEpoch != voiceEpoch)
             return;
         if (ok && mayOpen()) {
             const QJsonObject body{

@@ -25,16 +25,16 @@ void ZarnithSupervisor::workflow(const QString &messageId, const QString &target
         setError(QStringLiteral("A newer plan replaces this one. Review the latest plan."), GeneralError);
         return;
     }
-    const QJsonObject pageData = builderPageData(plan, m_apiBase, m_identity, target, portalHosts);
+    const QJsonObject pageData = builderPageData(plan, m_context.apiBase(), m_context.identity(), target, portalHosts);
     if (pageData.isEmpty()) {
         setError(QStringLiteral("Finish reviewing the remaining settings in this account first."), GeneralError);
         return;
     }
     const QPointer<ZarnithSupervisor> self(this);
-    const quint64 epoch = m_contextEpoch;
+    const quint64 epoch = m_context.epoch();
     const QString conversationId = m_conversationId;
     m_builder->open(pageData, [self, epoch, conversationId, messageId] {
-        return self && self->m_contextEpoch == epoch && self->m_conversationId == conversationId &&
+        return self && self->m_context.epoch() == epoch && self->m_conversationId == conversationId &&
                self->m_authorized && self->latestRowWithPlan() == messageId;
     });
 }

@@ -1,6 +1,4 @@
-// The AI-integration page's view of the runner: one row per tool with the commands to copy, and the setup actions
-// that choose a program file or open a terminal for signing in and connecting.
-#include "service/TolvarAssistant.hpp"
+#include "service/assistant/AssistantSetup.hpp"
 
 #include <algorithm>
 
@@ -8,16 +6,24 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QRegularExpression>
-#include <QSettings>
 
 #include "service/TolvarAssistantConstants.hpp"
 #include "service/TolvarAssistantPlatform.hpp"
+#include "service/assistant/AssistantCommands.hpp"
+#include "service/assistant/AssistantPass.hpp"
+#include "service/assistant/AssistantRuns.hpp"
+#include "service/assistant/AssistantSelection.hpp"
+#include "service/assistant/AssistantSettings.hpp"
+#include "service/assistant/AssistantTools.hpp"
 #include <desktop/Terminal.hpp>
 
 using assistant::kClaude;
 using assistant::kCodex;
 using assistant::kConnectionName;
+using PassState = AssistantPass::State;
+using Found = AssistantTools::Found;
 
 namespace {
 const QString kTerminalFailed = QStringLiteral(
@@ -27,10 +33,6 @@ bool isKind(const QString &kind) {
     return kind == kClaude || kind == kCodex;
 }
 
-QString pathKey(const QString &kind) {
-    return QStringLiteral("tolvar/assistant/") + kind + QStringLiteral("Path");
-}
-
 // The characters a tool argument may hold on a terminal's command line.
 bool isSafeArgument(const QString &argument) {
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_.:/=-]+$"));
@@ -38,14 +40,29 @@ bool isSafeArgument(const QString &argument) {
 }
 } // namespace
 
-const TolvarAssistant::Found *TolvarAssistant::foundRecord(const QString &kind) const {
-    for (const Found &record : m_found)
-        if (record.kind == kind)
-            return &record;
-    return nullptr;
+AssistantSetup::AssistantSetup(Parts parts, Pages pages, int quickRecheckMs, QObject *parent)
+    : QObject(parent)
+    , m_parts(parts)
+    , m_pages(std::move(pages))
+    , m_quickRecheckTimer(this) {
+    m_quickRecheckTimer.setObjectName(QStringLiteral("quickRecheckTimer"));
+    m_quickRecheckTimer.setInterval(quickRecheckMs);
+    connect(&m_quickRecheckTimer, &QTimer::timeout, this, &AssistantSetup::quickRecheck);
 }
 
-QString TolvarAssistant::programState(bool found, bool signedIn, bool connected) {
+void AssistantSetup::quickRecheck() {
+    if (--m_recheckCountdown <= 0)
+        m_quickRecheckTimer.stop();
+    if (!m_parts.tools.isChecking() && m_parts.runs.runCount() == 0)
+        m_parts.tools.check();
+}
+
+void AssistantSetup::followCheck(bool waitingForSignIn) {
+    if (m_quickRecheckTimer.isActive() && !waitingForSignIn && m_parts.pass.state() != PassState::Unavailable)
+        m_quickRecheckTimer.stop();
+}
+
+QString AssistantSetup::programState(bool found, bool signedIn, bool connected) {
     if (!found)
         return QStringLiteral("not_installed");
     if (!signedIn)
@@ -54,42 +71,15 @@ QString TolvarAssistant::programState(bool found, bool signedIn, bool connected)
         return QStringLiteral("not_connected");
     return QStringLiteral("ready");
 }
-
-QString TolvarAssistant::commandText(const QString &kind, const QStringList &arguments) {
-    return kind + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
-}
-
-QStringList TolvarAssistant::signInArguments(const QString &kind) {
-    if (kind == kClaude)
-        return {QStringLiteral("auth"), QStringLiteral("login"), QStringLiteral("--claudeai")};
-    return {QStringLiteral("login")};
-}
-
-QStringList TolvarAssistant::connectArguments(const QString &kind) const {
-    if (kind == kClaude)
-        return {QStringLiteral("mcp"),
-                QStringLiteral("add"),
-                QStringLiteral("--transport"),
-                QStringLiteral("http"),
-                QStringLiteral("--scope"),
-                QStringLiteral("user"),
-                kConnectionName,
-                m_toolServerUrl};
-    return {QStringLiteral("mcp"), QStringLiteral("add"), kConnectionName, QStringLiteral("--url"), m_toolServerUrl};
-}
-
-QStringList TolvarAssistant::loginArguments(const QString &name) {
-    return {QStringLiteral("mcp"), QStringLiteral("login"), name};
-}
-
-QVariantMap TolvarAssistant::programRow(const QString &kind) const {
-    const Found *record = foundRecord(kind);
+QVariantMap AssistantSetup::programRow(const QString &kind) const {
+    const Found *record = m_parts.tools.record(kind);
     const bool found = record && !record->path.isEmpty();
     const bool signedIn = found && record->signedIn;
     const bool listed = found && !record->listedName.isEmpty();
     const bool connected = found && !record->connectionName.isEmpty();
     const bool passUsable =
-        m_passState == PassState::Held || (connected && (!m_passRequest || m_passState == PassState::Unavailable));
+        m_parts.pass.state() == PassState::Held ||
+        (connected && (!m_parts.pass.hasRequestFunction() || m_parts.pass.state() == PassState::Unavailable));
     const bool ready = signedIn && passUsable;
     const bool claude = kind == kClaude;
 
@@ -99,7 +89,7 @@ QVariantMap TolvarAssistant::programRow(const QString &kind) const {
     if (!found) {
         status = QStringLiteral("Not installed");
         button = QStringLiteral("Install");
-        stateText = productName(kind) + QStringLiteral(" was not found on this computer");
+        stateText = AssistantSelection::productName(kind) + QStringLiteral(" was not found on this computer");
     } else if (!signedIn) {
         status = QStringLiteral("Not connected");
         button = QStringLiteral("Sign in");
@@ -107,15 +97,16 @@ QVariantMap TolvarAssistant::programRow(const QString &kind) const {
     } else if (!connected) {
         stateText = QStringLiteral("Signed in, not connected to your workspace yet");
     }
-    const QString connectCommand = listed ? commandText(kind, loginArguments(record->listedName))
-                                          : commandText(kind, connectArguments(kind)) + QLatin1Char('\n') +
-                                                commandText(kind, loginArguments(kConnectionName));
+    const QString connectCommand =
+        listed ? AssistantCommands::commandText(kind, AssistantCommands::loginArguments(record->listedName))
+               : AssistantCommands::commandText(kind, m_parts.commands.connectArguments(kind)) + QLatin1Char('\n') +
+                     AssistantCommands::commandText(kind, AssistantCommands::loginArguments(kConnectionName));
 
     return {
         {QStringLiteral("kind"), kind},
-        {QStringLiteral("title"), title(kind)},
-        {QStringLiteral("cliName"), cliName(kind)},
-        {QStringLiteral("product"), productName(kind)},
+        {QStringLiteral("title"), AssistantSelection::title(kind)},
+        {QStringLiteral("cliName"), AssistantSelection::cliName(kind)},
+        {QStringLiteral("product"), AssistantSelection::productName(kind)},
         {QStringLiteral("subscription"),
          claude ? QStringLiteral("Claude subscription") : QStringLiteral("ChatGPT subscription")},
         {QStringLiteral("found"), found},
@@ -128,20 +119,22 @@ QVariantMap TolvarAssistant::programRow(const QString &kind) const {
         {QStringLiteral("ready"), ready},
         {QStringLiteral("status"), status},
         {QStringLiteral("button"), button},
-        {QStringLiteral("needsConnect"), signedIn && m_passState == PassState::Unavailable && !connected},
+        {QStringLiteral("needsConnect"), signedIn && m_parts.pass.state() == PassState::Unavailable && !connected},
         {QStringLiteral("state"), programState(found, signedIn, connected)},
         {QStringLiteral("stateText"), stateText},
         {QStringLiteral("installCommand"),
          assistant::installCommand(assistant::currentTools(), kind,
-                                   claude ? m_claudeInstallScript : m_codexInstallScript)},
-        {QStringLiteral("installUrl"), claude ? m_claudeSetupPage : m_codexSetupPage},
-        {QStringLiteral("signInCommand"), commandText(kind, signInArguments(kind))},
+                                   claude ? m_pages.claudeInstallScript : m_pages.codexInstallScript)},
+        {QStringLiteral("installUrl"), claude ? m_pages.claudeSetupPage : m_pages.codexSetupPage},
+        {QStringLiteral("signInCommand"),
+         AssistantCommands::commandText(kind, AssistantCommands::signInArguments(kind))},
         {QStringLiteral("connectCommand"), connectCommand},
-        {QStringLiteral("inUse"), m_enabled && kind == m_kind && signedIn && passUsable},
+        {QStringLiteral("inUse"),
+         m_parts.settings.enabled() && kind == m_parts.selection.kind() && signedIn && passUsable},
     };
 }
 
-QVariantList TolvarAssistant::programs() const {
+QVariantList AssistantSetup::programs() const {
     QVariantList rows;
     for (const QString &kind : assistant::kKinds)
         rows.append(programRow(kind));
@@ -150,77 +143,82 @@ QVariantList TolvarAssistant::programs() const {
 
 // --- Setup actions ---
 
-bool TolvarAssistant::choosePath(const QString &kind, const QUrl &file) {
+bool AssistantSetup::choosePath(const QString &kind, const QUrl &file) {
     if (!isKind(kind))
         return false;
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-    if (assistant::isProgramName(assistant::currentTools(), kind, QFileInfo(path).fileName()) && isProgramFile(path)) {
-        QSettings().setValue(pathKey(kind), QFileInfo(path).absoluteFilePath());
+    if (assistant::isProgramName(assistant::currentTools(), kind, QFileInfo(path).fileName()) &&
+        AssistantTools::isProgramFile(path)) {
+        AssistantSettings::setPathByHand(kind, QFileInfo(path).absoluteFilePath());
         m_notice.clear();
-        check();
+        m_parts.tools.check();
         return true;
     }
-    m_notice = QStringLiteral("That file is not the ") + productName(kind) +
+    m_notice = QStringLiteral("That file is not the ") + AssistantSelection::productName(kind) +
                QStringLiteral(" program. Choose the file named ") +
                assistant::programFileName(assistant::currentTools(), kind) + QStringLiteral(".");
-    emit changed();
+    emit noticeChanged();
     return false;
 }
 
-void TolvarAssistant::clearPath(const QString &kind) {
+void AssistantSetup::clearPath(const QString &kind) {
     if (!isKind(kind))
         return;
-    QSettings().remove(pathKey(kind));
+    AssistantSettings::clearPathByHand(kind);
     m_notice.clear();
-    check();
+    m_parts.tools.check();
 }
 
-bool TolvarAssistant::openSignIn(const QString &kind) {
+bool AssistantSetup::openSignIn(const QString &kind) {
     if (!isKind(kind))
         return false;
-    return console(kind, {signInArguments(kind)}, false);
+    return console(kind, {AssistantCommands::signInArguments(kind)}, false);
 }
 
-bool TolvarAssistant::openConnect(const QString &kind) {
+bool AssistantSetup::openConnect(const QString &kind) {
     if (!isKind(kind))
         return false;
-    const Found *record = foundRecord(kind);
+    const Found *record = m_parts.tools.record(kind);
     if (record && !record->listedName.isEmpty())
-        return console(kind, {loginArguments(record->listedName)}, false);
-    return console(kind, {connectArguments(kind), loginArguments(kConnectionName)}, false);
+        return console(kind, {AssistantCommands::loginArguments(record->listedName)}, false);
+    return console(kind, {m_parts.commands.connectArguments(kind), AssistantCommands::loginArguments(kConnectionName)},
+                   false);
 }
 
-bool TolvarAssistant::openProgram(const QString &kind) {
+bool AssistantSetup::openProgram(const QString &kind) {
     if (!isKind(kind))
         return false;
-    const Found *record = foundRecord(kind);
+    const Found *record = m_parts.tools.record(kind);
     if (!record || record->path.isEmpty())
         return false;
     if (record->listedName.isEmpty())
-        return console(kind, {connectArguments(kind), loginArguments(kConnectionName)}, true);
+        return console(
+            kind, {m_parts.commands.connectArguments(kind), AssistantCommands::loginArguments(kConnectionName)}, true);
     if (record->connectionName.isEmpty() && isSafeArgument(record->listedName)) {
-        m_notice = QStringLiteral("Opening ") + cliName(kind) + QStringLiteral("…");
-        emit changed();
+        m_notice = QStringLiteral("Opening ") + AssistantSelection::cliName(kind) + QStringLiteral("…");
+        emit noticeChanged();
         const QString listedName = record->listedName;
-        const QPointer<TolvarAssistant> self(this);
-        probe(record->path, {QStringLiteral("mcp"), QStringLiteral("list")}, m_listProbeLimit,
-              [self, kind, listedName](bool ok, int, const QByteArray &output) {
-                  if (!self)
-                      return;
-                  if (ok && !self->connectionNameFromList(kind, QString::fromUtf8(output), true).isEmpty()) {
-                      self->console(kind, {}, true);
-                      if (self->runCount() == 0)
-                          self->check();
-                  } else {
-                      self->console(kind, {loginArguments(listedName)}, true);
-                  }
-              });
+        const QPointer<AssistantSetup> self(this);
+        m_parts.tools.probe(
+            record->path, {QStringLiteral("mcp"), QStringLiteral("list")}, m_parts.tools.listLimit(),
+            [self, kind, listedName](bool ok, int, const QByteArray &output) {
+                if (!self)
+                    return;
+                if (ok &&
+                    !self->m_parts.tools.connectionNameFromList(kind, QString::fromUtf8(output), true).isEmpty()) {
+                    self->console(kind, {}, true);
+                    if (self->m_parts.runs.runCount() == 0)
+                        self->m_parts.tools.check();
+                } else {
+                    self->console(kind, {AssistantCommands::loginArguments(listedName)}, true);
+                }
+            });
         return true;
     }
     return console(kind, {}, true);
 }
 
-void TolvarAssistant::copy(const QString &text) {
+void AssistantSetup::copy(const QString &text) {
     // A process without a graphical application has no clipboard.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
@@ -228,7 +226,7 @@ void TolvarAssistant::copy(const QString &text) {
         clipboard->setText(text, QClipboard::Clipboard);
 }
 
-QString TolvarAssistant::terminalArguments(const QString &path, const QList<QStringList> &commands, bool openProgram) {
+QString AssistantSetup::terminalArguments(const QString &path, const QList<QStringList> &commands, bool openProgram) {
     static const QRegularExpression unsafePath(QStringLiteral("[\"%^!&|<>\\r\\n]"));
     if (path.isEmpty() || unsafePath.match(path).hasMatch())
         return {};
@@ -246,12 +244,12 @@ QString TolvarAssistant::terminalArguments(const QString &path, const QList<QStr
     return QStringLiteral("/k \"") + pieces.join(QStringLiteral(" & ")) + QLatin1Char('"');
 }
 
-bool TolvarAssistant::console(const QString &kind, const QList<QStringList> &commands, bool openProgram) {
-    const Found *record = foundRecord(kind);
+bool AssistantSetup::console(const QString &kind, const QList<QStringList> &commands, bool openProgram) {
+    const Found *record = m_parts.tools.record(kind);
     const QString path = record ? record->path : QString();
     // On Windows the interpreter's line decides what may run; elsewhere the commands run as argument vectors in a
     // terminal window, and only their arguments are checked.
-    bool allowed = record && isProgramFile(path) && (openProgram || !commands.isEmpty()) &&
+    bool allowed = record && AssistantTools::isProgramFile(path) && (openProgram || !commands.isEmpty()) &&
                    std::all_of(commands.cbegin(), commands.cend(), [](const QStringList &command) {
                        return !command.isEmpty() && std::all_of(command.cbegin(), command.cend(), isSafeArgument);
                    });
@@ -264,18 +262,18 @@ bool TolvarAssistant::console(const QString &kind, const QList<QStringList> &com
             steps.append(QStringList{path} + command);
         if (openProgram)
             steps.append(QStringList{path});
-        started = desktop::Terminal::open(steps, runFolder(), runEnvironment());
+        started = desktop::Terminal::open(steps, AssistantCommands::runFolder(), AssistantCommands::runEnvironment());
     }
     if (!started)
         m_notice = kTerminalFailed;
     else if (openProgram && commands.isEmpty())
-        m_notice = cliName(kind) + QStringLiteral(" was opened in its own window.");
+        m_notice = AssistantSelection::cliName(kind) + QStringLiteral(" was opened in its own window.");
     else
         m_notice = QStringLiteral("A terminal window was opened. Finish the steps there; this page follows along.");
     if (started && !commands.isEmpty()) {
         m_recheckCountdown = 16;
         m_quickRecheckTimer.start();
     }
-    emit changed();
+    emit noticeChanged();
     return started;
 }

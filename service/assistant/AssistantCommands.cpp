@@ -1,14 +1,17 @@
-#include "service/TolvarAssistant.hpp"
+#include "service/assistant/AssistantCommands.hpp"
 
 #include <QDir>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include "framework/file/Paths.hpp"
 #include "service/TolvarAssistantConstants.hpp"
+#include "service/assistant/AssistantSelection.hpp"
+#include "service/assistant/AssistantSettings.hpp"
 
 using assistant::kClaude;
-using assistant::kDefaultModel;
+using assistant::kConnectionName;
 using assistant::kPassVariable;
 
 namespace {
@@ -36,28 +39,58 @@ QStringList claudeToolRules(const QString &allowedPrefix) {
 }
 } // namespace
 
-QString TolvarAssistant::modelArgument() const {
-    if (m_model == kDefaultModel || m_model == m_rejectedModel || m_kind != kClaude)
-        return {};
-    return m_model;
+AssistantCommands::AssistantCommands(const QString &toolServerUrl, const AssistantSettings &settings,
+                                     const AssistantSelection &selection)
+    : m_toolServerUrl(toolServerUrl)
+    , m_settings(settings)
+    , m_selection(selection) {}
+
+QString AssistantCommands::modelArgument() const {
+    return m_settings.modelArgument(m_selection.kind());
 }
 
-QStringList TolvarAssistant::withModel(QStringList arguments) const {
+QStringList AssistantCommands::connectArguments(const QString &kind) const {
+    if (kind == kClaude)
+        return {QStringLiteral("mcp"),
+                QStringLiteral("add"),
+                QStringLiteral("--transport"),
+                QStringLiteral("http"),
+                QStringLiteral("--scope"),
+                QStringLiteral("user"),
+                kConnectionName,
+                m_toolServerUrl};
+    return {QStringLiteral("mcp"), QStringLiteral("add"), kConnectionName, QStringLiteral("--url"), m_toolServerUrl};
+}
+
+QStringList AssistantCommands::signInArguments(const QString &kind) {
+    if (kind == kClaude)
+        return {QStringLiteral("auth"), QStringLiteral("login"), QStringLiteral("--claudeai")};
+    return {QStringLiteral("login")};
+}
+
+QStringList AssistantCommands::loginArguments(const QString &name) {
+    return {QStringLiteral("mcp"), QStringLiteral("login"), name};
+}
+
+QString AssistantCommands::commandText(const QString &kind, const QStringList &arguments) {
+    return kind + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
+}
+QStringList AssistantCommands::withModel(QStringList arguments) const {
     const QString model = modelArgument();
     if (!model.isEmpty())
         arguments << QStringLiteral("--model") << model;
     return arguments;
 }
 
-QStringList TolvarAssistant::claudeArguments(const QString &listenerId) const {
-    return withModel(
-        QStringList{QStringLiteral("-p"), claudeInstructions(m_connectionName) + listenerSentence(listenerId)} +
-        claudeToolRules(mcpToolPrefix(m_connectionName)) +
-        QStringList{QStringLiteral("--output-format"), QStringLiteral("json"),
-                    QStringLiteral("--no-session-persistence")});
+QStringList AssistantCommands::claudeArguments(const QString &listenerId) const {
+    return withModel(QStringList{QStringLiteral("-p"),
+                                 claudeInstructions(m_selection.connectionName()) + listenerSentence(listenerId)} +
+                     claudeToolRules(mcpToolPrefix(m_selection.connectionName())) +
+                     QStringList{QStringLiteral("--output-format"), QStringLiteral("json"),
+                                 QStringLiteral("--no-session-persistence")});
 }
 
-QStringList TolvarAssistant::claudePassArguments(const QString &url, const QString &listenerId) const {
+QStringList AssistantCommands::claudePassArguments(const QString &url, const QString &listenerId) const {
     return withModel(
         QStringList{QStringLiteral("-p"), claudeInstructions(kPassConnection) + listenerSentence(listenerId),
                     QStringLiteral("--strict-mcp-config"), QStringLiteral("--mcp-config"), mcpConfigJson(url)} +
@@ -66,7 +99,7 @@ QStringList TolvarAssistant::claudePassArguments(const QString &url, const QStri
                     QStringLiteral("--no-session-persistence")});
 }
 
-QStringList TolvarAssistant::claudeStreamArguments(const QString &url) const {
+QStringList AssistantCommands::claudeStreamArguments(const QString &url) const {
     return withModel(
         QStringList{QStringLiteral("-p"), QStringLiteral("--input-format"), QStringLiteral("stream-json"),
                     QStringLiteral("--output-format"), QStringLiteral("stream-json"), QStringLiteral("--verbose"),
@@ -74,7 +107,7 @@ QStringList TolvarAssistant::claudeStreamArguments(const QString &url) const {
         claudeToolRules(mcpToolPrefix(kPassConnection)) + QStringList{QStringLiteral("--no-session-persistence")});
 }
 
-QStringList TolvarAssistant::codexArguments(const QString &listenerId) const {
+QStringList AssistantCommands::codexArguments(const QString &listenerId) const {
     QStringList arguments{QStringLiteral("exec"),
                           QStringLiteral("--skip-git-repo-check"),
                           QStringLiteral("--ephemeral"),
@@ -83,14 +116,15 @@ QStringList TolvarAssistant::codexArguments(const QString &listenerId) const {
                           QStringLiteral("-C"),
                           runFolder()};
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    if (plainName.match(m_connectionName).hasMatch())
+    if (plainName.match(m_selection.connectionName()).hasMatch())
         arguments << QStringLiteral("-c")
-                  << codexSetting(m_connectionName, ".default_tools_approval_mode=", QStringLiteral("approve"));
-    arguments << codexInstructions(m_connectionName) + listenerSentence(listenerId);
+                  << codexSetting(m_selection.connectionName(),
+                                  ".default_tools_approval_mode=", QStringLiteral("approve"));
+    arguments << codexInstructions(m_selection.connectionName()) + listenerSentence(listenerId);
     return arguments;
 }
 
-QStringList TolvarAssistant::codexPassArguments(const QString &url, const QString &listenerId) const {
+QStringList AssistantCommands::codexPassArguments(const QString &url, const QString &listenerId) const {
     return {QStringLiteral("exec"),
             QStringLiteral("--skip-git-repo-check"),
             QStringLiteral("--ephemeral"),
@@ -107,12 +141,12 @@ QStringList TolvarAssistant::codexPassArguments(const QString &url, const QStrin
             codexInstructions(kPassConnection) + listenerSentence(listenerId)};
 }
 
-QString TolvarAssistant::mcpToolPrefix(const QString &connection) {
+QString AssistantCommands::mcpToolPrefix(const QString &connection) {
     static const QRegularExpression outside(QStringLiteral("[^A-Za-z0-9_-]"));
     return QStringLiteral("mcp__") + QString(connection).replace(outside, QStringLiteral("_"));
 }
 
-QString TolvarAssistant::mcpConfigJson(const QString &url) {
+QString AssistantCommands::mcpConfigJson(const QString &url) {
     const QJsonObject server{
         {QStringLiteral("type"), QStringLiteral("http")},
         {QStringLiteral("url"), url},
@@ -122,7 +156,7 @@ QString TolvarAssistant::mcpConfigJson(const QString &url) {
     return QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact));
 }
 
-QString TolvarAssistant::workerInstructions(const QString &take, const QString &reply, const QString &rule) {
+QString AssistantCommands::workerInstructions(const QString &take, const QString &reply, const QString &rule) {
     return QStringLiteral("The Tolvar desktop app started you because the account owner sent a message in the Tolvar "
                           "app chat. Nobody reads what you write here, so never ask a question here. ") +
            rule + QStringLiteral(" Call the tool ") + take +
@@ -134,7 +168,7 @@ QString TolvarAssistant::workerInstructions(const QString &take, const QString &
                "end. If a Tolvar tool is refused or missing, say so in your reply to the owner and carry on.");
 }
 
-QString TolvarAssistant::claudeInstructions(const QString &connection) {
+QString AssistantCommands::claudeInstructions(const QString &connection) {
     const QString prefix = mcpToolPrefix(connection) + QStringLiteral("__");
     return workerInstructions(prefix + QStringLiteral("crm-app-chat-take"),
                               prefix + QStringLiteral("crm-app-chat-reply"),
@@ -143,7 +177,7 @@ QString TolvarAssistant::claudeInstructions(const QString &connection) {
                                                  "same names."));
 }
 
-QString TolvarAssistant::codexInstructions(const QString &connection) {
+QString AssistantCommands::codexInstructions(const QString &connection) {
     return workerInstructions(QStringLiteral("crm-app-chat-take of the connection named ") + connection,
                               QStringLiteral("crm-app-chat-reply of that same connection"),
                               QStringLiteral("Use only the tools of the connection named ") + connection +
@@ -151,7 +185,7 @@ QString TolvarAssistant::codexInstructions(const QString &connection) {
                                                  "same names."));
 }
 
-QString TolvarAssistant::listenerSentence(const QString &listenerId) {
+QString AssistantCommands::listenerSentence(const QString &listenerId) {
     if (listenerId.isEmpty())
         return {};
     return QStringLiteral(" This worker's listenerId is ") + listenerId +
@@ -160,7 +194,7 @@ QString TolvarAssistant::listenerSentence(const QString &listenerId) {
                           "listener. If an attempt is stopped or gone, stop its work and take the next message.");
 }
 
-QString TolvarAssistant::streamUserMessage(const QString &listenerId) {
+QString AssistantCommands::streamUserMessage(const QString &listenerId) {
     const QJsonObject message{
         {QStringLiteral("type"), QStringLiteral("user")},
         {QStringLiteral("message"),
@@ -169,14 +203,14 @@ QString TolvarAssistant::streamUserMessage(const QString &listenerId) {
     return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
 }
 
-QProcessEnvironment TolvarAssistant::runEnvironment() {
+QProcessEnvironment AssistantCommands::runEnvironment() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString &name : kSecretVariables)
         environment.remove(name);
     return environment;
 }
 
-QString TolvarAssistant::runFolder() {
+QString AssistantCommands::runFolder() {
     const QString folder = QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("assistant-run"));
     QDir().mkpath(folder);
     return folder;

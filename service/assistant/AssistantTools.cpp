@@ -1,33 +1,37 @@
-#include "service/TolvarAssistant.hpp"
+#include "service/assistant/AssistantTools.hpp"
 
 #include <algorithm>
+#include <memory>
 
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QUrl>
+#include <QTimer>
 
 #include "service/TolvarAssistantConstants.hpp"
 #include "service/TolvarAssistantPlatform.hpp"
+#include "service/assistant/AssistantCommands.hpp"
+#include "service/assistant/AssistantSettings.hpp"
 
 using assistant::kClaude;
-using assistant::kCodex;
 
-void TolvarAssistant::check() {
-    ++m_checkGeneration;
+AssistantTools::AssistantTools(const QString &toolServerHost, Limits limits, QObject *parent)
+    : QObject(parent)
+    , m_toolServerHost(toolServerHost)
+    , m_limits(limits) {}
+
+void AssistantTools::check() {
+    ++m_generation;
     m_checking = true;
-    emit changed();
-    checkNext(assistant::kKinds, {}, m_checkGeneration);
+    emit checkStarted();
+    checkNext(assistant::kKinds, {}, m_generation);
 }
 
-void TolvarAssistant::checkNext(QStringList kinds, QList<Found> records, int generation) {
-    if (generation != m_checkGeneration)
+void AssistantTools::checkNext(QStringList kinds, QList<Found> records, int generation) {
+    if (generation != m_generation)
         return;
     if (kinds.isEmpty()) {
         settle(records);
@@ -44,11 +48,11 @@ void TolvarAssistant::checkNext(QStringList kinds, QList<Found> records, int gen
         return;
     }
 
-    const QPointer<TolvarAssistant> self(this);
-    const auto current = [self, generation] { return self && generation == self->m_checkGeneration; };
+    const QPointer<AssistantTools> self(this);
+    const auto current = [self, generation] { return self && generation == self->m_generation; };
     const QString program = record.path;
     const bool claude = record.kind == kClaude;
-    probe(program, {QStringLiteral("--version")}, m_versionProbeLimit,
+    probe(program, {QStringLiteral("--version")}, m_limits.version,
           [=, this](bool ok, int, const QByteArray &output) mutable {
               if (!current())
                   return;
@@ -57,13 +61,13 @@ void TolvarAssistant::checkNext(QStringList kinds, QList<Found> records, int gen
                   record.version = versionPattern.match(QString::fromUtf8(output)).captured(0);
               const QStringList signInProbe = claude ? QStringList{QStringLiteral("auth"), QStringLiteral("status")}
                                                      : QStringList{QStringLiteral("login"), QStringLiteral("status")};
-              probe(program, signInProbe, m_signInProbeLimit,
+              probe(program, signInProbe, m_limits.signIn,
                     [=, this](bool ok, int exitCode, const QByteArray &output) mutable {
                         if (!current())
                             return;
                         record.signedIn = ok && (claude ? claudeSignedIn(output, exitCode)
                                                         : codexSignedIn(QString::fromUtf8(output)));
-                        probe(program, {QStringLiteral("mcp"), QStringLiteral("list")}, m_listProbeLimit,
+                        probe(program, {QStringLiteral("mcp"), QStringLiteral("list")}, m_limits.list,
                               [=, this](bool ok, int, const QByteArray &output) mutable {
                                   if (!current())
                                       return;
@@ -79,13 +83,12 @@ void TolvarAssistant::checkNext(QStringList kinds, QList<Found> records, int gen
           });
 }
 
-void TolvarAssistant::probe(const QString &program, const QStringList &arguments, int limit,
-                            std::function<void(bool ok, int exitCode, const QByteArray &output)> done) {
+void AssistantTools::probe(const QString &program, const QStringList &arguments, int limit, ProbeDone done) {
     auto *process = new QProcess(this);
     process->setProgram(program);
     process->setArguments(arguments);
-    process->setWorkingDirectory(runFolder());
-    process->setProcessEnvironment(runEnvironment());
+    process->setWorkingDirectory(AssistantCommands::runFolder());
+    process->setProcessEnvironment(AssistantCommands::runEnvironment());
     auto completed = std::make_shared<bool>(false);
     const auto complete = [process, completed, done](bool ok, int exitCode) {
         if (*completed)
@@ -111,46 +114,41 @@ void TolvarAssistant::probe(const QString &program, const QStringList &arguments
     process->closeWriteChannel();
 }
 
-void TolvarAssistant::settle(const QList<Found> &records) {
+void AssistantTools::settle(const QList<Found> &records) {
     m_found = records;
     m_checking = false;
     m_checked = true;
-    selectTool();
     const bool signedInTool = std::any_of(records.cbegin(), records.cend(), [](const Found &record) {
         return !record.path.isEmpty() && record.signedIn;
     });
-    if (m_enabled && m_online && m_passState == PassState::None && signedInTool)
-        requestPass([](bool) {});
-    if (m_quickRecheckTimer.isActive()) {
-        const bool waitingForSignIn = std::any_of(records.cbegin(), records.cend(), [](const Found &record) {
-            return !record.path.isEmpty() && !record.signedIn;
-        });
-        if (!waitingForSignIn && m_passState != PassState::Unavailable)
-            m_quickRecheckTimer.stop();
-    }
-    emit changed();
+    const bool waitingForSignIn = std::any_of(records.cbegin(), records.cend(), [](const Found &record) {
+        return !record.path.isEmpty() && !record.signedIn;
+    });
+    emit checked(signedInTool, waitingForSignIn);
 }
 
-QString TolvarAssistant::pathByHand(const QString &kind) const {
-    const QString path =
-        QSettings().value(QStringLiteral("tolvar/assistant/") + kind + QStringLiteral("Path")).toString();
+const AssistantTools::Found *AssistantTools::record(const QString &kind) const {
+    for (const Found &record : m_found)
+        if (record.kind == kind)
+            return &record;
+    return nullptr;
+}
+
+QString AssistantTools::pathByHand(const QString &kind) {
+    const QString path = AssistantSettings::pathByHand(kind);
     return isProgramFile(path) ? path : QString();
 }
 
-QStringList TolvarAssistant::candidatePaths(const QString &kind) const {
+QStringList AssistantTools::candidatePaths(const QString &kind) {
     return assistant::candidatePaths(assistant::currentTools(), kind, QDir::homePath(),
                                      QProcessEnvironment::systemEnvironment());
 }
 
-QString TolvarAssistant::newest(const QString &folder, const QString &name, int depth) {
-    return assistant::newestFile(folder, name, depth);
-}
-
-bool TolvarAssistant::isProgramFile(const QString &path) {
+bool AssistantTools::isProgramFile(const QString &path) {
     return assistant::isProgramFile(assistant::currentTools(), path);
 }
 
-bool TolvarAssistant::claudeSignedIn(const QByteArray &output, int exitCode) {
+bool AssistantTools::claudeSignedIn(const QByteArray &output, int exitCode) {
     const qsizetype first = output.indexOf('{');
     const qsizetype last = output.lastIndexOf('}');
     if (first < 0 || last < 0 || first > last)
@@ -168,13 +166,13 @@ bool TolvarAssistant::claudeSignedIn(const QByteArray &output, int exitCode) {
     return !method.isEmpty() && exitCode == 0;
 }
 
-bool TolvarAssistant::codexSignedIn(const QString &output) {
+bool AssistantTools::codexSignedIn(const QString &output) {
     return output.contains(QStringLiteral("Logged in"), Qt::CaseInsensitive) &&
            !output.contains(QStringLiteral("Not logged in"), Qt::CaseInsensitive) &&
            !output.contains(QStringLiteral("API key"), Qt::CaseInsensitive);
 }
 
-QString TolvarAssistant::connectionNameFromList(const QString &kind, const QString &text, bool connectedOnly) const {
+QString AssistantTools::connectionNameFromList(const QString &kind, const QString &text, bool connectedOnly) const {
     const QString mark = QStringLiteral("://") + m_toolServerHost + QLatin1Char('/');
     const QString separator = QStringLiteral(": http");
     static const QRegularExpression whitespace(QStringLiteral("\\s+"));
@@ -204,14 +202,4 @@ QString TolvarAssistant::connectionNameFromList(const QString &kind, const QStri
             return name;
     }
     return {};
-}
-
-bool TolvarAssistant::isToolServerUrl(const QString &text) const {
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QStringLiteral("https") || !url.userInfo().isEmpty() || url.port() != -1 ||
-        url.path(QUrl::FullyDecoded) != QStringLiteral("/mcp") || url.hasQuery() || url.hasFragment())
-        return false;
-    const QRegularExpression host(
-        QStringLiteral("^mcp\\.([a-z0-9-]+\\.)?%1$").arg(QRegularExpression::escape(m_domain)));
-    return host.match(url.host(QUrl::FullyDecoded)).hasMatch();
 }
