@@ -21,13 +21,19 @@
 #include "framework/base/AbstractObject.hpp"
 #include "framework/list/KeyedRowModel.hpp"
 #include "framework/list/PublishedList.hpp"
+#include "service/JsonIdText.hpp"
 #include "service/LoginCodeCountdown.hpp"
 #include "service/TolvarServiceConfig.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionRefresh.hpp"
+#include "service/account/AccountSession.hpp"
+#include "service/account/BusinessHttp.hpp"
+#include "service/account/CrmSession.hpp"
+#include "service/account/SipLine.hpp"
 #include "service/messaging/ChatRpc.hpp"
+#include "service/messaging/ChatSocket.hpp"
 #include "service/messaging/MessageMarks.hpp"
 #include "service/messaging/MessageTemplates.hpp"
 #include "service/messaging/SmsMessageCache.hpp"
@@ -37,6 +43,7 @@
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
 #include "service/messaging/attachments/AttachmentDownloads.hpp"
 #include "service/messaging/attachments/AttachmentUploads.hpp"
+#include "service/owned/OwnedServices.hpp"
 
 class QJsonArray;
 class QJsonValue;
@@ -58,18 +65,18 @@ class TolvarService : public QObject, public AbstractObject {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(TolvarService)
     Q_PROPERTY(QObject *conversationBatch READ getConversationBatch CONSTANT)
-    Q_PROPERTY(bool busy MEMBER m_busy NOTIFY changed)
-    Q_PROPERTY(bool signedIn MEMBER m_signedIn NOTIFY changed)
+    Q_PROPERTY(bool busy READ isBusy WRITE setBusy NOTIFY changed)
+    Q_PROPERTY(bool signedIn READ isSignedIn WRITE setSignedIn NOTIFY changed)
     Q_PROPERTY(bool connected READ isConnected NOTIFY changed)
-    Q_PROPERTY(QString error MEMBER m_error NOTIFY changed)
-    Q_PROPERTY(QString sessionNotice MEMBER m_sessionNotice NOTIFY changed)
-    Q_PROPERTY(QString loginCodeEmail MEMBER m_loginCodeEmail NOTIFY changed)
+    Q_PROPERTY(QString error READ getError WRITE setError NOTIFY changed)
+    Q_PROPERTY(QString sessionNotice READ getSessionNotice WRITE setSessionNotice NOTIFY changed)
+    Q_PROPERTY(QString loginCodeEmail READ getLoginCodeEmail WRITE setLoginCodeEmail NOTIFY changed)
     Q_PROPERTY(int loginCodeResendSeconds READ getLoginCodeResendSeconds NOTIFY loginCodeCountdownChanged)
-    Q_PROPERTY(QString displayName MEMBER m_displayName NOTIFY changed)
-    Q_PROPERTY(QString activeNumber MEMBER m_activeNumber NOTIFY changed)
-    Q_PROPERTY(QString lineIdentity MEMBER m_lineIdentity NOTIFY changed)
-    Q_PROPERTY(QString callStatus MEMBER m_callStatus NOTIFY changed)
-    Q_PROPERTY(QString currentUserId MEMBER m_currentUserId NOTIFY changed)
+    Q_PROPERTY(QString displayName READ getDisplayName WRITE setDisplayName NOTIFY changed)
+    Q_PROPERTY(QString activeNumber READ getActiveNumber WRITE setActiveNumber NOTIFY changed)
+    Q_PROPERTY(QString lineIdentity READ getLineIdentity WRITE setLineIdentity NOTIFY changed)
+    Q_PROPERTY(QString callStatus READ getCallStatus WRITE setCallStatus NOTIFY changed)
+    Q_PROPERTY(QString currentUserId READ getCurrentUserId WRITE setCurrentUserId NOTIFY changed)
     Q_PROPERTY(bool activeSms MEMBER m_activeSms NOTIFY changed)
     Q_PROPERTY(QVariantList users READ getUsers NOTIFY usersChanged)
     Q_PROPERTY(bool creatingGroup READ isCreatingGroup WRITE setCreatingGroup NOTIFY changed)
@@ -115,7 +122,7 @@ class TolvarService : public QObject, public AbstractObject {
 
 public:
     // Completion of one HTTPS request: the HTTP status (0 without an answer) and the raw reply bytes.
-    using HttpCompletion = std::function<void(int status, const QByteArray &body)>;
+    using HttpCompletion = BusinessHttp::Completion;
 
     explicit TolvarService(QObject *parent = nullptr);
     TolvarService(const TolvarServiceConfig &config, QObject *parent);
@@ -126,119 +133,168 @@ public:
     static TolvarService *create(QQmlEngine *engine, QJSEngine *scriptEngine);
 
     [[nodiscard]] const TolvarServiceConfig &config() const { return m_config; }
-    [[nodiscard]] QString deviceId() const { return m_deviceId; }
+    [[nodiscard]] QString deviceId() const { return m_account.deviceId(); }
 
-    // --- HTTPS layer (TolvarServiceHttp.cpp) ---
-    // Whether a URL may be contacted: the maker's domain or below it, the scheme given, no user
-    // information, port 443 or none.
-    [[nodiscard]] bool isTolvarHost(const QUrl &url, const QString &scheme) const;
-    // One JSON request to a maker's host. A refused URL completes with (0, empty) before returning.
-    // `method` is empty, "PUT", "PATCH" or "DELETE"; `timeoutMs` is an inactivity limit.
+    // --- HTTPS layer (kept by BusinessHttp) ---
+    [[nodiscard]] bool isTolvarHost(const QUrl &url, const QString &scheme) const {
+        return m_http.isTolvarHost(url, scheme);
+    }
     void httpJson(const QUrl &url, const QJsonObject &body, bool post, const QString &bearer, HttpCompletion done,
-                  const QByteArray &method, int timeoutMs);
-    [[nodiscard]] QNetworkAccessManager *networkAccessManager() { return &m_network; }
-    // Drops the completions of every request sent so far, and a SIP line set-up still under way.
-    void advanceRequestGeneration() { ++*m_requestGeneration; }
-    // Aborts every running reply except the last words of a sign-out (live chat's "away", the pass end).
-    void abortRunningRequests();
+                  const QByteArray &method, int timeoutMs) {
+        m_http.request(url, body, post, bearer, std::move(done), method, timeoutMs);
+    }
+    [[nodiscard]] QNetworkAccessManager *networkAccessManager() { return m_http.network(); }
+    void advanceRequestGeneration() { m_http.advanceGeneration(); }
+    void abortRunningRequests() { m_http.abortRunning(); }
 
-    // --- CRM requests (TolvarServiceCrm.cpp) ---
-    // A CRM request with the session's bearer; with `retry`, a 401 is repeated once, after one shared
-    // token refresh when the refused token is still the session's.
+    // --- CRM requests (kept by CrmSession) ---
     void crmRequest(const QUrl &url, const QJsonObject &body, bool post, HttpCompletion done, bool retry, int timeoutMs,
-                    const QByteArray &method);
-    // GET of one resource below the CRM base; ok only for a 2xx answer whose "success" is true.
-    void api(const QString &path, std::function<void(bool ok, const QJsonValue &data)> done, bool retry);
-    void refreshAccessToken(ZarnithSessionRefresh::Completion done);
+                    const QByteArray &method) {
+        m_crm.request(url, body, post, std::move(done), retry, timeoutMs, method);
+    }
+    void api(const QString &path, CrmSession::ApiCompletion done, bool retry) {
+        m_crm.api(path, std::move(done), retry);
+    }
+    void refreshAccessToken(ZarnithSessionRefresh::Completion done) { m_crm.refreshAccessToken(std::move(done)); }
 
-    // --- Sign-in (TolvarServiceSignIn.cpp) ---
-    // Checks a sign-in answer, keeps it as the session and downloads the phone provisioning.
-    void completeLogin(const QByteArray &bytes);
-    [[nodiscard]] static QString passwordSignInError(int status);
-    [[nodiscard]] static QString codeSignInError(int status, const QByteArray &body);
-    [[nodiscard]] bool isLoginCodeCountdownRunning() const { return m_countdown.isRunning(); }
+    // --- Sign-in and the saved session (kept by AccountSession) ---
+    void completeLogin(const QByteArray &bytes) { m_account.completeLogin(bytes); }
+    [[nodiscard]] static QString passwordSignInError(int status) { return AccountSession::passwordSignInError(status); }
+    [[nodiscard]] static QString codeSignInError(int status, const QByteArray &body) {
+        return AccountSession::codeSignInError(status, body);
+    }
+    [[nodiscard]] bool isLoginCodeCountdownRunning() const { return m_account.countdown().isRunning(); }
+    // Written like members: announced when the value changes.
+    [[nodiscard]] bool isBusy() const { return m_account.isBusy(); }
+    void setBusy(bool value) {
+        if (m_account.setBusy(value))
+            emit changed();
+    }
+    [[nodiscard]] bool isSignedIn() const { return m_account.isSignedIn(); }
+    void setSignedIn(bool value) {
+        if (m_account.setSignedIn(value))
+            emit changed();
+    }
+    [[nodiscard]] QString getError() const { return m_account.error(); }
+    void setError(const QString &value) {
+        if (m_account.setError(value))
+            emit changed();
+    }
+    [[nodiscard]] QString getSessionNotice() const { return m_account.sessionNotice(); }
+    void setSessionNotice(const QString &value) {
+        if (m_account.setSessionNotice(value))
+            emit changed();
+    }
+    [[nodiscard]] QString getLoginCodeEmail() const { return m_account.loginCodeEmail(); }
+    void setLoginCodeEmail(const QString &value) {
+        if (m_account.setLoginCodeEmail(value))
+            emit changed();
+    }
+    [[nodiscard]] QString getDisplayName() const { return m_account.displayName(); }
+    void setDisplayName(const QString &value) {
+        if (m_account.setDisplayName(value))
+            emit changed();
+    }
 
-    // --- SIP provisioning (TolvarServiceProvisioning.cpp) ---
-    // Section name to entry name to text.
-    using ProvisioningSections = QHash<QString, QHash<QString, QString>>;
-    [[nodiscard]] static ProvisioningSections parseProvisioning(const QByteArray &document, bool *ok);
-    void importProvisioning(const QByteArray &document);
+    // --- SIP provisioning (kept by SipLine) ---
+    using ProvisioningSections = SipLine::Sections;
+    [[nodiscard]] static ProvisioningSections parseProvisioning(const QByteArray &document, bool *ok) {
+        return SipLine::parse(document, ok);
+    }
+    void importProvisioning(const QByteArray &document) { m_line.import(document); }
     void installSipAccount(const QString &identity, const QString &username, const QString &domain,
-                           const QString &realm, const QString &ha1);
+                           const QString &realm, const QString &ha1) {
+        m_line.install(identity, username, domain, realm, ha1);
+    }
     // Provisions the line of a saved session again through the CRM, retrying after passing failures.
-    void restoreProvisioning();
-    // Removes the line of that bare identity, with its credentials, on the library thread.
-    void removeSipAccount(const QString &identity);
-    [[nodiscard]] static QString lineStatusText(int registrationState);
-    [[nodiscard]] bool isProvisioningRetryScheduled() const { return m_provisioningRetryTimer.isActive(); }
+    void restoreProvisioning() { m_account.restoreProvisioning(); }
+    static void removeSipAccount(const QString &identity) { SipLine::remove(identity); }
+    [[nodiscard]] static QString lineStatusText(int registrationState) {
+        return SipLine::statusText(registrationState);
+    }
+    [[nodiscard]] bool isProvisioningRetryScheduled() const { return m_line.isRetryScheduled(); }
+    [[nodiscard]] QString getActiveNumber() const { return m_line.activeNumber(); }
+    [[nodiscard]] QString getLineIdentity() const { return m_line.identity(); }
+    [[nodiscard]] QString getCallStatus() const { return m_line.callStatus(); }
+    // Written like a member: announced when the value changes.
+    void setActiveNumber(const QString &number) {
+        if (m_line.setActiveNumber(number))
+            emit changed();
+    }
+    void setLineIdentity(const QString &identity) {
+        if (m_line.setIdentity(identity))
+            emit changed();
+    }
+    void setCallStatus(const QString &status) {
+        if (m_line.setCallStatus(status))
+            emit changed();
+    }
 
     // --- Session (TolvarServiceSession.cpp) ---
-    [[nodiscard]] const QJsonObject &session() const { return m_session; }
+    [[nodiscard]] const QJsonObject &session() const { return m_crm.session(); }
     // Takes a saved session as the signed-out service's own, to be restored.
-    void setSession(const QJsonObject &session) { m_session = session; }
+    void setSession(const QJsonObject &session) { m_crm.setSession(session); }
     // Resets the service at sign-out and before every new sign-in.
     void signOutCleanup(bool beforeSignIn);
     // Writes the session file when the sign-in is remembered.
-    void saveSession();
+    void saveSession() { m_account.saveSession(); }
     // Restores the saved session unless its marker forbids it; runs once the VoIP core has started.
-    void restoreSession();
-    [[nodiscard]] bool isSignInRemembered() const { return m_remember; }
+    void restoreSession() { m_account.restoreSession(); }
+    [[nodiscard]] bool isSignInRemembered() const { return m_account.isRemembered(); }
     // The secure store of small secrets, owned by the service.
     [[nodiscard]] ZarnithSessionStore *secureStore() const { return m_store; }
 
-    // --- Contexts of the owned services (TolvarServiceContexts.cpp) ---
-    // Hands the social inbox and live chat their scope, folder and transport; empty ones when signed out.
+    // --- Contexts of the owned services (kept by OwnedServices) ---
+    // Out of line: connected to `changed`, and disconnected by address.
     void syncSocialContext();
-    // Hands the supervisor its API base, identity, owner flag, transport and secure-store functions, and
-    // asks once per sign-in for the profile when the session names no role.
     void syncSupervisorContext();
-    // SHA-256, in lower-case hex, of the compact JSON of the session's "crm" and "user" and the line.
-    [[nodiscard]] QString socialScope() const;
-    // "base_url" of the session's "crm", or "api_base_url" when that is empty.
-    [[nodiscard]] QUrl portalAddress() const;
-    // Fresh callables over this service's server access; they do nothing once it is gone.
-    [[nodiscard]] ChannelTransport liveChatTransport();
-    [[nodiscard]] ChannelTransport socialTransport();
-    [[nodiscard]] SupervisorTransport supervisorTransport();
-    [[nodiscard]] SecureReadFunction secureReadFunction();
-    [[nodiscard]] SecureWriteFunction secureWriteFunction();
-    // The voice stream's ticket for the client's owner; with `retry`, a 401 is repeated once after a refresh.
-    void supervisorVoiceTicket(const QJsonObject &body, VoiceTicketCompletion done, bool retry);
-    // The local AI runner's listening pass, its end and its listeners' heartbeats.
-    void requestAssistantPass(PassCompletion done);
-    void endAssistantPass();
-    void sendListenerHeartbeat(const QString &listenerId, bool active);
+    [[nodiscard]] QString socialScope() const { return m_owned.socialScope(); }
+    [[nodiscard]] QUrl portalAddress() const { return m_owned.portalAddress(); }
+    [[nodiscard]] ChannelTransport liveChatTransport() { return m_owned.liveChatTransport(); }
+    [[nodiscard]] ChannelTransport socialTransport() { return m_owned.socialTransport(); }
+    [[nodiscard]] SupervisorTransport supervisorTransport() { return m_owned.supervisorTransport(); }
+    [[nodiscard]] SecureReadFunction secureReadFunction() { return m_owned.secureReadFunction(); }
+    [[nodiscard]] SecureWriteFunction secureWriteFunction() { return m_owned.secureWriteFunction(); }
+    void supervisorVoiceTicket(const QJsonObject &body, VoiceTicketCompletion done, bool retry) {
+        m_owned.supervisorVoiceTicket(body, std::move(done), retry);
+    }
+    void requestAssistantPass(PassCompletion done) { m_owned.requestAssistantPass(std::move(done)); }
+    void endAssistantPass() { m_owned.endAssistantPass(); }
+    void sendListenerHeartbeat(const QString &listenerId, bool active) {
+        m_owned.sendListenerHeartbeat(listenerId, active);
+    }
 
     // Sets `error`, clears `busy` and announces the change.
-    void fail(const QString &text);
+    void fail(const QString &text) { m_account.fail(text); }
     // Wires the VoIP core's signals and restores the saved session; runs once the core has started.
     void onCoreStarted();
 
-    // --- Messaging socket and JSON-RPC (messaging/TolvarServiceSocket.cpp) ---
+    // --- Messaging socket, JSON-RPC and chat API (kept by ChatSocket) ---
     // Completion of one JSON-RPC call: ok, and the reply's "result" (null when there was no reply).
     using RpcCompletion = ChatRpc::Completion;
     // Sends one call on the messaging socket, failing at once while it is not connected; with `report`
     // a failure is also written to `error`.
-    void rpc(const QString &method, const QJsonArray &params, RpcCompletion done, bool report);
+    void rpc(const QString &method, const QJsonArray &params, RpcCompletion done, bool report) {
+        m_chat.call(method, params, std::move(done), report);
+    }
     // The delay of the next reconnection after a lost socket.
-    [[nodiscard]] int reconnectDelay() const { return m_reconnectDelay; }
-    [[nodiscard]] bool isReconnectScheduled() const { return m_reconnectTimer.isActive(); }
-    [[nodiscard]] ZarnithChatSocketHealth &socketHealth() { return m_health; }
+    [[nodiscard]] int reconnectDelay() const { return m_chat.reconnectDelay(); }
+    [[nodiscard]] bool isReconnectScheduled() const { return m_chat.isReconnectScheduled(); }
+    [[nodiscard]] ZarnithChatSocketHealth &socketHealth() { return m_chat.health(); }
     // The text of a JSON id: a string as it is, a number in its decimal form, null as empty text.
-    [[nodiscard]] static QString jsonIdText(const QJsonValue &value);
+    [[nodiscard]] static QString jsonIdText(const QJsonValue &value) { return ::jsonIdText(value); }
     // The prefix of the settings keys of the signed-in account's chat data.
     [[nodiscard]] QString chatSettingsPrefix() const;
-
-    // --- Chat API (messaging/TolvarServiceChatApi.cpp) ---
-    // One chat API request with the messaging token, fetching a token first when there is none; with
-    // `retry`, a 401 renews the token and repeats the request once. `method` is "GET", "POST" or "PUT".
     void chatHttp(const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done,
-                  bool retry);
-    // The chat API base of the session joined with a path below it.
-    [[nodiscard]] QUrl chatApiUrl(const QString &path) const;
+                  bool retry) {
+        m_chat.chatHttp(path, body, method, std::move(done), retry);
+    }
+    [[nodiscard]] QUrl chatApiUrl(const QString &path) const { return m_chat.apiUrl(path); }
     // An identifier as one address segment: everything but letters, digits, "-", ".", "_" and "~"
     // percent-encoded in UTF-8.
-    [[nodiscard]] static QString encodedSegment(const QString &id);
+    [[nodiscard]] static QString encodedSegment(const QString &id) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(id));
+    }
 
     // --- Message templates (TolvarService.cpp, kept by MessageTemplates) ---
     // The CRM's templates resource with the suffix appended ("" for the collection, "/" + encoded id).
@@ -377,8 +433,13 @@ public:
 
     // --- QML interface ---
     [[nodiscard]] QObject *getConversationBatch() const { return const_cast<ZarnithConversationBatch *>(&m_batch); }
-    [[nodiscard]] bool isConnected() const;
-    [[nodiscard]] int getLoginCodeResendSeconds() const;
+    [[nodiscard]] bool isConnected() const { return m_chat.isConnected(); }
+    [[nodiscard]] int getLoginCodeResendSeconds() const { return m_account.countdown().seconds(); }
+    [[nodiscard]] QString getCurrentUserId() const { return m_chat.userId(); }
+    void setCurrentUserId(const QString &id) {
+        if (m_chat.setUserId(id))
+            emit changed();
+    }
     // The published lists: kept between reads and built again only when what they are made from changes; each
     // one's own signal follows a `changed` that changed its rows.
     [[nodiscard]] QVariantList getUsers() const;
@@ -429,11 +490,13 @@ public:
     [[nodiscard]] QObject *getAssistant() const;
 
     Q_INVOKABLE void conversationAction(const QVariantList &ids, const QString &action, bool sms);
-    Q_INVOKABLE void signIn(const QString &username, const QString &password, bool remember);
-    Q_INVOKABLE void requestLoginCode(const QString &email);
-    Q_INVOKABLE void verifyLoginCode(const QString &code, bool remember);
-    Q_INVOKABLE void clearLoginCode();
-    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void signIn(const QString &username, const QString &password, bool remember) {
+        m_account.signIn(username, password, remember);
+    }
+    Q_INVOKABLE void requestLoginCode(const QString &email) { m_account.requestLoginCode(email); }
+    Q_INVOKABLE void verifyLoginCode(const QString &code, bool remember) { m_account.verifyLoginCode(code, remember); }
+    Q_INVOKABLE void clearLoginCode() { m_account.clearLoginCode(); }
+    Q_INVOKABLE void signOut() { signOutCleanup(false); }
     Q_INVOKABLE void retryPendingTeamMessage();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void openRoom(const QString &id, const QString &title);
@@ -484,7 +547,7 @@ public:
     Q_INVOKABLE QString roomTitle(const QVariantMap &room) const;
     Q_INVOKABLE QString personName(const QVariant &id) const;
     Q_INVOKABLE void refreshTemplates(const QString &search = QString());
-    Q_INVOKABLE void refreshLineNumber();
+    Q_INVOKABLE void refreshLineNumber() { m_line.refreshNumber(); }
     Q_INVOKABLE void moreTemplates();
     Q_INVOKABLE void loadTemplate(const QString &id);
     Q_INVOKABLE void saveTemplate(const QString &id, const QString &revision, const QString &title,
@@ -519,15 +582,11 @@ private slots:
     void onApplicationCoreStartedChanged();
 
 private:
-    void setUpDeviceId();
     void setUpTimers();
     void watchApplication();
     void relayCallActivity();
     void onSocketConnected();
     void onSocketDisconnected();
-    void onSocketError();
-    void onSocketText(const QString &text);
-    void openSocket(bool ok, const QJsonObject &answer);
     void reloadHiddenConversations();
     void applyUsers(const QJsonValue &result);
     void applyConversations(bool sms, quint32 generation, const QJsonValue &result);
@@ -543,22 +602,11 @@ private:
     [[nodiscard]] QVariantList shownMessages() const;
     void onDirectoryTimeout();
     void onReloadTimeout();
-    void onLineNumberTimeout();
-    void watchLineRegistration();
-    [[nodiscard]] QString accessToken() const;
-    [[nodiscard]] QUrl crmUrl(const QString &path) const;
-    [[nodiscard]] QUrl provisioningUrl(const QString &path) const;
-    [[nodiscard]] bool isAcceptedLogin(const QJsonObject &answer) const;
-    void startLoginCodeCountdown(int seconds);
-    void failCodeSignIn(int status, const QByteArray &body);
+    [[nodiscard]] QString accessToken() const { return m_crm.accessToken(); }
+    [[nodiscard]] QUrl crmUrl(const QString &path) const { return m_crm.crmUrl(path); }
 
-    void bootstrap();
+    void bootstrap() { m_chat.bootstrap(); }
     void directory(bool listsOnly);
-    // One call of a channel API below `prefix` on the portal address.
-    void channelRequest(const QUrl &portal, const QString &prefix, const QString &operation, const QUrlQuery &query,
-                        const QJsonObject &body, bool post, int timeoutMs, JsonCompletion done);
-    void fetchSupervisorProfile(const QString &identity);
-    [[nodiscard]] bool isAssistantPassAllowed() const;
 
     // Placeholders of the operations that the other parts of the service fill in.
     void onSocketNotification(const QJsonObject &frame);
@@ -641,27 +689,17 @@ private:
     // The list with the text of every URL of `entries` (QUrl or text) appended, in order.
     [[nodiscard]] static QJsonArray withLinkTexts(QJsonArray list, const QVariantList &entries);
     [[nodiscard]] bool isTeamRoomOpen(const QString &room) const;
-    void stopSocketHealth();
-    void dropPendingCalls();
-    void setRestoreDisabled();
-    void deleteSessionFile();
 
     TolvarServiceConfig m_config;
     ZarnithConversationBatch m_batch;
-    QNetworkAccessManager m_network;
-    QPointer<TolvarSocialService> m_social;
-    QPointer<TolvarLiveChatService> m_liveChat;
-    QPointer<ZarnithSupervisor> m_supervisor;
-    QPointer<TolvarAssistant> m_assistant;
-    QTimer m_provisioningRetryTimer;
-    QWebSocket m_socket;
-    ZarnithChatSocketHealth m_health;
-    // The calls on the socket, a child so that their timers are the service's.
-    ChatRpc m_rpc;
-    QTimer m_reconnectTimer;
+    BusinessHttp m_http;
+    CrmSession m_crm;
+    AccountSession m_account;
+    OwnedServices m_owned;
+    SipLine m_line;
+    ChatSocket m_chat;
     QTimer m_reloadTimer;
     QTimer m_directoryTimer;
-    QTimer m_lineNumberTimer;
     TeamPresenceFeed m_presence;
     bool m_trayNotificationsInstalled = false;
     bool m_messageActionBusy = false;
@@ -670,8 +708,6 @@ private:
     bool m_notificationSettingAvailable = false;
     QVariantMap m_pendingTeamMessage;
     TeamGroups m_groups;
-    LoginCodeCountdown m_countdown;
-    QString m_loginCodeEmail;
     bool m_conversationVisible = false;
     // Advanced by every opening and every load; a history reply is applied only while it is unchanged.
     quint32 m_loadGeneration = 0;
@@ -697,8 +733,6 @@ private:
     KeyedRowModel *m_roomModel = nullptr;
     KeyedRowModel *m_smsPartyModel = nullptr;
     KeyedRowModel *m_messageModel = nullptr;
-    // The messaging token of the last bootstrap, sent only in the socket's subprotocol.
-    QString m_messagingToken;
     // "team:" + room id and "sms:" + phone key of the conversations this user hid.
     QSet<QString> m_hiddenConversations;
     // Advanced by every deletion attempt, every confirmed batch deletion and the sign-out; a visibility
@@ -711,44 +745,22 @@ private:
     QStringList m_smsPartyKeys;
     QVariantList m_teammateRows;
     QStringList m_teammateIds;
-    QJsonObject m_session;
-    QString m_error;
-    QString m_displayName;
-    QString m_activeNumber;
-    QString m_lineIdentity;
-    QString m_deviceId;
     QString m_activeTarget;
     QString m_activeTitle;
-    QString m_currentUserId;
-    QString m_callStatus = QStringLiteral("Offline");
     QVariantList m_users;
     QVariantList m_rooms;
     QVariantList m_smsParties;
     QVariantList m_senders;
     QVariantList m_messages;
     MessageTemplates m_templates;
-    QString m_sessionNotice;
     ZarnithSessionStore *m_store = nullptr;
-    bool m_busy = false;
-    bool m_signedIn = false;
     bool m_activeSms = false;
     bool m_sending = false;
     double m_uploadProgress = 0;
     QString m_uploadStatus;
     quint32 m_sendGeneration = 0;
     SmsReceiptWait m_smsReceipt;
-    // Shared with the SIP line set-up on the library thread, which may outlive the service.
-    std::shared_ptr<std::atomic<quint32>> m_requestGeneration = std::make_shared<std::atomic<quint32>>(0);
     AttachmentDownloads m_attachments;
     AttachmentUploads m_uploads;
-    ZarnithSessionRefresh m_refresh;
-    bool m_remember = false;
-    // The supervisor's profile was asked for in this sign-in.
-    bool m_profileRequested = false;
-    QString m_liveChatFolder;
-    QString m_socialFolder;
-    bool m_lineNumberLoading = false;
-    QMetaObject::Connection m_registrationConnection;
-    int m_reconnectDelay = 2000;
     QMetaObject::Connection m_coreStartedConnection;
 };

@@ -46,9 +46,8 @@ void TolvarService::conversationAction(const QVariantList &ids, const QString &a
 
 QString TolvarService::conversationDeleteKey(const QString &conversationId, bool sms) const {
     const QString channel = conversationChannel(sms);
-    const QString scope =
-        m_session.value(QLatin1String("crm")).toObject().value(QLatin1String("api_base_url")).toString() +
-        QLatin1Char('\n') + m_currentUserId + QLatin1Char('\n') + m_lineIdentity;
+    const QString scope = m_crm.section(QStringLiteral("crm")).value(QLatin1String("api_base_url")).toString() +
+                          QLatin1Char('\n') + m_chat.userId() + QLatin1Char('\n') + m_line.identity();
     const QString key = conversationCommandKey(scope, channel, conversationId);
     QSettings settings;
     if (!settings.contains(key)) {
@@ -150,7 +149,7 @@ void TolvarService::conversationReadPage(const QString &conversationId, bool sms
                 if (row.value(QStringLiteral("unread")) != QJsonValue(true))
                     continue;
                 const bool incoming = sms ? row.value(QLatin1String("dir")) == QJsonValue(QStringLiteral("i"))
-                                          : jsonIdText(row.value(QLatin1String("from"))) != m_currentUserId;
+                                          : jsonIdText(row.value(QLatin1String("from"))) != m_chat.userId();
                 if (!incoming)
                     continue;
                 const QString id = jsonIdText(row.value(QStringLiteral("id")));

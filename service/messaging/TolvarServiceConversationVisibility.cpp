@@ -37,7 +37,8 @@ void TolvarService::deleteConversation() {
         if (conversationDeleteCleared(status, reply, conversationChannel(sms), id, requestId))
             forgetDeletedConversation(id, sms, key, reply);
         else
-            m_error = QStringLiteral("Conversation deletion was not confirmed. Retry checks the same saved request.");
+            m_account.setError(
+                QStringLiteral("Conversation deletion was not confirmed. Retry checks the same saved request."));
         emit changed();
     });
 }

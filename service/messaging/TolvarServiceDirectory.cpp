@@ -89,7 +89,7 @@ void TolvarService::applyUsers(const QJsonValue &result) {
     for (const QJsonValue &element : result.toArray()) {
         QJsonObject user = element.toObject();
         const QString id = jsonIdText(user.value(kId)).trimmed();
-        if (id.isEmpty() || id == m_currentUserId || seen.contains(id))
+        if (id.isEmpty() || id == m_chat.userId() || seen.contains(id))
             continue;
         seen.insert(id);
         user.insert(kId, id);

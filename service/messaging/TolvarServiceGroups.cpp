@@ -109,7 +109,7 @@ void TolvarService::renameGroup(const QString &text) {
                 directory(false);
                 emit groupUpdated();
             } else {
-                m_error = kNameNotSaved;
+                m_account.setError(kNameNotSaved);
             }
             emit changed();
         },
@@ -131,11 +131,11 @@ void TolvarService::updateGroupMembers(const QVariantList &ids) {
         return;
     }
 
-    const quint32 generation = *m_requestGeneration;
+    const quint32 generation = m_http.generation();
     m_messageActionBusy = true;
     emit changed();
     m_groups.changeMembers(
-        m_activeTarget, changes, [this, generation] { return *m_requestGeneration == generation; },
+        m_activeTarget, changes, [this, generation] { return m_http.generation() == generation; },
         [this](bool ok) {
             m_messageActionBusy = false;
             directory(false);

@@ -78,7 +78,7 @@ void TolvarService::setNotificationsMuted(bool muted) {
                 if (isTeamRoomOpen(room))
                     m_notificationsMuted = muted;
             } else {
-                m_error = QStringLiteral("Notification settings could not be saved.");
+                m_account.setError(QStringLiteral("Notification settings could not be saved."));
             }
             emit changed();
         },

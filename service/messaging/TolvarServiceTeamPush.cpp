@@ -41,7 +41,7 @@ bool TolvarService::applyPushedTeamMessage(const QJsonObject &payload) {
     if (open && !m_historyReady)
         return false;
 
-    const bool incoming = from != m_currentUserId;
+    const bool incoming = from != m_chat.userId();
     const bool read = open && m_conversationVisible && QGuiApplication::applicationState() == Qt::ApplicationActive;
     QVariantMap message = payload.toVariantMap();
     if (incoming && !message.contains(kPushedUnread))

@@ -9,13 +9,13 @@
 #include "service/messaging/ZarnithWindowsNotifications.hpp"
 
 QString TolvarService::toastScope() const {
-    if (!m_signedIn || m_currentUserId.isEmpty() || m_lineIdentity.isEmpty())
+    if (!m_account.isSignedIn() || m_chat.userId().isEmpty() || m_line.identity().isEmpty())
         return {};
     // QJsonObject writes its keys sorted: api, identity, user.
     const QJsonObject account{
-        {QStringLiteral("api"), m_session.value(QLatin1String("crm")).toObject().value(QLatin1String("api_base_url"))},
-        {QStringLiteral("user"), m_currentUserId},
-        {QStringLiteral("identity"), m_lineIdentity}};
+        {QStringLiteral("api"), m_crm.section(QStringLiteral("crm")).value(QLatin1String("api_base_url"))},
+        {QStringLiteral("user"), m_chat.userId()},
+        {QStringLiteral("identity"), m_line.identity()}};
     const QByteArray digest =
         QCryptographicHash::hash(QJsonDocument(account).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256);
     return QString::fromLatin1(digest.toHex());
@@ -23,7 +23,7 @@ QString TolvarService::toastScope() const {
 
 void TolvarService::showToast(const QString &channel, const QString &target, const QString &title,
                               const QString &messageId) {
-    if (!m_signedIn || target.isEmpty())
+    if (!m_account.isSignedIn() || target.isEmpty())
         return;
     ensureTrayNotifications();
     const ZarnithNotificationRoute route{toastScope(), channel, target, ZarnithNotificationRoute::cutTitle(title)};
@@ -42,10 +42,10 @@ void TolvarService::ensureTrayNotifications() {
 }
 
 void TolvarService::openRoute(const ZarnithNotificationRoute &route) {
-    if (!m_signedIn || route.scope != toastScope())
+    if (!m_account.isSignedIn() || route.scope != toastScope())
         return;
     if (route.channel == QLatin1String("live")) {
-        m_liveChat->openThread(route.target);
+        m_owned.liveChat()->openThread(route.target);
         emit openLiveChatRequested();
     } else if (route.channel == QLatin1String("sms")) {
         openSms(route.target);
