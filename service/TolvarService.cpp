@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "framework/file/Paths.hpp"
 #include "model/core/CoreModel.hpp"
@@ -21,6 +22,7 @@
 #include "service/ZarnithSessionStore.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/messaging/VoiceDrafts.hpp"
+#include "service/messaging/ZarnithWindowsNotifications.hpp"
 #include "service/messaging/attachments/AttachmentLinks.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
@@ -86,6 +88,26 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                   [this] { return eligibleGroupIds(); }, [this] { return m_chat.userId(); },
                                   [this] { return isConnected(); },
                                   [this](const QString &room) { return m_activeTarget == room && !m_activeSms; }})
+    , m_hidden(HiddenConversations::Access{
+          [this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
+              chatHttp(path, body, method, std::move(done), true);
+          },
+          [this] { return chatSettingsPrefix(); }})
+    , m_directory(m_presence.store(), m_hidden.keys(), config.timing.directory,
+                  TeamDirectory::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
+                                            rpc(method, params, std::move(done), true);
+                                        },
+                                        [this] { return m_chat.userId(); }, [this] { return isConnected(); }},
+                  this)
+    , m_mute(NotificationMute::Access{
+          [this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
+              chatHttp(path, body, method, std::move(done), true);
+          },
+          [this] { return chatSettingsPrefix(); }, [this](const QString &room) { return isTeamRoomOpen(room); }})
+    , m_toasts(ChatToasts::Access{
+          [this] { return m_account.isSignedIn(); }, [this] { return m_chat.userId(); },
+          [this] { return m_line.identity(); },
+          [this] { return m_crm.section(QStringLiteral("crm")).value(QLatin1String("api_base_url")); }})
     , m_templates(MessageTemplates::Access{[this](const QString &path) { return crmUrl(path); },
                                            [this](const QUrl &url, const QJsonObject &body, bool post,
                                                   const QByteArray &method, MessageTemplates::Completion done) {
@@ -146,6 +168,17 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(&m_presence, &TeamPresenceFeed::changed, this, &TolvarService::changed);
     connect(&m_groups, &TeamGroups::changed, this, &TolvarService::changed);
     connect(&m_groups, &TeamGroups::created, this, &TolvarService::onGroupCreated);
+    connect(&m_directory, &TeamDirectory::usersLoaded, this, [this] {
+        retitleActiveRoom();
+        emit changed();
+    });
+    connect(&m_directory, &TeamDirectory::conversationsLoaded, this, [this](bool sms) {
+        if (!sms)
+            retitleActiveRoom();
+        emit changed();
+        refreshConversationVisibility(sms, sms ? m_directory.smsParties() : m_directory.rooms(), 0, -1);
+    });
+    connect(&m_directory, &TeamDirectory::sendersLoaded, this, &TolvarService::changed);
     connect(&m_account.countdown(), &LoginCodeCountdown::changed, this, &TolvarService::loginCodeCountdownChanged);
     connect(&m_account, &AccountSession::changed, this, &TolvarService::changed);
     connect(&m_account, &AccountSession::loginCodeRequested, this, &TolvarService::loginCodeRequested);
@@ -155,7 +188,10 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(&m_templates, &MessageTemplates::deleted, this, &TolvarService::templateDeleted);
     setUpTimers();
     watchApplication();
-    ensureTrayNotifications();
+    m_toasts.install();
+    connect(&m_toasts, &ChatToasts::routeOpened, this, &TolvarService::openRoute);
+    connect(&m_mute, &NotificationMute::changed, this, &TolvarService::changed);
+    connect(&m_hidden, &HiddenConversations::changed, this, &TolvarService::changed);
 
     connect(&m_chat, &ChatSocket::failed, this, [this](const QString &text, bool overriding) {
         if (overriding || m_account.error().isEmpty()) {
@@ -202,7 +238,6 @@ void TolvarService::setUpTimers() {
     // The reload gathers a burst of notifications: it never fires before its delay (a coarse timer may, by 5 %).
     m_reloadTimer.setTimerType(Qt::PreciseTimer);
     // Runs only while the socket is connected (started and stopped by the socket handlers).
-    configure(m_directoryTimer, timing.directory, false, &TolvarService::onDirectoryTimeout);
     // Runs only while someone types (started by the typing store).
 }
 
@@ -269,11 +304,6 @@ void TolvarService::relayCallActivity() {
             },
             Qt::QueuedConnection);
     });
-}
-
-void TolvarService::onDirectoryTimeout() {
-    if (isConnected())
-        directory(true);
 }
 
 void TolvarService::onReloadTimeout() {
@@ -523,4 +553,61 @@ QString TolvarService::getTypingText() const {
         return {};
     return names.join(QStringLiteral(", ")) +
            (names.size() == 1 ? QStringLiteral(" is typing…") : QStringLiteral(" are typing…"));
+}
+
+void TolvarService::retitleActiveRoom() {
+    if (m_activeSms || m_activeTarget.isEmpty())
+        return;
+    for (const QVariant &room : m_directory.rooms())
+        if (room.toMap().value(QStringLiteral("id")).toString() == m_activeTarget)
+            m_activeTitle = roomTitle(room.toMap());
+}
+
+void TolvarService::announceLists() {
+    if (m_directory.takeUsersChange())
+        emit usersChanged();
+    if (m_directory.takeRoomsChange())
+        emit roomsChanged();
+    if (m_directory.takeSmsPartiesChange())
+        emit smsPartiesChanged();
+    // The getter brings the list up to date before its change is taken.
+    std::ignore = getMessages();
+    if (m_publishedMessages.takeChange())
+        emit messagesChanged();
+}
+
+void TolvarService::refreshNotificationSetting() {
+    m_groups.clearDetails();
+    m_mute.refresh(m_activeTarget, m_activeSms);
+}
+
+void TolvarService::setNotificationsMuted(bool muted) {
+    if (!m_mute.isAvailable() || m_messageActionBusy)
+        return;
+    if (m_activeSms) {
+        m_mute.saveSms(m_activeTarget, muted);
+        return;
+    }
+    m_messageActionBusy = true;
+    emit changed();
+    m_mute.saveRoom(m_activeTarget, muted, [this](bool ok) {
+        m_messageActionBusy = false;
+        if (!ok)
+            m_account.setError(QStringLiteral("Notification settings could not be saved."));
+        emit changed();
+    });
+}
+
+void TolvarService::openRoute(const QString &channel, const QString &target, const QString &title) {
+    if (channel == QLatin1String("live")) {
+        m_owned.liveChat()->openThread(target);
+        emit openLiveChatRequested();
+    } else if (channel == QLatin1String("sms")) {
+        openSms(target);
+        emit openMessagingRequested(true);
+    } else {
+        openRoom(target, title);
+        emit openMessagingRequested(false);
+    }
+    ZarnithWindowsNotifications::raiseMainWindow();
 }

@@ -32,12 +32,18 @@
 #include "service/account/BusinessHttp.hpp"
 #include "service/account/CrmSession.hpp"
 #include "service/account/SipLine.hpp"
+#include "service/display/EmojiCatalog.hpp"
+#include "service/display/MessageLabels.hpp"
 #include "service/messaging/ChatRpc.hpp"
 #include "service/messaging/ChatSocket.hpp"
+#include "service/messaging/ChatToasts.hpp"
+#include "service/messaging/HiddenConversations.hpp"
 #include "service/messaging/MessageMarks.hpp"
 #include "service/messaging/MessageTemplates.hpp"
+#include "service/messaging/NotificationMute.hpp"
 #include "service/messaging/SmsMessageCache.hpp"
 #include "service/messaging/SmsReceiptWait.hpp"
+#include "service/messaging/TeamDirectory.hpp"
 #include "service/messaging/TeamGroups.hpp"
 #include "service/messaging/TeamPresenceFeed.hpp"
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
@@ -85,7 +91,7 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(int smsUnread READ getSmsUnread NOTIFY changed)
     Q_PROPERTY(QVariantList rooms READ getRooms NOTIFY roomsChanged)
     Q_PROPERTY(QVariantList smsParties READ getSmsParties NOTIFY smsPartiesChanged)
-    Q_PROPERTY(QVariantList senders MEMBER m_senders NOTIFY changed)
+    Q_PROPERTY(QVariantList senders READ getSenders WRITE setSenders NOTIFY changed)
     Q_PROPERTY(QVariantList messages READ getMessages NOTIFY messagesChanged)
     // The same lists as models that change row by row, keyed by "id" (SMS parties by "phone"); the messages
     // under the role "message", filtered by their "msg".
@@ -104,8 +110,9 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(QString typingText READ getTypingText NOTIFY changed)
     Q_PROPERTY(bool messageActionBusy MEMBER m_messageActionBusy NOTIFY changed)
     Q_PROPERTY(bool historyReady MEMBER m_historyReady NOTIFY changed)
-    Q_PROPERTY(bool notificationsMuted MEMBER m_notificationsMuted NOTIFY changed)
-    Q_PROPERTY(bool notificationSettingAvailable MEMBER m_notificationSettingAvailable NOTIFY changed)
+    Q_PROPERTY(bool notificationsMuted READ isNotificationsMuted WRITE writeNotificationsMuted NOTIFY changed)
+    Q_PROPERTY(bool notificationSettingAvailable READ isNotificationSettingAvailable WRITE
+                   writeNotificationSettingAvailable NOTIFY changed)
     Q_PROPERTY(QVariantMap groupDetails READ getGroupDetails WRITE setGroupDetails NOTIFY changed)
     Q_PROPERTY(QVariantList messageTemplates READ getMessageTemplates WRITE setMessageTemplates NOTIFY templatesChanged)
     Q_PROPERTY(bool templatesLoading READ isTemplatesLoading WRITE setTemplatesLoading NOTIFY templatesChanged)
@@ -307,7 +314,20 @@ public:
     // The private folder of voice drafts inside the application data folder.
     [[nodiscard]] static QString voiceDraftsFolder();
     // The settings key of a conversation's mute state, under the account's prefix.
-    [[nodiscard]] QString muteSettingsKey(const QString &target, bool sms) const;
+    [[nodiscard]] QString muteSettingsKey(const QString &target, bool sms) const {
+        return m_mute.settingsKey(target, sms);
+    }
+    [[nodiscard]] bool isNotificationsMuted() const { return m_mute.isMuted(); }
+    [[nodiscard]] bool isNotificationSettingAvailable() const { return m_mute.isAvailable(); }
+    // Written like members: announced when the value changes.
+    void writeNotificationsMuted(bool muted) {
+        if (m_mute.setMuted(muted))
+            emit changed();
+    }
+    void writeNotificationSettingAvailable(bool available) {
+        if (m_mute.setAvailable(available))
+            emit changed();
+    }
 
     // --- Attachments (TolvarService.cpp, described by AttachmentLinks, opened and saved by AttachmentDownloads) ---
     // The view's description of a link or, when allowed, a local file; empty for an unusable link.
@@ -337,17 +357,20 @@ public:
     // The temporary folder of this sign-in's previews; empty before the first remote preview.
     [[nodiscard]] QString previewFolderPath() const;
 
-    // --- Directory (messaging/TolvarServiceDirectory.cpp) ---
-    // The key of an SMS number: its digits, with a leading 1 when there are exactly ten.
-    [[nodiscard]] static QString normalizePhone(const QString &text);
-    // The rows of the array as maps, stably sorted by the text of `key`: ascending without regard to case,
-    // descending by character code.
-    [[nodiscard]] static QVariantList sortedRows(const QJsonArray &array, const QString &key, bool descending);
-    [[nodiscard]] static bool isSystemUser(const QVariantMap &row);
-    // Whether the teammate may be put into a conversation or a group.
-    [[nodiscard]] static bool isGroupEligible(const QVariantMap &row);
+    // --- Directory (kept by TeamDirectory) ---
+    [[nodiscard]] static QString normalizePhone(const QString &text) { return TeamDirectory::normalizePhone(text); }
+    [[nodiscard]] static QVariantList sortedRows(const QJsonArray &array, const QString &key, bool descending) {
+        return TeamDirectory::sortedRows(array, key, descending);
+    }
+    [[nodiscard]] static bool isSystemUser(const QVariantMap &row) { return TeamDirectory::isSystemUser(row); }
+    [[nodiscard]] static bool isGroupEligible(const QVariantMap &row) { return TeamDirectory::isGroupEligible(row); }
     // The teammates as last loaded, system accounts included.
-    [[nodiscard]] const QVariantList &storedUsers() const { return m_users; }
+    [[nodiscard]] const QVariantList &storedUsers() const { return m_directory.users(); }
+    [[nodiscard]] QVariantList getSenders() const { return m_directory.senders(); }
+    void setSenders(const QVariantList &senders) {
+        if (m_directory.setSenders(senders))
+            emit changed();
+    }
 
     // --- Team groups (messaging/TolvarServiceGroups.cpp, kept by TeamGroups) ---
     // The trimmed ids of the stored teammates who may join a group.
@@ -383,7 +406,7 @@ public:
     // is copied to it once.
     [[nodiscard]] QString conversationDeleteKey(const QString &conversationId, bool sms) const;
     // The hidden-conversation set: "team:" + room id and "sms:" + phone key.
-    [[nodiscard]] QSet<QString> hiddenConversations() const { return m_hiddenConversations; }
+    [[nodiscard]] QSet<QString> hiddenConversations() const { return m_hidden.keys(); }
     // Merges one SMS message into the cache.
     void mergeMessage(const QVariantMap &message);
     [[nodiscard]] int smsStatusFloor(const QString &id) const { return m_smsCache.statusFloor(id); }
@@ -416,9 +439,11 @@ public:
     // --- Chat toasts (messaging/TolvarServiceToasts.cpp) ---
     // The account scope of chat toasts: SHA-256 of the CRM API base, the chat user and the line; empty
     // unless signed in with both known.
-    [[nodiscard]] QString toastScope() const;
+    [[nodiscard]] QString toastScope() const { return m_toasts.scope(); }
     // Raises one toast of the signed-in account for a conversation ("team", "sms" or "live").
-    void showToast(const QString &channel, const QString &target, const QString &title, const QString &messageId);
+    void showToast(const QString &channel, const QString &target, const QString &title, const QString &messageId) {
+        m_toasts.show(channel, target, title, messageId);
+    }
 
     // --- Presence and typing (TolvarService.cpp, kept current by TeamPresenceFeed) ---
     // An ISO 8601 time with or without milliseconds; invalid otherwise.
@@ -442,11 +467,11 @@ public:
     }
     // The published lists: kept between reads and built again only when what they are made from changes; each
     // one's own signal follows a `changed` that changed its rows.
-    [[nodiscard]] QVariantList getUsers() const;
+    [[nodiscard]] QVariantList getUsers() const { return m_directory.publishedUsers(); }
     [[nodiscard]] int getTeamUnread() const;
     [[nodiscard]] int getSmsUnread() const;
-    [[nodiscard]] QVariantList getRooms() const;
-    [[nodiscard]] QVariantList getSmsParties() const;
+    [[nodiscard]] QVariantList getRooms() const { return m_directory.publishedRooms(); }
+    [[nodiscard]] QVariantList getSmsParties() const { return m_directory.publishedSmsParties(); }
     // The stored rows without hidden messages, merged with the cached reactions.
     [[nodiscard]] QVariantList getMessages() const;
     [[nodiscard]] QString getTypingText() const;
@@ -511,11 +536,16 @@ public:
     Q_INVOKABLE void sendMessage(const QString &text, const QString &sender = QString(),
                                  const QVariantList &attachments = QVariantList(),
                                  const QVariantList &forwardedFiles = QVariantList());
-    Q_INVOKABLE QString messageDate(const QString &value) const;
-    Q_INVOKABLE QString messageDay(const QString &value) const;
-    Q_INVOKABLE QVariantList emojiSearch(const QString &query, const QString &category, int tone = 0) const;
-    Q_INVOKABLE QString emojiImage(const QString &emoji) const;
-    Q_INVOKABLE QString emojiText(const QString &text, int size = 22) const;
+    // Pure functions of their arguments, the emoji catalogue and the current time.
+    Q_INVOKABLE QString messageDate(const QString &value) const { return MessageLabels::messageDate(value); }
+    Q_INVOKABLE QString messageDay(const QString &value) const { return MessageLabels::messageDay(value); }
+    Q_INVOKABLE QVariantList emojiSearch(const QString &query, const QString &category, int tone = 0) const {
+        return EmojiCatalog::shared().search(query, category, tone);
+    }
+    Q_INVOKABLE QString emojiImage(const QString &emoji) const { return EmojiCatalog::shared().image(emoji); }
+    Q_INVOKABLE QString emojiText(const QString &text, int size = 22) const {
+        return EmojiCatalog::shared().richText(text, size);
+    }
     Q_INVOKABLE QVariantList reactionBadges(const QVariantMap &message) const;
     Q_INVOKABLE bool canReact(const QVariantMap &message) const;
     Q_INVOKABLE bool reactionPending(const QString &id) const;
@@ -527,7 +557,7 @@ public:
     Q_INVOKABLE bool conversationDeletePending() const;
     Q_INVOKABLE QUrl voiceRecordingFile();
     Q_INVOKABLE void discardVoiceRecording(const QUrl &file);
-    Q_INVOKABLE QString providerReceipt(const QString &status) const;
+    Q_INVOKABLE QString providerReceipt(const QString &status) const { return MessageLabels::providerReceipt(status); }
     Q_INVOKABLE static QString receiptStatus(int status, bool sms);
     Q_INVOKABLE void markDisplayed(const QVariantList &ids);
     Q_INVOKABLE bool copyText(const QString &text);
@@ -587,26 +617,20 @@ private:
     void relayCallActivity();
     void onSocketConnected();
     void onSocketDisconnected();
-    void reloadHiddenConversations();
-    void applyUsers(const QJsonValue &result);
-    void applyConversations(bool sms, quint32 generation, const QJsonValue &result);
+    void reloadHiddenConversations() { m_hidden.reload(); }
     // A group room the server created: listed first, opened, and the directory reloaded.
     void onGroupCreated(const QVariantMap &room, const QString &id);
-    void applySenders(const QJsonValue &result);
     void retitleActiveRoom();
-    void clearDirectoryViews();
     // Emits the signal of each published list whose rows changed since it was last announced.
     void announceLists();
     // What `users` and `messages` publish, built from the stored state.
-    [[nodiscard]] QVariantList teammatesWithPresence(bool connected) const;
     [[nodiscard]] QVariantList shownMessages() const;
-    void onDirectoryTimeout();
     void onReloadTimeout();
     [[nodiscard]] QString accessToken() const { return m_crm.accessToken(); }
     [[nodiscard]] QUrl crmUrl(const QString &path) const { return m_crm.crmUrl(path); }
 
     void bootstrap() { m_chat.bootstrap(); }
-    void directory(bool listsOnly);
+    void directory(bool listsOnly) { m_directory.load(listsOnly); }
 
     // Placeholders of the operations that the other parts of the service fill in.
     void onSocketNotification(const QJsonObject &frame);
@@ -618,8 +642,8 @@ private:
     void raiseMessageToast(const QJsonObject &payload, bool sms);
     void scheduleReload();
     void answerAssistantWanted(const QJsonObject &frame);
-    void ensureTrayNotifications();
-    void openRoute(const ZarnithNotificationRoute &route);
+    // Opens the conversation of a clicked toast of this account.
+    void openRoute(const QString &channel, const QString &target, const QString &title);
     // Merges a reaction update of the conversation (target, sms) into the cache and its loaded rows.
     void applyReactionUpdate(const QJsonObject &update, const QString &target, bool sms);
     // Sends a saved reaction request; `recheck` when it is a re-send.
@@ -628,12 +652,13 @@ private:
     [[nodiscard]] QString reactionPendingKey(const QString &id, const QString &target, bool sms) const;
     // An "updatePresence" notification: typing indications, then the presence records.
     void applyPresenceUpdate(const QJsonArray &records);
-    void applyToastIdentity();
     // Ends the wait for an SMS receipt without its completion; a message still unconfirmed is marked so.
     bool dropAwaitedSms(bool markUnconfirmed);
     // Asks the server which of the rows from `offset` on are hidden, 200 per request, one request after
     // the other; a negative generation starts a walk under the current visibility generation.
-    void refreshConversationVisibility(bool sms, const QVariantList &rows, int offset, int generation);
+    void refreshConversationVisibility(bool sms, const QVariantList &rows, int offset, int generation) {
+        m_hidden.refresh(sms, rows, offset, generation);
+    }
     using ActionCompletion = std::function<void(bool ok, const QString &error)>;
     void runConversationAction(const QString &conversationId, const QString &action, bool sms,
                                const ActionCompletion &done);
@@ -654,7 +679,6 @@ private:
     // lists it so, the open conversation closed when it is this one, the directory reloaded.
     void forgetDeletedConversation(const QString &conversationId, bool sms, const QString &key,
                                    const QJsonObject &reply);
-    void storeHiddenConversations();
     // The target of a history or mark call: the phone key as text, the room id as a number.
     [[nodiscard]] static QJsonValue rpcTarget(const QString &conversationId, bool sms);
     // "sms" or "team".
@@ -669,7 +693,6 @@ private:
                         const QJsonValue &result);
     void refreshPresence();
     // Steps of the reset that the toast, conversation, attachment, message, socket and JSON-RPC parts fill in.
-    void clearToastIdentity(bool beforeSignIn);
     void resetPresenceAndTyping();
     void resetConversationState();
     void resetMessageState();
@@ -699,13 +722,9 @@ private:
     SipLine m_line;
     ChatSocket m_chat;
     QTimer m_reloadTimer;
-    QTimer m_directoryTimer;
     TeamPresenceFeed m_presence;
-    bool m_trayNotificationsInstalled = false;
     bool m_messageActionBusy = false;
     bool m_historyReady = true;
-    bool m_notificationsMuted = false;
-    bool m_notificationSettingAvailable = false;
     QVariantMap m_pendingTeamMessage;
     TeamGroups m_groups;
     bool m_conversationVisible = false;
@@ -717,40 +736,23 @@ private:
     // Message keys of the read marks the server confirmed while signed in.
     QSet<QString> m_confirmedReadMarks;
     MessageMarks m_marks;
-    // The published lists with the state each was built from: copies sharing the stored containers, so that a
+    // The published messages with the state they were built from: copies sharing the stored containers, so that a
     // change of them, which detaches, is noticed without comparing rows.
     mutable PublishedList<SharedData<QVariantList>, QSet<QString>, SharedData<QHash<QString, QVariantMap>>, QString,
                           bool>
         m_publishedMessages;
-    mutable PublishedList<SharedData<QVariantList>, SharedData<QVariantList>, SharedData<QStringList>,
-                          SharedData<QHash<QString, QVariantMap>>, bool, bool>
-        m_publishedUsers;
-    mutable PublishedList<SharedData<QVariantList>, SharedData<QStringList>, QSet<QString>> m_publishedRooms;
-    mutable PublishedList<SharedData<QVariantList>, SharedData<QStringList>, QSet<QString>> m_publishedSmsParties;
     SmsMessageCache m_smsCache;
     // The lists' models, made on first read.
     KeyedRowModel *m_userModel = nullptr;
     KeyedRowModel *m_roomModel = nullptr;
     KeyedRowModel *m_smsPartyModel = nullptr;
     KeyedRowModel *m_messageModel = nullptr;
-    // "team:" + room id and "sms:" + phone key of the conversations this user hid.
-    QSet<QString> m_hiddenConversations;
-    // Advanced by every deletion attempt, every confirmed batch deletion and the sign-out; a visibility
-    // reply is applied only while it is unchanged.
-    int m_visibilityGeneration = 0;
-    quint32 m_directoryGeneration = 0;
-    // Derived once from the stored lists for fast reads: the keys of the rooms and SMS parties in the
-    // hidden-conversation set, and the teammates other than system accounts with unknown presence.
-    QStringList m_roomKeys;
-    QStringList m_smsPartyKeys;
-    QVariantList m_teammateRows;
-    QStringList m_teammateIds;
+    HiddenConversations m_hidden;
+    TeamDirectory m_directory;
+    NotificationMute m_mute;
+    ChatToasts m_toasts;
     QString m_activeTarget;
     QString m_activeTitle;
-    QVariantList m_users;
-    QVariantList m_rooms;
-    QVariantList m_smsParties;
-    QVariantList m_senders;
     QVariantList m_messages;
     MessageTemplates m_templates;
     ZarnithSessionStore *m_store = nullptr;

@@ -12,13 +12,12 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     m_owned.signOut();
     m_line.stop();
     m_crm.cancelRefresh();
-    clearToastIdentity(beforeSignIn);
+    ChatToasts::clearIdentity(beforeSignIn);
     resetConversationState();
 
     m_messageActionBusy = false;
     m_historyReady = true;
-    m_notificationsMuted = false;
-    m_notificationSettingAvailable = false;
+    m_mute.reset();
     m_groups.reset();
     resetPresenceAndTyping();
 
@@ -41,7 +40,7 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     abortRunningRequests();
     m_chat.dropCalls();
     // Rooms and SMS-party answers still under way are dropped too.
-    ++m_directoryGeneration;
+    m_directory.dropReplies();
 
     const QString lineIdentity = m_line.forget();
     m_crm.setSession(QJsonObject());
@@ -49,10 +48,7 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     m_activeTitle.clear();
     m_account.setError(QString());
     m_messages.clear();
-    m_users.clear();
-    m_rooms.clear();
-    m_smsParties.clear();
-    m_senders.clear();
+    m_directory.clear();
 
     m_account.deleteSessionFile();
     if (!lineIdentity.isEmpty())

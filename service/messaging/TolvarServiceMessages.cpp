@@ -150,7 +150,7 @@ void TolvarService::markDisplayed(const QVariantList &ids) {
 
     m_readMarkInFlight = true;
     // Unread counts of rooms and SMS parties already on their way would be stale.
-    ++m_directoryGeneration;
+    m_directory.dropReplies();
     rpc(
         sms ? QStringLiteral("markSmsMessagesReadV2") : QStringLiteral("markChatMessagesReadV2"),
         QJsonArray{rpcTarget(target, sms), sent},

@@ -79,7 +79,7 @@ void TolvarService::mergeSmsNotification(const QJsonObject &payload) {
 }
 
 void TolvarService::raiseMessageToast(const QJsonObject &payload, bool sms) {
-    ensureTrayNotifications();
+    m_toasts.install();
     if (payload.isEmpty())
         return;
     const bool incoming = sms ? payload.value(QLatin1String("dir")).toString() == QLatin1String("i")

@@ -80,7 +80,7 @@ void TolvarService::sendMessage(const QString &text, const QString &sender, cons
         sendTeamSecure(trimmed, attachments, forwardedFiles, false);
         return;
     }
-    if (!hasSmsSender(m_senders, sender)) {
+    if (!hasSmsSender(m_directory.senders(), sender)) {
         fail(QStringLiteral("Select an approved Tolvar sending number."));
         return;
     }
@@ -144,7 +144,7 @@ void TolvarService::sendSms(const std::shared_ptr<SmsSend> &send) {
 }
 
 void TolvarService::handOverSms(const std::shared_ptr<SmsSend> &send, bool uploaded, const QJsonArray &links) {
-    if (!hasSmsSender(m_senders, send->sender)) {
+    if (!hasSmsSender(m_directory.senders(), send->sender)) {
         stopSending(QStringLiteral("The selected sending number is no longer available. Choose an approved number; "
                                    "your draft has been kept."));
         return;

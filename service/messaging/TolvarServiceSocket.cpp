@@ -15,10 +15,10 @@ const QString kReconnecting = QStringLiteral("Messaging disconnected. Reconnecti
 } // namespace
 
 void TolvarService::onSocketConnected() {
-    applyToastIdentity();
+    m_toasts.applyIdentity();
     m_account.setError(QString());
     m_presence.connected();
-    m_directoryTimer.start();
+    m_directory.startPolling();
     emit changed();
     directory(false);
     refreshPresence();
@@ -27,7 +27,7 @@ void TolvarService::onSocketConnected() {
 
 void TolvarService::onSocketDisconnected() {
     m_presence.disconnected();
-    m_directoryTimer.stop();
+    m_directory.stopPolling();
 
     // Signed out, the socket was aborted by the reset, which drops the calls without their completions.
     if (m_account.isSignedIn())
@@ -50,10 +50,8 @@ void TolvarService::onSocketDisconnected() {
 
 void TolvarService::resetConversationState() {
     m_chat.forgetToken();
-    m_hiddenConversations.clear();
-    // A visibility walk under way must not fill the set of the next sign-in.
-    ++m_visibilityGeneration;
-    clearDirectoryViews();
+    m_hidden.clear();
+    m_directory.clearViews();
 }
 
 QString TolvarService::chatSettingsPrefix() const {
@@ -65,10 +63,4 @@ QString TolvarService::chatSettingsPrefix() const {
     const QByteArray digest =
         QCryptographicHash::hash(QJsonDocument(identity).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256);
     return QStringLiteral("tolvar/chat/%1/").arg(QString::fromLatin1(digest.toHex()));
-}
-
-void TolvarService::reloadHiddenConversations() {
-    const QStringList hidden =
-        QSettings().value(chatSettingsPrefix() + QStringLiteral("hiddenConversations")).toStringList();
-    m_hiddenConversations = QSet<QString>(hidden.begin(), hidden.end());
 }
