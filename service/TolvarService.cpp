@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "framework/file/Paths.hpp"
 #include "model/core/CoreModel.hpp"
@@ -21,6 +22,7 @@
 #include "service/ZarnithSessionStore.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/messaging/VoiceDrafts.hpp"
+#include "service/messaging/ZarnithWindowsNotifications.hpp"
 #include "service/messaging/attachments/AttachmentLinks.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
@@ -30,7 +32,6 @@
 #include <vorlane/Core.hpp>
 
 namespace {
-constexpr auto kDeviceIdKey = "tolvar/deviceId";
 constexpr int kMaxCount = std::numeric_limits<int>::max();
 constexpr int kTemplatesTimeoutMs = 20000;
 
@@ -61,9 +62,21 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     : QObject(parent)
     , m_config(config)
     , m_batch(this)
-    , m_socket(QString(), QWebSocketProtocol::Version13)
-    , m_health(&m_socket, nullptr, config.timing.pingInterval, config.timing.pongDeadline)
-    , m_rpc(&m_socket, config.timing.rpcTimeout, this)
+    , m_http(m_config)
+    , m_crm(m_http, config.timing.request)
+    , m_account(m_config, m_http, m_crm,
+                AccountSession::Access{[this] { signOutCleanup(true); },
+                                       [this](const QByteArray &document) { m_line.import(document); },
+                                       [this] { m_line.fetch(); }})
+    , m_owned(m_config, m_http, m_crm,
+              OwnedServices::Access{[this] { return m_account.isSignedIn(); }, [this] { return m_line.identity(); },
+                                    [this] { return m_account.deviceId(); }, [this] { return m_store; },
+                                    [this] { saveSession(); }})
+    , m_line(m_config, m_http, m_crm,
+             SipLine::Access{[this] { return m_account.isSignedIn(); }, [this] { return m_account.displayName(); }})
+    , m_chat(m_config, m_http, m_crm,
+             ChatSocket::Access{[this] { return m_account.isSignedIn(); }, [this] { return m_account.deviceId(); }},
+             this)
     , m_presence(TeamPresenceFeed::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
                                               rpc(method, params, std::move(done), false);
                                           },
@@ -72,87 +85,75 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     , m_groups(TeamGroups::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
                                       rpc(method, params, std::move(done), false);
                                   },
-                                  [this] { return eligibleGroupIds(); }, [this] { return m_currentUserId; },
+                                  [this] { return eligibleGroupIds(); }, [this] { return m_chat.userId(); },
                                   [this] { return isConnected(); },
                                   [this](const QString &room) { return m_activeTarget == room && !m_activeSms; }})
-    , m_countdown(config.timing.countdownTick)
+    , m_hidden(HiddenConversations::Access{
+          [this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
+              chatHttp(path, body, method, std::move(done), true);
+          },
+          [this] { return chatSettingsPrefix(); }})
+    , m_directory(m_presence.store(), m_hidden.keys(), config.timing.directory,
+                  TeamDirectory::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
+                                            rpc(method, params, std::move(done), true);
+                                        },
+                                        [this] { return m_chat.userId(); }, [this] { return isConnected(); }},
+                  this)
+    , m_mute(NotificationMute::Access{
+          [this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
+              chatHttp(path, body, method, std::move(done), true);
+          },
+          [this] { return chatSettingsPrefix(); }, [this](const QString &room) { return isTeamRoomOpen(room); }})
+    , m_toasts(ChatToasts::Access{
+          [this] { return m_account.isSignedIn(); }, [this] { return m_chat.userId(); },
+          [this] { return m_line.identity(); },
+          [this] { return m_crm.section(QStringLiteral("crm")).value(QLatin1String("api_base_url")); }})
     , m_templates(MessageTemplates::Access{[this](const QString &path) { return crmUrl(path); },
                                            [this](const QUrl &url, const QJsonObject &body, bool post,
                                                   const QByteArray &method, MessageTemplates::Completion done) {
                                                crmRequest(url, body, post, std::move(done), true, kTemplatesTimeoutMs,
                                                           method);
                                            },
-                                           [this] { return m_signedIn; }})
+                                           [this] { return m_account.isSignedIn(); }})
     , m_smsReceipt(config.timing.smsReceipt)
-    , m_attachments(
-          AttachmentDownloads::Access{&m_network, &m_config, m_requestGeneration, [this] { return m_signedIn; }})
+    , m_attachments(AttachmentDownloads::Access{m_http.network(), &m_config, m_http.generationRef(),
+                                                [this] { return m_account.isSignedIn(); }})
     , m_uploads(AttachmentUploads::Access{
-          &m_network, &m_config, m_requestGeneration, [this] { return m_sendGeneration; },
+          m_http.network(), &m_config, m_http.generationRef(), [this] { return m_sendGeneration; },
           [this] { return chatApiUrl(QStringLiteral("upload")); },
           [this](const QUrl &url, const QJsonObject &body, const QString &token, int timeoutMs, HttpCompletion done) {
               httpJson(url, body, true, token, std::move(done), QByteArray(), timeoutMs);
           },
-          &m_socket})
-    , m_reconnectDelay(config.timing.reconnectDelay) {
-    if (m_config.proxy.type() != QNetworkProxy::DefaultProxy)
-        m_network.setProxy(m_config.proxy);
-
+          m_chat.socket()}) {
     ZarnithKeychain::setStorageFolder(QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("secure-chat")));
     m_store = new ZarnithSessionStore(this);
-    m_social = new TolvarSocialService(this);
-    m_social->setNetwork(m_config.proxy, m_config.sslConfiguration());
-    m_liveChat = new TolvarLiveChatService(this);
-    m_liveChat->setNetworkConfiguration(m_config.proxy, m_config.sslConfiguration());
-    connect(m_liveChat, &TolvarLiveChatService::notification, this,
+    m_owned.create(this);
+    connect(m_owned.liveChat(), &TolvarLiveChatService::notification, this,
             [this](const QString &conversation, const QString &title, const QString &messageId) {
                 showToast(QStringLiteral("live"), conversation, title, messageId);
             });
-    m_supervisor = new ZarnithSupervisor(this);
-    m_supervisor->portalHosts = m_config.portalHosts;
-    m_supervisor->publicMediaHost = m_config.publicMediaHost;
-    m_supervisor->builder()->setAccountHost(m_config.accountHost);
-    m_supervisor->builder()->setExtraAuthorities(m_config.caCertificates);
-    m_supervisor->setIntervals(m_config.timing.supervisorStatus, m_config.timing.supervisorPoll,
-                               m_config.timing.supervisorSave, m_config.timing.supervisorUnconfirmed);
-    qobject_cast<ZarnithSupervisorTransfer *>(m_supervisor->getTransfer())->setConfig(m_config);
-    auto *voice = qobject_cast<ZarnithSupervisorVoice *>(m_supervisor->getVoice());
-    voice->setNetwork(m_config.proxy, m_config.sslConfiguration());
-    voice->setConnectLimit(m_config.timing.voiceConnect);
-    const QDir dataFolder(Paths::getAppLocalDirPath());
-    m_supervisor->mediaFolder = dataFolder.filePath(QStringLiteral("assistant-media"));
-    m_liveChatFolder = dataFolder.filePath(QStringLiteral("livechat"));
-    m_socialFolder = dataFolder.filePath(QStringLiteral("social-media"));
-    // These read the session at each call, so they are installed once.
-    const QPointer<TolvarService> self(this);
-    m_supervisor->voiceTicket = [self](const QJsonObject &body, VoiceTicketCompletion done) {
-        if (self)
-            self->supervisorVoiceTicket(body, std::move(done), true);
-    };
     // On every `changed`: the published lists' own signals, the supervisor's context, the runner's online state,
     // then the channels' contexts.
+    connect(&m_crm, &CrmSession::tokensRefreshed, this, &TolvarService::saveSession);
     connect(this, &TolvarService::changed, this, &TolvarService::announceLists);
     connect(this, &TolvarService::changed, this, &TolvarService::syncSupervisorContext);
-    m_assistant = new TolvarAssistant(m_config, this);
-    m_assistant->setPassFunctions(
-        [self](PassCompletion done) {
-            if (self)
-                self->requestAssistantPass(std::move(done));
-        },
-        [self] {
-            if (self)
-                self->endAssistantPass();
-        });
-    m_assistant->listenerHeartbeat = [self](const QString &listenerId, bool active) {
-        if (self)
-            self->sendListenerHeartbeat(listenerId, active);
-    };
-    connect(this, &TolvarService::changed, m_assistant,
-            [this] { m_assistant->setOnline(m_signedIn && isConnected()); });
+    connect(this, &TolvarService::changed, m_owned.assistant(),
+            [this] { m_owned.assistant()->setOnline(m_account.isSignedIn() && isConnected()); });
     connect(this, &TolvarService::changed, this, &TolvarService::syncSocialContext);
 
-    connect(this, &TolvarService::authenticated, this, [this] {
-        refreshLineNumber();
-        m_lineNumberTimer.start();
+    connect(this, &TolvarService::authenticated, &m_line, &SipLine::startNumberPolling);
+    connect(&m_line, &SipLine::changed, this, &TolvarService::changed);
+    connect(&m_line, &SipLine::failed, this, &TolvarService::fail);
+    connect(&m_line, &SipLine::retryDue, this, &TolvarService::restoreProvisioning);
+    connect(&m_line, &SipLine::installed, this, [this] {
+        m_account.setSignedIn(true);
+        m_account.setBusy(false);
+        // A restore that succeeded on a retry leaves no stale failure behind.
+        m_account.setError(QString());
+        saveSession();
+        emit changed();
+        emit authenticated();
+        bootstrap();
     });
     connect(&m_attachments, &AttachmentDownloads::changed, this, &TolvarService::changed);
     connect(&m_uploads, &AttachmentUploads::statusChanged, this, [this](const QString &status) {
@@ -167,40 +168,55 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(&m_presence, &TeamPresenceFeed::changed, this, &TolvarService::changed);
     connect(&m_groups, &TeamGroups::changed, this, &TolvarService::changed);
     connect(&m_groups, &TeamGroups::created, this, &TolvarService::onGroupCreated);
-    connect(&m_countdown, &LoginCodeCountdown::changed, this, &TolvarService::loginCodeCountdownChanged);
+    connect(&m_directory, &TeamDirectory::usersLoaded, this, [this] {
+        retitleActiveRoom();
+        emit changed();
+    });
+    connect(&m_directory, &TeamDirectory::conversationsLoaded, this, [this](bool sms) {
+        if (!sms)
+            retitleActiveRoom();
+        emit changed();
+        refreshConversationVisibility(sms, sms ? m_directory.smsParties() : m_directory.rooms(), 0, -1);
+    });
+    connect(&m_directory, &TeamDirectory::sendersLoaded, this, &TolvarService::changed);
+    connect(&m_account.countdown(), &LoginCodeCountdown::changed, this, &TolvarService::loginCodeCountdownChanged);
+    connect(&m_account, &AccountSession::changed, this, &TolvarService::changed);
+    connect(&m_account, &AccountSession::loginCodeRequested, this, &TolvarService::loginCodeRequested);
     connect(&m_templates, &MessageTemplates::changed, this, &TolvarService::templatesChanged);
     connect(&m_templates, &MessageTemplates::loaded, this, &TolvarService::templateLoaded);
     connect(&m_templates, &MessageTemplates::saved, this, &TolvarService::templateSaved);
     connect(&m_templates, &MessageTemplates::deleted, this, &TolvarService::templateDeleted);
-    setUpDeviceId();
     setUpTimers();
     watchApplication();
-    ensureTrayNotifications();
+    m_toasts.install();
+    connect(&m_toasts, &ChatToasts::routeOpened, this, &TolvarService::openRoute);
+    connect(&m_mute, &NotificationMute::changed, this, &TolvarService::changed);
+    connect(&m_hidden, &HiddenConversations::changed, this, &TolvarService::changed);
 
-    connect(&m_rpc, &ChatRpc::failed, this, [this](const QString &text, bool overriding) {
-        if (overriding || m_error.isEmpty()) {
-            m_error = text;
+    connect(&m_chat, &ChatSocket::failed, this, [this](const QString &text, bool overriding) {
+        if (overriding || m_account.error().isEmpty()) {
+            m_account.setError(text);
             emit changed();
         }
     });
-    connect(&m_socket, &QWebSocket::connected, this, &TolvarService::onSocketConnected);
-    connect(&m_socket, &QWebSocket::disconnected, this, &TolvarService::onSocketDisconnected);
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, &TolvarService::onSocketText);
-    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            &TolvarService::onSocketError);
+    connect(&m_chat, &ChatSocket::unavailable, this, [this] {
+        m_account.setError(QStringLiteral("Messaging is unavailable. Retrying…"));
+        m_account.setBusy(false);
+        emit changed();
+    });
+    connect(&m_chat, &ChatSocket::opening, this, &TolvarService::reloadHiddenConversations);
+    connect(&m_chat, &ChatSocket::connected, this, &TolvarService::onSocketConnected);
+    connect(&m_chat, &ChatSocket::disconnected, this, &TolvarService::onSocketDisconnected);
+    connect(&m_chat, &ChatSocket::notification, this, &TolvarService::onSocketNotification);
 }
 
 TolvarService::~TolvarService() {
-    disconnect(m_registrationConnection);
     // The runner's last listener reports go through this object's functions: it ends first.
-    delete m_assistant.data();
+    m_owned.endAssistant();
     blockSignals(true);
-    m_socket.disconnect(this);
-    for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>()) {
-        reply->disconnect(this);
-        reply->abort();
-    }
-    m_socket.abort();
+    m_chat.disconnect(this);
+    m_http.abortAll();
+    m_chat.stop();
 }
 
 void TolvarService::setQmlConfig(const TolvarServiceConfig &config) {
@@ -211,15 +227,6 @@ TolvarService *TolvarService::create(QQmlEngine *engine, QJSEngine *) {
     return new TolvarService(registeredConfig(), engine);
 }
 
-void TolvarService::setUpDeviceId() {
-    QSettings settings;
-    m_deviceId = settings.value(QLatin1String(kDeviceIdKey)).toString();
-    if (m_deviceId.isEmpty()) {
-        m_deviceId = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-        settings.setValue(QLatin1String(kDeviceIdKey), m_deviceId);
-    }
-}
-
 void TolvarService::setUpTimers() {
     const TolvarServiceConfig::Timing &timing = m_config.timing;
     const auto configure = [this](QTimer &timer, int interval, bool singleShot, void (TolvarService::*handler)()) {
@@ -227,14 +234,10 @@ void TolvarService::setUpTimers() {
         timer.setSingleShot(singleShot);
         connect(&timer, &QTimer::timeout, this, handler);
     };
-    configure(m_provisioningRetryTimer, timing.provisioningRetry, true, &TolvarService::restoreProvisioning);
-    configure(m_reconnectTimer, m_reconnectDelay, true, &TolvarService::bootstrap);
     configure(m_reloadTimer, timing.reload, true, &TolvarService::onReloadTimeout);
     // The reload gathers a burst of notifications: it never fires before its delay (a coarse timer may, by 5 %).
     m_reloadTimer.setTimerType(Qt::PreciseTimer);
     // Runs only while the socket is connected (started and stopped by the socket handlers).
-    configure(m_directoryTimer, timing.directory, false, &TolvarService::onDirectoryTimeout);
-    configure(m_lineNumberTimer, timing.lineNumber, false, &TolvarService::onLineNumberTimeout);
     // Runs only while someone types (started by the typing store).
 }
 
@@ -245,7 +248,7 @@ void TolvarService::watchApplication() {
                 return;
             refreshLineNumber();
             if (isConnected()) {
-                m_health.ping();
+                m_chat.health().ping();
                 directory(true);
             }
         });
@@ -279,7 +282,7 @@ void TolvarService::onCoreStarted() {
     if (coreModel)
         connect(coreModel.get(), &CoreModel::callStateChanged, this, &TolvarService::relayCallActivity,
                 Qt::QueuedConnection);
-    watchLineRegistration();
+    m_line.watchRegistration();
     restoreSession();
 }
 
@@ -296,16 +299,11 @@ void TolvarService::relayCallActivity() {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, active] {
-                if (self && self->m_supervisor)
-                    self->m_supervisor->setCallActive(active);
+                if (self)
+                    self->m_owned.setCallActive(active);
             },
             Qt::QueuedConnection);
     });
-}
-
-void TolvarService::onDirectoryTimeout() {
-    if (isConnected())
-        directory(true);
 }
 
 void TolvarService::onReloadTimeout() {
@@ -315,26 +313,7 @@ void TolvarService::onReloadTimeout() {
     loadMessages();
 }
 
-void TolvarService::onLineNumberTimeout() {
-    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
-        refreshLineNumber();
-}
-
-void TolvarService::fail(const QString &text) {
-    m_error = text;
-    m_busy = false;
-    emit changed();
-}
-
 // --- Computed properties --------------------------------------------------------------------------
-
-bool TolvarService::isConnected() const {
-    return m_socket.state() == QAbstractSocket::ConnectedState;
-}
-
-int TolvarService::getLoginCodeResendSeconds() const {
-    return m_countdown.seconds();
-}
 
 int TolvarService::unreadTotal(const QVariantList &rows, const QString &key) {
     QSet<QString> counted;
@@ -358,37 +337,37 @@ int TolvarService::getSmsUnread() const {
     return unreadTotal(getSmsParties(), QStringLiteral("phone"));
 }
 
+void TolvarService::syncSocialContext() {
+    m_owned.syncSocialContext();
+}
+
+void TolvarService::syncSupervisorContext() {
+    m_owned.syncSupervisorContext();
+}
+
 QObject *TolvarService::getSocial() const {
-    return m_social;
+    return m_owned.social();
 }
 QObject *TolvarService::getLiveChat() const {
-    return m_liveChat;
+    return m_owned.liveChat();
 }
 QObject *TolvarService::getSupervisor() const {
-    return m_supervisor;
+    return m_owned.supervisor();
 }
 QObject *TolvarService::getAssistant() const {
-    return m_assistant;
+    return m_owned.assistant();
 }
 
 // --- Operations of this object ----------------------------------------------------------------------
-
-void TolvarService::clearLoginCode() {
-    if (m_busy || m_signedIn)
-        return;
-    m_loginCodeEmail.clear();
-    m_error.clear();
-    emit changed();
-}
 
 void TolvarService::clearGroupError() {
     m_groups.clearError();
 }
 
 void TolvarService::refresh() {
-    m_error.clear();
+    m_account.setError(QString());
     if (isConnected()) {
-        m_health.ping();
+        m_chat.health().ping();
         directory(false);
         refreshPresence();
         loadMessages();
@@ -568,10 +547,67 @@ QString TolvarService::getTypingText() const {
         return {};
     QStringList names;
     for (const QString &user :
-         m_presence.store().typists(m_activeTarget, m_currentUserId, QDateTime::currentMSecsSinceEpoch()))
+         m_presence.store().typists(m_activeTarget, m_chat.userId(), QDateTime::currentMSecsSinceEpoch()))
         names.append(personName(user));
     if (names.isEmpty())
         return {};
     return names.join(QStringLiteral(", ")) +
            (names.size() == 1 ? QStringLiteral(" is typing…") : QStringLiteral(" are typing…"));
+}
+
+void TolvarService::retitleActiveRoom() {
+    if (m_activeSms || m_activeTarget.isEmpty())
+        return;
+    for (const QVariant &room : m_directory.rooms())
+        if (room.toMap().value(QStringLiteral("id")).toString() == m_activeTarget)
+            m_activeTitle = roomTitle(room.toMap());
+}
+
+void TolvarService::announceLists() {
+    if (m_directory.takeUsersChange())
+        emit usersChanged();
+    if (m_directory.takeRoomsChange())
+        emit roomsChanged();
+    if (m_directory.takeSmsPartiesChange())
+        emit smsPartiesChanged();
+    // The getter brings the list up to date before its change is taken.
+    std::ignore = getMessages();
+    if (m_publishedMessages.takeChange())
+        emit messagesChanged();
+}
+
+void TolvarService::refreshNotificationSetting() {
+    m_groups.clearDetails();
+    m_mute.refresh(m_activeTarget, m_activeSms);
+}
+
+void TolvarService::setNotificationsMuted(bool muted) {
+    if (!m_mute.isAvailable() || m_messageActionBusy)
+        return;
+    if (m_activeSms) {
+        m_mute.saveSms(m_activeTarget, muted);
+        return;
+    }
+    m_messageActionBusy = true;
+    emit changed();
+    m_mute.saveRoom(m_activeTarget, muted, [this](bool ok) {
+        m_messageActionBusy = false;
+        if (!ok)
+            m_account.setError(QStringLiteral("Notification settings could not be saved."));
+        emit changed();
+    });
+}
+
+void TolvarService::openRoute(const QString &channel, const QString &target, const QString &title) {
+    if (channel == QLatin1String("live")) {
+        m_owned.liveChat()->openThread(target);
+        emit openLiveChatRequested();
+    } else if (channel == QLatin1String("sms")) {
+        openSms(target);
+        emit openMessagingRequested(true);
+    } else {
+        openRoom(target, title);
+        emit openMessagingRequested(false);
+    }
+    ZarnithWindowsNotifications::raiseMainWindow();
 }

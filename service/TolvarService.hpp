@@ -21,22 +21,35 @@
 #include "framework/base/AbstractObject.hpp"
 #include "framework/list/KeyedRowModel.hpp"
 #include "framework/list/PublishedList.hpp"
+#include "service/JsonIdText.hpp"
 #include "service/LoginCodeCountdown.hpp"
 #include "service/TolvarServiceConfig.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionRefresh.hpp"
+#include "service/account/AccountSession.hpp"
+#include "service/account/BusinessHttp.hpp"
+#include "service/account/CrmSession.hpp"
+#include "service/account/SipLine.hpp"
+#include "service/display/EmojiCatalog.hpp"
+#include "service/display/MessageLabels.hpp"
 #include "service/messaging/ChatRpc.hpp"
+#include "service/messaging/ChatSocket.hpp"
+#include "service/messaging/ChatToasts.hpp"
+#include "service/messaging/HiddenConversations.hpp"
 #include "service/messaging/MessageMarks.hpp"
 #include "service/messaging/MessageTemplates.hpp"
+#include "service/messaging/NotificationMute.hpp"
 #include "service/messaging/SmsMessageCache.hpp"
 #include "service/messaging/SmsReceiptWait.hpp"
+#include "service/messaging/TeamDirectory.hpp"
 #include "service/messaging/TeamGroups.hpp"
 #include "service/messaging/TeamPresenceFeed.hpp"
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
 #include "service/messaging/attachments/AttachmentDownloads.hpp"
 #include "service/messaging/attachments/AttachmentUploads.hpp"
+#include "service/owned/OwnedServices.hpp"
 
 class QJsonArray;
 class QJsonValue;
@@ -58,18 +71,18 @@ class TolvarService : public QObject, public AbstractObject {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(TolvarService)
     Q_PROPERTY(QObject *conversationBatch READ getConversationBatch CONSTANT)
-    Q_PROPERTY(bool busy MEMBER m_busy NOTIFY changed)
-    Q_PROPERTY(bool signedIn MEMBER m_signedIn NOTIFY changed)
+    Q_PROPERTY(bool busy READ isBusy WRITE setBusy NOTIFY changed)
+    Q_PROPERTY(bool signedIn READ isSignedIn WRITE setSignedIn NOTIFY changed)
     Q_PROPERTY(bool connected READ isConnected NOTIFY changed)
-    Q_PROPERTY(QString error MEMBER m_error NOTIFY changed)
-    Q_PROPERTY(QString sessionNotice MEMBER m_sessionNotice NOTIFY changed)
-    Q_PROPERTY(QString loginCodeEmail MEMBER m_loginCodeEmail NOTIFY changed)
+    Q_PROPERTY(QString error READ getError WRITE setError NOTIFY changed)
+    Q_PROPERTY(QString sessionNotice READ getSessionNotice WRITE setSessionNotice NOTIFY changed)
+    Q_PROPERTY(QString loginCodeEmail READ getLoginCodeEmail WRITE setLoginCodeEmail NOTIFY changed)
     Q_PROPERTY(int loginCodeResendSeconds READ getLoginCodeResendSeconds NOTIFY loginCodeCountdownChanged)
-    Q_PROPERTY(QString displayName MEMBER m_displayName NOTIFY changed)
-    Q_PROPERTY(QString activeNumber MEMBER m_activeNumber NOTIFY changed)
-    Q_PROPERTY(QString lineIdentity MEMBER m_lineIdentity NOTIFY changed)
-    Q_PROPERTY(QString callStatus MEMBER m_callStatus NOTIFY changed)
-    Q_PROPERTY(QString currentUserId MEMBER m_currentUserId NOTIFY changed)
+    Q_PROPERTY(QString displayName READ getDisplayName WRITE setDisplayName NOTIFY changed)
+    Q_PROPERTY(QString activeNumber READ getActiveNumber WRITE setActiveNumber NOTIFY changed)
+    Q_PROPERTY(QString lineIdentity READ getLineIdentity WRITE setLineIdentity NOTIFY changed)
+    Q_PROPERTY(QString callStatus READ getCallStatus WRITE setCallStatus NOTIFY changed)
+    Q_PROPERTY(QString currentUserId READ getCurrentUserId WRITE setCurrentUserId NOTIFY changed)
     Q_PROPERTY(bool activeSms MEMBER m_activeSms NOTIFY changed)
     Q_PROPERTY(QVariantList users READ getUsers NOTIFY usersChanged)
     Q_PROPERTY(bool creatingGroup READ isCreatingGroup WRITE setCreatingGroup NOTIFY changed)
@@ -78,7 +91,7 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(int smsUnread READ getSmsUnread NOTIFY changed)
     Q_PROPERTY(QVariantList rooms READ getRooms NOTIFY roomsChanged)
     Q_PROPERTY(QVariantList smsParties READ getSmsParties NOTIFY smsPartiesChanged)
-    Q_PROPERTY(QVariantList senders MEMBER m_senders NOTIFY changed)
+    Q_PROPERTY(QVariantList senders READ getSenders WRITE setSenders NOTIFY changed)
     Q_PROPERTY(QVariantList messages READ getMessages NOTIFY messagesChanged)
     // The same lists as models that change row by row, keyed by "id" (SMS parties by "phone"); the messages
     // under the role "message", filtered by their "msg".
@@ -97,8 +110,9 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(QString typingText READ getTypingText NOTIFY changed)
     Q_PROPERTY(bool messageActionBusy MEMBER m_messageActionBusy NOTIFY changed)
     Q_PROPERTY(bool historyReady MEMBER m_historyReady NOTIFY changed)
-    Q_PROPERTY(bool notificationsMuted MEMBER m_notificationsMuted NOTIFY changed)
-    Q_PROPERTY(bool notificationSettingAvailable MEMBER m_notificationSettingAvailable NOTIFY changed)
+    Q_PROPERTY(bool notificationsMuted READ isNotificationsMuted WRITE writeNotificationsMuted NOTIFY changed)
+    Q_PROPERTY(bool notificationSettingAvailable READ isNotificationSettingAvailable WRITE
+                   writeNotificationSettingAvailable NOTIFY changed)
     Q_PROPERTY(QVariantMap groupDetails READ getGroupDetails WRITE setGroupDetails NOTIFY changed)
     Q_PROPERTY(QVariantList messageTemplates READ getMessageTemplates WRITE setMessageTemplates NOTIFY templatesChanged)
     Q_PROPERTY(bool templatesLoading READ isTemplatesLoading WRITE setTemplatesLoading NOTIFY templatesChanged)
@@ -115,7 +129,7 @@ class TolvarService : public QObject, public AbstractObject {
 
 public:
     // Completion of one HTTPS request: the HTTP status (0 without an answer) and the raw reply bytes.
-    using HttpCompletion = std::function<void(int status, const QByteArray &body)>;
+    using HttpCompletion = BusinessHttp::Completion;
 
     explicit TolvarService(QObject *parent = nullptr);
     TolvarService(const TolvarServiceConfig &config, QObject *parent);
@@ -126,119 +140,168 @@ public:
     static TolvarService *create(QQmlEngine *engine, QJSEngine *scriptEngine);
 
     [[nodiscard]] const TolvarServiceConfig &config() const { return m_config; }
-    [[nodiscard]] QString deviceId() const { return m_deviceId; }
+    [[nodiscard]] QString deviceId() const { return m_account.deviceId(); }
 
-    // --- HTTPS layer (TolvarServiceHttp.cpp) ---
-    // Whether a URL may be contacted: the maker's domain or below it, the scheme given, no user
-    // information, port 443 or none.
-    [[nodiscard]] bool isTolvarHost(const QUrl &url, const QString &scheme) const;
-    // One JSON request to a maker's host. A refused URL completes with (0, empty) before returning.
-    // `method` is empty, "PUT", "PATCH" or "DELETE"; `timeoutMs` is an inactivity limit.
+    // --- HTTPS layer (kept by BusinessHttp) ---
+    [[nodiscard]] bool isTolvarHost(const QUrl &url, const QString &scheme) const {
+        return m_http.isTolvarHost(url, scheme);
+    }
     void httpJson(const QUrl &url, const QJsonObject &body, bool post, const QString &bearer, HttpCompletion done,
-                  const QByteArray &method, int timeoutMs);
-    [[nodiscard]] QNetworkAccessManager *networkAccessManager() { return &m_network; }
-    // Drops the completions of every request sent so far, and a SIP line set-up still under way.
-    void advanceRequestGeneration() { ++*m_requestGeneration; }
-    // Aborts every running reply except the last words of a sign-out (live chat's "away", the pass end).
-    void abortRunningRequests();
+                  const QByteArray &method, int timeoutMs) {
+        m_http.request(url, body, post, bearer, std::move(done), method, timeoutMs);
+    }
+    [[nodiscard]] QNetworkAccessManager *networkAccessManager() { return m_http.network(); }
+    void advanceRequestGeneration() { m_http.advanceGeneration(); }
+    void abortRunningRequests() { m_http.abortRunning(); }
 
-    // --- CRM requests (TolvarServiceCrm.cpp) ---
-    // A CRM request with the session's bearer; with `retry`, a 401 is repeated once, after one shared
-    // token refresh when the refused token is still the session's.
+    // --- CRM requests (kept by CrmSession) ---
     void crmRequest(const QUrl &url, const QJsonObject &body, bool post, HttpCompletion done, bool retry, int timeoutMs,
-                    const QByteArray &method);
-    // GET of one resource below the CRM base; ok only for a 2xx answer whose "success" is true.
-    void api(const QString &path, std::function<void(bool ok, const QJsonValue &data)> done, bool retry);
-    void refreshAccessToken(ZarnithSessionRefresh::Completion done);
+                    const QByteArray &method) {
+        m_crm.request(url, body, post, std::move(done), retry, timeoutMs, method);
+    }
+    void api(const QString &path, CrmSession::ApiCompletion done, bool retry) {
+        m_crm.api(path, std::move(done), retry);
+    }
+    void refreshAccessToken(ZarnithSessionRefresh::Completion done) { m_crm.refreshAccessToken(std::move(done)); }
 
-    // --- Sign-in (TolvarServiceSignIn.cpp) ---
-    // Checks a sign-in answer, keeps it as the session and downloads the phone provisioning.
-    void completeLogin(const QByteArray &bytes);
-    [[nodiscard]] static QString passwordSignInError(int status);
-    [[nodiscard]] static QString codeSignInError(int status, const QByteArray &body);
-    [[nodiscard]] bool isLoginCodeCountdownRunning() const { return m_countdown.isRunning(); }
+    // --- Sign-in and the saved session (kept by AccountSession) ---
+    void completeLogin(const QByteArray &bytes) { m_account.completeLogin(bytes); }
+    [[nodiscard]] static QString passwordSignInError(int status) { return AccountSession::passwordSignInError(status); }
+    [[nodiscard]] static QString codeSignInError(int status, const QByteArray &body) {
+        return AccountSession::codeSignInError(status, body);
+    }
+    [[nodiscard]] bool isLoginCodeCountdownRunning() const { return m_account.countdown().isRunning(); }
+    // Written like members: announced when the value changes.
+    [[nodiscard]] bool isBusy() const { return m_account.isBusy(); }
+    void setBusy(bool value) {
+        if (m_account.setBusy(value))
+            emit changed();
+    }
+    [[nodiscard]] bool isSignedIn() const { return m_account.isSignedIn(); }
+    void setSignedIn(bool value) {
+        if (m_account.setSignedIn(value))
+            emit changed();
+    }
+    [[nodiscard]] QString getError() const { return m_account.error(); }
+    void setError(const QString &value) {
+        if (m_account.setError(value))
+            emit changed();
+    }
+    [[nodiscard]] QString getSessionNotice() const { return m_account.sessionNotice(); }
+    void setSessionNotice(const QString &value) {
+        if (m_account.setSessionNotice(value))
+            emit changed();
+    }
+    [[nodiscard]] QString getLoginCodeEmail() const { return m_account.loginCodeEmail(); }
+    void setLoginCodeEmail(const QString &value) {
+        if (m_account.setLoginCodeEmail(value))
+            emit changed();
+    }
+    [[nodiscard]] QString getDisplayName() const { return m_account.displayName(); }
+    void setDisplayName(const QString &value) {
+        if (m_account.setDisplayName(value))
+            emit changed();
+    }
 
-    // --- SIP provisioning (TolvarServiceProvisioning.cpp) ---
-    // Section name to entry name to text.
-    using ProvisioningSections = QHash<QString, QHash<QString, QString>>;
-    [[nodiscard]] static ProvisioningSections parseProvisioning(const QByteArray &document, bool *ok);
-    void importProvisioning(const QByteArray &document);
+    // --- SIP provisioning (kept by SipLine) ---
+    using ProvisioningSections = SipLine::Sections;
+    [[nodiscard]] static ProvisioningSections parseProvisioning(const QByteArray &document, bool *ok) {
+        return SipLine::parse(document, ok);
+    }
+    void importProvisioning(const QByteArray &document) { m_line.import(document); }
     void installSipAccount(const QString &identity, const QString &username, const QString &domain,
-                           const QString &realm, const QString &ha1);
+                           const QString &realm, const QString &ha1) {
+        m_line.install(identity, username, domain, realm, ha1);
+    }
     // Provisions the line of a saved session again through the CRM, retrying after passing failures.
-    void restoreProvisioning();
-    // Removes the line of that bare identity, with its credentials, on the library thread.
-    void removeSipAccount(const QString &identity);
-    [[nodiscard]] static QString lineStatusText(int registrationState);
-    [[nodiscard]] bool isProvisioningRetryScheduled() const { return m_provisioningRetryTimer.isActive(); }
+    void restoreProvisioning() { m_account.restoreProvisioning(); }
+    static void removeSipAccount(const QString &identity) { SipLine::remove(identity); }
+    [[nodiscard]] static QString lineStatusText(int registrationState) {
+        return SipLine::statusText(registrationState);
+    }
+    [[nodiscard]] bool isProvisioningRetryScheduled() const { return m_line.isRetryScheduled(); }
+    [[nodiscard]] QString getActiveNumber() const { return m_line.activeNumber(); }
+    [[nodiscard]] QString getLineIdentity() const { return m_line.identity(); }
+    [[nodiscard]] QString getCallStatus() const { return m_line.callStatus(); }
+    // Written like a member: announced when the value changes.
+    void setActiveNumber(const QString &number) {
+        if (m_line.setActiveNumber(number))
+            emit changed();
+    }
+    void setLineIdentity(const QString &identity) {
+        if (m_line.setIdentity(identity))
+            emit changed();
+    }
+    void setCallStatus(const QString &status) {
+        if (m_line.setCallStatus(status))
+            emit changed();
+    }
 
     // --- Session (TolvarServiceSession.cpp) ---
-    [[nodiscard]] const QJsonObject &session() const { return m_session; }
+    [[nodiscard]] const QJsonObject &session() const { return m_crm.session(); }
     // Takes a saved session as the signed-out service's own, to be restored.
-    void setSession(const QJsonObject &session) { m_session = session; }
+    void setSession(const QJsonObject &session) { m_crm.setSession(session); }
     // Resets the service at sign-out and before every new sign-in.
     void signOutCleanup(bool beforeSignIn);
     // Writes the session file when the sign-in is remembered.
-    void saveSession();
+    void saveSession() { m_account.saveSession(); }
     // Restores the saved session unless its marker forbids it; runs once the VoIP core has started.
-    void restoreSession();
-    [[nodiscard]] bool isSignInRemembered() const { return m_remember; }
+    void restoreSession() { m_account.restoreSession(); }
+    [[nodiscard]] bool isSignInRemembered() const { return m_account.isRemembered(); }
     // The secure store of small secrets, owned by the service.
     [[nodiscard]] ZarnithSessionStore *secureStore() const { return m_store; }
 
-    // --- Contexts of the owned services (TolvarServiceContexts.cpp) ---
-    // Hands the social inbox and live chat their scope, folder and transport; empty ones when signed out.
+    // --- Contexts of the owned services (kept by OwnedServices) ---
+    // Out of line: connected to `changed`, and disconnected by address.
     void syncSocialContext();
-    // Hands the supervisor its API base, identity, owner flag, transport and secure-store functions, and
-    // asks once per sign-in for the profile when the session names no role.
     void syncSupervisorContext();
-    // SHA-256, in lower-case hex, of the compact JSON of the session's "crm" and "user" and the line.
-    [[nodiscard]] QString socialScope() const;
-    // "base_url" of the session's "crm", or "api_base_url" when that is empty.
-    [[nodiscard]] QUrl portalAddress() const;
-    // Fresh callables over this service's server access; they do nothing once it is gone.
-    [[nodiscard]] ChannelTransport liveChatTransport();
-    [[nodiscard]] ChannelTransport socialTransport();
-    [[nodiscard]] SupervisorTransport supervisorTransport();
-    [[nodiscard]] SecureReadFunction secureReadFunction();
-    [[nodiscard]] SecureWriteFunction secureWriteFunction();
-    // The voice stream's ticket for the client's owner; with `retry`, a 401 is repeated once after a refresh.
-    void supervisorVoiceTicket(const QJsonObject &body, VoiceTicketCompletion done, bool retry);
-    // The local AI runner's listening pass, its end and its listeners' heartbeats.
-    void requestAssistantPass(PassCompletion done);
-    void endAssistantPass();
-    void sendListenerHeartbeat(const QString &listenerId, bool active);
+    [[nodiscard]] QString socialScope() const { return m_owned.socialScope(); }
+    [[nodiscard]] QUrl portalAddress() const { return m_owned.portalAddress(); }
+    [[nodiscard]] ChannelTransport liveChatTransport() { return m_owned.liveChatTransport(); }
+    [[nodiscard]] ChannelTransport socialTransport() { return m_owned.socialTransport(); }
+    [[nodiscard]] SupervisorTransport supervisorTransport() { return m_owned.supervisorTransport(); }
+    [[nodiscard]] SecureReadFunction secureReadFunction() { return m_owned.secureReadFunction(); }
+    [[nodiscard]] SecureWriteFunction secureWriteFunction() { return m_owned.secureWriteFunction(); }
+    void supervisorVoiceTicket(const QJsonObject &body, VoiceTicketCompletion done, bool retry) {
+        m_owned.supervisorVoiceTicket(body, std::move(done), retry);
+    }
+    void requestAssistantPass(PassCompletion done) { m_owned.requestAssistantPass(std::move(done)); }
+    void endAssistantPass() { m_owned.endAssistantPass(); }
+    void sendListenerHeartbeat(const QString &listenerId, bool active) {
+        m_owned.sendListenerHeartbeat(listenerId, active);
+    }
 
     // Sets `error`, clears `busy` and announces the change.
-    void fail(const QString &text);
+    void fail(const QString &text) { m_account.fail(text); }
     // Wires the VoIP core's signals and restores the saved session; runs once the core has started.
     void onCoreStarted();
 
-    // --- Messaging socket and JSON-RPC (messaging/TolvarServiceSocket.cpp) ---
+    // --- Messaging socket, JSON-RPC and chat API (kept by ChatSocket) ---
     // Completion of one JSON-RPC call: ok, and the reply's "result" (null when there was no reply).
     using RpcCompletion = ChatRpc::Completion;
     // Sends one call on the messaging socket, failing at once while it is not connected; with `report`
     // a failure is also written to `error`.
-    void rpc(const QString &method, const QJsonArray &params, RpcCompletion done, bool report);
+    void rpc(const QString &method, const QJsonArray &params, RpcCompletion done, bool report) {
+        m_chat.call(method, params, std::move(done), report);
+    }
     // The delay of the next reconnection after a lost socket.
-    [[nodiscard]] int reconnectDelay() const { return m_reconnectDelay; }
-    [[nodiscard]] bool isReconnectScheduled() const { return m_reconnectTimer.isActive(); }
-    [[nodiscard]] ZarnithChatSocketHealth &socketHealth() { return m_health; }
+    [[nodiscard]] int reconnectDelay() const { return m_chat.reconnectDelay(); }
+    [[nodiscard]] bool isReconnectScheduled() const { return m_chat.isReconnectScheduled(); }
+    [[nodiscard]] ZarnithChatSocketHealth &socketHealth() { return m_chat.health(); }
     // The text of a JSON id: a string as it is, a number in its decimal form, null as empty text.
-    [[nodiscard]] static QString jsonIdText(const QJsonValue &value);
+    [[nodiscard]] static QString jsonIdText(const QJsonValue &value) { return ::jsonIdText(value); }
     // The prefix of the settings keys of the signed-in account's chat data.
     [[nodiscard]] QString chatSettingsPrefix() const;
-
-    // --- Chat API (messaging/TolvarServiceChatApi.cpp) ---
-    // One chat API request with the messaging token, fetching a token first when there is none; with
-    // `retry`, a 401 renews the token and repeats the request once. `method` is "GET", "POST" or "PUT".
     void chatHttp(const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done,
-                  bool retry);
-    // The chat API base of the session joined with a path below it.
-    [[nodiscard]] QUrl chatApiUrl(const QString &path) const;
+                  bool retry) {
+        m_chat.chatHttp(path, body, method, std::move(done), retry);
+    }
+    [[nodiscard]] QUrl chatApiUrl(const QString &path) const { return m_chat.apiUrl(path); }
     // An identifier as one address segment: everything but letters, digits, "-", ".", "_" and "~"
     // percent-encoded in UTF-8.
-    [[nodiscard]] static QString encodedSegment(const QString &id);
+    [[nodiscard]] static QString encodedSegment(const QString &id) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(id));
+    }
 
     // --- Message templates (TolvarService.cpp, kept by MessageTemplates) ---
     // The CRM's templates resource with the suffix appended ("" for the collection, "/" + encoded id).
@@ -251,7 +314,20 @@ public:
     // The private folder of voice drafts inside the application data folder.
     [[nodiscard]] static QString voiceDraftsFolder();
     // The settings key of a conversation's mute state, under the account's prefix.
-    [[nodiscard]] QString muteSettingsKey(const QString &target, bool sms) const;
+    [[nodiscard]] QString muteSettingsKey(const QString &target, bool sms) const {
+        return m_mute.settingsKey(target, sms);
+    }
+    [[nodiscard]] bool isNotificationsMuted() const { return m_mute.isMuted(); }
+    [[nodiscard]] bool isNotificationSettingAvailable() const { return m_mute.isAvailable(); }
+    // Written like members: announced when the value changes.
+    void writeNotificationsMuted(bool muted) {
+        if (m_mute.setMuted(muted))
+            emit changed();
+    }
+    void writeNotificationSettingAvailable(bool available) {
+        if (m_mute.setAvailable(available))
+            emit changed();
+    }
 
     // --- Attachments (TolvarService.cpp, described by AttachmentLinks, opened and saved by AttachmentDownloads) ---
     // The view's description of a link or, when allowed, a local file; empty for an unusable link.
@@ -281,17 +357,20 @@ public:
     // The temporary folder of this sign-in's previews; empty before the first remote preview.
     [[nodiscard]] QString previewFolderPath() const;
 
-    // --- Directory (messaging/TolvarServiceDirectory.cpp) ---
-    // The key of an SMS number: its digits, with a leading 1 when there are exactly ten.
-    [[nodiscard]] static QString normalizePhone(const QString &text);
-    // The rows of the array as maps, stably sorted by the text of `key`: ascending without regard to case,
-    // descending by character code.
-    [[nodiscard]] static QVariantList sortedRows(const QJsonArray &array, const QString &key, bool descending);
-    [[nodiscard]] static bool isSystemUser(const QVariantMap &row);
-    // Whether the teammate may be put into a conversation or a group.
-    [[nodiscard]] static bool isGroupEligible(const QVariantMap &row);
+    // --- Directory (kept by TeamDirectory) ---
+    [[nodiscard]] static QString normalizePhone(const QString &text) { return TeamDirectory::normalizePhone(text); }
+    [[nodiscard]] static QVariantList sortedRows(const QJsonArray &array, const QString &key, bool descending) {
+        return TeamDirectory::sortedRows(array, key, descending);
+    }
+    [[nodiscard]] static bool isSystemUser(const QVariantMap &row) { return TeamDirectory::isSystemUser(row); }
+    [[nodiscard]] static bool isGroupEligible(const QVariantMap &row) { return TeamDirectory::isGroupEligible(row); }
     // The teammates as last loaded, system accounts included.
-    [[nodiscard]] const QVariantList &storedUsers() const { return m_users; }
+    [[nodiscard]] const QVariantList &storedUsers() const { return m_directory.users(); }
+    [[nodiscard]] QVariantList getSenders() const { return m_directory.senders(); }
+    void setSenders(const QVariantList &senders) {
+        if (m_directory.setSenders(senders))
+            emit changed();
+    }
 
     // --- Team groups (messaging/TolvarServiceGroups.cpp, kept by TeamGroups) ---
     // The trimmed ids of the stored teammates who may join a group.
@@ -327,7 +406,7 @@ public:
     // is copied to it once.
     [[nodiscard]] QString conversationDeleteKey(const QString &conversationId, bool sms) const;
     // The hidden-conversation set: "team:" + room id and "sms:" + phone key.
-    [[nodiscard]] QSet<QString> hiddenConversations() const { return m_hiddenConversations; }
+    [[nodiscard]] QSet<QString> hiddenConversations() const { return m_hidden.keys(); }
     // Merges one SMS message into the cache.
     void mergeMessage(const QVariantMap &message);
     [[nodiscard]] int smsStatusFloor(const QString &id) const { return m_smsCache.statusFloor(id); }
@@ -360,9 +439,11 @@ public:
     // --- Chat toasts (messaging/TolvarServiceToasts.cpp) ---
     // The account scope of chat toasts: SHA-256 of the CRM API base, the chat user and the line; empty
     // unless signed in with both known.
-    [[nodiscard]] QString toastScope() const;
+    [[nodiscard]] QString toastScope() const { return m_toasts.scope(); }
     // Raises one toast of the signed-in account for a conversation ("team", "sms" or "live").
-    void showToast(const QString &channel, const QString &target, const QString &title, const QString &messageId);
+    void showToast(const QString &channel, const QString &target, const QString &title, const QString &messageId) {
+        m_toasts.show(channel, target, title, messageId);
+    }
 
     // --- Presence and typing (TolvarService.cpp, kept current by TeamPresenceFeed) ---
     // An ISO 8601 time with or without milliseconds; invalid otherwise.
@@ -377,15 +458,20 @@ public:
 
     // --- QML interface ---
     [[nodiscard]] QObject *getConversationBatch() const { return const_cast<ZarnithConversationBatch *>(&m_batch); }
-    [[nodiscard]] bool isConnected() const;
-    [[nodiscard]] int getLoginCodeResendSeconds() const;
+    [[nodiscard]] bool isConnected() const { return m_chat.isConnected(); }
+    [[nodiscard]] int getLoginCodeResendSeconds() const { return m_account.countdown().seconds(); }
+    [[nodiscard]] QString getCurrentUserId() const { return m_chat.userId(); }
+    void setCurrentUserId(const QString &id) {
+        if (m_chat.setUserId(id))
+            emit changed();
+    }
     // The published lists: kept between reads and built again only when what they are made from changes; each
     // one's own signal follows a `changed` that changed its rows.
-    [[nodiscard]] QVariantList getUsers() const;
+    [[nodiscard]] QVariantList getUsers() const { return m_directory.publishedUsers(); }
     [[nodiscard]] int getTeamUnread() const;
     [[nodiscard]] int getSmsUnread() const;
-    [[nodiscard]] QVariantList getRooms() const;
-    [[nodiscard]] QVariantList getSmsParties() const;
+    [[nodiscard]] QVariantList getRooms() const { return m_directory.publishedRooms(); }
+    [[nodiscard]] QVariantList getSmsParties() const { return m_directory.publishedSmsParties(); }
     // The stored rows without hidden messages, merged with the cached reactions.
     [[nodiscard]] QVariantList getMessages() const;
     [[nodiscard]] QString getTypingText() const;
@@ -429,11 +515,13 @@ public:
     [[nodiscard]] QObject *getAssistant() const;
 
     Q_INVOKABLE void conversationAction(const QVariantList &ids, const QString &action, bool sms);
-    Q_INVOKABLE void signIn(const QString &username, const QString &password, bool remember);
-    Q_INVOKABLE void requestLoginCode(const QString &email);
-    Q_INVOKABLE void verifyLoginCode(const QString &code, bool remember);
-    Q_INVOKABLE void clearLoginCode();
-    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void signIn(const QString &username, const QString &password, bool remember) {
+        m_account.signIn(username, password, remember);
+    }
+    Q_INVOKABLE void requestLoginCode(const QString &email) { m_account.requestLoginCode(email); }
+    Q_INVOKABLE void verifyLoginCode(const QString &code, bool remember) { m_account.verifyLoginCode(code, remember); }
+    Q_INVOKABLE void clearLoginCode() { m_account.clearLoginCode(); }
+    Q_INVOKABLE void signOut() { signOutCleanup(false); }
     Q_INVOKABLE void retryPendingTeamMessage();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void openRoom(const QString &id, const QString &title);
@@ -448,11 +536,16 @@ public:
     Q_INVOKABLE void sendMessage(const QString &text, const QString &sender = QString(),
                                  const QVariantList &attachments = QVariantList(),
                                  const QVariantList &forwardedFiles = QVariantList());
-    Q_INVOKABLE QString messageDate(const QString &value) const;
-    Q_INVOKABLE QString messageDay(const QString &value) const;
-    Q_INVOKABLE QVariantList emojiSearch(const QString &query, const QString &category, int tone = 0) const;
-    Q_INVOKABLE QString emojiImage(const QString &emoji) const;
-    Q_INVOKABLE QString emojiText(const QString &text, int size = 22) const;
+    // Pure functions of their arguments, the emoji catalogue and the current time.
+    Q_INVOKABLE QString messageDate(const QString &value) const { return MessageLabels::messageDate(value); }
+    Q_INVOKABLE QString messageDay(const QString &value) const { return MessageLabels::messageDay(value); }
+    Q_INVOKABLE QVariantList emojiSearch(const QString &query, const QString &category, int tone = 0) const {
+        return EmojiCatalog::shared().search(query, category, tone);
+    }
+    Q_INVOKABLE QString emojiImage(const QString &emoji) const { return EmojiCatalog::shared().image(emoji); }
+    Q_INVOKABLE QString emojiText(const QString &text, int size = 22) const {
+        return EmojiCatalog::shared().richText(text, size);
+    }
     Q_INVOKABLE QVariantList reactionBadges(const QVariantMap &message) const;
     Q_INVOKABLE bool canReact(const QVariantMap &message) const;
     Q_INVOKABLE bool reactionPending(const QString &id) const;
@@ -464,7 +557,7 @@ public:
     Q_INVOKABLE bool conversationDeletePending() const;
     Q_INVOKABLE QUrl voiceRecordingFile();
     Q_INVOKABLE void discardVoiceRecording(const QUrl &file);
-    Q_INVOKABLE QString providerReceipt(const QString &status) const;
+    Q_INVOKABLE QString providerReceipt(const QString &status) const { return MessageLabels::providerReceipt(status); }
     Q_INVOKABLE static QString receiptStatus(int status, bool sms);
     Q_INVOKABLE void markDisplayed(const QVariantList &ids);
     Q_INVOKABLE bool copyText(const QString &text);
@@ -484,7 +577,7 @@ public:
     Q_INVOKABLE QString roomTitle(const QVariantMap &room) const;
     Q_INVOKABLE QString personName(const QVariant &id) const;
     Q_INVOKABLE void refreshTemplates(const QString &search = QString());
-    Q_INVOKABLE void refreshLineNumber();
+    Q_INVOKABLE void refreshLineNumber() { m_line.refreshNumber(); }
     Q_INVOKABLE void moreTemplates();
     Q_INVOKABLE void loadTemplate(const QString &id);
     Q_INVOKABLE void saveTemplate(const QString &id, const QString &revision, const QString &title,
@@ -519,46 +612,25 @@ private slots:
     void onApplicationCoreStartedChanged();
 
 private:
-    void setUpDeviceId();
     void setUpTimers();
     void watchApplication();
     void relayCallActivity();
     void onSocketConnected();
     void onSocketDisconnected();
-    void onSocketError();
-    void onSocketText(const QString &text);
-    void openSocket(bool ok, const QJsonObject &answer);
-    void reloadHiddenConversations();
-    void applyUsers(const QJsonValue &result);
-    void applyConversations(bool sms, quint32 generation, const QJsonValue &result);
+    void reloadHiddenConversations() { m_hidden.reload(); }
     // A group room the server created: listed first, opened, and the directory reloaded.
     void onGroupCreated(const QVariantMap &room, const QString &id);
-    void applySenders(const QJsonValue &result);
     void retitleActiveRoom();
-    void clearDirectoryViews();
     // Emits the signal of each published list whose rows changed since it was last announced.
     void announceLists();
     // What `users` and `messages` publish, built from the stored state.
-    [[nodiscard]] QVariantList teammatesWithPresence(bool connected) const;
     [[nodiscard]] QVariantList shownMessages() const;
-    void onDirectoryTimeout();
     void onReloadTimeout();
-    void onLineNumberTimeout();
-    void watchLineRegistration();
-    [[nodiscard]] QString accessToken() const;
-    [[nodiscard]] QUrl crmUrl(const QString &path) const;
-    [[nodiscard]] QUrl provisioningUrl(const QString &path) const;
-    [[nodiscard]] bool isAcceptedLogin(const QJsonObject &answer) const;
-    void startLoginCodeCountdown(int seconds);
-    void failCodeSignIn(int status, const QByteArray &body);
+    [[nodiscard]] QString accessToken() const { return m_crm.accessToken(); }
+    [[nodiscard]] QUrl crmUrl(const QString &path) const { return m_crm.crmUrl(path); }
 
-    void bootstrap();
-    void directory(bool listsOnly);
-    // One call of a channel API below `prefix` on the portal address.
-    void channelRequest(const QUrl &portal, const QString &prefix, const QString &operation, const QUrlQuery &query,
-                        const QJsonObject &body, bool post, int timeoutMs, JsonCompletion done);
-    void fetchSupervisorProfile(const QString &identity);
-    [[nodiscard]] bool isAssistantPassAllowed() const;
+    void bootstrap() { m_chat.bootstrap(); }
+    void directory(bool listsOnly) { m_directory.load(listsOnly); }
 
     // Placeholders of the operations that the other parts of the service fill in.
     void onSocketNotification(const QJsonObject &frame);
@@ -570,8 +642,8 @@ private:
     void raiseMessageToast(const QJsonObject &payload, bool sms);
     void scheduleReload();
     void answerAssistantWanted(const QJsonObject &frame);
-    void ensureTrayNotifications();
-    void openRoute(const ZarnithNotificationRoute &route);
+    // Opens the conversation of a clicked toast of this account.
+    void openRoute(const QString &channel, const QString &target, const QString &title);
     // Merges a reaction update of the conversation (target, sms) into the cache and its loaded rows.
     void applyReactionUpdate(const QJsonObject &update, const QString &target, bool sms);
     // Sends a saved reaction request; `recheck` when it is a re-send.
@@ -580,12 +652,13 @@ private:
     [[nodiscard]] QString reactionPendingKey(const QString &id, const QString &target, bool sms) const;
     // An "updatePresence" notification: typing indications, then the presence records.
     void applyPresenceUpdate(const QJsonArray &records);
-    void applyToastIdentity();
     // Ends the wait for an SMS receipt without its completion; a message still unconfirmed is marked so.
     bool dropAwaitedSms(bool markUnconfirmed);
     // Asks the server which of the rows from `offset` on are hidden, 200 per request, one request after
     // the other; a negative generation starts a walk under the current visibility generation.
-    void refreshConversationVisibility(bool sms, const QVariantList &rows, int offset, int generation);
+    void refreshConversationVisibility(bool sms, const QVariantList &rows, int offset, int generation) {
+        m_hidden.refresh(sms, rows, offset, generation);
+    }
     using ActionCompletion = std::function<void(bool ok, const QString &error)>;
     void runConversationAction(const QString &conversationId, const QString &action, bool sms,
                                const ActionCompletion &done);
@@ -606,7 +679,6 @@ private:
     // lists it so, the open conversation closed when it is this one, the directory reloaded.
     void forgetDeletedConversation(const QString &conversationId, bool sms, const QString &key,
                                    const QJsonObject &reply);
-    void storeHiddenConversations();
     // The target of a history or mark call: the phone key as text, the room id as a number.
     [[nodiscard]] static QJsonValue rpcTarget(const QString &conversationId, bool sms);
     // "sms" or "team".
@@ -621,7 +693,6 @@ private:
                         const QJsonValue &result);
     void refreshPresence();
     // Steps of the reset that the toast, conversation, attachment, message, socket and JSON-RPC parts fill in.
-    void clearToastIdentity(bool beforeSignIn);
     void resetPresenceAndTyping();
     void resetConversationState();
     void resetMessageState();
@@ -641,37 +712,21 @@ private:
     // The list with the text of every URL of `entries` (QUrl or text) appended, in order.
     [[nodiscard]] static QJsonArray withLinkTexts(QJsonArray list, const QVariantList &entries);
     [[nodiscard]] bool isTeamRoomOpen(const QString &room) const;
-    void stopSocketHealth();
-    void dropPendingCalls();
-    void setRestoreDisabled();
-    void deleteSessionFile();
 
     TolvarServiceConfig m_config;
     ZarnithConversationBatch m_batch;
-    QNetworkAccessManager m_network;
-    QPointer<TolvarSocialService> m_social;
-    QPointer<TolvarLiveChatService> m_liveChat;
-    QPointer<ZarnithSupervisor> m_supervisor;
-    QPointer<TolvarAssistant> m_assistant;
-    QTimer m_provisioningRetryTimer;
-    QWebSocket m_socket;
-    ZarnithChatSocketHealth m_health;
-    // The calls on the socket, a child so that their timers are the service's.
-    ChatRpc m_rpc;
-    QTimer m_reconnectTimer;
+    BusinessHttp m_http;
+    CrmSession m_crm;
+    AccountSession m_account;
+    OwnedServices m_owned;
+    SipLine m_line;
+    ChatSocket m_chat;
     QTimer m_reloadTimer;
-    QTimer m_directoryTimer;
-    QTimer m_lineNumberTimer;
     TeamPresenceFeed m_presence;
-    bool m_trayNotificationsInstalled = false;
     bool m_messageActionBusy = false;
     bool m_historyReady = true;
-    bool m_notificationsMuted = false;
-    bool m_notificationSettingAvailable = false;
     QVariantMap m_pendingTeamMessage;
     TeamGroups m_groups;
-    LoginCodeCountdown m_countdown;
-    QString m_loginCodeEmail;
     bool m_conversationVisible = false;
     // Advanced by every opening and every load; a history reply is applied only while it is unchanged.
     quint32 m_loadGeneration = 0;
@@ -681,74 +736,33 @@ private:
     // Message keys of the read marks the server confirmed while signed in.
     QSet<QString> m_confirmedReadMarks;
     MessageMarks m_marks;
-    // The published lists with the state each was built from: copies sharing the stored containers, so that a
+    // The published messages with the state they were built from: copies sharing the stored containers, so that a
     // change of them, which detaches, is noticed without comparing rows.
     mutable PublishedList<SharedData<QVariantList>, QSet<QString>, SharedData<QHash<QString, QVariantMap>>, QString,
                           bool>
         m_publishedMessages;
-    mutable PublishedList<SharedData<QVariantList>, SharedData<QVariantList>, SharedData<QStringList>,
-                          SharedData<QHash<QString, QVariantMap>>, bool, bool>
-        m_publishedUsers;
-    mutable PublishedList<SharedData<QVariantList>, SharedData<QStringList>, QSet<QString>> m_publishedRooms;
-    mutable PublishedList<SharedData<QVariantList>, SharedData<QStringList>, QSet<QString>> m_publishedSmsParties;
     SmsMessageCache m_smsCache;
     // The lists' models, made on first read.
     KeyedRowModel *m_userModel = nullptr;
     KeyedRowModel *m_roomModel = nullptr;
     KeyedRowModel *m_smsPartyModel = nullptr;
     KeyedRowModel *m_messageModel = nullptr;
-    // The messaging token of the last bootstrap, sent only in the socket's subprotocol.
-    QString m_messagingToken;
-    // "team:" + room id and "sms:" + phone key of the conversations this user hid.
-    QSet<QString> m_hiddenConversations;
-    // Advanced by every deletion attempt, every confirmed batch deletion and the sign-out; a visibility
-    // reply is applied only while it is unchanged.
-    int m_visibilityGeneration = 0;
-    quint32 m_directoryGeneration = 0;
-    // Derived once from the stored lists for fast reads: the keys of the rooms and SMS parties in the
-    // hidden-conversation set, and the teammates other than system accounts with unknown presence.
-    QStringList m_roomKeys;
-    QStringList m_smsPartyKeys;
-    QVariantList m_teammateRows;
-    QStringList m_teammateIds;
-    QJsonObject m_session;
-    QString m_error;
-    QString m_displayName;
-    QString m_activeNumber;
-    QString m_lineIdentity;
-    QString m_deviceId;
+    HiddenConversations m_hidden;
+    TeamDirectory m_directory;
+    NotificationMute m_mute;
+    ChatToasts m_toasts;
     QString m_activeTarget;
     QString m_activeTitle;
-    QString m_currentUserId;
-    QString m_callStatus = QStringLiteral("Offline");
-    QVariantList m_users;
-    QVariantList m_rooms;
-    QVariantList m_smsParties;
-    QVariantList m_senders;
     QVariantList m_messages;
     MessageTemplates m_templates;
-    QString m_sessionNotice;
     ZarnithSessionStore *m_store = nullptr;
-    bool m_busy = false;
-    bool m_signedIn = false;
     bool m_activeSms = false;
     bool m_sending = false;
     double m_uploadProgress = 0;
     QString m_uploadStatus;
     quint32 m_sendGeneration = 0;
     SmsReceiptWait m_smsReceipt;
-    // Shared with the SIP line set-up on the library thread, which may outlive the service.
-    std::shared_ptr<std::atomic<quint32>> m_requestGeneration = std::make_shared<std::atomic<quint32>>(0);
     AttachmentDownloads m_attachments;
     AttachmentUploads m_uploads;
-    ZarnithSessionRefresh m_refresh;
-    bool m_remember = false;
-    // The supervisor's profile was asked for in this sign-in.
-    bool m_profileRequested = false;
-    QString m_liveChatFolder;
-    QString m_socialFolder;
-    bool m_lineNumberLoading = false;
-    QMetaObject::Connection m_registrationConnection;
-    int m_reconnectDelay = 2000;
     QMetaObject::Connection m_coreStartedConnection;
 };

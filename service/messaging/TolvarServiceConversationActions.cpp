@@ -46,9 +46,8 @@ void TolvarService::conversationAction(const QVariantList &ids, const QString &a
 
 QString TolvarService::conversationDeleteKey(const QString &conversationId, bool sms) const {
     const QString channel = conversationChannel(sms);
-    const QString scope =
-        m_session.value(QLatin1String("crm")).toObject().value(QLatin1String("api_base_url")).toString() +
-        QLatin1Char('\n') + m_currentUserId + QLatin1Char('\n') + m_lineIdentity;
+    const QString scope = m_crm.section(QStringLiteral("crm")).value(QLatin1String("api_base_url")).toString() +
+                          QLatin1Char('\n') + m_chat.userId() + QLatin1Char('\n') + m_line.identity();
     const QString key = conversationCommandKey(scope, channel, conversationId);
     QSettings settings;
     if (!settings.contains(key)) {
@@ -79,7 +78,7 @@ void TolvarService::runConversationAction(const QString &conversationId, const Q
         id, sms, requestId, [this, id, sms, key, requestId, done](int status, const QJsonObject &reply) {
             const bool ok = conversationDeleteConfirmed(status, reply, conversationChannel(sms), id, requestId);
             if (ok) {
-                ++m_visibilityGeneration;
+                m_hidden.advance();
                 ++m_loadGeneration;
                 forgetDeletedConversation(id, sms, key, reply);
             }
@@ -91,7 +90,7 @@ void TolvarService::runConversationAction(const QString &conversationId, const Q
 void TolvarService::sendConversationDeletion(const QString &conversationId, bool sms, const QString &requestId,
                                              std::function<void(int status, const QJsonObject &reply)> done) {
     // Replies of a visibility walk or a history load sent before this deletion no longer apply.
-    ++m_visibilityGeneration;
+    m_hidden.advance();
     ++m_loadGeneration;
     m_messageActionBusy = true;
     emit changed();
@@ -113,8 +112,9 @@ void TolvarService::forgetDeletedConversation(const QString &conversationId, boo
     const QJsonArray hidden =
         reply.value(QLatin1String("data")).toObject().value(QLatin1String("hiddenConversationIds")).toArray();
     if (hidden.contains(QJsonValue(conversationId)))
-        m_hiddenConversations.insert(channel + QLatin1Char(':') + conversationId);
-    storeHiddenConversations();
+        m_hidden.hide(channel + QLatin1Char(':') + conversationId);
+    else
+        m_hidden.store();
     if (m_activeTarget == conversationId && m_activeSms == sms) {
         m_activeTarget.clear();
         m_activeTitle.clear();
@@ -150,7 +150,7 @@ void TolvarService::conversationReadPage(const QString &conversationId, bool sms
                 if (row.value(QStringLiteral("unread")) != QJsonValue(true))
                     continue;
                 const bool incoming = sms ? row.value(QLatin1String("dir")) == QJsonValue(QStringLiteral("i"))
-                                          : jsonIdText(row.value(QLatin1String("from"))) != m_currentUserId;
+                                          : jsonIdText(row.value(QLatin1String("from"))) != m_chat.userId();
                 if (!incoming)
                     continue;
                 const QString id = jsonIdText(row.value(QStringLiteral("id")));
@@ -221,4 +221,32 @@ void TolvarService::applyConfirmedReads(const QString &target, bool sms, const Q
             row.insert(QStringLiteral("status"), kMarkedReadStatus);
         entry = row;
     }
+}
+
+void TolvarService::deleteConversation() {
+    if (m_activeTarget.isEmpty() || !isConnected() || m_messageActionBusy)
+        return;
+    const QString id = m_activeTarget;
+    const bool sms = m_activeSms;
+    const QString key = conversationDeleteKey(id, sms);
+    const QString requestId = savedRequestId(key);
+    if (requestId.isEmpty()) {
+        fail(QStringLiteral("Could not save the deletion request on this computer."));
+        return;
+    }
+    sendConversationDeletion(id, sms, requestId, [this, id, sms, key, requestId](int status, const QJsonObject &reply) {
+        // Unlike a batch item, a reply that leaves "hiddenConversationIds" out still confirms this deletion.
+        if (conversationDeleteCleared(status, reply, conversationChannel(sms), id, requestId))
+            forgetDeletedConversation(id, sms, key, reply);
+        else
+            m_account.setError(
+                QStringLiteral("Conversation deletion was not confirmed. Retry checks the same saved request."));
+        emit changed();
+    });
+}
+
+bool TolvarService::conversationDeletePending() const {
+    if (m_activeTarget.isEmpty())
+        return false;
+    return QSettings().contains(conversationDeleteKey(m_activeTarget, m_activeSms));
 }

@@ -69,16 +69,17 @@ void TolvarService::openSms(const QString &phone) {
 }
 
 void TolvarService::openPerson(const QString &id, const QString &name) {
-    const bool eligible = std::any_of(m_users.cbegin(), m_users.cend(), [&id](const QVariant &user) {
-        const QVariantMap row = user.toMap();
-        return row.value(kEntryId).toString() == id && isGroupEligible(row);
-    });
+    const bool eligible =
+        std::any_of(m_directory.users().cbegin(), m_directory.users().cend(), [&id](const QVariant &user) {
+            const QVariantMap row = user.toMap();
+            return row.value(kEntryId).toString() == id && isGroupEligible(row);
+        });
     if (!eligible) {
         fail(QStringLiteral("This teammate is not available for a new conversation."));
         return;
     }
     // The stored rooms, hidden ones included, newest first.
-    for (const QVariant &entry : std::as_const(m_rooms)) {
+    for (const QVariant &entry : m_directory.rooms()) {
         const QVariantMap room = entry.toMap();
         if (room.value(kRoomTypeKey).toInt() != 0)
             continue;
@@ -129,7 +130,7 @@ void TolvarService::startSmsFromCall(const QString &address) {
         fail(QStringLiteral("This call does not have a phone number for text messages."));
         return;
     }
-    if (!m_signedIn)
+    if (!m_account.isSignedIn())
         return;
     openSms(number);
     emit openMessagingRequested(true);
@@ -144,7 +145,7 @@ QString TolvarService::roomTitle(const QVariantMap &room) const {
         return name;
     if (const QString group = trimmedIdText(room.value(QStringLiteral("groupName"))); !group.isEmpty())
         return group;
-    const QStringList members = memberIds(room.value(kRoomUsers), m_currentUserId);
+    const QStringList members = memberIds(room.value(kRoomUsers), m_chat.userId());
     if (members.isEmpty())
         return QStringLiteral("Team conversation");
     QStringList names;
@@ -156,7 +157,7 @@ QString TolvarService::roomTitle(const QVariantMap &room) const {
 
 QString TolvarService::personName(const QVariant &id) const {
     const QString text = id.toString();
-    for (const QVariant &entry : m_users) {
+    for (const QVariant &entry : m_directory.users()) {
         const QVariantMap user = entry.toMap();
         if (user.value(kEntryId).toString() == text)
             return user.value(kEntryName).toString();

@@ -39,7 +39,7 @@ bool isAcceptableGroupName(const QString &name) {
 
 QStringList TolvarService::eligibleGroupIds() const {
     QStringList ids;
-    for (const QVariant &entry : m_users) {
+    for (const QVariant &entry : m_directory.users()) {
         const QVariantMap user = entry.toMap();
         if (isGroupEligible(user))
             ids.append(user.value(kGroupIdKey).toString().trimmed());
@@ -56,21 +56,7 @@ void TolvarService::createGroup(const QVariantList &ids) {
 }
 
 void TolvarService::onGroupCreated(const QVariantMap &room, const QString &id) {
-    // The derived keys follow the rows only while they match them; otherwise they are read from the rows.
-    const bool keysKnown = m_roomKeys.size() == m_rooms.size();
-    const QString key = QStringLiteral("team:") + room.value(kGroupIdKey).toString();
-    const auto existing = std::find_if(m_rooms.begin(), m_rooms.end(), [&id](const QVariant &row) {
-        return row.toMap().value(kGroupIdKey).toString() == id;
-    });
-    if (existing != m_rooms.end()) {
-        if (keysKnown)
-            m_roomKeys[existing - m_rooms.begin()] = key;
-        *existing = room;
-    } else {
-        m_rooms.prepend(room);
-        if (keysKnown)
-            m_roomKeys.prepend(key);
-    }
+    m_directory.putRoomFirst(room, id);
     openRoom(id, roomTitle(room));
     emit groupCreated();
     directory(false);
@@ -109,7 +95,7 @@ void TolvarService::renameGroup(const QString &text) {
                 directory(false);
                 emit groupUpdated();
             } else {
-                m_error = kNameNotSaved;
+                m_account.setError(kNameNotSaved);
             }
             emit changed();
         },
@@ -120,7 +106,7 @@ void TolvarService::updateGroupMembers(const QVariantList &ids) {
     if (m_activeSms || m_messageActionBusy)
         return;
     QVariantMap room;
-    for (const QVariant &entry : std::as_const(m_rooms))
+    for (const QVariant &entry : m_directory.rooms())
         if (entry.toMap().value(kGroupIdKey).toString() == m_activeTarget)
             room = entry.toMap();
     QList<TeamGroups::MemberChange> changes;
@@ -131,11 +117,11 @@ void TolvarService::updateGroupMembers(const QVariantList &ids) {
         return;
     }
 
-    const quint32 generation = *m_requestGeneration;
+    const quint32 generation = m_http.generation();
     m_messageActionBusy = true;
     emit changed();
     m_groups.changeMembers(
-        m_activeTarget, changes, [this, generation] { return *m_requestGeneration == generation; },
+        m_activeTarget, changes, [this, generation] { return m_http.generation() == generation; },
         [this](bool ok) {
             m_messageActionBusy = false;
             directory(false);

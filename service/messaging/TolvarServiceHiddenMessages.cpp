@@ -55,8 +55,8 @@ void TolvarService::hideMessages(const QVariantList &ids) {
             const std::optional<QSet<QString>> hidden = hiddenIdsOf(status, body, channel);
             const bool confirmed = hidden && *hidden == sent;
             if (!confirmed)
-                m_error =
-                    QStringLiteral("Message deletion was not confirmed. Refresh your history before trying again.");
+                m_account.setError(
+                    QStringLiteral("Message deletion was not confirmed. Refresh your history before trying again."));
             if (target == m_activeTarget && sms == m_activeSms) {
                 if (confirmed) {
                     for (const QString &id : sent)
@@ -100,7 +100,8 @@ void TolvarService::refreshVisibility(quint32 loadGeneration, const QString &tar
                 return;
             const std::optional<QSet<QString>> hidden = hiddenIdsOf(status, body, channel);
             if (!hidden || !sent.contains(*hidden)) {
-                m_error = QStringLiteral("Could not refresh your saved message history. Select Refresh to try again.");
+                m_account.setError(
+                    QStringLiteral("Could not refresh your saved message history. Select Refresh to try again."));
                 m_historyReady = false;
                 emit changed();
                 return;

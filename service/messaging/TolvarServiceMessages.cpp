@@ -130,7 +130,7 @@ void TolvarService::markDisplayed(const QVariantList &ids) {
     const QString target = m_activeTarget;
     const bool sms = m_activeSms;
     const quint32 loadGeneration = m_loadGeneration;
-    const quint32 requestGeneration = *m_requestGeneration;
+    const quint32 requestGeneration = m_http.generation();
 
     QSet<QString> shown;
     for (const QVariant &id : ids)
@@ -140,7 +140,7 @@ void TolvarService::markDisplayed(const QVariantList &ids) {
         const QVariantMap row = entry.toMap();
         const QString id = row.value(kRowId).toString();
         const bool incoming = sms ? row.value(QStringLiteral("dir")).toString() == QLatin1String("i")
-                                  : row.value(QStringLiteral("from")).toString() != m_currentUserId;
+                                  : row.value(QStringLiteral("from")).toString() != m_chat.userId();
         if (!id.isEmpty() && shown.contains(id) && incoming && row.value(kRowUnread).toBool() &&
             !m_confirmedReadMarks.contains(messageKey(id, target, sms)))
             sent.append(id);
@@ -150,12 +150,12 @@ void TolvarService::markDisplayed(const QVariantList &ids) {
 
     m_readMarkInFlight = true;
     // Unread counts of rooms and SMS parties already on their way would be stale.
-    ++m_directoryGeneration;
+    m_directory.dropReplies();
     rpc(
         sms ? QStringLiteral("markSmsMessagesReadV2") : QStringLiteral("markChatMessagesReadV2"),
         QJsonArray{rpcTarget(target, sms), sent},
         [this, requestGeneration, loadGeneration, target, sms, sent](bool ok, const QJsonValue &result) {
-            if (requestGeneration != *m_requestGeneration)
+            if (requestGeneration != m_http.generation())
                 return;
             m_readMarkInFlight = false;
             if (ok)

@@ -48,14 +48,14 @@ void TolvarService::onSocketNotification(const QJsonObject &frame) {
 }
 
 void TolvarService::answerAssistantWanted(const QJsonObject &frame) {
-    const QJsonObject status = m_assistant ? m_assistant->wantedStatus() : QJsonObject();
+    const QJsonObject status = m_owned.assistant() ? m_owned.assistant()->wantedStatus() : QJsonObject();
     const QJsonValue id = frame.value(kNotifiedId);
     if (jsonIdText(id).isEmpty())
         return;
     // The id goes back as the server sent it, so that a numeric id matches its request.
     const QJsonObject answer{
         {QStringLiteral("jsonrpc"), QStringLiteral("2.0")}, {kNotifiedId, id}, {QStringLiteral("result"), status}};
-    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+    m_chat.send(answer);
 }
 
 void TolvarService::mergeSmsNotification(const QJsonObject &payload) {
@@ -70,7 +70,8 @@ void TolvarService::mergeSmsNotification(const QJsonObject &payload) {
     }
     const int floor = smsStatusFloor(id);
     if (floor == kNotifiedFailedStatus) {
-        m_error = QStringLiteral("This text message could not be sent. Check the sending number and try again.");
+        m_account.setError(
+            QStringLiteral("This text message could not be sent. Check the sending number and try again."));
         emit changed();
     }
     if (floor >= 1)
@@ -78,11 +79,11 @@ void TolvarService::mergeSmsNotification(const QJsonObject &payload) {
 }
 
 void TolvarService::raiseMessageToast(const QJsonObject &payload, bool sms) {
-    ensureTrayNotifications();
+    m_toasts.install();
     if (payload.isEmpty())
         return;
     const bool incoming = sms ? payload.value(QLatin1String("dir")).toString() == QLatin1String("i")
-                              : jsonIdText(payload.value(QLatin1String("from"))) != m_currentUserId;
+                              : jsonIdText(payload.value(QLatin1String("from"))) != m_chat.userId();
     if (!incoming)
         return;
     const QString key = sms ? normalizePhone(jsonIdText(payload.value(kNotifiedPhone)))

@@ -53,7 +53,7 @@ QString TolvarService::reactionPendingKey(const QString &id, const QString &targ
 }
 
 QVariantList TolvarService::reactionBadges(const QVariantMap &message) const {
-    return MessageReactions::badges(message, m_currentUserId);
+    return MessageReactions::badges(message, m_chat.userId());
 }
 
 bool TolvarService::canReact(const QVariantMap &message) const {
@@ -101,7 +101,7 @@ void TolvarService::setReaction(const QString &id, const QString &emoji) {
         emojiImage(emoji).isEmpty())
         return;
     bool remove = false;
-    for (const QVariant &badge : MessageReactions::badges(message, m_currentUserId))
+    for (const QVariant &badge : MessageReactions::badges(message, m_chat.userId()))
         if (const QVariantMap row = badge.toMap(); row.value(QStringLiteral("emoji")).toString() == emoji)
             remove = row.value(QStringLiteral("mine")).toBool();
     const QJsonObject request{
@@ -134,7 +134,7 @@ void TolvarService::retryReaction(const QString &id) {
 
 void TolvarService::submitReaction(const QString &id, const QJsonObject &request, bool recheck) {
     m_messageActionBusy = true;
-    m_error.clear();
+    m_account.setError(QString());
     emit changed();
     const QString target = m_activeTarget;
     const bool sms = m_activeSms;
@@ -155,14 +155,14 @@ void TolvarService::submitReaction(const QString &id, const QJsonObject &request
                 applyReactionUpdate(data, target, sms);
                 settled = state == QLatin1String("succeeded") || state == QLatin1String("failed");
                 if (state == QLatin1String("failed"))
-                    m_error = kReactionNotSaved;
+                    m_account.setError(kReactionNotSaved);
             }
             if (!settled) {
                 if (recheck || status < 400 || status > 499 || status == 408 || status == 429) {
-                    m_error = kReactionNotConfirmed;
+                    m_account.setError(kReactionNotConfirmed);
                 } else {
                     settled = true;
-                    m_error = status == 409 ? kReactionChangedElsewhere : kReactionNotSaved;
+                    m_account.setError(status == 409 ? kReactionChangedElsewhere : kReactionNotSaved);
                 }
             }
             if (settled) {

@@ -80,7 +80,7 @@ void TolvarService::sendMessage(const QString &text, const QString &sender, cons
         sendTeamSecure(trimmed, attachments, forwardedFiles, false);
         return;
     }
-    if (!hasSmsSender(m_senders, sender)) {
+    if (!hasSmsSender(m_directory.senders(), sender)) {
         fail(QStringLiteral("Select an approved Tolvar sending number."));
         return;
     }
@@ -132,7 +132,7 @@ void TolvarService::uploadForSend(const QVariantList &attachments, quint32 gener
 
 void TolvarService::sendSms(const std::shared_ptr<SmsSend> &send) {
     m_sending = true;
-    m_error.clear();
+    m_account.setError(QString());
     m_uploadProgress = 0;
     m_uploadStatus = send->attachments.isEmpty() ? kSendSendingText : kSendPreparing;
     send->generation = advanceSendGeneration();
@@ -144,7 +144,7 @@ void TolvarService::sendSms(const std::shared_ptr<SmsSend> &send) {
 }
 
 void TolvarService::handOverSms(const std::shared_ptr<SmsSend> &send, bool uploaded, const QJsonArray &links) {
-    if (!hasSmsSender(m_senders, send->sender)) {
+    if (!hasSmsSender(m_directory.senders(), send->sender)) {
         stopSending(QStringLiteral("The selected sending number is no longer available. Choose an approved number; "
                                    "your draft has been kept."));
         return;
@@ -202,7 +202,7 @@ void TolvarService::finishSms(const std::shared_ptr<SmsSend> &send, bool deliver
                   {QStringLiteral("unconfirmed"), !delivered && smsStatusFloor(send->id) <= 0}});
     republishSms(send->phone);
     if (delivered) {
-        m_error.clear();
+        m_account.setError(QString());
         emit messageSent(send->phone, true, send->text);
         for (const QVariant &file : std::as_const(send->attachments))
             discardVoiceRecording(sendUrlOf(file));
@@ -213,8 +213,8 @@ void TolvarService::finishSms(const std::shared_ptr<SmsSend> &send, bool deliver
             if (m_activeSms && m_activeTarget == phone)
                 loadMessages();
         });
-    } else if (m_error.isEmpty()) {
-        m_error = kSmsNotConfirmed;
+    } else if (m_account.error().isEmpty()) {
+        m_account.setError(kSmsNotConfirmed);
     }
     emit changed();
 }
@@ -232,6 +232,6 @@ bool TolvarService::dropAwaitedSms(bool markUnconfirmed) {
     mergeMessage(
         {{QStringLiteral("id"), id}, {QStringLiteral("pending"), false}, {QStringLiteral("unconfirmed"), true}});
     republishSms(phone);
-    m_error = kSmsNotConfirmed;
+    m_account.setError(kSmsNotConfirmed);
     return true;
 }

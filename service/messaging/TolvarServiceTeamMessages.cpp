@@ -31,9 +31,8 @@ bool isSafeLink(const QJsonValue &value) {
 } // namespace
 
 QString TolvarService::teamMessageKey(const QString &room) const {
-    const QString base =
-        m_session.value(QLatin1String("crm")).toObject().value(QLatin1String("api_base_url")).toString();
-    const QByteArray identity = (base + QLatin1Char('\n') + m_currentUserId + QLatin1Char('\n') + room).toUtf8();
+    const QString base = m_crm.section(QStringLiteral("crm")).value(QLatin1String("api_base_url")).toString();
+    const QByteArray identity = (base + QLatin1Char('\n') + m_chat.userId() + QLatin1Char('\n') + room).toUtf8();
     return QStringLiteral("team-message-v1-") +
            QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex());
 }

@@ -33,15 +33,15 @@ bool TolvarService::applyPushedTeamMessage(const QJsonObject &payload) {
     if (id.isEmpty() || room.isEmpty() || from.isEmpty() || time.isEmpty())
         return false;
     const QString roomKey = QStringLiteral("team:") + room;
-    const qsizetype at = m_roomKeys.size() == m_rooms.size() ? m_roomKeys.indexOf(roomKey) : -1;
-    if (at < 0 || m_hiddenConversations.contains(roomKey))
+    const qsizetype at = m_directory.roomIndex(roomKey);
+    if (at < 0 || m_hidden.contains(roomKey))
         return false;
     const bool open = !m_activeSms && m_activeTarget == room;
     // A history still loading may or may not hold the message: the reload decides.
     if (open && !m_historyReady)
         return false;
 
-    const bool incoming = from != m_currentUserId;
+    const bool incoming = from != m_chat.userId();
     const bool read = open && m_conversationVisible && QGuiApplication::applicationState() == Qt::ApplicationActive;
     QVariantMap message = payload.toVariantMap();
     if (incoming && !message.contains(kPushedUnread))
@@ -66,7 +66,7 @@ bool TolvarService::applyPushedTeamMessage(const QJsonObject &payload) {
     }
 
     // The room shows the message as its newest and moves up to its place, newest first.
-    QVariantMap row = m_rooms.at(at).toMap();
+    QVariantMap row = m_directory.rooms().at(at).toMap();
     const bool newest = row.value(kPushedLatest).toString() <= time;
     if (newest) {
         row.insert(kPushedLatest, time);
@@ -74,15 +74,7 @@ bool TolvarService::applyPushedTeamMessage(const QJsonObject &payload) {
     }
     if (incoming && !read)
         countPushedUnread(row);
-    qsizetype to = at;
-    if (newest) {
-        to = 0;
-        while (to < at && m_rooms.at(to).toMap().value(kPushedLatest).toString() > time)
-            ++to;
-    }
-    m_rooms.removeAt(at);
-    m_rooms.insert(to, row);
-    m_roomKeys.move(at, to);
+    m_directory.moveRoom(at, row, newest, time);
     emit changed();
     return true;
 }

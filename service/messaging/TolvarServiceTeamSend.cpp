@@ -34,13 +34,13 @@ struct TolvarService::TeamSend {
 
 void TolvarService::sendTeamSecure(const QString &text, const QVariantList &attachments,
                                    const QVariantList &forwardedFiles, bool retry) {
-    if (m_currentUserId.isEmpty()) {
+    if (m_chat.userId().isEmpty()) {
         fail(QStringLiteral("Reconnect messaging before sending."));
         return;
     }
     auto send = std::make_shared<TeamSend>();
     send->room = m_activeTarget;
-    send->user = m_currentUserId;
+    send->user = m_chat.userId();
     send->generation = advanceSendGeneration();
     send->key = teamMessageKey(send->room);
     send->retry = retry;
@@ -51,7 +51,7 @@ void TolvarService::sendTeamSecure(const QString &text, const QVariantList &atta
     }
     ++m_pendingMessageGeneration;
     m_sending = true;
-    m_error.clear();
+    m_account.setError(QString());
     m_uploadStatus = kTeamSendChecking;
     emit changed();
     m_store->read(send->key, [this, send](const ZarnithKeychain::ReadResult &result) {
@@ -187,9 +187,9 @@ void TolvarService::endTeamSend(const std::shared_ptr<TeamSend> &send, const QJs
     if (!confirmed) {
         m_sending = false;
         m_uploadStatus.clear();
-        m_error = QStringLiteral(
-            "This message is not yet confirmed. Use Retry saved message to check it safely. Your new draft is kept.");
-        m_busy = false;
+        m_account.setError(QStringLiteral(
+            "This message is not yet confirmed. Use Retry saved message to check it safely. Your new draft is kept."));
+        m_account.setBusy(false);
         emit changed();
         return;
     }
@@ -207,7 +207,7 @@ void TolvarService::endTeamSend(const std::shared_ptr<TeamSend> &send, const QJs
             ++m_pendingMessageGeneration;
             m_pendingTeamMessage.clear();
         }
-        m_error.clear();
+        m_account.setError(QString());
         emit messageSent(send->room, false, saved.value(QLatin1String("msg")).toString());
         for (const QJsonValue &file : saved.value(QLatin1String("localFiles")).toArray())
             discardVoiceRecording(QUrl(file.toString()));
@@ -218,16 +218,16 @@ void TolvarService::endTeamSend(const std::shared_ptr<TeamSend> &send, const QJs
 }
 
 void TolvarService::restorePendingTeamMessage() {
-    if (m_activeSms || m_activeTarget.isEmpty() || m_currentUserId.isEmpty())
+    if (m_activeSms || m_activeTarget.isEmpty() || m_chat.userId().isEmpty())
         return;
     const QString room = m_activeTarget;
-    const QString user = m_currentUserId;
-    const quint32 requestGeneration = *m_requestGeneration;
+    const QString user = m_chat.userId();
+    const quint32 requestGeneration = m_http.generation();
     const quint32 pendingGeneration = m_pendingMessageGeneration;
     m_store->read(teamMessageKey(room),
                   [this, room, user, requestGeneration, pendingGeneration](const ZarnithKeychain::ReadResult &result) {
-                      if (requestGeneration != *m_requestGeneration ||
-                          pendingGeneration != m_pendingMessageGeneration || !isTeamRoomOpen(room))
+                      if (requestGeneration != m_http.generation() || pendingGeneration != m_pendingMessageGeneration ||
+                          !isTeamRoomOpen(room))
                           return;
                       if (!isReadableSlot(result.status)) {
                           fail(QStringLiteral("Check secure storage to check for an unconfirmed message."));

@@ -1,11 +1,12 @@
-// The HTTPS request layer of the business service and its host rule.
-#include "service/TolvarService.hpp"
+#include "service/account/BusinessHttp.hpp"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+
+#include "service/TolvarServiceConfig.hpp"
 
 namespace {
 constexpr qint64 kAssistantReplyCap = 4 * 1024 * 1024;
@@ -29,7 +30,7 @@ bool isFinalRequest(const QString &path, const QJsonObject &body) {
 }
 } // namespace
 
-bool TolvarService::isTolvarHost(const QUrl &url, const QString &scheme) const {
+bool BusinessHttp::isTolvarHost(const QUrl &url, const QString &scheme) const {
     if (!url.isValid() || url.scheme() != scheme)
         return false;
     const QString host = url.host(QUrl::FullyDecoded).toLower();
@@ -41,8 +42,15 @@ bool TolvarService::isTolvarHost(const QUrl &url, const QString &scheme) const {
     return url.port() == -1 || url.port() == 443;
 }
 
-void TolvarService::httpJson(const QUrl &url, const QJsonObject &body, bool post, const QString &bearer,
-                             HttpCompletion done, const QByteArray &method, int timeoutMs) {
+BusinessHttp::BusinessHttp(const TolvarServiceConfig &config, QObject *parent)
+    : QObject(parent)
+    , m_config(config) {
+    if (m_config.proxy.type() != QNetworkProxy::DefaultProxy)
+        m_network.setProxy(m_config.proxy);
+}
+
+void BusinessHttp::request(const QUrl &url, const QJsonObject &body, bool post, const QString &bearer, Completion done,
+                           const QByteArray &method, int timeoutMs) {
     if (!isTolvarHost(url, QStringLiteral("https"))) {
         if (done)
             done(0, QByteArray());
@@ -95,20 +103,27 @@ void TolvarService::httpJson(const QUrl &url, const QJsonObject &body, bool post
                 reply->abort();
         });
     }
-    const quint32 generation = *m_requestGeneration;
+    const quint32 generation = *m_generation;
     connect(reply, &QNetworkReply::finished, this, [this, reply, generation, done = std::move(done)] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         // An aborted reply is closed and keeps no bytes.
         const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
         reply->deleteLater();
-        if (generation == *m_requestGeneration && done)
+        if (generation == *m_generation && done)
             done(status, answer);
     });
 }
 
-void TolvarService::abortRunningRequests() {
+void BusinessHttp::abortRunning() {
     for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>()) {
         if (reply->isRunning() && !reply->property(kFinalRequest).toBool())
             reply->abort();
+    }
+}
+
+void BusinessHttp::abortAll() {
+    for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>()) {
+        reply->disconnect(this);
+        reply->abort();
     }
 }

@@ -1,17 +1,24 @@
-// The contexts through which the owned services (social inbox, live chat, supervisor, local AI runner)
-// reach the maker's servers with the signed-in user's bearer.
-#include "service/TolvarService.hpp"
+#include "service/owned/OwnedServices.hpp"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include "framework/file/Paths.hpp"
 #include "service/TolvarAssistant.hpp"
+#include "service/TolvarServiceConfig.hpp"
+#include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionStore.hpp"
+#include "service/account/BusinessHttp.hpp"
+#include "service/account/CrmSession.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "service/supervisor/SupervisorIdentity.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
+#include "service/supervisor/ZarnithSupervisorBuilder.hpp"
+#include "service/supervisor/ZarnithSupervisorTransfer.hpp"
+#include "service/supervisor/ZarnithSupervisorVoice.hpp"
 
 namespace {
 const QString kLiveChatApiPath = QStringLiteral("/app/api/v2/mobile/livechat/");
@@ -73,28 +80,115 @@ QPair<int, QJsonObject> supervisorReply(int status, const QByteArray &bytes) {
 
 // --- Social inbox and live chat ---------------------------------------------------------------------
 
-QString TolvarService::socialScope() const {
-    const QJsonObject scope{{QStringLiteral("crm"), m_session.value(QLatin1String("crm"))},
-                            {QStringLiteral("identity"), m_lineIdentity},
-                            {QStringLiteral("user"), m_session.value(QLatin1String("user"))}};
+OwnedServices::OwnedServices(const TolvarServiceConfig &config, BusinessHttp &http, CrmSession &crm, Access access,
+                             QObject *parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_http(http)
+    , m_crm(crm)
+    , m_access(std::move(access)) {}
+
+void OwnedServices::create(QObject *owner) {
+    m_social = new TolvarSocialService(owner);
+    m_social->setNetwork(m_config.proxy, m_config.sslConfiguration());
+    m_liveChat = new TolvarLiveChatService(owner);
+    m_liveChat->setNetworkConfiguration(m_config.proxy, m_config.sslConfiguration());
+    m_supervisor = new ZarnithSupervisor(owner);
+    m_supervisor->portalHosts = m_config.portalHosts;
+    m_supervisor->publicMediaHost = m_config.publicMediaHost;
+    m_supervisor->builder()->setAccountHost(m_config.accountHost);
+    m_supervisor->builder()->setExtraAuthorities(m_config.caCertificates);
+    m_supervisor->setIntervals(m_config.timing.supervisorStatus, m_config.timing.supervisorPoll,
+                               m_config.timing.supervisorSave, m_config.timing.supervisorUnconfirmed);
+    qobject_cast<ZarnithSupervisorTransfer *>(m_supervisor->getTransfer())->setConfig(m_config);
+    auto *voice = qobject_cast<ZarnithSupervisorVoice *>(m_supervisor->getVoice());
+    voice->setNetwork(m_config.proxy, m_config.sslConfiguration());
+    voice->setConnectLimit(m_config.timing.voiceConnect);
+    const QDir dataFolder(Paths::getAppLocalDirPath());
+    m_supervisor->mediaFolder = dataFolder.filePath(QStringLiteral("assistant-media"));
+    m_liveChatFolder = dataFolder.filePath(QStringLiteral("livechat"));
+    m_socialFolder = dataFolder.filePath(QStringLiteral("social-media"));
+    // These read the session at each call, so they are installed once.
+    const QPointer<OwnedServices> self(this);
+    m_supervisor->voiceTicket = [self](const QJsonObject &body, VoiceTicketCompletion done) {
+        if (self)
+            self->supervisorVoiceTicket(body, std::move(done), true);
+    };
+    m_assistant = new TolvarAssistant(m_config, owner);
+    m_assistant->setPassFunctions(
+        [self](PassCompletion done) {
+            if (self)
+                self->requestAssistantPass(std::move(done));
+        },
+        [self] {
+            if (self)
+                self->endAssistantPass();
+        });
+    m_assistant->listenerHeartbeat = [self](const QString &listenerId, bool active) {
+        if (self)
+            self->sendListenerHeartbeat(listenerId, active);
+    };
+}
+
+TolvarSocialService *OwnedServices::social() const {
+    return m_social;
+}
+
+TolvarLiveChatService *OwnedServices::liveChat() const {
+    return m_liveChat;
+}
+
+ZarnithSupervisor *OwnedServices::supervisor() const {
+    return m_supervisor;
+}
+
+TolvarAssistant *OwnedServices::assistant() const {
+    return m_assistant;
+}
+
+void OwnedServices::setCallActive(bool active) {
+    if (m_supervisor)
+        m_supervisor->setCallActive(active);
+}
+
+void OwnedServices::signOut() {
+    m_profileRequested = false;
+    if (m_supervisor)
+        m_supervisor->context(QUrl(), QString(), false, {}, {}, {});
+    if (m_assistant) {
+        m_assistant->stopAll();
+        m_assistant->forgetPass(true);
+    }
+    if (m_liveChat)
+        m_liveChat->leave();
+}
+
+void OwnedServices::endAssistant() {
+    delete m_assistant.data();
+}
+
+QString OwnedServices::socialScope() const {
+    const QJsonObject scope{{QStringLiteral("crm"), m_crm.session().value(QLatin1String("crm"))},
+                            {QStringLiteral("identity"), m_access.lineIdentity()},
+                            {QStringLiteral("user"), m_crm.session().value(QLatin1String("user"))}};
     // QJsonObject writes its keys sorted, so equal sessions give equal scopes on every run.
     return QString::fromLatin1(
         QCryptographicHash::hash(QJsonDocument(scope).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256)
             .toHex());
 }
 
-QUrl TolvarService::portalAddress() const {
-    const QJsonObject crm = sessionCrm(m_session);
+QUrl OwnedServices::portalAddress() const {
+    const QJsonObject crm = sessionCrm(m_crm.session());
     const QString base = crm.value(QLatin1String("base_url")).toString();
     return QUrl(base.isEmpty() ? crm.value(QLatin1String("api_base_url")).toString() : base);
 }
 
-void TolvarService::syncSocialContext() {
+void OwnedServices::syncSocialContext() {
     if (!m_social || !m_liveChat)
         return;
-    if (m_signedIn) {
+    if (m_access.signedIn()) {
         const QString scope = socialScope();
-        m_liveChat->setContext(scope, portalAddress(), m_deviceId, m_liveChatFolder, liveChatTransport());
+        m_liveChat->setContext(scope, portalAddress(), m_access.deviceId(), m_liveChatFolder, liveChatTransport());
         m_social->setContext(scope, m_socialFolder, socialTransport());
         return;
     }
@@ -102,7 +196,7 @@ void TolvarService::syncSocialContext() {
     m_liveChat->setContext(QString(), QUrl(), QString(), QString(), {});
 }
 
-void TolvarService::channelRequest(const QUrl &portal, const QString &prefix, const QString &operation,
+void OwnedServices::channelRequest(const QUrl &portal, const QString &prefix, const QString &operation,
                                    const QUrlQuery &query, const QJsonObject &body, bool post, int timeoutMs,
                                    JsonCompletion done) {
     // The portal's own path, query and fragment are never used.
@@ -110,7 +204,7 @@ void TolvarService::channelRequest(const QUrl &portal, const QString &prefix, co
     url.setPath(prefix + operation);
     url.setQuery(query);
     url.setFragment(QString());
-    crmRequest(
+    m_crm.request(
         url, body, post,
         [done = std::move(done)](int status, const QByteArray &bytes) {
             if (done)
@@ -119,8 +213,8 @@ void TolvarService::channelRequest(const QUrl &portal, const QString &prefix, co
         true, timeoutMs, QByteArray());
 }
 
-ChannelTransport TolvarService::liveChatTransport() {
-    return [self = QPointer<TolvarService>(this)](const QString &operation, const QUrlQuery &query,
+ChannelTransport OwnedServices::liveChatTransport() {
+    return [self = QPointer<OwnedServices>(this)](const QString &operation, const QUrlQuery &query,
                                                   const QJsonObject &body, bool post, JsonCompletion done) {
         if (!self)
             return;
@@ -135,8 +229,8 @@ ChannelTransport TolvarService::liveChatTransport() {
     };
 }
 
-ChannelTransport TolvarService::socialTransport() {
-    return [self = QPointer<TolvarService>(this)](const QString &operation, const QUrlQuery &query,
+ChannelTransport OwnedServices::socialTransport() {
+    return [self = QPointer<OwnedServices>(this)](const QString &operation, const QUrlQuery &query,
                                                   const QJsonObject &body, bool post, JsonCompletion done) {
         if (!self)
             return;
@@ -149,45 +243,45 @@ ChannelTransport TolvarService::socialTransport() {
 
 // --- Supervisor ---------------------------------------------------------------------------------------
 
-void TolvarService::syncSupervisorContext() {
+void OwnedServices::syncSupervisorContext() {
     if (!m_supervisor)
         return;
-    const QJsonObject crm = sessionCrm(m_session);
+    const QJsonObject crm = sessionCrm(m_crm.session());
     const QUrl apiUrl(crm.value(QLatin1String("api_base_url")).toString());
     const QString identity = canonicalId(crm.value(QLatin1String("user_id")));
 
-    if (m_signedIn && !m_profileRequested) {
+    if (m_access.signedIn() && !m_profileRequested) {
         m_profileRequested = true;
-        const QJsonObject user = m_session.value(QLatin1String("user")).toObject();
+        const QJsonObject user = m_crm.section(QStringLiteral("user"));
         if (isAbsentValue(crm.value(QLatin1String("role"))) && isAbsentValue(user.value(QLatin1String("role"))) &&
             isAbsentValue(user.value(QLatin1String("category"))))
             fetchSupervisorProfile(identity);
     }
-    const bool owner = m_signedIn && isClientOwner(m_session);
+    const bool owner = m_access.signedIn() && isClientOwner(m_crm.session());
     m_supervisor->context(apiUrl, identity, owner, supervisorTransport(), secureReadFunction(), secureWriteFunction());
 }
 
-void TolvarService::fetchSupervisorProfile(const QString &identity) {
-    crmRequest(
-        crmUrl(QStringLiteral("profile")), QJsonObject(), false,
+void OwnedServices::fetchSupervisorProfile(const QString &identity) {
+    m_crm.request(
+        m_crm.crmUrl(QStringLiteral("profile")), QJsonObject(), false,
         [this, identity](int status, const QByteArray &bytes) {
             const QJsonObject data = replyObject(bytes).value(QLatin1String("data")).toObject();
             const QString id = canonicalId(data.value(QLatin1String("user_id")));
             // A profile of someone else than the signed-in user changes nothing.
             if (!isSuccessStatus(status) || id.isEmpty() || (!identity.isEmpty() && id != identity))
                 return;
-            QJsonObject crm = sessionCrm(m_session);
+            QJsonObject crm = sessionCrm(m_crm.session());
             crm.insert(QStringLiteral("user_id"), id);
             crm.insert(QStringLiteral("role"), data.value(QLatin1String("category")));
-            m_session.insert(QStringLiteral("crm"), crm);
-            saveSession();
+            m_crm.insert(QStringLiteral("crm"), crm);
+            m_access.sessionChanged();
             syncSupervisorContext();
         },
         true, m_config.timing.request, QByteArray());
 }
 
-SupervisorTransport TolvarService::supervisorTransport() {
-    return [self = QPointer<TolvarService>(this)](const QString &path, const QJsonObject &body, bool post,
+SupervisorTransport OwnedServices::supervisorTransport() {
+    return [self = QPointer<OwnedServices>(this)](const QString &path, const QJsonObject &body, bool post,
                                                   JsonCompletion done) {
         if (!self)
             return;
@@ -196,8 +290,8 @@ SupervisorTransport TolvarService::supervisorTransport() {
             done(400, QJsonObject());
             return;
         }
-        self->crmRequest(
-            self->crmUrl(QStringLiteral("assistant/") + path), body, post,
+        self->m_crm.request(
+            self->m_crm.crmUrl(QStringLiteral("assistant/") + path), body, post,
             [done = std::move(done)](int status, const QByteArray &bytes) {
                 const auto [mapped, reply] = supervisorReply(status, bytes);
                 if (done)
@@ -207,9 +301,9 @@ SupervisorTransport TolvarService::supervisorTransport() {
     };
 }
 
-SecureReadFunction TolvarService::secureReadFunction() {
-    return [store = QPointer<ZarnithSessionStore>(m_store)](const QString &key,
-                                                            std::function<void(bool, const QByteArray &)> done) {
+SecureReadFunction OwnedServices::secureReadFunction() {
+    return [store = QPointer<ZarnithSessionStore>(m_access.store())](
+               const QString &key, std::function<void(bool, const QByteArray &)> done) {
         if (!store)
             return;
         store->read(key, [done = std::move(done)](const ZarnithKeychain::ReadResult &result) {
@@ -221,9 +315,9 @@ SecureReadFunction TolvarService::secureReadFunction() {
     };
 }
 
-SecureWriteFunction TolvarService::secureWriteFunction() {
-    return [store = QPointer<ZarnithSessionStore>(m_store)](const QString &key, const QByteArray &data,
-                                                            std::function<void(bool)> done) {
+SecureWriteFunction OwnedServices::secureWriteFunction() {
+    return [store = QPointer<ZarnithSessionStore>(m_access.store())](const QString &key, const QByteArray &data,
+                                                                     std::function<void(bool)> done) {
         if (!store)
             return;
         store->write(key, data, [done = std::move(done)](qint32 status) {
@@ -233,21 +327,21 @@ SecureWriteFunction TolvarService::secureWriteFunction() {
     };
 }
 
-void TolvarService::supervisorVoiceTicket(const QJsonObject &body, VoiceTicketCompletion done, bool retry) {
-    if (!m_signedIn || !isClientOwner(m_session)) {
+void OwnedServices::supervisorVoiceTicket(const QJsonObject &body, VoiceTicketCompletion done, bool retry) {
+    if (!m_access.signedIn() || !isClientOwner(m_crm.session())) {
         done(403, QJsonObject(), QString());
         return;
     }
-    const QString token = accessToken();
-    httpJson(
-        crmUrl(QStringLiteral("assistant/voice/ticket")), body, true, token,
+    const QString token = m_crm.accessToken();
+    m_http.request(
+        m_crm.crmUrl(QStringLiteral("assistant/voice/ticket")), body, true, token,
         [this, body, done, retry, token](int status, const QByteArray &bytes) {
             if (status == 401 && retry) {
-                if (accessToken() != token) {
+                if (m_crm.accessToken() != token) {
                     supervisorVoiceTicket(body, done, false);
                     return;
                 }
-                refreshAccessToken([this, body, done](const ZarnithSessionRefresh::Result &result) {
+                m_crm.refreshAccessToken([this, body, done](const ZarnithSessionRefresh::Result &result) {
                     if (result.success)
                         supervisorVoiceTicket(body, done, false);
                     else
@@ -264,21 +358,22 @@ void TolvarService::supervisorVoiceTicket(const QJsonObject &body, VoiceTicketCo
 
 // --- Local AI runner ------------------------------------------------------------------------------------
 
-bool TolvarService::isAssistantPassAllowed() const {
-    return m_signedIn && isTolvarHost(crmUrl(QString()), QStringLiteral("https"));
+bool OwnedServices::isAssistantPassAllowed() const {
+    return m_access.signedIn() && m_http.isTolvarHost(m_crm.crmUrl(QString()), QStringLiteral("https"));
 }
 
-void TolvarService::requestAssistantPass(PassCompletion done) {
+void OwnedServices::requestAssistantPass(PassCompletion done) {
     if (!isAssistantPassAllowed()) {
         done(0, QString(), QString(), 0, QString());
         return;
     }
-    QJsonObject body{{QStringLiteral("device"), m_deviceId}, {QStringLiteral("access"), QStringLiteral("all")}};
+    QJsonObject body{{QStringLiteral("device"), m_access.deviceId()},
+                     {QStringLiteral("access"), QStringLiteral("all")}};
     const QString renewToken = m_assistant ? m_assistant->passToken() : QString();
     if (!renewToken.isEmpty())
         body.insert(QStringLiteral("renewToken"), renewToken);
-    crmRequest(
-        crmUrl(QStringLiteral("mobile/assistant/pass")), body, true,
+    m_crm.request(
+        m_crm.crmUrl(QStringLiteral("mobile/assistant/pass")), body, true,
         [done = std::move(done)](int status, const QByteArray &bytes) {
             const QJsonObject answer = replyObject(bytes);
             const QJsonObject data = answer.value(QLatin1String("data")).toObject();
@@ -289,20 +384,21 @@ void TolvarService::requestAssistantPass(PassCompletion done) {
         true, m_config.timing.request, QByteArray());
 }
 
-void TolvarService::endAssistantPass() {
+void OwnedServices::endAssistantPass() {
     if (!isAssistantPassAllowed())
         return;
-    crmRequest(crmUrl(QStringLiteral("mobile/assistant/pass/end")), {{QStringLiteral("device"), m_deviceId}}, true, {},
-               false, m_config.timing.request, QByteArray());
+    m_crm.request(m_crm.crmUrl(QStringLiteral("mobile/assistant/pass/end")),
+                  {{QStringLiteral("device"), m_access.deviceId()}}, true, {}, false, m_config.timing.request,
+                  QByteArray());
 }
 
-void TolvarService::sendListenerHeartbeat(const QString &listenerId, bool active) {
+void OwnedServices::sendListenerHeartbeat(const QString &listenerId, bool active) {
     if (!isAssistantPassAllowed() || listenerId.isEmpty())
         return;
-    const QJsonObject body{{QStringLiteral("device"), m_deviceId},
+    const QJsonObject body{{QStringLiteral("device"), m_access.deviceId()},
                            {QStringLiteral("action"), QStringLiteral("heartbeat")},
                            {QStringLiteral("listenerId"), listenerId},
                            {QStringLiteral("active"), active}};
-    crmRequest(crmUrl(QStringLiteral("mobile/assistant/pass")), body, true, {}, false, m_config.timing.request,
-               QByteArray());
+    m_crm.request(m_crm.crmUrl(QStringLiteral("mobile/assistant/pass")), body, true, {}, false, m_config.timing.request,
+                  QByteArray());
 }

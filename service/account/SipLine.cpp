@@ -1,15 +1,17 @@
-// SIP provisioning: the phone provisioning document, the SIP line installed on the library thread,
-// its registration state, the restore of a saved session and the line number.
-#include "service/TolvarService.hpp"
+#include "service/account/SipLine.hpp"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include "model/core/CoreModel.hpp"
 #include "service/ProvisionedSipLine.hpp"
+#include "service/TolvarServiceConfig.hpp"
+#include "service/account/BusinessHttp.hpp"
+#include "service/account/CrmSession.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -26,8 +28,25 @@ template <typename Job> void postToUi(Job job) {
 }
 } // namespace
 
-TolvarService::ProvisioningSections TolvarService::parseProvisioning(const QByteArray &document, bool *ok) {
-    ProvisioningSections sections;
+SipLine::SipLine(const TolvarServiceConfig &config, BusinessHttp &http, CrmSession &crm, Access access, QObject *parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_http(http)
+    , m_crm(crm)
+    , m_access(std::move(access)) {
+    m_retryTimer.setInterval(config.timing.provisioningRetry);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &SipLine::retryDue);
+    m_numberTimer.setInterval(config.timing.lineNumber);
+    connect(&m_numberTimer, &QTimer::timeout, this, &SipLine::onNumberTimeout);
+}
+
+SipLine::~SipLine() {
+    disconnect(m_registrationConnection);
+}
+
+SipLine::Sections SipLine::parse(const QByteArray &document, bool *ok) {
+    Sections sections;
     QXmlStreamReader reader(document);
     QString section;
     while (!reader.atEnd()) {
@@ -44,54 +63,54 @@ TolvarService::ProvisioningSections TolvarService::parseProvisioning(const QByte
         }
     }
     *ok = !reader.hasError();
-    return *ok ? sections : ProvisioningSections();
+    return *ok ? sections : Sections();
 }
 
-void TolvarService::importProvisioning(const QByteArray &document) {
+void SipLine::import(const QByteArray &document) {
     bool ok = false;
-    const ProvisioningSections sections = parseProvisioning(document, &ok);
+    const Sections sections = parse(document, &ok);
     if (!ok) {
-        fail(QStringLiteral("Invalid phone provisioning XML."));
+        emit failed(QStringLiteral("Invalid phone provisioning XML."));
         return;
     }
     const QHash<QString, QString> auth = sections.value(QStringLiteral("auth_info_0"));
-    installSipAccount(sections.value(QStringLiteral("proxy_0")).value(QStringLiteral("reg_identity")),
-                      auth.value(QStringLiteral("username")), auth.value(QStringLiteral("domain")),
-                      auth.value(QStringLiteral("realm")), auth.value(QStringLiteral("ha1")));
+    install(sections.value(QStringLiteral("proxy_0")).value(QStringLiteral("reg_identity")),
+            auth.value(QStringLiteral("username")), auth.value(QStringLiteral("domain")),
+            auth.value(QStringLiteral("realm")), auth.value(QStringLiteral("ha1")));
 }
 
-void TolvarService::installSipAccount(const QString &identity, const QString &username, const QString &domain,
-                                      const QString &realm, const QString &ha1) {
+void SipLine::install(const QString &identity, const QString &username, const QString &domain, const QString &realm,
+                      const QString &ha1) {
     static const QRegularExpression hexDigest(QStringLiteral("^[a-fA-F0-9]{32}$"));
     if (identity.isEmpty() || username.isEmpty() || domain.isEmpty() || realm.isEmpty() ||
         !hexDigest.match(ha1).hasMatch()) {
-        fail(kIncomplete);
+        emit failed(kIncomplete);
         return;
     }
     const auto address = vorlane::Factory::get()->createAddress(identity.toStdString());
     if (!address) {
-        fail(kInvalidIdentity);
+        emit failed(kInvalidIdentity);
         return;
     }
-    m_lineIdentity = QString::fromStdString(address->asStringUriOnly());
-    m_session.insert(QStringLiteral("sip_identity"), m_lineIdentity);
+    m_identity = QString::fromStdString(address->asStringUriOnly());
+    m_crm.insert(QStringLiteral("sip_identity"), m_identity);
     m_callStatus = QStringLiteral("Registering…");
 
     const std::shared_ptr<CoreModel> coreModel = CoreModel::getInstance();
     if (!coreModel) {
-        fail(QStringLiteral("The phone line cannot be set up before the VoIP core has started."));
+        emit failed(QStringLiteral("The phone line cannot be set up before the VoIP core has started."));
         return;
     }
-    const ProvisionedSipLine::Values values{m_lineIdentity.toStdString(),
+    const ProvisionedSipLine::Values values{m_identity.toStdString(),
                                             username.toStdString(),
                                             domain.toStdString(),
                                             realm.toStdString(),
                                             ha1.toStdString(),
-                                            m_displayName.toStdString(),
+                                            m_access.displayName().toStdString(),
                                             m_config.sipProxyHost.toStdString()};
-    const std::weak_ptr<std::atomic<quint32>> generationRef = m_requestGeneration;
-    const quint32 generation = *m_requestGeneration;
-    QPointer<TolvarService> self(this);
+    const std::weak_ptr<std::atomic<quint32>> generationRef = m_http.generationRef();
+    const quint32 generation = m_http.generation();
+    QPointer<SipLine> self(this);
     QMetaObject::invokeMethod(
         coreModel.get(),
         [generationRef, generation, values, self] {
@@ -104,25 +123,17 @@ void TolvarService::installSipAccount(const QString &identity, const QString &us
                 if (!self)
                     return;
                 if (!installed) {
-                    self->fail(kInvalidIdentity);
+                    emit self->failed(kInvalidIdentity);
                     return;
                 }
-                if (*self->m_requestGeneration != generation)
-                    return;
-                self->m_signedIn = true;
-                self->m_busy = false;
-                // A restore that succeeded on a retry leaves no stale failure behind.
-                self->m_error.clear();
-                self->saveSession();
-                emit self->changed();
-                emit self->authenticated();
-                self->bootstrap();
+                if (self->m_http.generation() == generation)
+                    emit self->installed();
             });
         },
         Qt::QueuedConnection);
 }
 
-void TolvarService::removeSipAccount(const QString &identity) {
+void SipLine::remove(const QString &identity) {
     const std::shared_ptr<CoreModel> coreModel = CoreModel::getInstance();
     if (!coreModel || identity.isEmpty())
         return;
@@ -135,7 +146,7 @@ void TolvarService::removeSipAccount(const QString &identity) {
         Qt::QueuedConnection);
 }
 
-QString TolvarService::lineStatusText(int registrationState) {
+QString SipLine::statusText(int registrationState) {
     switch (static_cast<vorlane::RegistrationState>(registrationState)) {
     case vorlane::RegistrationState::Progress:
         return QStringLiteral("Registering…");
@@ -148,11 +159,11 @@ QString TolvarService::lineStatusText(int registrationState) {
     }
 }
 
-void TolvarService::watchLineRegistration() {
+void SipLine::watchRegistration() {
     const std::shared_ptr<CoreModel> coreModel = CoreModel::getInstance();
     if (!coreModel || m_registrationConnection)
         return;
-    QPointer<TolvarService> self(this);
+    QPointer<SipLine> self(this);
     // The identity is read on the library thread, the only one that may touch the account.
     m_registrationConnection = connect(
         coreModel.get(), &CoreModel::accountRegistrationStateChanged, coreModel.get(),
@@ -161,25 +172,19 @@ void TolvarService::watchLineRegistration() {
             const QString identity =
                 QString::fromStdString(account->getParams()->getIdentityAddress()->asStringUriOnly());
             postToUi([self, identity, state] {
-                if (!self || self->m_lineIdentity.isEmpty() || identity != self->m_lineIdentity)
+                if (!self || self->m_identity.isEmpty() || identity != self->m_identity)
                     return;
-                self->m_callStatus = lineStatusText(int(state));
+                self->m_callStatus = statusText(int(state));
                 emit self->changed();
             });
         },
         Qt::DirectConnection);
 }
 
-void TolvarService::restoreProvisioning() {
-    if (m_session.isEmpty() || m_signedIn || m_busy)
-        return;
-    m_provisioningRetryTimer.stop();
-    m_remember = true;
-    m_busy = true;
-    m_displayName = m_session.value(QLatin1String("user")).toObject().value(QLatin1String("name")).toString();
-    emit changed();
-    crmRequest(
-        crmUrl(QStringLiteral("provisioning")), QJsonObject(), false,
+void SipLine::fetch() {
+    m_retryTimer.stop();
+    m_crm.request(
+        m_crm.crmUrl(QStringLiteral("provisioning")), QJsonObject(), false,
         [this](int status, const QByteArray &bytes) {
             const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
             const bool success = status >= 200 && status <= 299;
@@ -194,32 +199,33 @@ void TolvarService::restoreProvisioning() {
                         (username + QLatin1Char(':') + realm + QLatin1Char(':') + field("password")).toUtf8(),
                         QCryptographicHash::Md5)
                         .toHex();
-                installSipAccount(field("identity"), username, field("domain"), realm, QString::fromLatin1(ha1));
+                install(field("identity"), username, field("domain"), realm, QString::fromLatin1(ha1));
                 return;
             }
             if (!success && status != 0 && status != 408 && status != 429 && status < 500) {
-                fail(QStringLiteral("Please sign in again to restore your Zarnith session."));
+                emit failed(QStringLiteral("Please sign in again to restore your Zarnith session."));
                 return;
             }
-            fail(QStringLiteral("Could not reconnect to your saved account. Check your connection. Zarnith will try "
-                                "again shortly."));
-            m_provisioningRetryTimer.start();
+            emit failed(
+                QStringLiteral("Could not reconnect to your saved account. Check your connection. Zarnith will try "
+                               "again shortly."));
+            m_retryTimer.start();
         },
         true, m_config.timing.request, QByteArray());
 }
 
-void TolvarService::refreshLineNumber() {
-    if (!m_signedIn || m_lineNumberLoading)
+void SipLine::refreshNumber() {
+    if (!m_access.signedIn() || m_numberLoading)
         return;
-    m_lineNumberLoading = true;
-    api(
+    m_numberLoading = true;
+    m_crm.api(
         QStringLiteral("provisioning"),
         [this](bool ok, const QJsonValue &data) {
-            m_lineNumberLoading = false;
+            m_numberLoading = false;
             if (!ok)
                 return;
             const QJsonObject sip = data.toObject().value(QLatin1String("sip")).toObject();
-            const QString number = sip.value(QLatin1String("identity")).toString() == m_lineIdentity
+            const QString number = sip.value(QLatin1String("identity")).toString() == m_identity
                                        ? sip.value(QLatin1String("active_number")).toString().trimmed()
                                        : QString();
             if (number == m_activeNumber)
@@ -228,4 +234,28 @@ void TolvarService::refreshLineNumber() {
             emit changed();
         },
         true);
+}
+
+void SipLine::startNumberPolling() {
+    refreshNumber();
+    m_numberTimer.start();
+}
+
+void SipLine::onNumberTimeout() {
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        refreshNumber();
+}
+
+void SipLine::stop() {
+    m_numberTimer.stop();
+    m_numberLoading = false;
+    m_activeNumber.clear();
+    m_retryTimer.stop();
+}
+
+QString SipLine::forget() {
+    const QString identity = m_identity;
+    m_identity.clear();
+    m_callStatus = QStringLiteral("Offline");
+    return identity;
 }

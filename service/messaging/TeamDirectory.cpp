@@ -1,11 +1,13 @@
-// The directory of the messaging account: teammates, team rooms, SMS conversations and sending numbers.
-#include "service/TolvarService.hpp"
+#include "service/messaging/TeamDirectory.hpp"
 
 #include <QJsonArray>
 #include <QJsonValue>
 #include <algorithm>
 #include <numeric>
 #include <tuple>
+
+#include "service/JsonIdText.hpp"
+#include "service/messaging/TeamPresence.hpp"
 
 namespace {
 const QString kId = QStringLiteral("id");
@@ -27,7 +29,7 @@ QString roomKey(const QVariant &row) {
 }
 
 QString smsPartyKey(const QVariant &row) {
-    return QStringLiteral("sms:") + TolvarService::normalizePhone(row.toMap().value(kPhone).toString());
+    return QStringLiteral("sms:") + TeamDirectory::normalizePhone(row.toMap().value(kPhone).toString());
 }
 
 // The rows whose hidden-conversation key is not in the set; `keys` are those of the rows unless the
@@ -46,42 +48,43 @@ QVariantList visibleRows(const QVariantList &rows, const QStringList &keys, cons
 }
 } // namespace
 
-void TolvarService::directory(bool listsOnly) {
-    const quint32 generation = ++m_directoryGeneration;
-    const QJsonArray none;
-    if (!listsOnly)
-        rpc(
-            QStringLiteral("getAllUsers"), none,
-            [this](bool ok, const QJsonValue &result) {
-                if (ok)
-                    applyUsers(result);
-            },
-            true);
-    rpc(
-        QStringLiteral("getAllRooms"), none,
-        [this, generation](bool ok, const QJsonValue &result) {
-            if (ok)
-                applyConversations(false, generation, result);
-        },
-        true);
-    rpc(
-        QStringLiteral("getUserSmsPartiesV2"), none,
-        [this, generation](bool ok, const QJsonValue &result) {
-            if (ok)
-                applyConversations(true, generation, result);
-        },
-        true);
-    if (!listsOnly)
-        rpc(
-            QStringLiteral("getSmsSenders"), none,
-            [this](bool ok, const QJsonValue &result) {
-                if (ok)
-                    applySenders(result);
-            },
-            true);
+TeamDirectory::TeamDirectory(const TeamPresence &presence, const QSet<QString> &hidden, int pollMs, Access access,
+                             QObject *parent)
+    : QObject(parent)
+    , m_presence(presence)
+    , m_hidden(hidden)
+    , m_access(std::move(access)) {
+    m_pollTimer.setInterval(pollMs);
+    connect(&m_pollTimer, &QTimer::timeout, this, [this] {
+        if (m_access.connected())
+            load(true);
+    });
 }
 
-void TolvarService::applyUsers(const QJsonValue &result) {
+void TeamDirectory::load(bool listsOnly) {
+    const quint32 generation = ++m_generation;
+    const QJsonArray none;
+    if (!listsOnly)
+        m_access.rpc(QStringLiteral("getAllUsers"), none, [this](bool ok, const QJsonValue &result) {
+            if (ok)
+                applyUsers(result);
+        });
+    m_access.rpc(QStringLiteral("getAllRooms"), none, [this, generation](bool ok, const QJsonValue &result) {
+        if (ok)
+            applyConversations(false, generation, result);
+    });
+    m_access.rpc(QStringLiteral("getUserSmsPartiesV2"), none, [this, generation](bool ok, const QJsonValue &result) {
+        if (ok)
+            applyConversations(true, generation, result);
+    });
+    if (!listsOnly)
+        m_access.rpc(QStringLiteral("getSmsSenders"), none, [this](bool ok, const QJsonValue &result) {
+            if (ok)
+                applySenders(result);
+        });
+}
+
+void TeamDirectory::applyUsers(const QJsonValue &result) {
     if (!result.isArray())
         return;
     QJsonArray users;
@@ -89,7 +92,7 @@ void TolvarService::applyUsers(const QJsonValue &result) {
     for (const QJsonValue &element : result.toArray()) {
         QJsonObject user = element.toObject();
         const QString id = jsonIdText(user.value(kId)).trimmed();
-        if (id.isEmpty() || id == m_currentUserId || seen.contains(id))
+        if (id.isEmpty() || id == m_access.selfId() || seen.contains(id))
             continue;
         seen.insert(id);
         user.insert(kId, id);
@@ -110,12 +113,11 @@ void TolvarService::applyUsers(const QJsonValue &result) {
         teammate.insert(kLastSeen, QString());
         m_teammateRows.append(teammate);
     }
-    retitleActiveRoom();
-    emit changed();
+    emit usersLoaded();
 }
 
-void TolvarService::applyConversations(bool sms, quint32 generation, const QJsonValue &result) {
-    if (generation != m_directoryGeneration || !result.isArray())
+void TeamDirectory::applyConversations(bool sms, quint32 generation, const QJsonValue &result) {
+    if (generation != m_generation || !result.isArray())
         return;
     QVariantList &rows = sms ? m_smsParties : m_rooms;
     rows = sortedRows(result.toArray(), kLatest, true);
@@ -124,13 +126,10 @@ void TolvarService::applyConversations(bool sms, quint32 generation, const QJson
     keys.reserve(rows.size());
     for (const QVariant &row : std::as_const(rows))
         keys.append(sms ? smsPartyKey(row) : roomKey(row));
-    if (!sms)
-        retitleActiveRoom();
-    emit changed();
-    refreshConversationVisibility(sms, rows, 0, -1);
+    emit conversationsLoaded(sms);
 }
 
-void TolvarService::applySenders(const QJsonValue &result) {
+void TeamDirectory::applySenders(const QJsonValue &result) {
     QVariantList senders;
     for (const QJsonValue &element : result.toArray()) {
         QVariantMap sender = element.toObject().toVariantMap();
@@ -142,31 +141,23 @@ void TolvarService::applySenders(const QJsonValue &result) {
             senders.append(sender);
     }
     m_senders = senders;
-    emit changed();
+    emit sendersLoaded();
 }
 
-void TolvarService::retitleActiveRoom() {
-    if (m_activeSms || m_activeTarget.isEmpty())
-        return;
-    for (const QVariant &room : std::as_const(m_rooms))
-        if (room.toMap().value(kId).toString() == m_activeTarget)
-            m_activeTitle = roomTitle(room.toMap());
-}
-
-QVariantList TolvarService::getUsers() const {
-    const bool connected = isConnected();
+QVariantList TeamDirectory::publishedUsers() const {
+    const bool connected = m_access.connected();
     return m_publishedUsers.rows({sharedData(m_users), sharedData(m_teammateRows), sharedData(m_teammateIds),
-                                  sharedData(m_presence.store().records()), m_presence.store().isLoaded(), connected},
+                                  sharedData(m_presence.records()), m_presence.isLoaded(), connected},
                                  [this, connected] { return teammatesWithPresence(connected); });
 }
 
-QVariantList TolvarService::teammatesWithPresence(bool connected) const {
+QVariantList TeamDirectory::teammatesWithPresence(bool connected) const {
     QVariantList users;
     if (m_users.isEmpty())
         return users;
     users.reserve(m_teammateRows.size());
     for (qsizetype i = 0; i < m_teammateRows.size(); ++i) {
-        const QVariantMap presence = m_presence.store().fields(m_teammateIds.at(i), connected);
+        const QVariantMap presence = m_presence.fields(m_teammateIds.at(i), connected);
         const QVariant &row = m_teammateRows.at(i);
         // Rows are copied only when their presence differs from the unknown one they were stored with.
         if (presence.value(kPresence) == kUnknown && presence.value(kLastSeen).toString().isEmpty()) {
@@ -181,50 +172,91 @@ QVariantList TolvarService::teammatesWithPresence(bool connected) const {
     return users;
 }
 
-QVariantList TolvarService::getRooms() const {
-    return m_publishedRooms.rows({sharedData(m_rooms), sharedData(m_roomKeys), m_hiddenConversations},
-                                 [this] { return visibleRows(m_rooms, m_roomKeys, m_hiddenConversations, roomKey); });
+QVariantList TeamDirectory::publishedRooms() const {
+    return m_publishedRooms.rows({sharedData(m_rooms), sharedData(m_roomKeys), m_hidden},
+                                 [this] { return visibleRows(m_rooms, m_roomKeys, m_hidden, roomKey); });
 }
 
-QVariantList TolvarService::getSmsParties() const {
-    return m_publishedSmsParties.rows(
-        {sharedData(m_smsParties), sharedData(m_smsPartyKeys), m_hiddenConversations},
-        [this] { return visibleRows(m_smsParties, m_smsPartyKeys, m_hiddenConversations, smsPartyKey); });
+QVariantList TeamDirectory::publishedSmsParties() const {
+    return m_publishedSmsParties.rows({sharedData(m_smsParties), sharedData(m_smsPartyKeys), m_hidden}, [this] {
+        return visibleRows(m_smsParties, m_smsPartyKeys, m_hidden, smsPartyKey);
+    });
 }
 
-void TolvarService::announceLists() {
-    // The getter brings its list up to date before its change is taken.
-    const auto announce = [this](auto &published, QVariantList (TolvarService::*read)() const,
-                                 void (TolvarService::*notify)()) {
-        std::ignore = (this->*read)();
-        if (published.takeChange())
-            emit(this->*notify)();
-    };
-    announce(m_publishedUsers, &TolvarService::getUsers, &TolvarService::usersChanged);
-    announce(m_publishedRooms, &TolvarService::getRooms, &TolvarService::roomsChanged);
-    announce(m_publishedSmsParties, &TolvarService::getSmsParties, &TolvarService::smsPartiesChanged);
-    announce(m_publishedMessages, &TolvarService::getMessages, &TolvarService::messagesChanged);
+bool TeamDirectory::takeUsersChange() {
+    std::ignore = publishedUsers();
+    return m_publishedUsers.takeChange();
 }
 
-void TolvarService::clearDirectoryViews() {
+bool TeamDirectory::takeRoomsChange() {
+    std::ignore = publishedRooms();
+    return m_publishedRooms.takeChange();
+}
+
+bool TeamDirectory::takeSmsPartiesChange() {
+    std::ignore = publishedSmsParties();
+    return m_publishedSmsParties.takeChange();
+}
+
+void TeamDirectory::putRoomFirst(const QVariantMap &room, const QString &id) {
+    // The derived keys follow the rows only while they match them; otherwise they are read from the rows.
+    const bool keysKnown = m_roomKeys.size() == m_rooms.size();
+    const QString key = QStringLiteral("team:") + room.value(kId).toString();
+    const auto existing = std::find_if(m_rooms.begin(), m_rooms.end(),
+                                       [&id](const QVariant &row) { return row.toMap().value(kId).toString() == id; });
+    if (existing != m_rooms.end()) {
+        if (keysKnown)
+            m_roomKeys[existing - m_rooms.begin()] = key;
+        *existing = room;
+    } else {
+        m_rooms.prepend(room);
+        if (keysKnown)
+            m_roomKeys.prepend(key);
+    }
+}
+
+qsizetype TeamDirectory::roomIndex(const QString &key) const {
+    return m_roomKeys.size() == m_rooms.size() ? m_roomKeys.indexOf(key) : -1;
+}
+
+void TeamDirectory::moveRoom(qsizetype at, const QVariantMap &row, bool newest, const QString &time) {
+    qsizetype to = at;
+    if (newest) {
+        to = 0;
+        while (to < at && m_rooms.at(to).toMap().value(kLatest).toString() > time)
+            ++to;
+    }
+    m_rooms.removeAt(at);
+    m_rooms.insert(to, row);
+    m_roomKeys.move(at, to);
+}
+
+void TeamDirectory::clear() {
+    m_users.clear();
+    m_rooms.clear();
+    m_smsParties.clear();
+    m_senders.clear();
+}
+
+void TeamDirectory::clearViews() {
     m_roomKeys.clear();
     m_smsPartyKeys.clear();
     m_teammateRows.clear();
     m_teammateIds.clear();
 }
 
-bool TolvarService::isSystemUser(const QVariantMap &row) {
+bool TeamDirectory::isSystemUser(const QVariantMap &row) {
     return row.value(QStringLiteral("isSystem")).toBool() ||
            row.value(QStringLiteral("role")).toString().toLower() == kSystem ||
            row.value(QStringLiteral("category")).toString().toLower() == kSystem;
 }
 
-bool TolvarService::isGroupEligible(const QVariantMap &row) {
+bool TeamDirectory::isGroupEligible(const QVariantMap &row) {
     const QVariant canJoin = row.value(QStringLiteral("canJoinGroups"));
     return !isSystemUser(row) && canJoin.typeId() == QMetaType::Bool && canJoin.toBool();
 }
 
-QString TolvarService::normalizePhone(const QString &text) {
+QString TeamDirectory::normalizePhone(const QString &text) {
     QString digits;
     digits.reserve(text.size() + 1);
     for (const QChar c : text)
@@ -233,7 +265,7 @@ QString TolvarService::normalizePhone(const QString &text) {
     return digits.size() == 10 ? QLatin1Char('1') + digits : digits;
 }
 
-QVariantList TolvarService::sortedRows(const QJsonArray &array, const QString &key, bool descending) {
+QVariantList TeamDirectory::sortedRows(const QJsonArray &array, const QString &key, bool descending) {
     QVariantList rows;
     QStringList keys;
     rows.reserve(array.size());

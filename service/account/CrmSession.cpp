@@ -1,5 +1,4 @@
-// CRM calls with the session's bearer, one repeat after 401, and the shared token refresh.
-#include "service/TolvarService.hpp"
+#include "service/account/CrmSession.hpp"
 
 #include <QJsonDocument>
 
@@ -13,20 +12,25 @@ QString slashed(QString base) {
 }
 } // namespace
 
-QString TolvarService::accessToken() const {
+CrmSession::CrmSession(BusinessHttp &http, int requestTimeoutMs, QObject *parent)
+    : QObject(parent)
+    , m_http(http)
+    , m_requestTimeoutMs(requestTimeoutMs) {}
+
+QString CrmSession::accessToken() const {
     return m_session.value(kTokens).toObject().value(QLatin1String("access_token")).toString();
 }
 
-QUrl TolvarService::crmUrl(const QString &path) const {
+QUrl CrmSession::crmUrl(const QString &path) const {
     const QString base =
         slashed(m_session.value(QLatin1String("crm")).toObject().value(QLatin1String("api_base_url")).toString());
     return QUrl(base + path, QUrl::TolerantMode);
 }
 
-void TolvarService::crmRequest(const QUrl &url, const QJsonObject &body, bool post, HttpCompletion done, bool retry,
-                               int timeoutMs, const QByteArray &method) {
+void CrmSession::request(const QUrl &url, const QJsonObject &body, bool post, Completion done, bool retry,
+                         int timeoutMs, const QByteArray &method) {
     const QString bearer = accessToken();
-    httpJson(
+    m_http.request(
         url, body, post, bearer,
         [this, url, body, post, done = std::move(done), retry, timeoutMs, method, bearer](int status,
                                                                                           const QByteArray &bytes) {
@@ -37,13 +41,13 @@ void TolvarService::crmRequest(const QUrl &url, const QJsonObject &body, bool po
             }
             if (accessToken() != bearer) {
                 // Another refresh or a new sign-in has replaced the refused token meanwhile.
-                crmRequest(url, body, post, done, false, timeoutMs, method);
+                request(url, body, post, done, false, timeoutMs, method);
                 return;
             }
             refreshAccessToken(
                 [this, url, body, post, done, timeoutMs, method](const ZarnithSessionRefresh::Result &r) {
                     if (r.success)
-                        crmRequest(url, body, post, done, false, timeoutMs, method);
+                        request(url, body, post, done, false, timeoutMs, method);
                     else if (done)
                         done(r.status, r.body);
                 });
@@ -51,8 +55,8 @@ void TolvarService::crmRequest(const QUrl &url, const QJsonObject &body, bool po
         method, timeoutMs);
 }
 
-void TolvarService::api(const QString &path, std::function<void(bool ok, const QJsonValue &data)> done, bool retry) {
-    crmRequest(
+void CrmSession::api(const QString &path, ApiCompletion done, bool retry) {
+    request(
         crmUrl(path), QJsonObject(), false,
         [done = std::move(done)](int status, const QByteArray &bytes) {
             const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
@@ -61,21 +65,21 @@ void TolvarService::api(const QString &path, std::function<void(bool ok, const Q
             if (done)
                 done(ok, answer.value(QLatin1String("data")));
         },
-        retry, m_config.timing.request, QByteArray());
+        retry, m_requestTimeoutMs, QByteArray());
 }
 
-void TolvarService::refreshAccessToken(ZarnithSessionRefresh::Completion done) {
+void CrmSession::refreshAccessToken(ZarnithSessionRefresh::Completion done) {
     const QJsonObject tokens = m_session.value(kTokens).toObject();
     const auto send = [this, tokens](ZarnithSessionRefresh::SendCompletion completion) {
         const QJsonObject body{{QStringLiteral("refresh_token"), tokens.value(QLatin1String("refresh_token"))}};
-        httpJson(crmUrl(QStringLiteral("auth/refresh")), body, true, QString(), std::move(completion), QByteArray(),
-                 m_config.timing.request);
+        m_http.request(crmUrl(QStringLiteral("auth/refresh")), body, true, QString(), std::move(completion),
+                       QByteArray(), m_requestTimeoutMs);
     };
     m_refresh.request(
         tokens, send,
         [this](const QJsonObject &fresh) {
             m_session.insert(kTokens, fresh);
-            saveSession();
+            emit tokensRefreshed();
         },
         std::move(done));
 }

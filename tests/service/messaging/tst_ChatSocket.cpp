@@ -1,0 +1,199 @@
+// The messaging socket and chat API on their own, against the local fake servers: the bootstrap that opens the
+// socket with the chat user it names, a refused bootstrap, the growing reconnection delay, and the chat API's token
+// fetched for this chat user only and renewed once after a refusal.
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "service/TolvarServiceConfig.hpp"
+#include "service/account/BusinessHttp.hpp"
+#include "service/account/CrmSession.hpp"
+#include "service/messaging/ChatSocket.hpp"
+#include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
+#include "support/business/BusinessFake.hpp"
+
+namespace {
+const QString kApp = QStringLiteral("app.zarnith.example");
+const QString kBootstrap = QStringLiteral("/app/api/v2/mobile/chat/bootstrap");
+
+HttpResponse json(int status, const QByteArray &body) {
+    HttpResponse response;
+    response.status = status;
+    response.body = body;
+    response.headers = {{"Content-Type", "application/json"}};
+    return response;
+}
+
+struct Reply {
+    int runs = 0;
+    int status = -1;
+    QByteArray body;
+};
+} // namespace
+
+class TestChatSocket : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void bootstrapOpensAsItsChatUser();
+    void refusedBootstrapRetries_data();
+    void refusedBootstrapRetries();
+    void reconnectDelayGrowsToItsCeiling();
+    void chatApiTokenOfThisUserOnly_data();
+    void chatApiTokenOfThisUserOnly();
+    void refusedTokenRenewedOnce();
+
+private:
+    std::shared_ptr<Reply> chatGet(const QString &path);
+
+    std::unique_ptr<TestEnvironment> m_env;
+    BusinessFake m_fake;
+    TolvarServiceConfig m_config;
+    std::unique_ptr<BusinessHttp> m_http;
+    std::unique_ptr<CrmSession> m_crm;
+    std::unique_ptr<ChatSocket> m_chat;
+    bool m_signedIn = true;
+};
+
+void TestChatSocket::initTestCase() {
+    m_env = std::make_unique<TestEnvironment>();
+    QVERIFY(m_fake.start());
+    m_config = m_fake.config();
+}
+
+void TestChatSocket::init() {
+    m_fake.server().clearOverrides();
+    m_fake.server().clearRequests();
+    m_fake.messaging().reset();
+    m_fake.chatApi().reset();
+    m_signedIn = true;
+    m_http = std::make_unique<BusinessHttp>(m_config);
+    m_crm = std::make_unique<CrmSession>(*m_http, m_config.timing.request);
+    m_crm->setSession({{"tokens", QJsonObject{{"access_token", BusinessFakeAccount::kAccessToken}}},
+                       {"crm", QJsonObject{{"api_base_url", "https://app.zarnith.example/app/api/v2/"}}},
+                       {"services", QJsonObject{{"sms_chat_api", "https://chat.zarnith.example/api"}}}});
+    m_chat = std::make_unique<ChatSocket>(
+        m_config, *m_http, *m_crm,
+        ChatSocket::Access{[this] { return m_signedIn; }, [] { return QStringLiteral("device-1"); }});
+}
+
+void TestChatSocket::cleanup() {
+    m_chat.reset();
+    m_crm.reset();
+    m_http.reset();
+}
+
+std::shared_ptr<Reply> TestChatSocket::chatGet(const QString &path) {
+    auto reply = std::make_shared<Reply>();
+    m_chat->chatHttp(
+        path, {}, QByteArrayLiteral("GET"),
+        [reply](int status, const QByteArray &body) {
+            ++reply->runs;
+            reply->status = status;
+            reply->body = body;
+        },
+        true);
+    return reply;
+}
+
+void TestChatSocket::bootstrapOpensAsItsChatUser() {
+    QSignalSpy opening(m_chat.get(), &ChatSocket::opening);
+    QSignalSpy connected(m_chat.get(), &ChatSocket::connected);
+    QSignalSpy handshakes(&m_fake.messaging(), &BusinessFakeMessaging::handshakeReceived);
+    m_chat->bootstrap();
+    QVERIFY(TestWait::until([&] { return connected.count() == 1; }, 10000));
+    QCOMPARE(opening.count(), 1);
+    QVERIFY(m_chat->isConnected());
+    QCOMPARE(m_chat->userId(), QStringLiteral("17"));
+    // The token travels as the one subprotocol, with the device.
+    QCOMPARE(handshakes.count(), 1);
+    QCOMPARE(handshakes.first().first().toString(), QStringLiteral("demo-messaging-token#device-1"));
+    // Connected, a further bootstrap asks nothing.
+    m_chat->bootstrap();
+    QCOMPARE(m_fake.server().requests(kBootstrap).size(), 1);
+    m_chat->stop();
+    QVERIFY(!m_chat->isConnected());
+}
+
+void TestChatSocket::refusedBootstrapRetries_data() {
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<bool>("retried");
+    const QByteArray foreign = R"({"success":true,"data":{"websocket_url":"wss://chat.evil.example/ws","token":"t"}})";
+    const QByteArray plain = R"({"success":true,"data":{"websocket_url":"ws://chat.zarnith.example/ws","token":"t"}})";
+    const QByteArray noToken = R"({"success":true,"data":{"websocket_url":"wss://chat.zarnith.example/ws"}})";
+    QTest::newRow("foreign host") << foreign << true << true;
+    QTest::newRow("not encrypted") << plain << true << true;
+    QTest::newRow("no token") << noToken << true << true;
+    QTest::newRow("signed out meanwhile") << noToken << false << false;
+}
+
+void TestChatSocket::refusedBootstrapRetries() {
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, signedIn);
+    QFETCH(bool, retried);
+    m_fake.server().setOverride(kApp, kBootstrap, json(200, answer));
+    QSignalSpy unavailable(m_chat.get(), &ChatSocket::unavailable);
+    QSignalSpy opening(m_chat.get(), &ChatSocket::opening);
+    m_chat->bootstrap();
+    m_signedIn = signedIn;
+    QVERIFY(TestWait::until([&] { return unavailable.count() == 1; }, 10000));
+    QCOMPARE(opening.count(), 0);
+    QCOMPARE(m_chat->isReconnectScheduled(), retried);
+    QVERIFY(m_chat->userId().isEmpty());
+}
+
+void TestChatSocket::reconnectDelayGrowsToItsCeiling() {
+    const int first = m_chat->reconnectDelay();
+    QList<int> delays;
+    for (int i = 0; i < 12; ++i) {
+        m_chat->scheduleReconnect();
+        delays.append(m_chat->reconnectDelay());
+    }
+    QVERIFY(m_chat->isReconnectScheduled());
+    QCOMPARE(delays.first(), std::min(first * 2, m_config.timing.reconnectDelayMax));
+    QCOMPARE(delays.last(), m_config.timing.reconnectDelayMax);
+    QVERIFY(std::is_sorted(delays.cbegin(), delays.cend()));
+    m_chat->stop();
+    QVERIFY(!m_chat->isReconnectScheduled());
+}
+
+void TestChatSocket::chatApiTokenOfThisUserOnly_data() {
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("token of this chat user") << "17" << true;
+    QTest::newRow("token of another chat user") << "18" << false;
+    QTest::newRow("no chat user yet") << "" << false;
+}
+
+void TestChatSocket::chatApiTokenOfThisUserOnly() {
+    QFETCH(QString, userId);
+    QFETCH(bool, sent);
+    m_chat->setUserId(userId);
+    const auto reply = chatGet(QStringLiteral("rooms/1"));
+    QVERIFY(TestWait::until([&] { return reply->runs == 1; }, 10000));
+    QCOMPARE(reply->status, sent ? 200 : 0);
+    QCOMPARE(m_fake.server().requests(QStringLiteral("/api/rooms/1")).size(), sent ? 1 : 0);
+    if (sent)
+        QCOMPARE(QJsonDocument::fromJson(reply->body)["authorization"].toString(),
+                 QStringLiteral("Bearer demo-messaging-token"));
+}
+
+void TestChatSocket::refusedTokenRenewedOnce() {
+    m_chat->setUserId(QStringLiteral("17"));
+    m_fake.chatApi().answerWith({401, 401, 401});
+    const auto reply = chatGet(QStringLiteral("rooms/1"));
+    QVERIFY(TestWait::until([&] { return reply->runs == 1; }, 10000));
+    QCOMPARE(reply->status, 401);
+    // The first token, then one renewal: two bootstraps and two tries of the request.
+    QCOMPARE(m_fake.server().requests(kBootstrap).size(), 2);
+    QCOMPARE(m_fake.server().requests(QStringLiteral("/api/rooms/1")).size(), 2);
+}
+
+TOLVAR_TEST_MAIN(TestChatSocket)
+#include "tst_ChatSocket.moc"

@@ -1,0 +1,172 @@
+// The hidden-conversation set on its own, through the chat API of the local fake servers: the walk over loaded
+// rows in blocks of 200, answers that do not confirm what was asked, a walk of before a reset, and the set kept in
+// the account's settings.
+#include <QJsonArray>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "service/TolvarServiceConfig.hpp"
+#include "service/account/BusinessHttp.hpp"
+#include "service/account/CrmSession.hpp"
+#include "service/messaging/ChatSocket.hpp"
+#include "service/messaging/HiddenConversations.hpp"
+#include "support/TestEnvironment.hpp"
+#include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
+#include "support/business/BusinessFake.hpp"
+
+namespace {
+const QString kPrefix = QStringLiteral("tolvar/chat/test/");
+
+QVariantList rooms(int count) {
+    QVariantList rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append(QVariantMap{{"id", QString::number(i)}});
+    return rows;
+}
+} // namespace
+
+class TestHiddenConversations : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void walkInBlocks();
+    void unconfirmedAnswersChangeNothing_data();
+    void unconfirmedAnswersChangeNothing();
+    void walkOfBeforeAResetIsVoid();
+    void keptInTheSettings();
+
+private:
+    [[nodiscard]] bool walkDone(int requests);
+
+    std::unique_ptr<TestEnvironment> m_env;
+    BusinessFake m_fake;
+    TolvarServiceConfig m_config;
+    std::unique_ptr<BusinessHttp> m_http;
+    std::unique_ptr<CrmSession> m_crm;
+    std::unique_ptr<ChatSocket> m_chat;
+    std::unique_ptr<HiddenConversations> m_hidden;
+    int m_answered = 0;
+};
+
+void TestHiddenConversations::initTestCase() {
+    m_env = std::make_unique<TestEnvironment>();
+    QVERIFY(m_fake.start());
+    m_config = m_fake.config();
+}
+
+void TestHiddenConversations::init() {
+    m_fake.chatApi().reset();
+    QSettings().remove(kPrefix);
+    m_answered = 0;
+    m_http = std::make_unique<BusinessHttp>(m_config);
+    m_crm = std::make_unique<CrmSession>(*m_http, m_config.timing.request);
+    m_crm->setSession({{"tokens", QJsonObject{{"access_token", BusinessFakeAccount::kAccessToken}}},
+                       {"crm", QJsonObject{{"api_base_url", "https://app.zarnith.example/app/api/v2/"}}},
+                       {"services", QJsonObject{{"sms_chat_api", "https://chat.zarnith.example/api/"}}}});
+    m_chat = std::make_unique<ChatSocket>(m_config, *m_http, *m_crm,
+                                          ChatSocket::Access{[] { return true; }, [] { return QString("d"); }});
+    m_chat->setUserId(QStringLiteral("17"));
+    m_hidden = std::make_unique<HiddenConversations>(HiddenConversations::Access{
+        [this](const QString &path, const QJsonObject &body, const QByteArray &method,
+               std::function<void(int, const QByteArray &)> done) {
+            // Counted once the set has taken the answer.
+            m_chat->chatHttp(
+                path, body, method,
+                [this, done = std::move(done)](int status, const QByteArray &answer) {
+                    done(status, answer);
+                    ++m_answered;
+                },
+                true);
+        },
+        [] { return kPrefix; }});
+}
+
+void TestHiddenConversations::cleanup() {
+    m_hidden.reset();
+    m_chat.reset();
+    m_crm.reset();
+    m_http.reset();
+}
+
+bool TestHiddenConversations::walkDone(int requests) {
+    return TestWait::until([&] { return m_answered == requests; }, 10000) &&
+           m_fake.chatApi().visibility().received().size() == requests;
+}
+
+void TestHiddenConversations::walkInBlocks() {
+    m_fake.chatApi().visibility().setHidden(QStringLiteral("team"), {"3", "250"});
+    m_fake.chatApi().visibility().setHidden(QStringLiteral("sms"), {"15550100001"});
+    QSignalSpy changed(m_hidden.get(), &HiddenConversations::changed);
+    m_hidden->refresh(false, rooms(450), 0, -1);
+    QVERIFY(walkDone(3));
+    const auto received = m_fake.chatApi().visibility().received();
+    QCOMPARE(received.at(0).ids().size(), 200);
+    QCOMPARE(received.at(2).ids().size(), 50);
+    QCOMPARE(m_hidden->keys(), (QSet<QString>{"team:3", "team:250"}));
+    // Two blocks changed the set; the third confirmed it as it stands.
+    QCOMPARE(changed.count(), 2);
+
+    // SMS rows are asked by their phone key.
+    m_hidden->refresh(true, {QVariantMap{{"phone", "(555) 010-0001"}}}, 0, -1);
+    QVERIFY(walkDone(4));
+    QVERIFY(m_hidden->contains(QStringLiteral("sms:15550100001")));
+}
+
+void TestHiddenConversations::unconfirmedAnswersChangeNothing_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::newRow("not succeeded") << "state" << QJsonValue("pending");
+    QTest::newRow("another scope") << "scope" << QJsonValue("account");
+    QTest::newRow("another channel") << "channel" << QJsonValue("sms");
+    QTest::newRow("other conversations") << "conversationIds" << QJsonValue(QJsonArray{"1"});
+    QTest::newRow("hidden but not cleared") << "clearedConversationIds" << QJsonValue(QJsonArray{});
+}
+
+void TestHiddenConversations::unconfirmedAnswersChangeNothing() {
+    QFETCH(QString, field);
+    QFETCH(QJsonValue, value);
+    m_fake.chatApi().visibility().setHidden(QStringLiteral("team"), {"2"});
+    m_fake.chatApi().visibility().alterNext([field, value](QJsonObject &answer) {
+        QJsonObject data = answer.value(QStringLiteral("data")).toObject();
+        data.insert(field, value);
+        answer.insert(QStringLiteral("data"), data);
+    });
+    QSignalSpy changed(m_hidden.get(), &HiddenConversations::changed);
+    m_hidden->refresh(false, rooms(2), 0, -1);
+    QVERIFY(walkDone(1));
+    QVERIFY(m_hidden->keys().isEmpty());
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestHiddenConversations::walkOfBeforeAResetIsVoid() {
+    m_fake.chatApi().visibility().setHidden(QStringLiteral("team"), {"2"});
+    m_hidden->refresh(false, rooms(2), 0, -1);
+    m_hidden->clear();
+    QVERIFY(walkDone(1));
+    QVERIFY(m_hidden->keys().isEmpty());
+    // A walk of an older generation does not even start.
+    m_hidden->refresh(false, rooms(2), 0, 0);
+    m_hidden->advance();
+    m_hidden->refresh(false, rooms(2), 0, -1);
+    QVERIFY(walkDone(2));
+    QCOMPARE(m_hidden->keys(), QSet<QString>{"team:2"});
+}
+
+void TestHiddenConversations::keptInTheSettings() {
+    m_hidden->hide(QStringLiteral("team:9"));
+    HiddenConversations again(HiddenConversations::Access{{}, [] { return kPrefix; }});
+    again.reload();
+    QCOMPARE(again.keys(), QSet<QString>{"team:9"});
+    m_hidden->clear();
+    m_hidden->store();
+    again.reload();
+    QVERIFY(again.keys().isEmpty());
+}
+
+TOLVAR_TEST_MAIN(TestHiddenConversations)
+#include "tst_HiddenConversations.moc"
