@@ -36,6 +36,11 @@ StandInSeed &seed() {
     return instance;
 }
 
+int &seededRows() {
+    static int rows = 0;
+    return rows;
+}
+
 // Calls of the registered line with peers of its domain.
 bool seedHistory(App &app, VorlanePeer &peer) {
     MainLayoutTestBackend::create(nullptr, nullptr)->setLineReachable(true, 30000);
@@ -94,6 +99,9 @@ bool seedHistory(App &app, VorlanePeer &peer) {
                                 {QStringLiteral("chat"), true}}}}};
     if (!seed().apply(description))
         return fail(seed().errorString());
+    // Rows the history is to show: each call log and the meeting. Their calls end one after the other.
+    seededRows() = int(description.value(QStringLiteral("callLogs")).toArray().size() +
+                       description.value(QStringLiteral("meetings")).toArray().size());
     // The settings turn meetings off for a line without a conference server when they read the account.
     SettingsCore::getInstance()->setDisableMeetingsFeature(false);
     auto *timer = new QTimer(&app);
@@ -125,7 +133,13 @@ QQuickItem *selectEntry(App &app, const QString &key) {
         }
         return -1;
     };
-    if (!TestWait::until([&] { return !list->property("loading").toBool() && rowOf() >= 0; }, 30000)) {
+    // Every seeded row first: a row that comes in later becomes the current one and builds the pane anew.
+    if (!TestWait::until(
+            [&] {
+                return !list->property("loading").toBool() && list->property("count").toInt() >= seededRows() &&
+                       !list->property("newestRowPending").toBool() && rowOf() >= 0;
+            },
+            30000)) {
         fail(QStringLiteral("The history has no entry ") + key);
         return nullptr;
     }

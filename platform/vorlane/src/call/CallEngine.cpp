@@ -516,15 +516,22 @@ void CallEngine::removeLog(const std::shared_ptr<CallLog> &log) {
 }
 
 void CallEngine::importLogs(const std::list<std::shared_ptr<CallLog>> &logs) {
+    std::list<std::shared_ptr<CallLog>> added;
     for (const auto &log : logs)
-        if (log && std::find(m_logs.begin(), m_logs.end(), log) == m_logs.end())
+        if (log && std::find(m_logs.begin(), m_logs.end(), log) == m_logs.end()) {
             m_logs.push_back(log);
+            added.push_back(log);
+        }
     // Newest first, as the calls leave them.
     m_logs.sort([](const std::shared_ptr<CallLog> &a, const std::shared_ptr<CallLog> &b) {
         return a->getStartDate() > b->getStartDate();
     });
     if (m_store)
         m_store->saveAll(logs);
+    // Announced as the logs of calls are, so that a history shown takes them in.
+    auto core = m_core.core();
+    for (const auto &log : added)
+        m_core.listeners.notify([&](CoreListener &l) { l.onCallLogUpdated(core, log); });
 }
 
 void CallEngine::removeLogsOf(const std::shared_ptr<const Address> &local) {

@@ -18,8 +18,8 @@ ListView {
     property bool keyboardFocus: FocusHelper.keyboardFocus
     property bool lastFocusByNavigationKeyboard: false
     property int lastMouseContainsIndex: -1
-    // A row came in at the top since the view last counted its rows.
-    property bool newestInserted: false
+    // A newest row came in and becomes the current one on the next turn.
+    readonly property bool newestRowPending: newestRow.running
 
     signal resultsReceived
 
@@ -87,10 +87,6 @@ ListView {
 
     Component.onCompleted: cacheBuffer = Math.max(0, height)
     onCountChanged: {
-        if (newestInserted) {
-            newestInserted = false
-            currentIndex = 0
-        }
         // A reset may leave the current row past the end.
         if (currentIndex >= count)
             currentIndex = count - 1
@@ -164,7 +160,17 @@ ListView {
         // view has taken the row (it moves its current row down on an insert above it).
         onRowsInserted: (parent, first) => {
             if (first === 0)
-                mainItem.newestInserted = true
+                newestRow.restart()
+        }
+    }
+
+    // Runs once the view has had the inserted newest row: the turn after the model's signal.
+    Timer {
+        id: newestRow
+        interval: 0
+        onTriggered: {
+            mainItem.forceLayout()
+            mainItem.currentIndex = 0
         }
     }
 
