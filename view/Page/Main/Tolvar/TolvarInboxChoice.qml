@@ -15,6 +15,8 @@ Basic.ComboBox {
     property real popupPadding: 4
     property real popupMaximumHeight: 300
     property real entryRadius: 6
+    // The chosen entry's value as text; empty while nothing is chosen.
+    readonly property string value: currentIndex >= 0 && currentValue !== undefined ? String(currentValue) : ""
     readonly property string selectedPlatform: {
         const entries = Array.from(model ?? [])
         const entry = currentIndex >= 0 && currentIndex < entries.length ? entries[currentIndex] : null

@@ -16,7 +16,9 @@ Item {
     property var state: ({})
     readonly property var thread: state.thread ?? ({})
     readonly property string threadId: thread.id !== undefined && thread.id !== null ? String(thread.id) : ""
-    readonly property string accountScope: state.accountScope ?? ""
+    // The state's fields the page itself reads, each of its type.
+    readonly property var fields: stateFields.values
+    readonly property string accountScope: fields.accountScope
     readonly property bool compact: width < 900
     property bool followLatest: true
     property var imageMessage: ({})
@@ -30,13 +32,24 @@ Item {
                                          restingBorder: BusinessPalette.slate_143})
     readonly property var siteEntries: {
         const entries = [{title: "All websites", value: ""}]
-        for (const site of Array.from(state.sites ?? []))
+        for (const site of fields.sites)
             entries.push({title: "◉  " + siteName(site), value: String(site.id ?? "")})
         return entries
     }
     readonly property var statusEntries: [{title: "All conversations", value: ""}, {title: "Open", value: "open"},
                                           {title: "Resolved", value: "resolved"}]
 
+
+    TolvarLiveChatThreadRows {
+        id: threadRows
+        source: page.service ? page.service.threadModel : null
+    }
+
+    TypedRowModel {
+        id: stateFields
+        entry: page.state
+        fields: ({accountScope: "", sites: [], draftFiles: []})
+    }
     function insertTemplate(content) {
         const composer = conversation.composer
         const position = Math.max(0, Math.min(composerCursor, composer.length))
@@ -55,7 +68,7 @@ Item {
 
     function applyFilters() {
         if (service)
-            service.filters(inbox.search.text, sites.currentValue ?? "", statuses.currentValue ?? "", mine.checked,
+            service.filters(inbox.search.text, sites.value, statuses.value, mine.checked,
                             unread.checked)
     }
 
@@ -215,12 +228,12 @@ Item {
             searchPlaceholderColor: BusinessPalette.slate_471
             searchMaximumLength: 200
             searchRadius: 8
-            model: page.service ? page.service.threadModel : null
+            model: threadRows
             footer: listEnds.moreThreads
             emptyInset: 0
             emptyColor: BusinessPalette.slate_471
             emptyText: page.state.inboxBusy === true ? "Loading conversations…"
-                     : page.state.ready === true && Array.from(page.state.sites ?? []).length > 0
+                     : page.state.ready === true && page.fields.sites.length > 0
                        ? "No conversations match these filters."
                      : page.state.ready === true ? "No websites are connected to this account."
                      : "Live Chat is unavailable. Use Refresh to try again."
@@ -280,7 +293,7 @@ Item {
                 popupMaximumHeight: 280
                 entryRadius: 0
                 Accessible.name: "Website"
-                visible: Array.from(page.state.sites ?? []).length > 1
+                visible: page.fields.sites.length > 1
                 model: page.siteEntries
                 onActivated: page.applyFilters()
             }
@@ -321,8 +334,8 @@ Item {
                 Layout.fillWidth: true
                 available: page.state.ready === true && page.state.actionBusy !== true && page.state.sending !== true
                 ids: page.service ? page.service.threadModel.keys : []
-                scope: page.accountScope + ":" + inbox.search.text + ":" + (sites.currentValue ?? "") + ":"
-                       + (statuses.currentValue ?? "") + ":" + mine.checked + ":" + unread.checked
+                scope: page.accountScope + ":" + inbox.search.text + ":" + sites.value + ":"
+                       + statuses.value + ":" + mine.checked + ":" + unread.checked
                 moreAvailable: page.state.moreThreads === true
                 controller: page.service ? page.service.conversationBatch : null
                 batch: controller ? controller.state : ({busy: false, error: ""}) // qmllint disable type
@@ -394,7 +407,7 @@ Item {
         id: draftFilesMenu
         objectName: "livechatDraftFilesMenu"
         service: page.service
-        files: page.state.draftFiles ?? []
+        files: page.fields.draftFiles
     }
 
     FileDialog {

@@ -16,7 +16,7 @@ TolvarInboxModal {
     property real pageWidth: 0
 
     function prefValue(key) {
-        const site = String(prefSite.currentValue ?? "")
+        const site = prefSite.value
         const row = Array.from(preferences.pageState.preferences ?? []).find(entry => entry.siteId === site)
         return row ? row[key] !== false : true
     }

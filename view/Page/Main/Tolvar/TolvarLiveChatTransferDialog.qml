@@ -70,7 +70,7 @@ TolvarInboxModal {
                 primary: true
                 enabled: transfer.pageState.canAssign === true && transfer.pageState.actionBusy !== true
                 onClicked: {
-                    const value = String(assignee.currentValue ?? "")
+                    const value = assignee.value
                     transfer.service.assign(value.length > 0 ? value : null)
                     transfer.close()
                 }

@@ -17,7 +17,9 @@ Item {
     property var state: ({})
     readonly property var thread: state.thread ?? ({})
     readonly property string threadId: thread.id !== undefined && thread.id !== null ? String(thread.id) : ""
-    readonly property string accountScope: state.accountScope ?? ""
+    // The state's fields the page itself reads, each of its type.
+    readonly property var fields: stateFields.values
+    readonly property string accountScope: fields.accountScope
     property var selected: []
     property var actionMessage: ({})
     property string imageMessage: ""
@@ -28,10 +30,10 @@ Item {
     readonly property bool compact: layoutRules.compact(width)
     property bool showConversation: !compact || threadId.length > 0
     readonly property bool platformConnected: {
-        const chosen = platforms.currentValue ?? ""
+        const chosen = platforms.value
         if (chosen.length === 0)
             return true
-        return Array.from(state.accounts ?? []).some(account => account && account.platform === chosen)
+        return fields.accounts.some(account => account && account.platform === chosen)
     }
     property int composerCursor: 0
     property var forwardEntries: []
@@ -47,9 +49,9 @@ Item {
         {title: "TikTok", value: "tiktok"}
     ]
     readonly property var accountEntries: {
-        const chosen = platforms.currentValue ?? ""
+        const chosen = platforms.value
         const entries = [{title: "All accounts", value: "", platform: ""}]
-        for (const account of Array.from(state.accounts ?? [])) {
+        for (const account of fields.accounts) {
             if (!account || (chosen.length > 0 && account.platform !== chosen))
                 continue
             const title = [account.name, account.username].find(text => text && String(text).length > 0)
@@ -59,6 +61,17 @@ Item {
         return entries
     }
 
+
+    TolvarSocialThreadRows {
+        id: threadRows
+        source: page.service ? page.service.threadModel : null
+    }
+
+    TypedRowModel {
+        id: stateFields
+        entry: page.state
+        fields: ({accountScope: "", accounts: [], forwardTargets: [], draftFiles: []})
+    }
     function platformName(p) {
         return TolvarChatTools.platformName(p)
     }
@@ -104,7 +117,7 @@ Item {
     // The forward destinations as the drop-down lists them, replaced only when they change, so that a later
     // change of the service keeps the operator's choice.
     function syncForwardEntries() {
-        const next = Array.from(state.forwardTargets ?? []).map(
+        const next = fields.forwardTargets.map(
                          target => ({title: String(target.title ?? "") + " · " + platformName(target.platform),
                                      value: String(target.id ?? ""), platform: String(target.platform ?? "")}))
         if (JSON.stringify(next) !== JSON.stringify(forwardEntries))
@@ -155,7 +168,7 @@ Item {
 
     function applyFilters() {
         if (service)
-            service.filters(inbox.search.text, platforms.currentValue ?? "", accounts.currentValue ?? "")
+            service.filters(inbox.search.text, platforms.value, accounts.value)
     }
 
     objectName: "socialPage"
@@ -284,12 +297,12 @@ Item {
             busy: page.state.inboxBusy === true
             showBusy: true
             searchPlaceholder: "Find a conversation"
-            model: page.service ? page.service.threadModel : null
+            model: threadRows
             footer: listEnds.moreThreads
             emptyVisible: list.count === 0 && page.state.inboxBusy !== true
             emptyText: !page.platformConnected
                        ? "No " + page.platformName(platforms.currentValue) + " account connected."
-                       : (page.state.accounts ?? []).length > 0 ? "No conversations match these filters."
+                       : page.fields.accounts.length > 0 ? "No conversations match these filters."
                        : "Connect a social account in Tolvar’s web inbox to see conversations here."
             onSearchEdited: {
                 if (!page.clearingSearch)
@@ -315,7 +328,7 @@ Item {
                 onActivated: {
                     accounts.currentIndex = 0
                     if (page.service)
-                        page.service.filters(inbox.search.text, currentValue ?? "", "")
+                        page.service.filters(inbox.search.text, platforms.value, "")
                 }
             }
 
@@ -336,8 +349,8 @@ Item {
                 available: page.state.signedIn === true && page.state.actionBusy !== true
                            && page.state.sending !== true
                 ids: page.service ? page.service.threadModel.keys : []
-                scope: page.accountScope + ":" + inbox.search.text + ":" + (platforms.currentValue ?? "") + ":"
-                       + (accounts.currentValue ?? "")
+                scope: page.accountScope + ":" + inbox.search.text + ":" + platforms.value + ":"
+                       + accounts.value
                 moreAvailable: page.state.hasMoreThreads === true
                 controller: page.service ? page.service.conversationBatch : null
                 batch: controller ? controller.state : ({busy: false, error: ""}) // qmllint disable type
@@ -367,7 +380,7 @@ Item {
             selecting: page.selecting
             selected: page.selected
             platformConnected: page.platformConnected
-            platformFilter: platforms.currentValue ?? ""
+            platformFilter: platforms.value
             live: page.visible
             photoTimeout: page.photoTimeout
             rules: layoutRules
@@ -515,7 +528,7 @@ Item {
         id: draftFilesMenu
         objectName: "socialDraftFilesMenu"
         service: page.service
-        files: page.state.draftFiles ?? []
+        files: page.fields.draftFiles
     }
 
     FileDialog {
