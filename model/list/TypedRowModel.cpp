@@ -127,7 +127,9 @@ void TypedRowModel::attach(QAbstractItemModel *model) {
     setSourceModel(model);
     findSourceRole();
     rebuildFields();
-    // The source names the role that changed, the row's map: every field of the row may have changed with it.
+    // The source names the role that changed, the row's map: every field of the row may have changed with it. One
+    // announcement instead of the proxy's own, so that delegates read the row once.
+    disconnect(model, &QAbstractItemModel::dataChanged, this, nullptr);
     m_links.append(connect(model, &QAbstractItemModel::dataChanged, this,
                            [this](const QModelIndex &first, const QModelIndex &last) {
                                emit dataChanged(mapFromSource(first), mapFromSource(last), {});

@@ -97,15 +97,10 @@ void TestTypedRowModel::sourceRowsChangeInPlace() {
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     source.replace({row("a", "one"), row("b", "three")});
     QCOMPARE(reset.count(), 0);
-    QVERIFY(!changed.isEmpty());
-    for (const QList<QVariant> &args : std::as_const(changed)) {
-        QCOMPARE(args.at(0).toModelIndex().row(), 1);
-        const QList<int> roles = args.at(2).value<QList<int>>();
-        QVERIFY(roles.isEmpty() || roles.contains(KeyedRowModel::RowRole));
-    }
-    // One announcement names every role, so that a delegate's typed properties follow.
-    QVERIFY(std::any_of(changed.cbegin(), changed.cend(),
-                        [](const QList<QVariant> &args) { return args.at(2).value<QList<int>>().isEmpty(); }));
+    // One announcement of the row, naming every role, so that a delegate's typed properties follow.
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+    QVERIFY(changed.first().at(2).value<QList<int>>().isEmpty());
     QCOMPARE(model.data(model.index(1, 0), text), QVariant(QStringLiteral("three")));
 
     QSignalSpy counted(&model, &TypedRowModel::countChanged);

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtTest
 import Vorlane
 
@@ -15,6 +16,7 @@ TestCase {
     Component {
         id: paneComponent
         TolvarInboxConversation {
+            id: paneRoot
             width: 700
             height: 550
             prefix: "pane"
@@ -28,12 +30,12 @@ TestCase {
                     implicitHeight: 20
                 }
             ]
-            afterMessages: [
-                Rectangle {
-                    objectName: "paneAfter"
-                    implicitHeight: 20
-                }
-            ]
+            Rectangle {
+                objectName: "paneAfter"
+                Layout.fillWidth: true
+                implicitHeight: 20
+                visible: paneRoot.open
+            }
             actions: [
                 Rectangle {
                     objectName: "paneAction"
@@ -73,6 +75,18 @@ TestCase {
                   5000, "the page's parts before the messages stand above them")
         tryVerify(() => findChild(pane, "paneAfter").mapToItem(pane, 0, 0).y > messages.mapToItem(pane, 0, 0).y,
                   5000, "the page's parts after the messages stand under them")
+    }
+
+    // Parts the page hides take no height: the messages fill the column under the header.
+    function test_hiddenPartsTakeNoHeight() {
+        const pane = createTemporaryObject(paneComponent, testCase, {threadId: "t1"})
+        findChild(pane, "paneBefore").visible = false
+        findChild(pane, "paneAfter").visible = false
+        const header = findChild(pane, "paneHeader")
+        const conversation = findChild(pane, "paneConversation")
+        tryVerify(() => header.height > 0
+                  && Math.abs(conversation.mapToItem(pane, 0, 0).y - (header.y + header.height + 1)) < 0.5, 5000)
+        tryVerify(() => Math.abs(conversation.mapToItem(pane, 0, 0).y + conversation.height - pane.height) < 0.5, 5000)
     }
 
     function test_bannerPlace_data() {

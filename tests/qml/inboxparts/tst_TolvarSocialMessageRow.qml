@@ -62,6 +62,10 @@ TestCase {
         const row = createTemporaryObject(rowComponent, testCase, rowOf(data.fields))
         compare(findChild(row, "socialSender").text, data.sender)
         compare(row.outgoing, data.sender === "You")
+        // The action line stands on the message's side.
+        const line = findChild(row, "socialActionLine")
+        tryVerify(() => line.width > 0 && (line.mapToItem(row, 0, 0).x + line.width > row.width - 1) === row.outgoing,
+                  5000, "the action line ends at the side of the bubble")
         verify(findChild(row, "socialDaySeparator").visible, "the first row opens its day")
     }
 

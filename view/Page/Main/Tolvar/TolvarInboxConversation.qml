@@ -6,8 +6,8 @@ import Vorlane
 
 // The right-hand column of the social and live-chat pages: the banner for the service's message, the open
 // conversation's header (back button, a leading mark, title and subtitle, the page's controls and rows under
-// them), the parts the page puts before the messages, the messages or the empty state, the parts after them and
-// the composer. Each object name starts with `prefix`; the page gives the texts, looks and parts that differ.
+// them), the parts the page puts before the messages, the messages or the empty state, and the page's own items
+// after them. Each object name starts with `prefix`; the page gives the texts, looks and parts that differ.
 ColumnLayout {
     id: pane
 
@@ -58,14 +58,13 @@ ColumnLayout {
     readonly property alias messages: messages
 
     // The page's parts: before the title (a logo), after it (its controls), rows under the header's first row,
-    // before and after the messages, over the messages' area (busy and empty marks) and the composer at the end.
+    // before the messages and over the messages' area (busy and empty marks). What the page declares in the column
+    // itself follows the messages, in its order (the typing line, the composer).
     property alias leading: leadingRow.data
     property alias actions: actionRow.data
     property alias headerRows: header.data
     property alias beforeMessages: beforeColumn.data
     property alias overMessages: contentArea.data
-    property alias afterMessages: afterColumn.data
-    property alias composerParts: composerColumn.data
 
     signal backRequested
 
@@ -181,6 +180,7 @@ ColumnLayout {
     ColumnLayout {
         id: beforeColumn
         Layout.fillWidth: true
+        Layout.fillHeight: false
         visible: pane.open && children.length > 0
         spacing: 0
     }
@@ -239,19 +239,5 @@ ColumnLayout {
                 header: pane.olderMessages
             }
         }
-    }
-
-    ColumnLayout {
-        id: afterColumn
-        Layout.fillWidth: true
-        visible: pane.open && children.length > 0
-        spacing: 0
-    }
-
-    ColumnLayout {
-        id: composerColumn
-        Layout.fillWidth: true
-        visible: pane.open
-        spacing: 0
     }
 }

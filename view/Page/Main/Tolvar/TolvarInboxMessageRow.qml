@@ -190,6 +190,8 @@ Item {
         ColumnLayout {
             id: below
             Layout.fillWidth: true
+            // As wide as the row even when none of the page's parts grows, so that each may stand at either side.
+            Layout.maximumWidth: Number.POSITIVE_INFINITY
             visible: children.length > 0
             spacing: 6
         }

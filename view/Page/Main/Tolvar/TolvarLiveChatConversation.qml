@@ -175,26 +175,30 @@ TolvarInboxConversation {
         }
     ]
 
-    afterMessages: [
-        TolvarInboxLabel {
-            objectName: "livechatTyping"
-            Layout.fillWidth: true
-            visible: pane.fields.visitorTyping
-            leftPadding: 20
-            rightPadding: 20
-            bottomPadding: 8
-            text: "Visitor is typing…"
-            font.pixelSize: 12
-            color: BusinessPalette.slate_471
-            horizontalAlignment: Text.AlignLeft
-        }
-    ]
+    TolvarInboxLabel {
+        objectName: "livechatTyping"
+        Layout.fillWidth: true
+        visible: pane.open && pane.fields.visitorTyping
+        leftPadding: 20
+        rightPadding: 20
+        bottomPadding: 8
+        text: "Visitor is typing…"
+        font.pixelSize: 12
+        color: BusinessPalette.slate_471
+        horizontalAlignment: Text.AlignLeft
+    }
 
-    composerParts: [
+    // The composer keeps the column's width while no conversation is open, so that its rows stand in place as
+    // soon as one opens.
+    Item {
+        Layout.fillWidth: true
+        Layout.preferredHeight: composerArea.implicitHeight
+        visible: pane.open
+
         TolvarInboxComposer {
             id: composerArea
             objectName: "livechatComposerBox"
-            Layout.fillWidth: true
+            width: pane.width
             prefix: "livechat"
             service: pane.service
             framed: false
@@ -254,5 +258,5 @@ TolvarInboxConversation {
                 }
             ]
         }
-    ]
+    }
 }

@@ -166,12 +166,17 @@ TolvarInboxConversation {
         }
     ]
 
-    composerParts: [
+    // The composer keeps the column's width while no conversation is open, so that its rows stand in place as
+    // soon as one opens.
+    Item {
+        Layout.fillWidth: true
+        Layout.preferredHeight: composerArea.implicitHeight
+        visible: pane.open
+
         TolvarInboxComposer {
             id: composerArea
             objectName: "socialComposerColumn"
-            Layout.fillWidth: true
-            visible: pane.open
+            width: pane.width
             prefix: "social"
             service: pane.service
             draft: pane.fields.draft
@@ -256,5 +261,5 @@ TolvarInboxConversation {
                 }
             ]
         }
-    ]
+    }
 }

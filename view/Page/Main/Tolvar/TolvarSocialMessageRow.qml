@@ -88,6 +88,7 @@ TolvarInboxMessageRow {
         RowLayout {
             id: actionLine
             objectName: "socialActionLine"
+            Layout.fillWidth: false
             Layout.alignment: messageRow.outgoing ? Qt.AlignRight : Qt.AlignLeft
             spacing: 6
 
