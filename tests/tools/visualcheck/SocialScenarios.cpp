@@ -211,6 +211,50 @@ bool SocialScenarios::messageMenu(App &app, VorlanePeer &peer) {
     return popupOpened(page, QStringLiteral("socialMessageActions")) && SceneWait::settled(page->window());
 }
 
+bool SocialScenarios::conversationMenu(App &app, VorlanePeer &peer) {
+    QQuickItem *page = socialPage(app, peer);
+    if (!page || !SceneWait::atMinimumSize(app.getMainWindow()) || !openConversation(app, page))
+        return false;
+    auto *button = page->findChild<QQuickItem *>(QStringLiteral("socialConversationMenu"));
+    if (!button || !button->isVisible())
+        return SceneWait::fail(QStringLiteral("The conversation actions button is not shown"));
+    QMetaObject::invokeMethod(button, "clicked");
+    if (!popupOpened(page, QStringLiteral("socialConversationActions")))
+        return false;
+    // Every tile's label shows whole.
+    for (QQuickItem *label : SceneWait::itemsNamed(page->window()->contentItem(), QStringLiteral("tileLabel")))
+        if (label->isVisible() && label->property("truncated").toBool())
+            return SceneWait::fail(QStringLiteral("A tile's label is cut: ") + label->property("text").toString());
+    return SceneWait::settled(page->window());
+}
+
+bool SocialScenarios::templates(App &app, VorlanePeer &peer) {
+    auto *fake = app.findChild<BusinessFake *>();
+    if (!fake)
+        return SceneWait::fail(QStringLiteral("The business fake is missing"));
+    fake->templates().add(QStringLiteral("Delivery times"),
+                          QStringLiteral("Thanks for your order. Your parcel leaves our warehouse tomorrow morning "
+                                         "and arrives within two working days."));
+    fake->templates().add(QStringLiteral("Opening hours"), QStringLiteral("We are open from 9 to 5."));
+    QQuickItem *page = socialPage(app, peer);
+    if (!page || !SceneWait::atMinimumSize(app.getMainWindow()) || !openConversation(app, page))
+        return false;
+    auto *dialog = page->findChild<QObject *>(QStringLiteral("tolvarTemplatesDialog"));
+    if (!dialog)
+        return SceneWait::fail(QStringLiteral("The templates dialog is missing"));
+    QMetaObject::invokeMethod(dialog, "openLibrary");
+    const bool listed = TestWait::until(
+        [page] {
+            const auto previews =
+                SceneWait::itemsNamed(page->window()->contentItem(), QStringLiteral("tolvarTemplateRowPreview"));
+            return std::count_if(previews.cbegin(), previews.cend(),
+                                 [](QQuickItem *preview) { return preview->isVisible(); }) >= 2;
+        },
+        30000);
+    return (listed || SceneWait::fail(QStringLiteral("The templates were not listed"))) &&
+           SceneWait::settled(page->window());
+}
+
 bool SocialScenarios::forward(App &app, VorlanePeer &peer) {
     QQuickItem *page = socialPage(app, peer);
     if (!page || !openConversation(app, page))
