@@ -222,10 +222,18 @@ bool SocialScenarios::conversationMenu(App &app, VorlanePeer &peer) {
     if (!popupOpened(page, QStringLiteral("socialConversationActions")))
         return false;
     // Every tile's label shows whole.
-    for (QQuickItem *label : SceneWait::itemsNamed(page->window()->contentItem(), QStringLiteral("tileLabel")))
+    auto *grid = page->findChild<QObject *>(QStringLiteral("socialConversationActions"))
+                     ->property("contentItem")
+                     .value<QQuickItem *>();
+    const auto labels = grid ? SceneWait::itemsNamed(grid, QStringLiteral("tileLabel")) : QList<QQuickItem *>();
+    if (labels.isEmpty())
+        return SceneWait::fail(QStringLiteral("The menu shows no tile"));
+    if (!SceneWait::settled(page->window()))
+        return false;
+    for (QQuickItem *label : labels)
         if (label->isVisible() && label->property("truncated").toBool())
             return SceneWait::fail(QStringLiteral("A tile's label is cut: ") + label->property("text").toString());
-    return SceneWait::settled(page->window());
+    return true;
 }
 
 bool SocialScenarios::templates(App &app, VorlanePeer &peer) {
@@ -251,8 +259,16 @@ bool SocialScenarios::templates(App &app, VorlanePeer &peer) {
                                  [](QQuickItem *preview) { return preview->isVisible(); }) >= 2;
         },
         30000);
-    return (listed || SceneWait::fail(QStringLiteral("The templates were not listed"))) &&
-           SceneWait::settled(page->window());
+    if (!listed)
+        return SceneWait::fail(QStringLiteral("The templates were not listed"));
+    // The long template's extract ends after a whole word, with an ellipsis.
+    for (QQuickItem *preview :
+         SceneWait::itemsNamed(page->window()->contentItem(), QStringLiteral("tolvarTemplateRowPreview"))) {
+        const QString text = preview->property("text").toString();
+        if (text.startsWith(QStringLiteral("Thanks")) && !text.endsWith(QStringLiteral("warehouse…")))
+            return SceneWait::fail(QStringLiteral("The extract stops inside the text: ") + text);
+    }
+    return SceneWait::settled(page->window());
 }
 
 bool SocialScenarios::forward(App &app, VorlanePeer &peer) {
