@@ -30,12 +30,19 @@ TestCase {
                     implicitHeight: 20
                 }
             ]
-            Rectangle {
-                objectName: "paneAfter"
-                Layout.fillWidth: true
-                implicitHeight: 20
-                visible: paneRoot.open
-            }
+            afterMessages: [
+                Rectangle {
+                    objectName: "paneAfter"
+                    implicitHeight: 20
+                }
+            ]
+            composerParts: [
+                Rectangle {
+                    objectName: "paneComposer"
+                    width: paneRoot.width
+                    implicitHeight: 30
+                }
+            ]
             actions: [
                 Rectangle {
                     objectName: "paneAction"
@@ -69,6 +76,10 @@ TestCase {
         verify(findChild(pane, "paneAction").visible)
         verify(findChild(pane, "paneBefore").visible)
         verify(findChild(pane, "paneAfter").visible)
+        const composer = findChild(pane, "paneComposer")
+        verify(composer.visible)
+        tryVerify(() => Math.abs(composer.mapToItem(pane, 0, 0).y + composer.height - pane.height) < 0.5, 5000,
+                  "the composer closes the column")
         const messages = findChild(pane, "paneMessages")
         verify(messages.visible)
         tryVerify(() => findChild(pane, "paneBefore").mapToItem(pane, 0, 0).y < messages.mapToItem(pane, 0, 0).y,
@@ -86,7 +97,9 @@ TestCase {
         const conversation = findChild(pane, "paneConversation")
         tryVerify(() => header.height > 0
                   && Math.abs(conversation.mapToItem(pane, 0, 0).y - (header.y + header.height + 1)) < 0.5, 5000)
-        tryVerify(() => Math.abs(conversation.mapToItem(pane, 0, 0).y + conversation.height - pane.height) < 0.5, 5000)
+        const composer = findChild(pane, "paneComposer")
+        tryVerify(() => Math.abs(conversation.mapToItem(pane, 0, 0).y + conversation.height
+                                 - composer.mapToItem(pane, 0, 0).y) < 0.5, 5000)
     }
 
     function test_bannerPlace_data() {

@@ -6,12 +6,15 @@ import Vorlane
 
 // The right-hand column of the social and live-chat pages: the banner for the service's message, the open
 // conversation's header (back button, a leading mark, title and subtitle, the page's controls and rows under
-// them), the parts the page puts before the messages, the messages or the empty state, and the page's own items
-// after them. Each object name starts with `prefix`; the page gives the texts, looks and parts that differ.
+// them), the parts the page puts before the messages, the messages or the empty state, the parts after them and
+// the composer. Each object name starts with `prefix`; the page gives the texts, looks and parts that differ.
 ColumnLayout {
     id: pane
 
     property string prefix: "inbox"
+    property var service: null
+    property var pageState: ({})
+    property var thread: ({})
     property string threadId: ""
     property bool compact: false
     readonly property bool open: threadId.length > 0
@@ -51,22 +54,37 @@ ColumnLayout {
     property color emptyTextColor: BusinessPalette.slate_524
     property color contentColor: BusinessPalette.slate_12
 
-    property alias messagesModel: messages.model
+    // The fields of the page's state and of the open conversation that the page reads, each with the default that
+    // gives its type (the paths place nested ones), and the typed values.
+    property var stateTypes: ({})
+    property var statePaths: ({})
+    property var threadTypes: ({})
+    property var threadPaths: ({})
+    readonly property var fields: stateValues.values
+    readonly property var threadValues: threadFields.values
+    // The typed rows of the service's messages, shown while `rowsShown`.
+    property TypedRowModel rowModel
+    property bool rowsShown: true
     property alias messageDelegate: messages.delegate
     property alias keyProperty: messages.keyProperty
     property Component olderMessages
     readonly property alias messages: messages
 
     // The page's parts: before the title (a logo), after it (its controls), rows under the header's first row,
-    // before the messages and over the messages' area (busy and empty marks). What the page declares in the column
-    // itself follows the messages, in its order (the typing line, the composer).
+    // before, over (busy and empty marks) and after the messages, and the composer, as wide as the column.
     property alias leading: leadingRow.data
     property alias actions: actionRow.data
     property alias headerRows: header.data
     property alias beforeMessages: beforeColumn.data
     property alias overMessages: contentArea.data
+    property alias afterMessages: afterColumn.data
+    property alias composerParts: composerHolder.data
 
     signal backRequested
+    signal attachRequested
+    signal templatesRequested
+    signal emojiRequested
+    signal editFilesRequested
 
     component Banner: Rectangle {
         id: banner
@@ -95,6 +113,27 @@ ColumnLayout {
 
     objectName: prefix + "ConversationColumn"
     spacing: 0
+
+    TypedRowModel {
+        id: stateValues
+        entry: pane.pageState
+        fields: pane.stateTypes
+        paths: pane.statePaths
+    }
+
+    TypedRowModel {
+        id: threadFields
+        entry: pane.thread
+        fields: pane.threadTypes
+        paths: pane.threadPaths
+    }
+
+    Binding {
+        target: pane.rowModel
+        property: "source"
+        value: pane.service ? pane.service.messageModel : null
+        when: pane.rowModel !== null
+    }
 
     Banner {
         upper: true
@@ -236,8 +275,26 @@ ColumnLayout {
                 objectName: pane.prefix + "Messages"
                 anchors.fill: parent
                 anchors.margins: 18
+                model: pane.rowsShown && pane.service ? pane.rowModel : null
                 header: pane.olderMessages
             }
         }
+    }
+
+    ColumnLayout {
+        id: afterColumn
+        Layout.fillWidth: true
+        Layout.fillHeight: false
+        visible: pane.open && children.length > 0
+        spacing: 0
+    }
+
+    // The composer keeps the column's width while no conversation is open, so that its rows stand in place as soon
+    // as one opens.
+    Item {
+        id: composerHolder
+        Layout.fillWidth: true
+        Layout.preferredHeight: childrenRect.height
+        visible: pane.open
     }
 }

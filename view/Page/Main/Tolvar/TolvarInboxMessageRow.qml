@@ -191,7 +191,7 @@ Item {
             id: below
             Layout.fillWidth: true
             // As wide as the row even when none of the page's parts grows, so that each may stand at either side.
-            Layout.maximumWidth: Number.POSITIVE_INFINITY
+            Layout.maximumWidth: Infinity
             visible: children.length > 0
             spacing: 6
         }

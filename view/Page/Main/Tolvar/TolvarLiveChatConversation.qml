@@ -11,14 +11,8 @@ import Vorlane
 TolvarInboxConversation {
     id: pane
 
-    required property var service
-    property var pageState: ({})
-    property var thread: ({})
     // Whether a batch action on the conversations runs, during which the conversation is not deleted.
     property bool deleteBusy: false
-    // The state's and the conversation's fields this column reads, each of its type.
-    readonly property var fields: stateFields.values
-    readonly property var threadValues: threadFields.values
     readonly property alias composer: composerArea.editor
     readonly property alias composerArea: composerArea
 
@@ -26,10 +20,6 @@ TolvarInboxConversation {
     signal transferRequested
     signal detailsRequested(var context, string timestamp)
     signal photoMenuRequested(string messageId, int index)
-    signal attachRequested
-    signal templatesRequested
-    signal emojiRequested
-    signal editFilesRequested
 
     prefix: "livechat"
     bannerFirst: true
@@ -60,29 +50,14 @@ TolvarInboxConversation {
     emptyTextColor: BusinessPalette.slate_537
     contentColor: "transparent"
     keyProperty: "messageId"
-    messagesModel: messageRows
-
-    TypedRowModel {
-        id: stateFields
-        entry: pane.pageState
-        fields: ({error: "", draft: "", fileName: "", fileMime: "", file: "", draftFiles: [], media: {},
-                  availability: {}, agents: [], muted: false, canResolve: false, canAssign: false, actionBusy: false,
+    rowModel: TolvarLiveChatMessageRows {}
+    stateTypes: ({error: "", draft: "", fileName: "", fileMime: "", file: "", draftFiles: [], media: {},
+                  availability: {}, muted: false, canResolve: false, canAssign: false, actionBusy: false,
                   readReceipts: true, visitorTyping: false, canSend: false, sending: false, pending: false,
-                  composerEnabled: false, canAttach: false})
-        paths: ({agents: "availability.agents"})
-    }
-
-    TypedRowModel {
-        id: threadFields
-        entry: pane.thread
-        fields: ({name: "", siteName: "", status: "", assignee: "", visitorContext: {}, context: {}, updated: ""})
-        paths: ({siteName: "site_name", assignee: "assignee_id", updated: "updated_at"})
-    }
-
-    TolvarLiveChatMessageRows {
-        id: messageRows
-        source: pane.service ? pane.service.messageModel : null
-    }
+                  composerEnabled: false, canAttach: false, agents: []})
+    statePaths: ({agents: "availability.agents"})
+    threadTypes: ({name: "", siteName: "", status: "", assignee: "", visitorContext: {}, context: {}, updated: ""})
+    threadPaths: ({siteName: "site_name", assignee: "assignee_id", updated: "updated_at"})
 
     messageDelegate: TolvarLiveChatMessageRow {
         service: pane.service
@@ -175,26 +150,22 @@ TolvarInboxConversation {
         }
     ]
 
-    TolvarInboxLabel {
-        objectName: "livechatTyping"
-        Layout.fillWidth: true
-        visible: pane.open && pane.fields.visitorTyping
-        leftPadding: 20
-        rightPadding: 20
-        bottomPadding: 8
-        text: "Visitor is typing…"
-        font.pixelSize: 12
-        color: BusinessPalette.slate_471
-        horizontalAlignment: Text.AlignLeft
-    }
+    afterMessages: [
+        TolvarInboxLabel {
+            objectName: "livechatTyping"
+            Layout.fillWidth: true
+            visible: pane.fields.visitorTyping
+            leftPadding: 20
+            rightPadding: 20
+            bottomPadding: 8
+            text: "Visitor is typing…"
+            font.pixelSize: 12
+            color: BusinessPalette.slate_471
+            horizontalAlignment: Text.AlignLeft
+        }
+    ]
 
-    // The composer keeps the column's width while no conversation is open, so that its rows stand in place as
-    // soon as one opens.
-    Item {
-        Layout.fillWidth: true
-        Layout.preferredHeight: composerArea.implicitHeight
-        visible: pane.open
-
+    composerParts: [
         TolvarInboxComposer {
             id: composerArea
             objectName: "livechatComposerBox"
@@ -258,5 +229,5 @@ TolvarInboxConversation {
                 }
             ]
         }
-    }
+    ]
 }

@@ -39,17 +39,6 @@ Item {
     readonly property var statusEntries: [{title: "All conversations", value: ""}, {title: "Open", value: "open"},
                                           {title: "Resolved", value: "resolved"}]
 
-
-    TolvarLiveChatThreadRows {
-        id: threadRows
-        source: page.service ? page.service.threadModel : null
-    }
-
-    TypedRowModel {
-        id: stateFields
-        entry: page.state
-        fields: ({accountScope: "", sites: [], draftFiles: []})
-    }
     function insertTemplate(content) {
         const composer = conversation.composer
         const position = Math.max(0, Math.min(composerCursor, composer.length))
@@ -142,6 +131,16 @@ Item {
         mine.checked = false
         unread.checked = false
         preferences.close()
+    }
+
+    TolvarLiveChatThreadRows {
+        id: threadRows
+        source: page.service ? page.service.threadModel : null
+    }
+    TypedRowModel {
+        id: stateFields
+        entry: page.state
+        fields: ({accountScope: "", sites: [], draftFiles: []})
     }
 
     Connections {

@@ -37,23 +37,22 @@ Basic.ItemDelegate {
         else
             threadRow.openRequested(key)
     }
-    background: Rectangle {
+    background: TolvarThreadCard {
         radius: 10
-        color: threadRow.current ? BusinessPalette.slate_67
-             : threadRow.hovered ? BusinessPalette.slate_51b : BusinessPalette.grey_0
-        border.color: threadRow.current ? BusinessPalette.indigo_206 : BusinessPalette.slate_90
+        current: threadRow.current
+        hovered: threadRow.hovered
+        currentColor: BusinessPalette.slate_67
+        hoverColor: BusinessPalette.slate_51b
+        currentBorder: BusinessPalette.indigo_206
+        restBorder: BusinessPalette.slate_90
     }
     contentItem: ColumnLayout {
         spacing: 5
         RowLayout {
             Layout.fillWidth: true
-            ZarnithSelectionCheck {
-                visible: threadRow.selection.selecting
-                checked: threadRow.selection.selected.indexOf(threadRow.key) >= 0
-                enabled: threadRow.selection.batch.busy !== true
-                Layout.preferredWidth: 26
-                Layout.preferredHeight: 28
-                onClicked: threadRow.selection.toggle(threadRow.key)
+            TolvarThreadCheck {
+                selection: threadRow.selection
+                key: threadRow.key
             }
             TolvarInboxLabel {
                 objectName: "livechatThreadName"

@@ -12,9 +12,6 @@ import VorlaneScripts
 TolvarInboxConversation {
     id: pane
 
-    required property var service
-    property var pageState: ({})
-    property var thread: ({})
     property bool selecting: false
     property var selected: []
     property bool platformConnected: true
@@ -23,9 +20,6 @@ TolvarInboxConversation {
     property bool live: true
     property int photoTimeout: 15000
     property ChannelLayout rules
-    // The state's fields this column reads, each of its type.
-    readonly property var fields: stateFields.values
-    readonly property var threadValues: threadFields.values
     readonly property bool busy: fields.actionBusy
     readonly property string platform: threadValues.platform
     readonly property alias composer: composerArea.editor
@@ -39,10 +33,6 @@ TolvarInboxConversation {
     signal reactRequested(string mid)
     signal optionsRequested(var row, Item anchor)
     signal photoMenuRequested(string mid, int index, Item anchor)
-    signal attachRequested
-    signal templatesRequested
-    signal emojiRequested
-    signal editFilesRequested
 
     prefix: "social"
     headerHeight: 82
@@ -59,28 +49,14 @@ TolvarInboxConversation {
     emptyText: platformConnected ? "Choose a conversation from your social inbox."
                                  : "Connect a " + TolvarChatTools.platformName(platformFilter)
                                    + " account in Tolvar’s web inbox to see conversations here."
-    messagesModel: fields.historyReady && service ? messageRows : null
-
-    TypedRowModel {
-        id: stateFields
-        entry: pane.pageState
-        fields: ({title: "", error: "", providerWarning: "", draft: "", fileName: "", file: "", draftFiles: [],
+    rowsShown: fields.historyReady
+    rowModel: TolvarSocialMessageRows {}
+    stateTypes: ({title: "", error: "", providerWarning: "", draft: "", fileName: "", file: "", draftFiles: [],
                   sendNotice: "", replyNotice: "", quote: "", uploadProgress: 0.0, canSend: false, sending: false,
                   composerEnabled: false, unresolved: false, historyReady: false, historyBusy: false,
                   actionBusy: false, media: {}})
-    }
-
-    TypedRowModel {
-        id: threadFields
-        entry: pane.thread
-        fields: ({platform: "", accountHandle: "", accountName: ""})
-        paths: ({accountName: "source.accountName"})
-    }
-
-    TolvarSocialMessageRows {
-        id: messageRows
-        source: pane.service ? pane.service.messageModel : null
-    }
+    threadTypes: ({platform: "", accountHandle: "", accountName: ""})
+    threadPaths: ({accountName: "source.accountName"})
 
     messageDelegate: TolvarSocialMessageRow {
         service: pane.service
@@ -166,13 +142,7 @@ TolvarInboxConversation {
         }
     ]
 
-    // The composer keeps the column's width while no conversation is open, so that its rows stand in place as
-    // soon as one opens.
-    Item {
-        Layout.fillWidth: true
-        Layout.preferredHeight: composerArea.implicitHeight
-        visible: pane.open
-
+    composerParts: [
         TolvarInboxComposer {
             id: composerArea
             objectName: "socialComposerColumn"
@@ -261,5 +231,5 @@ TolvarInboxConversation {
                 }
             ]
         }
-    }
+    ]
 }

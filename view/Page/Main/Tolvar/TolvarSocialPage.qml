@@ -61,17 +61,6 @@ Item {
         return entries
     }
 
-
-    TolvarSocialThreadRows {
-        id: threadRows
-        source: page.service ? page.service.threadModel : null
-    }
-
-    TypedRowModel {
-        id: stateFields
-        entry: page.state
-        fields: ({accountScope: "", accounts: [], forwardTargets: [], draftFiles: []})
-    }
     function platformName(p) {
         return TolvarChatTools.platformName(p)
     }
@@ -114,8 +103,7 @@ Item {
         syncForwardEntries()
     }
 
-    // The forward destinations as the drop-down lists them, replaced only when they change, so that a later
-    // change of the service keeps the operator's choice.
+    // The forward destinations as listed, replaced only when they change: the operator's choice stays.
     function syncForwardEntries() {
         const next = fields.forwardTargets.map(
                          target => ({title: String(target.title ?? "") + " · " + platformName(target.platform),
@@ -233,6 +221,16 @@ Item {
             page.followLatest = false
             page.service.moreMessages()
         }
+    }
+
+    TolvarSocialThreadRows {
+        id: threadRows
+        source: page.service ? page.service.threadModel : null
+    }
+    TypedRowModel {
+        id: stateFields
+        entry: page.state
+        fields: ({accountScope: "", accounts: [], forwardTargets: [], draftFiles: []})
     }
 
     Connections {

@@ -53,22 +53,21 @@ T.AbstractButton {
         }
     }
 
-    background: Rectangle {
+    background: TolvarThreadCard {
         radius: 12
-        color: threadRow.current ? BusinessPalette.slate_63b
-             : threadRow.hovered ? BusinessPalette.slate_53c : BusinessPalette.grey_0
-        border.color: threadRow.current ? BusinessPalette.indigo_235 : BusinessPalette.slate_92b
+        current: threadRow.current
+        hovered: threadRow.hovered
+        currentColor: BusinessPalette.slate_63b
+        hoverColor: BusinessPalette.slate_53c
+        currentBorder: BusinessPalette.indigo_235
+        restBorder: BusinessPalette.slate_92b
     }
     contentItem: RowLayout {
         spacing: 10
 
-        ZarnithSelectionCheck {
-            visible: threadRow.selection.selecting
-            checked: threadRow.selection.selected.indexOf(threadRow.key) >= 0
-            enabled: threadRow.selection.batch.busy !== true
-            Layout.preferredWidth: 26
-            Layout.preferredHeight: 28
-            onClicked: threadRow.selection.toggle(threadRow.key)
+        TolvarThreadCheck {
+            selection: threadRow.selection
+            key: threadRow.key
         }
         TolvarPlatformLogo {
             Layout.leftMargin: 12
