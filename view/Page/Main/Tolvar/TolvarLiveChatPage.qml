@@ -2,31 +2,21 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic as Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vorlane
 
 // The Live Chat tab: the operator's console for the visitors of the account's websites. The page keeps view
 // state only; it reads the live-chat service's state once per change while it is shown, lists conversations and
 // messages through the service's row models, and acts by calling the service.
-Item {
+TolvarInboxPage {
     id: page
 
-    readonly property var service: Tolvar.liveChat
-    property var state: ({})
-    readonly property var thread: state.thread ?? ({})
-    readonly property string threadId: thread.id !== undefined && thread.id !== null ? String(thread.id) : ""
     // The state's fields the page itself reads, each of its type.
     readonly property var fields: stateFields.values
-    readonly property string accountScope: fields.accountScope
     readonly property bool compact: width < 900
-    property bool followLatest: true
     property var imageMessage: ({})
     property var detailContext: ({})
     property string detailTimestamp: ""
-    property int composerCursor: 0
-    // Set while the page empties the search field, which is no user edit.
-    property bool clearingSearch: false
     readonly property var buttonLook: ({disabledFill: BusinessPalette.slate_263,
                                          disabledPrimaryFill: BusinessPalette.slate_263,
                                          restingBorder: BusinessPalette.slate_143})
@@ -38,16 +28,6 @@ Item {
     }
     readonly property var statusEntries: [{title: "All conversations", value: ""}, {title: "Open", value: "open"},
                                           {title: "Resolved", value: "resolved"}]
-
-    function insertTemplate(content) {
-        const composer = conversation.composer
-        const position = Math.max(0, Math.min(composerCursor, composer.length))
-        composer.insert(position, content)
-        composer.cursorPosition = position + content.length
-        if (service)
-            service.draft(composer.text)
-        composer.forceActiveFocus()
-    }
 
     function showDetails(context, timestamp) {
         detailContext = context ?? {}
@@ -80,52 +60,28 @@ Item {
             service.markDisplayed(id)
     }
 
-    // The one read of the service's state per change; its two long lists come through the row models.
-    function syncState() {
-        state = service ? service.pageState : ({})
-    }
-
-    function followEnd() {
-        if (followLatest)
-            Qt.callLater(page.moveToEnd) // qmllint disable type
-    }
-
-    function moveToEnd() {
-        if (followLatest && conversation.messages.count > 0)
-            conversation.messages.positionViewAtEnd()
-    }
-
     objectName: "liveChatPage"
-    Component.onCompleted: {
-        syncState()
-        if (service)
-            service.setVisible(visible)
-    }
-    Component.onDestruction: {
-        if (service)
-            service.setVisible(false)
-    }
-    onVisibleChanged: {
-        if (visible)
-            syncState()
-        if (service)
-            service.setVisible(visible)
-    }
+    service: Tolvar.liveChat
+    conversationPane: conversation
+    prefix: "livechat"
+    accountScope: fields.accountScope
+    draftFiles: fields.draftFiles
+    attachFilters: ["Images and PDF (*.png *.jpg *.jpeg *.webp *.pdf)"]
+    searchDelay.objectName: "livechatSearchDelay"
+    onSearchDue: applyFilters()
     onThreadIdChanged: {
         followLatest = true
         details.close()
         transfer.close()
         preview.close()
         imageMenu.close()
-        attach.close()
-        save.close()
-        save.source = ""
+        page.attachDialog.close()
+        page.saveDialog.close()
+        page.saveDialog.source = ""
         emoji.close()
     }
     onAccountScopeChanged: {
-        clearingSearch = true
-        inbox.search.text = ""
-        clearingSearch = false
+        clearSearch(inbox.search)
         sites.currentIndex = 0
         statuses.currentIndex = 0
         mine.checked = false
@@ -145,34 +101,12 @@ Item {
 
     Connections {
         target: page.service
-        enabled: page.visible
-
-        function onChanged() {
-            page.syncState()
-            page.followEnd()
-        }
-    }
-
-    Connections {
-        target: page.service
 
         function onPreviewReady(source, mime, name) {
             preview.source = source
             preview.fileName = name
             preview.open()
         }
-        function onSaveReady(source, suggestion) {
-            save.source = source
-            save.selectedFile = suggestion
-            save.open()
-        }
-    }
-
-    Timer {
-        id: searchDelay
-        objectName: "livechatSearchDelay"
-        interval: 350
-        onTriggered: page.applyFilters()
     }
 
     Timer {
@@ -238,7 +172,7 @@ Item {
                      : "Live Chat is unavailable. Use Refresh to try again."
             onSearchEdited: {
                 if (!page.clearingSearch)
-                    searchDelay.restart()
+                    page.searchDelay.restart()
             }
             delegate: TolvarLiveChatThreadRow {
                 selection: conversationSelection
@@ -368,13 +302,13 @@ Item {
                 page.imageMessage = {id: id, index: index}
                 imageMenu.popup()
             }
-            onAttachRequested: attach.open()
+            onAttachRequested: page.attachDialog.open()
             onTemplatesRequested: {
                 page.composerCursor = conversation.composer.cursorPosition
-                templates.openLibrary()
+                page.templates.openLibrary()
             }
             onEmojiRequested: emoji.showFor("")
-            onEditFilesRequested: draftFilesMenu.open()
+            onEditFilesRequested: page.draftFilesMenu.open()
             messages.onFollowWanted: page.followEnd()
             messages.onScrollStarted: page.followLatest = false
             messages.onScrolled: atEnd => {
@@ -385,13 +319,6 @@ Item {
     }
 
     // The popups of the page, opened by id from any region.
-    TolvarTemplatesDialog {
-        id: templates
-        contextKey: page.accountScope + ":" + page.threadId
-        contextActive: page.visible
-        onChosen: content => page.insertTemplate(content)
-    }
-
     TolvarEmojiPicker {
         id: emoji
         onChosen: value => {
@@ -400,43 +327,6 @@ Item {
             page.service.draft(composer.text)
             composer.forceActiveFocus()
         }
-    }
-
-    TolvarDraftFilesMenu {
-        id: draftFilesMenu
-        objectName: "livechatDraftFilesMenu"
-        service: page.service
-        files: page.fields.draftFiles
-    }
-
-    FileDialog {
-        id: attach
-
-        // The accepted choice, as the service takes it.
-        function take(files) {
-            page.service.chooseFiles(Array.from(files).map(file => Qt.resolvedUrl(String(file))))
-        }
-
-        title: "Choose an attachment"
-        fileMode: FileDialog.OpenFiles
-        nameFilters: ["Images and PDF (*.png *.jpg *.jpeg *.webp *.pdf)"]
-        onAccepted: take(selectedFiles)
-    }
-
-    FileDialog {
-        id: save
-
-        property url source
-
-        // The accepted destination.
-        function store(destination) {
-            page.service.saveFile(source, destination)
-        }
-
-        objectName: "livechatSave"
-        title: "Save attachment"
-        fileMode: FileDialog.SaveFile
-        onAccepted: store(selectedFile)
     }
 
     Basic.Menu {
@@ -501,9 +391,9 @@ Item {
                     glyph: "download-simple"
                     label: "Save as"
                     onClicked: {
-                        save.source = preview.source
-                        save.selectedFile = preview.fileName
-                        save.open()
+                        page.saveDialog.source = preview.source
+                        page.saveDialog.selectedFile = preview.fileName
+                        page.saveDialog.open()
                     }
                 }
                 TolvarChannelButton {

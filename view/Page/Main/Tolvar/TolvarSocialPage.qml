@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic as Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vorlane
 import VorlaneScripts
@@ -10,22 +9,16 @@ import VorlaneScripts
 // The Social tab: the direct messages of the connected Facebook, Instagram and TikTok accounts. The page keeps
 // view state only; it reads the social service's `state` once per change while it is shown, lists its
 // conversations and messages through the service's row models, and acts by calling the service.
-Item {
+TolvarInboxPage {
     id: page
 
-    readonly property var service: Tolvar.social
-    property var state: ({})
-    readonly property var thread: state.thread ?? ({})
-    readonly property string threadId: thread.id !== undefined && thread.id !== null ? String(thread.id) : ""
     // The state's fields the page itself reads, each of its type.
     readonly property var fields: stateFields.values
-    readonly property string accountScope: fields.accountScope
     property var selected: []
     property var actionMessage: ({})
     property string imageMessage: ""
     property int imageIndex: -1
     property bool selecting: false
-    property bool followLatest: true
     readonly property bool readOnlyValidation: state.readOnlyValidation === true
     readonly property bool compact: layoutRules.compact(width)
     property bool showConversation: !compact || threadId.length > 0
@@ -35,12 +28,9 @@ Item {
             return true
         return fields.accounts.some(account => account && account.platform === chosen)
     }
-    property int composerCursor: 0
     property var forwardEntries: []
     // How long a photo may take before its tile offers a retry.
     property int photoTimeout: 15000
-    // Set while the page empties the search field, which is no user edit.
-    property bool clearingSearch: false
 
     readonly property var platformEntries: [
         {title: "All platforms", value: ""},
@@ -87,22 +77,6 @@ Item {
         forwardDialog.open()
     }
 
-    function insertTemplate(content) {
-        const composer = conversation.composer
-        const position = Math.max(0, Math.min(composerCursor, composer.length))
-        composer.insert(position, content)
-        composer.cursorPosition = position + content.length
-        if (service)
-            service.draft(composer.text)
-        composer.forceActiveFocus()
-    }
-
-    // The one read of the service's state per change; its two long lists come through the row models.
-    function syncState() {
-        state = service ? service.pageState : ({})
-        syncForwardEntries()
-    }
-
     // The forward destinations as listed, replaced only when they change: the operator's choice stays.
     function syncForwardEntries() {
         const next = fields.forwardTargets.map(
@@ -130,16 +104,6 @@ Item {
             readTimer.restart()
     }
 
-    function followEnd() {
-        if (followLatest)
-            Qt.callLater(page.moveToEnd) // qmllint disable type
-    }
-
-    function moveToEnd() {
-        if (followLatest && conversation.messages.count > 0)
-            conversation.messages.positionViewAtEnd()
-    }
-
     function closePopups() {
         mediaPreview.close()
         imageMenu.close()
@@ -149,9 +113,9 @@ Item {
         forwardDialog.close()
         deleteMessages.close()
         deleteThread.close()
-        chooseAttachment.close()
-        saveAttachment.close()
-        saveAttachment.source = ""
+        page.attachDialog.close()
+        page.saveDialog.close()
+        page.saveDialog.source = ""
     }
 
     function applyFilters() {
@@ -160,21 +124,20 @@ Item {
     }
 
     objectName: "socialPage"
-    Component.onCompleted: {
-        syncState()
-        if (service)
-            service.setVisible(visible)
-    }
-    Component.onDestruction: {
-        if (service)
-            service.setVisible(false)
-    }
-    onVisibleChanged: {
-        if (visible)
-            syncState()
-        if (service)
-            service.setVisible(visible)
-    }
+    service: Tolvar.social
+    conversationPane: conversation
+    prefix: "social"
+    accountScope: fields.accountScope
+    draftFiles: fields.draftFiles
+    attachTitle: "Choose a photo or video"
+    attachFilters: thread.platform === "tiktok" ? ["Photos (*.jpg *.jpeg *.png)"]
+                                                : ["Photos and video (*.jpg *.jpeg *.png *.mp4)"]
+    saveName: "socialSaveAttachment"
+    saveTitle: "Save attachment as"
+    searchDelay.objectName: "socialSearchDelay"
+    onStateSynced: syncForwardEntries()
+    onServiceUpdated: restartReadScan()
+    onSearchDue: applyFilters()
     onCompactChanged: showConversation = !compact || threadId.length > 0
     onThreadIdChanged: {
         selected = []
@@ -188,16 +151,14 @@ Item {
         closePopups()
     }
     onAccountScopeChanged: {
-        clearingSearch = true
-        inbox.search.text = ""
-        clearingSearch = false
+        clearSearch(inbox.search)
         platforms.currentIndex = 0
         accounts.currentIndex = 0
         selected = []
         selecting = false
         mediaPreview.close()
-        saveAttachment.close()
-        saveAttachment.source = ""
+        page.saveDialog.close()
+        page.saveDialog.source = ""
         imageMenu.close()
         emoji.close()
     }
@@ -235,17 +196,6 @@ Item {
 
     Connections {
         target: page.service
-        enabled: page.visible
-
-        function onChanged() {
-            page.syncState()
-            page.followEnd()
-            page.restartReadScan()
-        }
-    }
-
-    Connections {
-        target: page.service
 
         function onPreviewReady(url, mime, name) {
             mediaPreview.url = url
@@ -253,18 +203,6 @@ Item {
             mediaPreview.fileName = name
             mediaPreview.open()
         }
-        function onSaveReady(source, suggestion) {
-            saveAttachment.source = source
-            saveAttachment.selectedFile = suggestion
-            saveAttachment.open()
-        }
-    }
-
-    Timer {
-        id: searchDelay
-        objectName: "socialSearchDelay"
-        interval: 350
-        onTriggered: page.applyFilters()
     }
 
     Timer {
@@ -304,7 +242,7 @@ Item {
                        : "Connect a social account in Tolvar’s web inbox to see conversations here."
             onSearchEdited: {
                 if (!page.clearingSearch)
-                    searchDelay.restart()
+                    page.searchDelay.restart()
             }
             delegate: TolvarSocialThreadRow {
                 service: page.service
@@ -402,13 +340,13 @@ Item {
                 page.imageIndex = index
                 imageMenu.popup(anchor)
             }
-            onAttachRequested: chooseAttachment.open()
+            onAttachRequested: page.attachDialog.open()
             onTemplatesRequested: {
                 page.composerCursor = conversation.composer.cursorPosition
-                templates.openLibrary()
+                page.templates.openLibrary()
             }
             onEmojiRequested: emoji.showFor("")
-            onEditFilesRequested: draftFilesMenu.open()
+            onEditFilesRequested: page.draftFilesMenu.open()
             messages.onFollowWanted: page.followEnd()
             messages.onScrollStarted: page.followLatest = false
             messages.onScrolled: atEnd => {
@@ -501,13 +439,6 @@ Item {
         }
     }
 
-    TolvarTemplatesDialog {
-        id: templates
-        contextKey: page.accountScope + ":" + page.threadId
-        contextActive: page.visible
-        onChosen: content => page.insertTemplate(content)
-    }
-
     TolvarEmojiPicker {
         id: emoji
         socialReaction: true
@@ -520,47 +451,6 @@ Item {
             conversation.composer.insert(conversation.composer.cursorPosition, value)
             conversation.composer.forceActiveFocus()
         }
-    }
-
-    TolvarDraftFilesMenu {
-        id: draftFilesMenu
-        objectName: "socialDraftFilesMenu"
-        service: page.service
-        files: page.fields.draftFiles
-    }
-
-    FileDialog {
-        id: chooseAttachment
-
-        // The accepted choice, as the service takes it.
-        function take(files) {
-            page.service.chooseFiles(Array.from(files).map(file => Qt.resolvedUrl(String(file))))
-        }
-
-        title: "Choose a photo or video"
-        fileMode: FileDialog.OpenFiles
-        nameFilters: page.thread.platform === "tiktok" ? ["Photos (*.jpg *.jpeg *.png)"]
-                                                       : ["Photos and video (*.jpg *.jpeg *.png *.mp4)"]
-        onAccepted: take(selectedFiles)
-    }
-
-    FileDialog {
-        id: saveAttachment
-
-        property url source
-
-        // The accepted destination; the attachment to save is forgotten either way.
-        function store(destination) {
-            if (String(source).length > 0)
-                page.service.saveFile(source, destination)
-            source = ""
-        }
-
-        objectName: "socialSaveAttachment"
-        title: "Save attachment as"
-        fileMode: FileDialog.SaveFile
-        onAccepted: store(selectedFile)
-        onRejected: source = ""
     }
 
     TolvarInboxConfirm {
