@@ -12,11 +12,13 @@ ColumnLayout {
     id: pane
 
     property string prefix: "inbox"
-    property var service: null
-    property var pageState: ({})
-    property var thread: ({})
-    property string threadId: ""
-    property bool compact: false
+    // The page whose service, state, open conversation and compactness the column shows, unless given one by one.
+    property var inboxPage: null
+    property var service: inboxPage ? inboxPage.service : null
+    property var pageState: inboxPage ? inboxPage.state : ({})
+    property var thread: inboxPage ? inboxPage.thread : ({})
+    property string threadId: inboxPage ? inboxPage.threadId : ""
+    property bool compact: inboxPage ? inboxPage.compact : false
     readonly property bool open: threadId.length > 0
 
     // The service's message; the banner shows while it is not empty. Above the header (`bannerFirst`) or under it.

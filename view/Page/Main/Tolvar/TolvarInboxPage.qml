@@ -30,6 +30,8 @@ Item {
     // The page's conversation column.
     property var conversationPane: null
     readonly property alias searchDelay: searchTimer
+    // The list's "more conversations" footer and the messages' "older messages" header.
+    readonly property alias listEnds: ends
     readonly property alias templates: templateLibrary
     readonly property alias draftFilesMenu: filesMenu
     readonly property alias attachDialog: attachFiles
@@ -41,6 +43,8 @@ Item {
     signal serviceUpdated
     // The search waited out its delay.
     signal searchDue
+    // The user scrolled the messages by hand; `atEnd` after the move, the page follows the newest one again then.
+    signal messagesScrolled(bool atEnd)
 
     function insertTemplate(content) {
         const composer = conversationPane.composer
@@ -110,6 +114,50 @@ Item {
             page.saveDialog.source = source
             page.saveDialog.selectedFile = suggestion
             page.saveDialog.open()
+        }
+    }
+
+    // The conversation's requests that both pages answer alike.
+    Connections {
+        target: page.conversationPane
+
+        function onAttachRequested() {
+            page.attachDialog.open()
+        }
+        function onTemplatesRequested() {
+            page.composerCursor = page.conversationPane.composer.cursorPosition
+            page.templates.openLibrary()
+        }
+        function onEditFilesRequested() {
+            page.draftFilesMenu.open()
+        }
+    }
+
+    Connections {
+        target: page.conversationPane ? page.conversationPane.messages : null
+
+        function onFollowWanted() {
+            page.followEnd()
+        }
+        function onScrollStarted() {
+            page.followLatest = false
+        }
+        function onScrolled(atEnd) {
+            page.followLatest = atEnd
+            page.messagesScrolled(atEnd)
+        }
+    }
+
+    TolvarChannelListEnds {
+        id: ends
+        moreEnabled: page.state.inboxBusy !== true
+        olderEnabled: page.state.historyBusy !== true
+        moreName: page.prefix + "MoreThreads"
+        olderName: page.prefix + "OlderMessages"
+        onMoreRequested: page.service.moreThreads()
+        onOlderRequested: {
+            page.followLatest = false
+            page.service.moreMessages()
         }
     }
 

@@ -69,6 +69,12 @@ TolvarInboxPage {
     attachFilters: ["Images and PDF (*.png *.jpg *.jpeg *.webp *.pdf)"]
     searchDelay.objectName: "livechatSearchDelay"
     onSearchDue: applyFilters()
+    listEnds.more: state.moreThreads === true
+    listEnds.moreText: "Load older conversations"
+    listEnds.moreHeight: 38
+    listEnds.older: state.moreMessages === true
+    listEnds.buttonLook: buttonLook
+    onMessagesScrolled: displayed()
     onThreadIdChanged: {
         followLatest = true
         details.close()
@@ -118,24 +124,6 @@ TolvarInboxPage {
         onTriggered: page.displayed()
     }
 
-    TolvarChannelListEnds {
-        id: listEnds
-        more: page.state.moreThreads === true
-        moreEnabled: page.state.inboxBusy !== true
-        moreText: "Load older conversations"
-        moreName: "livechatMoreThreads"
-        moreHeight: 38
-        older: page.state.moreMessages === true
-        olderEnabled: page.state.historyBusy !== true
-        olderName: "livechatOlderMessages"
-        buttonLook: page.buttonLook
-        onMoreRequested: page.service.moreThreads()
-        onOlderRequested: {
-            page.followLatest = false
-            page.service.moreMessages()
-        }
-    }
-
     RowLayout {
         anchors.fill: parent
         spacing: 0
@@ -162,7 +150,7 @@ TolvarInboxPage {
             searchMaximumLength: 200
             searchRadius: 8
             model: threadRows
-            footer: listEnds.moreThreads
+            footer: page.listEnds.moreThreads
             emptyInset: 0
             emptyColor: BusinessPalette.slate_471
             emptyText: page.state.inboxBusy === true ? "Loading conversations…"
@@ -261,19 +249,14 @@ TolvarInboxPage {
                 }
             }
 
-            ZarnithConversationSelection {
+            TolvarInboxSelection {
                 id: conversationSelection
                 objectName: "livechatConversationSelection"
-                Layout.fillWidth: true
+                service: page.service
                 available: page.state.ready === true && page.state.actionBusy !== true && page.state.sending !== true
-                ids: page.service ? page.service.threadModel.keys : []
                 scope: page.accountScope + ":" + inbox.search.text + ":" + sites.value + ":"
                        + statuses.value + ":" + mine.checked + ":" + unread.checked
                 moreAvailable: page.state.moreThreads === true
-                controller: page.service ? page.service.conversationBatch : null
-                batch: controller ? controller.state : ({busy: false, error: ""}) // qmllint disable type
-                onRequested: (action, ids) => page.service.conversationAction(ids, action)
-                onRefreshRequested: page.service.refresh()
             }
         }
 
@@ -283,14 +266,10 @@ TolvarInboxPage {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: !page.compact || page.threadId.length > 0
-            service: page.service
-            pageState: page.state
-            thread: page.thread
-            threadId: page.threadId
-            compact: page.compact
+            inboxPage: page
             deleteBusy: conversationSelection.batch.busy === true
             buttonLook: page.buttonLook
-            olderMessages: listEnds.olderMessages
+            olderMessages: page.listEnds.olderMessages
             onDeleteRequested: {
                 conversationSelection.selected = [page.threadId]
                 conversationSelection.selecting = true
@@ -302,19 +281,7 @@ TolvarInboxPage {
                 page.imageMessage = {id: id, index: index}
                 imageMenu.popup()
             }
-            onAttachRequested: page.attachDialog.open()
-            onTemplatesRequested: {
-                page.composerCursor = conversation.composer.cursorPosition
-                page.templates.openLibrary()
-            }
             onEmojiRequested: emoji.showFor("")
-            onEditFilesRequested: page.draftFilesMenu.open()
-            messages.onFollowWanted: page.followEnd()
-            messages.onScrollStarted: page.followLatest = false
-            messages.onScrolled: atEnd => {
-                page.followLatest = atEnd
-                page.displayed()
-            }
         }
     }
 

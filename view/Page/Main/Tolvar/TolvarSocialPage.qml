@@ -138,6 +138,14 @@ TolvarInboxPage {
     onStateSynced: syncForwardEntries()
     onServiceUpdated: restartReadScan()
     onSearchDue: applyFilters()
+    listEnds.more: state.hasMoreThreads === true
+    listEnds.moreText: "Load more conversations"
+    listEnds.older: state.hasMoreMessages === true
+    listEnds.olderHeight: 48
+    onMessagesScrolled: atEnd => {
+        if (atEnd && !page.readOnlyValidation)
+            readTimer.restart()
+    }
     onCompactChanged: showConversation = !compact || threadId.length > 0
     onThreadIdChanged: {
         selected = []
@@ -165,23 +173,6 @@ TolvarInboxPage {
 
     ChannelLayout {
         id: layoutRules
-    }
-
-    TolvarChannelListEnds {
-        id: listEnds
-        more: page.state.hasMoreThreads === true
-        moreEnabled: page.state.inboxBusy !== true
-        moreText: "Load more conversations"
-        moreName: "socialMoreThreads"
-        older: page.state.hasMoreMessages === true
-        olderEnabled: page.state.historyBusy !== true
-        olderName: "socialOlderMessages"
-        olderHeight: 48
-        onMoreRequested: page.service.moreThreads()
-        onOlderRequested: {
-            page.followLatest = false
-            page.service.moreMessages()
-        }
     }
 
     TolvarSocialThreadRows {
@@ -234,7 +225,7 @@ TolvarInboxPage {
             showBusy: true
             searchPlaceholder: "Find a conversation"
             model: threadRows
-            footer: listEnds.moreThreads
+            footer: page.listEnds.moreThreads
             emptyVisible: list.count === 0 && page.state.inboxBusy !== true
             emptyText: !page.platformConnected
                        ? "No " + page.platformName(platforms.currentValue) + " account connected."
@@ -278,20 +269,15 @@ TolvarInboxPage {
                 onActivated: page.applyFilters()
             }
 
-            ZarnithConversationSelection {
+            TolvarInboxSelection {
                 id: conversationSelection
                 objectName: "socialConversationSelection"
-                Layout.fillWidth: true
+                service: page.service
                 available: page.state.signedIn === true && page.state.actionBusy !== true
                            && page.state.sending !== true
-                ids: page.service ? page.service.threadModel.keys : []
                 scope: page.accountScope + ":" + inbox.search.text + ":" + platforms.value + ":"
                        + accounts.value
                 moreAvailable: page.state.hasMoreThreads === true
-                controller: page.service ? page.service.conversationBatch : null
-                batch: controller ? controller.state : ({busy: false, error: ""}) // qmllint disable type
-                onRequested: (action, ids) => page.service.conversationAction(ids, action)
-                onRefreshRequested: page.service.refresh()
             }
         }
 
@@ -308,11 +294,7 @@ TolvarInboxPage {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: page.showConversation
-            service: page.service
-            pageState: page.state
-            thread: page.thread
-            threadId: page.threadId
-            compact: page.compact
+            inboxPage: page
             selecting: page.selecting
             selected: page.selected
             platformConnected: page.platformConnected
@@ -320,7 +302,7 @@ TolvarInboxPage {
             live: page.visible
             photoTimeout: page.photoTimeout
             rules: layoutRules
-            olderMessages: listEnds.olderMessages
+            olderMessages: page.listEnds.olderMessages
             onBackRequested: page.showConversation = false
             onActionsRequested: anchor => conversationMenu.showFor(anchor)
             onForwardSelected: forwardDialog.open()
@@ -340,20 +322,7 @@ TolvarInboxPage {
                 page.imageIndex = index
                 imageMenu.popup(anchor)
             }
-            onAttachRequested: page.attachDialog.open()
-            onTemplatesRequested: {
-                page.composerCursor = conversation.composer.cursorPosition
-                page.templates.openLibrary()
-            }
             onEmojiRequested: emoji.showFor("")
-            onEditFilesRequested: page.draftFilesMenu.open()
-            messages.onFollowWanted: page.followEnd()
-            messages.onScrollStarted: page.followLatest = false
-            messages.onScrolled: atEnd => {
-                page.followLatest = atEnd
-                if (atEnd && !page.readOnlyValidation)
-                    readTimer.restart()
-            }
         }
     }
 
