@@ -120,6 +120,7 @@ Item {
     // The conversation's requests that both pages answer alike.
     Connections {
         target: page.conversationPane
+        ignoreUnknownSignals: true
 
         function onAttachRequested() {
             page.attachDialog.open()
@@ -134,7 +135,8 @@ Item {
     }
 
     Connections {
-        target: page.conversationPane ? page.conversationPane.messages : null
+        target: page.conversationPane && page.conversationPane.messages ? page.conversationPane.messages : null
+        ignoreUnknownSignals: true
 
         function onFollowWanted() {
             page.followEnd()
