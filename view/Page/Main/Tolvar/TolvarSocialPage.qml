@@ -379,23 +379,31 @@ TolvarInboxPage {
         objectName: "socialMessageActions"
 
         readonly property var message: page.actionMessage ?? ({})
+        // The message's id and text, as text.
+        readonly property var values: messageFields.values
         readonly property bool usable: message.deleted !== true && message.unavailable !== true
 
         heading: "Message actions"
+
+        TypedRowModel {
+            id: messageFields
+            entry: messageMenu.message
+            fields: ({id: "", text: ""})
+        }
         actions: [
             {key: "reply", label: "Reply", icon: "arrow-elbow-left",
              enabled: usable && page.state.composerEnabled === true},
-            {key: "copy", label: "Copy", icon: "copy", enabled: usable && String(message.text ?? "").length > 0},
+            {key: "copy", label: "Copy", icon: "copy", enabled: usable && values.text.length > 0},
             {key: "forward", label: "Forward", icon: "arrow-right", enabled: usable},
             {key: "select", label: "Select", icon: "check-square-offset"},
             {key: "delete", label: "Delete for me", icon: "trash-simple", danger: true}
         ]
         onChosen: key => {
-            const id = String(message.id ?? "")
+            const id = values.id
             if (key === "reply") {
                 page.service.replyTo(id)
             } else if (key === "copy") {
-                Tolvar.copyText(String(message.text ?? ""))
+                Tolvar.copyText(values.text)
             } else if (key === "forward") {
                 page.forward([id])
             } else if (key === "select") {
