@@ -28,13 +28,22 @@ QVariant typedAs(const QVariant &value, const QVariant &fallback) {
 } // namespace
 
 TypedRowModel::TypedRowModel(QObject *parent)
-    : QIdentityProxyModel(parent)
-    , m_own(new KeyedRowModel(this)) {
+    : QIdentityProxyModel(parent) {
     connect(this, &QAbstractItemModel::rowsInserted, this, &TypedRowModel::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &TypedRowModel::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &TypedRowModel::countChanged);
-    connect(m_own, &KeyedRowModel::rowsChanged, this, &TypedRowModel::rowsChanged);
-    attach(m_own);
+}
+
+KeyedRowModel *TypedRowModel::own() {
+    // Made on first use: a model that only types one map needs no rows.
+    if (!m_own) {
+        m_own = new KeyedRowModel(this);
+        m_own->setKeyField(m_keyField);
+        connect(m_own, &KeyedRowModel::rowsChanged, this, &TypedRowModel::rowsChanged);
+        if (!m_source)
+            attach(m_own);
+    }
+    return m_own;
 }
 
 TypedRowModel::~TypedRowModel() = default;
@@ -63,21 +72,19 @@ void TypedRowModel::setSourceRole(const QString &name) {
 }
 
 QVariantList TypedRowModel::rows() const {
-    return m_own->rows();
+    return m_own ? m_own->rows() : QVariantList();
 }
 
 void TypedRowModel::setRows(const QVariantList &rows) {
-    m_own->replace(rows);
-}
-
-QString TypedRowModel::keyField() const {
-    return m_own->keyField();
+    own()->replace(rows);
 }
 
 void TypedRowModel::setKeyField(const QString &field) {
-    if (field == m_own->keyField())
+    if (field == m_keyField)
         return;
-    m_own->setKeyField(field);
+    m_keyField = field;
+    if (m_own)
+        m_own->setKeyField(field);
     emit keyFieldChanged();
 }
 
@@ -125,6 +132,11 @@ void TypedRowModel::attach(QAbstractItemModel *model) {
         disconnect(link);
     m_links.clear();
     setSourceModel(model);
+    if (!model) {
+        m_sourceRole = -1;
+        rebuildFields();
+        return;
+    }
     findSourceRole();
     rebuildFields();
     // The source names the role that changed, the row's map: every field of the row may have changed with it. One

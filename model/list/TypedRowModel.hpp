@@ -44,7 +44,7 @@ public:
     [[nodiscard]] QVariantList rows() const;
     // Makes the own rows equal to `rows`; ignored while a source is set.
     void setRows(const QVariantList &rows);
-    [[nodiscard]] QString keyField() const;
+    [[nodiscard]] QString keyField() const { return m_keyField; }
     void setKeyField(const QString &field);
     [[nodiscard]] const QVariantMap &fields() const { return m_fields; }
     void setFields(const QVariantMap &fields);
@@ -79,6 +79,7 @@ private:
         QVariant fallback;
     };
 
+    [[nodiscard]] KeyedRowModel *own();
     void rebuildFields();
     void retype();
     void findSourceRole();
@@ -87,8 +88,9 @@ private:
     [[nodiscard]] QVariantMap rowAt(const QModelIndex &index) const;
 
     QPointer<QAbstractItemModel> m_source;
-    // The own rows, the model shown while no source is set.
+    // The own rows, the model shown while no source is set; made when rows are first given.
     KeyedRowModel *m_own = nullptr;
+    QString m_keyField = QStringLiteral("id");
     QString m_sourceRoleName = QStringLiteral("row");
     int m_sourceRole = -1;
     QVariantMap m_fields;
