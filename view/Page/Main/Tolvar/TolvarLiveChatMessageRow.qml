@@ -65,14 +65,22 @@ TolvarInboxMessageRow {
 
         required property var modelData
         required property int index
-        readonly property bool isImage: String(modelData.mime ?? "").startsWith("image/")
+        // The attachment's type and name, as text.
+        readonly property var values: attachmentFields.values
+        readonly property bool isImage: values.mime.startsWith("image/")
         readonly property url local: bubbleRow.media[bubbleRow.messageId + ":" + index] ?? ""
-        readonly property string name: String(modelData.name ?? "")
+        readonly property string name: values.name
 
         Layout.fillWidth: true
         Component.onCompleted: {
             if (isImage)
                 bubbleRow.service.attachment(bubbleRow.messageId, index, "thumbnail")
+        }
+
+        TypedRowModel {
+            id: attachmentFields
+            entry: attachmentBlock.modelData
+            fields: ({mime: "", name: ""})
         }
 
         T.AbstractButton {

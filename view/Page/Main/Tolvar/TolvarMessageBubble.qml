@@ -17,12 +17,11 @@ Item {
     property string dateLabel: ""
     property string dayLabel: ""
 
-    // The message's text, direction, sender and SMS number, each as text.
-    readonly property var values: messageFields.values
-    readonly property string messageText: values.msg
+    readonly property string messageText: String(message?.msg ?? "")
     // Without a signed-in user (an empty id) no team message is the user's own, not even one without a sender.
-    property bool outgoing: sms ? values.dir !== "i"
-                                : Tolvar.currentUserId.length > 0 && values.from === Tolvar.currentUserId
+    property bool outgoing: sms ? String(message?.dir ?? "") !== "i"
+                                : Tolvar.currentUserId.length > 0
+                                  && String(message?.from ?? "") === Tolvar.currentUserId
     property var media: Tolvar.attachmentLinks(message && message.files !== undefined ? message.files : "")
     property var badges: Tolvar.reactionBadges(message || {})
     readonly property string messageId: {
@@ -267,7 +266,7 @@ Item {
                         objectName: "tolvarSmsNumber"
                         horizontalAlignment: Quick.Text.AlignLeft
                         width: parent.width
-                        readonly property string number: bubble.values.did
+                        readonly property string number: String(bubble.message?.did ?? "")
                         visible: bubble.sms && number.length > 0
                         text: (bubble.outgoing ? "From " : "To ") + number
                         textFormat: Quick.Text.PlainText
@@ -445,11 +444,5 @@ Item {
                 }
             }
         }
-    }
-
-    TypedRowModel {
-        id: messageFields
-        entry: bubble.message ?? ({})
-        fields: ({msg: "", dir: "", from: "", did: ""})
     }
 }
