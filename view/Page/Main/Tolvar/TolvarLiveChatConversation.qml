@@ -29,7 +29,7 @@ TolvarInboxConversation {
     bannerMargins: 14
     bannerFontSize: 14
     headerMargins: 15
-    headerSpacing: 10
+    headerSpacing: 5
     lineColor: BusinessPalette.slate_82b
     backText: "‹"
     backName: "Back to Live Chat"
