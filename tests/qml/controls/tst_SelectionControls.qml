@@ -196,6 +196,19 @@ TestCase {
         compare(findNamed(cards.first, "cardBackground").border.color, Qt.rgba(0, 0, 0, 0))
     }
 
+    // The card's explanation, two sentences long, shows whole: the card is as tall as its indicator row and body.
+    function test_securityCardTextWhole() {
+        const cards = createTemporaryObject(cardsComponent, testCase)
+        cards.first.contentText = "This mode guarantees the confidentiality of all your communications. Our "
+                                  + "end-to-end encryption technology ensures maximum security for all your "
+                                  + "communications."
+        const text = findNamed(cards.first, "innerText")
+        tryVerify(() => text.width > 0 && text.lineCount > 1, 5000, "the explanation takes several lines")
+        verify(!text.truncated, "the explanation is not cut")
+        const bottom = text.mapToItem(cards.first, 0, text.height).y
+        verify(bottom <= cards.first.height, "the explanation stays inside the card")
+    }
+
     function test_switchSlides() {
         const control = createTemporaryObject(switchComponent, testCase)
         const handle = findNamed(control, "handle")

@@ -82,4 +82,16 @@ TestCase {
         findChild(pane, "livechatRetry").clicked()
         compare(stub.named("retrySend"), ["retrySend:"])
     }
+
+    // A state that arrives before the conversation opens: the composer's buttons stand side by side once it shows.
+    function test_composerRowWhenOpened() {
+        const pane = createTemporaryObject(paneComponent, testCase, {pageState: {canAttach: true,
+                                                                                 composerEnabled: true}})
+        pane.threadId = "c1"
+        const attach = findChild(pane, "livechatAttach")
+        const templates = findChild(pane, "livechatOpenTemplates")
+        tryVerify(() => attach.visible && templates.x >= attach.x + attach.width, 5000,
+                  "Templates stands after Attach")
+        verify(findChild(pane, "livechatLimits").x >= templates.x + templates.width)
+    }
 }

@@ -1,9 +1,8 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtTest
 import Vorlane
-
-// Qt 6.4's qmllint does not see the test's ids from inside its components.
-// qmllint disable unqualified
 
 // One message of a live-chat conversation: the side, fill and sender line of each kind, the receipt, the visitor's
 // metadata and the actions.
@@ -28,6 +27,10 @@ TestCase {
         }
     }
 
+    TolvarLiveChatMessageRows {
+        id: rows
+    }
+
     SignalSpy {
         id: detailSpy
         signalName: "detailsRequested"
@@ -47,7 +50,7 @@ TestCase {
     }
 
     function test_kinds(data) {
-        const row = createTemporaryObject(rowComponent, testCase, {row: data.row})
+        const row = createTemporaryObject(rowComponent, testCase, rows.typed(data.row))
         const bubble = findChild(row, "livechatBubble")
         verify(Qt.colorEqual(bubble.color, data.fill))
         compare(findChild(row, "livechatSender").text, data.sender)
@@ -56,9 +59,9 @@ TestCase {
     }
 
     function test_visitorMetadataAndDetails() {
-        const row = createTemporaryObject(rowComponent, testCase, {
-            row: {id: "5", direction: "incoming", content: "Hi", contextLine: "Lisbon", location: "Lisbon",
-                  ipAddress: "192.0.2.1", context: {entryPage: "/pricing"}, createdAt: "2026-12-19T10:00:00Z"}})
+        const row = createTemporaryObject(rowComponent, testCase, rows.typed(
+            {id: "5", direction: "incoming", content: "Hi", contextLine: "Lisbon", location: "Lisbon",
+             ipAddress: "192.0.2.1", context: {entryPage: "/pricing"}, createdAt: "2026-12-19T10:00:00Z"}))
         verify(findChild(row, "livechatMetadata").visible)
         compare(findChild(row, "livechatContext").text, "Lisbon")
         compare(findChild(row, "livechatIp").text, "IP 192.0.2.1")
@@ -72,13 +75,13 @@ TestCase {
     }
 
     function test_receiptOnlyOnTheOperatorsOwn() {
-        const mine = createTemporaryObject(rowComponent, testCase, {row: {id: "6", direction: "outgoing",
-                                                                          content: "x", status: "read"}})
+        const mine = createTemporaryObject(rowComponent, testCase, rows.typed({id: "6", direction: "outgoing",
+                                                                                content: "x", status: "read"}))
         verify(findChild(mine, "livechatReceipt").visible)
         mine.readReceipts = false
         verify(!findChild(mine, "livechatReceipt").visible, "receipts turned off")
-        const theirs = createTemporaryObject(rowComponent, testCase, {row: {id: "7", direction: "incoming",
-                                                                            content: "x", status: "read"}})
+        const theirs = createTemporaryObject(rowComponent, testCase, rows.typed({id: "7", direction: "incoming",
+                                                                                  content: "x", status: "read"}))
         verify(!findChild(theirs, "livechatReceipt").visible)
         verify(!findChild(theirs, "livechatMetadata").visible, "no context line, no metadata")
     }

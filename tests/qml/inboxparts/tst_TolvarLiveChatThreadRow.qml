@@ -1,9 +1,8 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtTest
 import Vorlane
-
-// Qt 6.4's qmllint does not see the test's ids from inside its components.
-// qmllint disable unqualified
 
 // One visitor conversation of the live-chat list: its texts with their fallbacks, and a click that opens it or,
 // while the list selects, toggles it.
@@ -29,6 +28,10 @@ TestCase {
         }
     }
 
+    TolvarLiveChatThreadRows {
+        id: rows
+    }
+
     SignalSpy {
         id: openSpy
         signalName: "openRequested"
@@ -44,7 +47,8 @@ TestCase {
     }
 
     function test_texts(data) {
-        const row = createTemporaryObject(rowComponent, testCase, {row: data.row, currentId: "c1"})
+        const row = createTemporaryObject(rowComponent, testCase,
+                                          Object.assign(rows.typed(data.row), {currentId: "c1"}))
         compare(findChild(row, "livechatThreadName").text, data.name)
         compare(findChild(row, "livechatThreadSummary").text, data.summary)
         compare(findChild(row, "livechatThreadSite").text, data.site)
@@ -53,7 +57,7 @@ TestCase {
     }
 
     function test_clickOpensOrToggles() {
-        const row = createTemporaryObject(rowComponent, testCase, {row: {id: "c1"}})
+        const row = createTemporaryObject(rowComponent, testCase, rows.typed({id: "c1"}))
         openSpy.target = row
         openSpy.clear()
         mouseClick(row)

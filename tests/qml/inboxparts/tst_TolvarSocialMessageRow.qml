@@ -1,9 +1,8 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtTest
 import Vorlane
-
-// Qt 6.4's qmllint does not see the test's ids from inside its components.
-// qmllint disable unqualified
 
 // One message of a social conversation: its side and sender, the day line, the receipt, the reaction buttons and
 // chips, and the selection box.
@@ -34,12 +33,21 @@ TestCase {
         }
     }
 
+    TolvarSocialMessageRows {
+        id: rows
+    }
+
     SignalSpy {
         id: spy
     }
 
     function message(fields) {
         return Object.assign({id: "m1", direction: "inbound", text: "Hello", createdAt: "", attachments: []}, fields)
+    }
+
+    // The initial properties of a row of this message, as the list's model gives them.
+    function rowOf(fields, more) {
+        return Object.assign(rows.typed(message(fields)), more ?? {})
     }
 
     function test_senderAndReceipt_data() {
@@ -51,14 +59,18 @@ TestCase {
     }
 
     function test_senderAndReceipt(data) {
-        const row = createTemporaryObject(rowComponent, testCase, {row: message(data.fields)})
+        const row = createTemporaryObject(rowComponent, testCase, rowOf(data.fields))
         compare(findChild(row, "socialSender").text, data.sender)
         compare(row.outgoing, data.sender === "You")
+        // The action line stands on the message's side.
+        const line = findChild(row, "socialActionLine")
+        tryVerify(() => line.width > 0 && (line.mapToItem(row, 0, 0).x + line.width > row.width - 1) === row.outgoing,
+                  5000, "the action line ends at the side of the bubble")
         verify(findChild(row, "socialDaySeparator").visible, "the first row opens its day")
     }
 
     function test_unavailable() {
-        const row = createTemporaryObject(rowComponent, testCase, {row: message({unavailable: true})})
+        const row = createTemporaryObject(rowComponent, testCase, rowOf({unavailable: true}))
         compare(findChild(row, "socialMessageText").text, "Content unavailable")
         verify(!findChild(row, "socialReact").visible, "nothing to react to")
     }
@@ -66,9 +78,9 @@ TestCase {
     function test_reactionsAndOptions() {
         stub.reactable = true
         stub.pendingReaction = false
-        const row = createTemporaryObject(rowComponent, testCase, {
-            row: message({reactions: {self: {action: "added", emoji: "👍", fromMe: true},
-                                      participant: {action: "removed", emoji: "❤", fromMe: false}}})})
+        const row = createTemporaryObject(rowComponent, testCase, rowOf({
+            reactions: {self: {action: "added", emoji: "👍", fromMe: true},
+                        participant: {action: "removed", emoji: "❤", fromMe: false}}}))
         verify(findChild(row, "socialOwnReaction"))
         verify(!findChild(row, "socialParticipantReaction"), "a removed reaction shows no chip")
         spy.target = row
@@ -91,8 +103,8 @@ TestCase {
     }
 
     function test_selection() {
-        const row = createTemporaryObject(rowComponent, testCase, {row: message({}), selecting: true,
-                                                                   selected: ["m1"]})
+        const row = createTemporaryObject(rowComponent, testCase, rowOf({}, {selecting: true,
+                                                                           selected: ["m1"]}))
         const box = findChild(row, "socialSelectMessage")
         verify(box.visible)
         verify(box.checked)

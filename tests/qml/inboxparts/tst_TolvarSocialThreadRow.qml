@@ -1,9 +1,8 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtTest
 import Vorlane
-
-// Qt 6.4's qmllint does not see the test's ids from inside its components.
-// qmllint disable unqualified
 
 // One conversation of the social inbox: its preview asked for, its texts, and a click that opens it or, while the
 // list selects, toggles it.
@@ -31,9 +30,17 @@ TestCase {
             width: 330
             service: stub
             selection: listSelection
-            row: ({id: "t1", title: "Carla", platform: "instagram", preview: "See you", unreadCount: 3,
-                   activityAt: ""})
         }
+    }
+
+    TolvarSocialThreadRows {
+        id: rows
+    }
+
+    // The initial properties of the row of the test's conversation, as the list's model gives them.
+    function rowOf(more) {
+        return Object.assign(rows.typed({id: "t1", title: "Carla", platform: "instagram", preview: "See you",
+                                         unreadCount: 3, activityAt: ""}), more ?? {})
     }
 
     SignalSpy {
@@ -43,7 +50,7 @@ TestCase {
 
     function test_textsAndPreview() {
         stub.calls = []
-        const row = createTemporaryObject(rowComponent, testCase, {currentId: "t1"})
+        const row = createTemporaryObject(rowComponent, testCase, rowOf({currentId: "t1"}))
         compare(stub.named("loadPreview"), ["loadPreview:t1"])
         stub.changed()
         compare(stub.named("loadPreview").length, 2, "asked again at each change while shown")
@@ -59,7 +66,7 @@ TestCase {
     }
 
     function test_clickOpensOrToggles() {
-        const row = createTemporaryObject(rowComponent, testCase)
+        const row = createTemporaryObject(rowComponent, testCase, rowOf())
         openSpy.target = row
         openSpy.clear()
         mouseClick(row)

@@ -76,6 +76,22 @@ TestCase {
         mouseMove(testCase, 1, 1)
     }
 
+    // A label longer than a tile's line, such as "Select messages", takes a second line instead of being cut.
+    function test_longLabelTakesTwoLines() {
+        const menu = makeMenu({actions: [{key: "select", label: "Select messages", icon: "check-square-offset"},
+                                         {key: "copy", label: "Copy", icon: "copy"}]})
+        menu.open()
+        tryCompare(menu, "opened", true)
+        const label = findChild(findChild(menu.contentItem, "actionMenuTile-select"), "tileLabel")
+        tryCompare(label, "lineCount", 2)
+        verify(!label.truncated, "the whole label shows")
+        const tile = findChild(menu.contentItem, "actionMenuTile-select")
+        const bottom = label.mapToItem(tile, 0, label.height).y
+        verify(bottom <= tile.height, "the second line stays on the tile")
+        compare(findChild(findChild(menu.contentItem, "actionMenuTile-copy"), "tileLabel").lineCount, 1)
+        menu.close()
+    }
+
     function test_opensBelowItsAnchor() {
         const menu = makeMenu()
         const anchor = makeAnchor(100, 50)

@@ -53,6 +53,8 @@ private slots:
 
     void searchText_data();
     void searchText();
+    void listPreview_data();
+    void listPreview();
     void pagination_data();
     void pagination();
     void morePagesAppend();
@@ -141,6 +143,30 @@ void TestTolvarTemplates::searchText() {
     QCOMPARE(request.queryValue("search"), search);
     QCOMPARE(titles(), found);
     QCOMPARE(m_service->property("templateError").toString(), QString());
+}
+
+// The list shows a short extract of each template: a long text ends after a whole word with an ellipsis, never
+// in the middle of a word as if the sentence stopped there.
+void TestTolvarTemplates::listPreview_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("preview");
+    QTest::newRow("short") << "Thanks for your order."
+                           << "Thanks for your order.";
+    QTest::newRow("long")
+        << "Thanks for your order. Your parcel leaves our warehouse tomorrow morning and arrives soon."
+        << QStringLiteral("Thanks for your order. Your parcel leaves our warehouse…");
+    QTest::newRow("one long word") << QString(70, 'x') << QString(60, 'x') + QStringLiteral("…");
+}
+
+void TestTolvarTemplates::listPreview() {
+    QFETCH(QString, content);
+    QFETCH(QString, preview);
+    fake().add("Greeting", content);
+    m_service->refreshTemplates(QString());
+    QVERIFY(idle());
+    const QVariantList rows = m_service->property("messageTemplates").toList();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().toMap().value("preview").toString(), preview);
 }
 
 void TestTolvarTemplates::pagination_data() {

@@ -18,6 +18,17 @@ HttpResponse success(const QJsonObject &data) {
     return BusinessFakeServer::json(200, {{"success", true}, {"data", data}});
 }
 
+// The list's short extract of a template, as the service sends it: the text up to 60 characters, a longer one cut
+// after its last whole word with an ellipsis, so the extract never stops inside a word.
+QString extract(const QString &content) {
+    constexpr qsizetype kExtract = 60;
+    const QString text = content.simplified();
+    if (text.size() <= kExtract)
+        return text;
+    const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), kExtract);
+    return text.left(blank > kExtract / 2 ? blank : kExtract).trimmed() + QStringLiteral("…");
+}
+
 QString formDecoded(QByteArray text) {
     text.replace('+', ' ');
     return QUrl::fromPercentEncoding(text);
@@ -124,7 +135,7 @@ HttpResponse BusinessFakeTemplates::page(const Received &request) const {
     for (const Template &entry : m_templates)
         if (search.isEmpty() || entry.title.contains(search, Qt::CaseInsensitive) ||
             entry.content.contains(search, Qt::CaseInsensitive))
-            matching.append(QJsonObject{{"id", entry.id}, {"title", entry.title}, {"preview", entry.content.left(60)}});
+            matching.append(QJsonObject{{"id", entry.id}, {"title", entry.title}, {"preview", extract(entry.content)}});
     QJsonArray rows;
     for (qsizetype i = qsizetype(number - 1) * limit; i < matching.size() && rows.size() < limit; ++i)
         rows.append(matching.at(i));

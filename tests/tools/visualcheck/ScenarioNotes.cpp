@@ -182,6 +182,9 @@ const QHash<QString, QString> &notes() {
         {"socialReply", "a social reply sent: its bubble in the conversation with its receipt"},
         {"socialFilters", "the social inbox filtered to TikTok with the account filter open"},
         {"socialForward", "the social forward dialog with its destinations"},
+        {"socialConversationMenu", "a social conversation's actions at the window's minimum size, each label whole"},
+        {"socialTemplates", "the message templates at the window's minimum size, a long template's extract ending on "
+                            "a whole word"},
         {"socialMessageMenu", "a social conversation's last messages (a video, a file) with the last one's actions"},
         {"socialPreview", "the preview of a social photo"},
         {"start", "the first window of a new user"},

@@ -503,6 +503,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("socialComposer"), SocialScenarios::composer},
         {QStringLiteral("socialReply"), SocialScenarios::reply},
         {QStringLiteral("socialMessageMenu"), SocialScenarios::messageMenu},
+        {QStringLiteral("socialConversationMenu"), SocialScenarios::conversationMenu},
+        {QStringLiteral("socialTemplates"), SocialScenarios::templates},
         {QStringLiteral("socialForward"), SocialScenarios::forward},
         {QStringLiteral("socialPreview"), SocialScenarios::preview},
         {QStringLiteral("messagingTeamMinimum"), MessagingScenarios::teamAtMinimumSize},

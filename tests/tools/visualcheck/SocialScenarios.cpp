@@ -211,6 +211,66 @@ bool SocialScenarios::messageMenu(App &app, VorlanePeer &peer) {
     return popupOpened(page, QStringLiteral("socialMessageActions")) && SceneWait::settled(page->window());
 }
 
+bool SocialScenarios::conversationMenu(App &app, VorlanePeer &peer) {
+    QQuickItem *page = socialPage(app, peer);
+    if (!page || !SceneWait::atMinimumSize(app.getMainWindow()) || !openConversation(app, page))
+        return false;
+    auto *button = page->findChild<QQuickItem *>(QStringLiteral("socialConversationMenu"));
+    if (!button || !button->isVisible())
+        return SceneWait::fail(QStringLiteral("The conversation actions button is not shown"));
+    QMetaObject::invokeMethod(button, "clicked");
+    if (!popupOpened(page, QStringLiteral("socialConversationActions")))
+        return false;
+    // Every tile's label shows whole.
+    auto *grid = page->findChild<QObject *>(QStringLiteral("socialConversationActions"))
+                     ->property("contentItem")
+                     .value<QQuickItem *>();
+    const auto labels = grid ? SceneWait::itemsNamed(grid, QStringLiteral("tileLabel")) : QList<QQuickItem *>();
+    if (labels.isEmpty())
+        return SceneWait::fail(QStringLiteral("The menu shows no tile"));
+    if (!SceneWait::settled(page->window()))
+        return false;
+    for (QQuickItem *label : labels)
+        if (label->isVisible() && label->property("truncated").toBool())
+            return SceneWait::fail(QStringLiteral("A tile's label is cut: ") + label->property("text").toString());
+    return true;
+}
+
+bool SocialScenarios::templates(App &app, VorlanePeer &peer) {
+    auto *fake = app.findChild<BusinessFake *>();
+    if (!fake)
+        return SceneWait::fail(QStringLiteral("The business fake is missing"));
+    fake->templates().add(QStringLiteral("Delivery times"),
+                          QStringLiteral("Thanks for your order. Your parcel leaves our warehouse tomorrow morning "
+                                         "and arrives within two working days."));
+    fake->templates().add(QStringLiteral("Opening hours"), QStringLiteral("We are open from 9 to 5."));
+    QQuickItem *page = socialPage(app, peer);
+    if (!page || !SceneWait::atMinimumSize(app.getMainWindow()) || !openConversation(app, page))
+        return false;
+    auto *dialog = page->findChild<QObject *>(QStringLiteral("tolvarTemplatesDialog"));
+    if (!dialog)
+        return SceneWait::fail(QStringLiteral("The templates dialog is missing"));
+    QMetaObject::invokeMethod(dialog, "openLibrary");
+    const bool listed = TestWait::until(
+        [page] {
+            const auto previews =
+                SceneWait::itemsNamed(page->window()->contentItem(), QStringLiteral("tolvarTemplateRowPreview"));
+            return std::count_if(previews.cbegin(), previews.cend(),
+                                 [](QQuickItem *preview) { return preview->isVisible(); }) >= 2;
+        },
+        30000);
+    if (!listed)
+        return SceneWait::fail(QStringLiteral("The templates were not listed"));
+    // The long template's extract ends after a whole word, with an ellipsis.
+    for (QQuickItem *preview :
+         SceneWait::itemsNamed(page->window()->contentItem(), QStringLiteral("tolvarTemplateRowPreview"))) {
+        const QString text = preview->property("text").toString();
+        if (text.startsWith(QStringLiteral("Thanks")) && !text.endsWith(QStringLiteral("warehouse…")))
+            return SceneWait::fail(QStringLiteral("The extract stops inside the text: ") + text);
+    }
+    return SceneWait::settled(page->window());
+}
+
 bool SocialScenarios::forward(App &app, VorlanePeer &peer) {
     QQuickItem *page = socialPage(app, peer);
     if (!page || !openConversation(app, page))

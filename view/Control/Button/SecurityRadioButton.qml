@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as Quick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
 import CustomControls
@@ -17,6 +18,9 @@ Control.RadioButton {
     property bool keyboardFocus: FocusHelper.keyboardFocus
 
     hoverEnabled: true
+    // The body stands under the indicator row: the card's height holds both, so the body is never cut.
+    topPadding: Utils.getSizeWithScreenRatio(16) + indicatorRow.implicitHeight
+    bottomPadding: 0
 
     MouseArea {
         objectName: "cardMouseArea"
@@ -28,6 +32,17 @@ Control.RadioButton {
             if (!mainItem.checked)
                 mainItem.toggle()
         }
+    }
+
+    // The body laid out unseen at its preferred width: the height it needs on as many lines as it takes.
+    Quick.Text {
+        id: bodyHeight
+        visible: false
+        width: Utils.getSizeWithScreenRatio(220)
+        text: mainItem.contentText
+        textFormat: Quick.Text.PlainText
+        wrapMode: Quick.Text.Wrap
+        font: innerText.font
     }
 
     background: Rectangle { // qmllint disable deferred-property-id
@@ -95,7 +110,7 @@ Control.RadioButton {
                 id: innerText
                 objectName: "innerText"
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(220)
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(100)
+                Layout.preferredHeight: Math.max(Utils.getSizeWithScreenRatio(100), bodyHeight.implicitHeight)
                 Layout.fillHeight: true
                 verticalAlignment: Text.AlignVCenter
                 text: mainItem.contentText

@@ -9,13 +9,15 @@ import Vorlane
 Basic.Button {
     id: card
     property var media: ({})
+    // The fields the card reads of `media`, each of its type.
+    readonly property var mediaValues: mediaFields.values
     property bool compact: false
-    readonly property string kind: String(media?.kind ?? "")
+    readonly property string kind: mediaValues.kind
 
     implicitWidth: compact ? 158 : 280
     implicitHeight: compact ? 104 : kind === "image" ? 206 : 78
     padding: 8
-    Accessible.name: "Preview " + (String(media?.name ?? "") || "attachment")
+    Accessible.name: "Preview " + (mediaValues.name || "attachment")
 
     background: Rectangle {
         color: card.hovered ? BusinessPalette.slate_67 : BusinessPalette.slate_25
@@ -33,7 +35,7 @@ Basic.Button {
                 id: thumbnail
                 objectName: "tolvarAttachmentThumbnail"
                 anchors.fill: parent
-                source: card.kind === "image" ? String(card.media?.url ?? "") : ""
+                source: card.kind === "image" ? card.mediaValues.url : ""
                 asynchronous: true
                 autoTransform: true
                 sourceSize.width: 560
@@ -59,7 +61,7 @@ Basic.Button {
         }
         Basic.Label {
             Layout.fillWidth: true
-            text: String(card.media?.name ?? "") || "Attachment"
+            text: card.mediaValues.name || "Attachment"
             textFormat: Text.PlainText
             color: BusinessPalette.navy_804
             font.pixelSize: 12
@@ -69,10 +71,16 @@ Basic.Button {
         Basic.Label {
             Layout.fillWidth: true
             visible: text.length > 0
-            text: String(card.media?.sizeText ?? "")
+            text: card.mediaValues.sizeText
             textFormat: Text.PlainText
             color: BusinessPalette.slate_584
             font.pixelSize: 11
         }
+    }
+
+    TypedRowModel {
+        id: mediaFields
+        entry: card.media ?? ({})
+        fields: ({kind: "", name: "", url: "", sizeText: ""})
     }
 }

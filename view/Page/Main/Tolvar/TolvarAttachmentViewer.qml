@@ -20,14 +20,16 @@ Basic.Dialog {
     // Whether the host page shows: a save offer that arrives while it is hidden is dropped.
     property bool active: true
     readonly property var media: items[currentIndex] ?? ({})
-    readonly property string kind: String(media.kind ?? "")
+    // The fields the viewer reads of `media`, each of its type.
+    readonly property var mediaValues: mediaFields.values
+    readonly property string kind: mediaValues.kind
     readonly property string file: String(media.originalUrl || media.url || "")
     readonly property bool playable: kind === "audio" || kind === "video"
     readonly property bool playerFailed: player.error !== MediaPlayer.NoError
     readonly property alias saveDialog: saveAttachment
 
     objectName: "tolvarAttachmentViewer"
-    title: String(media.name ?? "") || "Attachment preview"
+    title: mediaValues.name || "Attachment preview"
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     modal: true
@@ -84,7 +86,7 @@ Basic.Dialog {
     MediaPlayer {
         id: player
         objectName: "tolvarAttachmentPlayer"
-        source: viewer.opened && viewer.playable ? String(viewer.media.url ?? "") : ""
+        source: viewer.opened && viewer.playable ? viewer.mediaValues.url : ""
         audioOutput: AudioOutput {}
         videoOutput: video
     }
@@ -98,8 +100,8 @@ Basic.Dialog {
             Layout.fillWidth: true
             visible: text.length > 0
             text: {
-                const size = String(viewer.media.sizeText ?? "")
-                const format = String(viewer.media.formatText ?? "")
+                const size = viewer.mediaValues.sizeText
+                const format = viewer.mediaValues.formatText
                 return format.length > 0 ? size + " · " + format : size
             }
             textFormat: Text.PlainText
@@ -118,7 +120,7 @@ Basic.Dialog {
                 objectName: "tolvarFullImagePreview"
                 anchors.fill: parent
                 anchors.margins: 12
-                source: viewer.kind === "image" ? String(viewer.media.url ?? "") : ""
+                source: viewer.kind === "image" ? viewer.mediaValues.url : ""
                 asynchronous: true
                 autoTransform: true
                 sourceSize.width: 2400
@@ -147,7 +149,7 @@ Basic.Dialog {
                                           : viewer.kind === "image"
                                             ? "The preview could not be loaded. Open the file to view or download it."
                                             : viewer.kind === "audio"
-                                              ? "Voice & audio\n" + String(viewer.media.name ?? "")
+                                              ? "Voice & audio\n" + viewer.mediaValues.name
                                               : "Open this attachment in your default app."
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
@@ -240,5 +242,11 @@ Basic.Dialog {
                 onClicked: viewer.close()
             }
         }
+    }
+
+    TypedRowModel {
+        id: mediaFields
+        entry: viewer.media
+        fields: ({kind: "", name: "", url: "", sizeText: "", formatText: ""})
     }
 }

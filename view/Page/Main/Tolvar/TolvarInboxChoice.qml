@@ -15,6 +15,8 @@ Basic.ComboBox {
     property real popupPadding: 4
     property real popupMaximumHeight: 300
     property real entryRadius: 6
+    // The chosen entry's value as text; empty while nothing is chosen.
+    readonly property string value: currentIndex >= 0 && currentValue !== undefined ? String(currentValue) : ""
     readonly property string selectedPlatform: {
         const entries = Array.from(model ?? [])
         const entry = currentIndex >= 0 && currentIndex < entries.length ? entries[currentIndex] : null
@@ -55,24 +57,31 @@ Basic.ComboBox {
     }
     delegate: Component {
         Basic.ItemDelegate {
-            id: entry
+            id: option
 
             required property var modelData
             required property int index
+            // The entry's platform and title, as text.
+            readonly property var values: entryFields.values
 
             width: choice.width
             height: 42
             highlighted: choice.highlightedIndex === index
+            TypedRowModel {
+                id: entryFields
+                entry: option.modelData
+                fields: ({platform: "", title: ""})
+            }
             contentItem: RowLayout {
                 spacing: 9
                 TolvarPlatformGlyph {
                     objectName: "accountOptionLogo"
-                    platform: String(entry.modelData.platform ?? "")
+                    platform: option.values.platform
                     visible: choice.showPlatformLogo && platform.length > 0
                 }
                 TolvarInboxLabel {
                     Layout.fillWidth: true
-                    text: String(entry.modelData.title ?? "")
+                    text: option.values.title
                     font.pixelSize: 12
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
@@ -80,7 +89,7 @@ Basic.ComboBox {
             }
             background: Rectangle {
                 radius: choice.entryRadius
-                color: entry.highlighted ? BusinessPalette.slate_61 : BusinessPalette.grey_0
+                color: option.highlighted ? BusinessPalette.slate_61 : BusinessPalette.grey_0
             }
         }
     }

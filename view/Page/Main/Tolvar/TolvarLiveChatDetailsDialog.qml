@@ -13,6 +13,8 @@ TolvarInboxModal {
 
     property string timestamp: ""
     property var context: ({})
+    // The visitor's country code, as text.
+    readonly property var contextValues: contextFields.values
     property var buttonLook: ({})
     required property var service
     property real pageHeight: 0
@@ -76,7 +78,7 @@ TolvarInboxModal {
         TolvarInboxLabel {
             objectName: "livechatLocationNote"
             Layout.fillWidth: true
-            visible: String(((details.context ?? {}).country ?? {}).code ?? "").length > 0
+            visible: details.contextValues.countryCode.length > 0
             wrapMode: Text.WordWrap
             font.pixelSize: 11
             color: BusinessPalette.slate_471
@@ -93,5 +95,12 @@ TolvarInboxModal {
                 onClicked: details.close()
             }
         }
+    }
+
+    TypedRowModel {
+        id: contextFields
+        entry: details.context ?? ({})
+        fields: ({countryCode: ""})
+        paths: ({countryCode: "country.code"})
     }
 }

@@ -7,21 +7,35 @@ import QtQuick.Templates as T
 import Vorlane
 
 // One message of the open live-chat conversation: the bubble on its side with the sender line, the text, the time
-// and receipt, the attachments, the visitor's metadata and the Detail and copy actions.
-Item {
+// and receipt, the attachments, the visitor's metadata and the Detail and copy actions. Its fields are the typed
+// roles of `TolvarLiveChatMessageRows`.
+TolvarInboxMessageRow {
     id: bubbleRow
 
     required property var row
     required property int index
+    required property string messageId
+    required property string direction
+    required property bool isPrivate
+    required property string content
+    required property string senderName
+    required property string createdAt
+    required property var attachments
+    required property string deliveryStatus
+    required property string status
+    required property string contextLine
+    required property string countryFlag
+    required property string location
+    required property string contextSummary
+    required property string ipAddress
+    required property var context
+    required property string entryPage
     required property var service
     property bool readReceipts: true
     property var media: ({})
-    readonly property string messageId: String(row.id ?? "")
-    readonly property bool mine: row.direction === "outgoing"
-    readonly property bool system: row.private === true || row.direction === "note"
-                                   || row.direction === "activity"
-    readonly property bool visitorContext: !mine && !system
-                                           && String(row.contextLine ?? "").length > 0
+    readonly property bool mine: direction === "outgoing"
+    readonly property bool system: isPrivate || direction === "note" || direction === "activity"
+    readonly property bool visitorContext: !mine && !system && contextLine.length > 0
     readonly property color fill: system ? BusinessPalette.amber_65b
                                 : mine ? BusinessPalette.slate_47e : BusinessPalette.slate_35c
 
@@ -30,316 +44,262 @@ Item {
     signal photoMenuRequested(string messageId, int index)
 
     objectName: "livechatMessage-" + messageId
-    width: ListView.view ? ListView.view.width : implicitWidth
-    height: bubble.height
+    prefix: "livechat"
+    outgoing: mine
+    bubbleWidth: Math.min(width, 620)
+    bubbleRadius: 12
+    bubbleColor: fill
+    bubbleBorder: system ? BusinessPalette.amber_155 : "transparent"
+    senderText: system ? (isPrivate ? "Private note" : "Activity") : senderName
+    senderWeight: Font.Normal
+    senderColor: BusinessPalette.slate_537
+    bubbleText: content
+    timeFirst: true
+    timeText: Tolvar.messageDate(createdAt)
+    timeColor: BusinessPalette.slate_471
+    receiptShown: mine && readReceipts
+    receiptText: Tolvar.providerReceipt(deliveryStatus.length > 0 ? deliveryStatus : status)
+    shownAttachments: attachments
+    attachmentDelegate: ColumnLayout {
+        id: attachmentBlock
 
-    Rectangle {
-        id: bubble
-        objectName: "livechatBubble"
-        anchors.right: bubbleRow.mine ? parent.right : undefined
-        anchors.left: bubbleRow.mine ? undefined : parent.left
-        width: Math.min(parent.width, 620)
-        height: content.implicitHeight + 24
-        radius: 12
-        color: bubbleRow.fill
-        border.color: bubbleRow.system ? BusinessPalette.amber_155 : "transparent"
+        required property var modelData
+        required property int index
+        // The attachment's type and name, as text.
+        readonly property var values: attachmentFields.values
+        readonly property bool isImage: values.mime.startsWith("image/")
+        readonly property url local: bubbleRow.media[bubbleRow.messageId + ":" + index] ?? ""
+        readonly property string name: values.name
 
-        ColumnLayout {
-            id: content
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.margins: 12
-            spacing: 8
+        Layout.fillWidth: true
+        Component.onCompleted: {
+            if (isImage)
+                bubbleRow.service.attachment(bubbleRow.messageId, index, "thumbnail")
+        }
 
+        TypedRowModel {
+            id: attachmentFields
+            entry: attachmentBlock.modelData
+            fields: ({mime: "", name: ""})
+        }
+
+        T.AbstractButton {
+            id: tile
+            objectName: "livechatPhoto"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(260, 0.75 * width)
+            visible: attachmentBlock.isImage
+            padding: 0
+            Accessible.role: Accessible.Button
+            Accessible.name: "Open image " + attachmentBlock.name
+            onClicked: bubbleRow.service.attachment(bubbleRow.messageId,
+                                               attachmentBlock.index, "preview")
+            background: Rectangle {
+                radius: 8
+                color: BusinessPalette.slate_84b
+            }
+            contentItem: Image {
+                objectName: "livechatPicture"
+                source: attachmentBlock.local
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+                sourceSize.width: 640
+                sourceSize.height: 480
+            }
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: bubbleRow.photoMenuRequested(bubbleRow.messageId, attachmentBlock.index)
+            }
+        }
+        TolvarInboxLabel {
+            objectName: "livechatImageLoading"
+            visible: attachmentBlock.isImage && String(attachmentBlock.local).length === 0
+            text: "Loading image…"
+            font.pixelSize: 11
+            color: BusinessPalette.slate_471
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            ZarnithIconButton {
+                objectName: "livechatOpenDocument"
+                visible: !attachmentBlock.isImage
+                glyph: "arrow-square-out"
+                label: "Open document"
+                onClicked: bubbleRow.service.attachment(bubbleRow.messageId,
+                                                   attachmentBlock.index, "preview")
+            }
             TolvarInboxLabel {
-                objectName: "livechatSender"
+                objectName: "livechatFileName"
                 Layout.fillWidth: true
-                text: bubbleRow.system ? (bubbleRow.row.private === true ? "Private note" : "Activity")
-                                       : String((bubbleRow.row.sender ?? {}).name ?? "")
-                visible: text.length > 0
+                text: attachmentBlock.name.length > 0 ? attachmentBlock.name
+                                                      : "Attachment"
                 font.pixelSize: 11
                 color: BusinessPalette.slate_537
-                elide: Text.ElideRight
+                elide: Text.ElideMiddle
             }
-            Basic.TextArea {
-                objectName: "livechatMessageText"
-                Layout.fillWidth: true
-                text: String(bubbleRow.row.content ?? "")
-                visible: text.length > 0
-                textFormat: TextEdit.PlainText
-                horizontalAlignment: TextEdit.AlignLeft
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.Wrap
-                padding: 0
-                leftPadding: 0
-                rightPadding: 0
-                background: null
-                font.pixelSize: 14
-                color: BusinessPalette.navy_804
+            ZarnithIconButton {
+                objectName: "livechatSaveAttachment"
+                glyph: "download-simple"
+                label: "Save as"
+                onClicked: bubbleRow.service.attachment(bubbleRow.messageId,
+                                                   attachmentBlock.index, "save")
             }
-            RowLayout {
-                objectName: "livechatMessageTimestamp"
-                Layout.fillWidth: true
-                spacing: 8
-                TolvarInboxLabel {
-                    text: Tolvar.messageDate(String(bubbleRow.row.createdAt ?? ""))
-                    font.pixelSize: 10
-                    color: BusinessPalette.slate_471
-                }
-                TolvarInboxLabel {
-                    objectName: "livechatReceipt"
-                    visible: bubbleRow.mine && bubbleRow.readReceipts
-                    text: {
-                        const status = [bubbleRow.row.deliveryStatus, bubbleRow.row.status].find(
-                                           value => value && String(value).length > 0)
-                        return Tolvar.providerReceipt(String(status ?? ""))
-                    }
-                    font.pixelSize: 10
-                    color: BusinessPalette.slate_537
-                }
-                Item {
-                    Layout.fillWidth: true
-                }
+            ZarnithIconButton {
+                objectName: "livechatCopyImage"
+                visible: attachmentBlock.isImage
+                glyph: "copy"
+                label: "Copy image"
+                onClicked: bubbleRow.service.attachment(bubbleRow.messageId,
+                                                   attachmentBlock.index, "copy")
             }
-            Repeater {
-                model: Array.from(bubbleRow.row.attachments ?? [])
-                delegate: ColumnLayout {
-                    id: attachmentBlock
+        }
+    }
 
-                    required property var modelData
-                    required property int index
-                    readonly property bool isImage: String(modelData.mime ?? "").startsWith("image/")
-                    readonly property url local: bubbleRow.media[bubbleRow.messageId + ":" + index] ?? ""
-                    readonly property string name: String(modelData.name ?? "")
+    bubbleParts: [
+        Flow {
+            id: metadata
+            objectName: "livechatMetadata"
+            Layout.fillWidth: true
+            visible: bubbleRow.visitorContext
+            spacing: 12
 
-                    Layout.fillWidth: true
-                    Component.onCompleted: {
-                        if (isImage)
-                            bubbleRow.service.attachment(bubbleRow.messageId, index, "thumbnail")
-                    }
-
-                    T.AbstractButton {
-                        id: tile
-                        objectName: "livechatPhoto"
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: Math.min(260, 0.75 * width)
-                        visible: attachmentBlock.isImage
-                        padding: 0
-                        Accessible.role: Accessible.Button
-                        Accessible.name: "Open image " + attachmentBlock.name
-                        onClicked: bubbleRow.service.attachment(bubbleRow.messageId,
-                                                           attachmentBlock.index, "preview")
-                        background: Rectangle {
-                            radius: 8
-                            color: BusinessPalette.slate_84b
-                        }
-                        contentItem: Image {
-                            objectName: "livechatPicture"
-                            source: attachmentBlock.local
-                            fillMode: Image.PreserveAspectFit
-                            asynchronous: true
-                            sourceSize.width: 640
-                            sourceSize.height: 480
-                        }
-                        TapHandler {
-                            acceptedButtons: Qt.RightButton
-                            onTapped: bubbleRow.photoMenuRequested(bubbleRow.messageId, attachmentBlock.index)
-                        }
-                    }
-                    TolvarInboxLabel {
-                        objectName: "livechatImageLoading"
-                        visible: attachmentBlock.isImage && String(attachmentBlock.local).length === 0
-                        text: "Loading image…"
-                        font.pixelSize: 11
-                        color: BusinessPalette.slate_471
-                    }
-                    RowLayout {
-                        Layout.fillWidth: true
-                        ZarnithIconButton {
-                            objectName: "livechatOpenDocument"
-                            visible: !attachmentBlock.isImage
-                            glyph: "arrow-square-out"
-                            label: "Open document"
-                            onClicked: bubbleRow.service.attachment(bubbleRow.messageId,
-                                                               attachmentBlock.index, "preview")
-                        }
-                        TolvarInboxLabel {
-                            objectName: "livechatFileName"
-                            Layout.fillWidth: true
-                            text: attachmentBlock.name.length > 0 ? attachmentBlock.name
-                                                                  : "Attachment"
-                            font.pixelSize: 11
-                            color: BusinessPalette.slate_537
-                            elide: Text.ElideMiddle
-                        }
-                        ZarnithIconButton {
-                            objectName: "livechatSaveAttachment"
-                            glyph: "download-simple"
-                            label: "Save as"
-                            onClicked: bubbleRow.service.attachment(bubbleRow.messageId,
-                                                               attachmentBlock.index, "save")
-                        }
-                        ZarnithIconButton {
-                            objectName: "livechatCopyImage"
-                            visible: attachmentBlock.isImage
-                            glyph: "copy"
-                            label: "Copy image"
-                            onClicked: bubbleRow.service.attachment(bubbleRow.messageId,
-                                                               attachmentBlock.index, "copy")
-                        }
-                    }
-                }
-            }
-            Flow {
-                id: metadata
-                objectName: "livechatMetadata"
-                Layout.fillWidth: true
-                visible: bubbleRow.visitorContext
-                spacing: 12
-
-                Row {
-                    height: 18
-                    spacing: 6
-                    Image {
-                        width: 20
-                        height: 18
-                        visible: String(bubbleRow.row.countryFlag ?? "").length > 0
-                        source: visible ? Tolvar.emojiImage(String(bubbleRow.row.countryFlag)) : ""
-                        fillMode: Image.PreserveAspectFit
-                    }
-                    TolvarInboxLabel {
-                        objectName: "livechatContext"
-                        height: 18
-                        width: Math.min(implicitWidth, Math.max(90, 0.48 * metadata.width))
-                        verticalAlignment: Text.AlignVCenter
-                        elide: Text.ElideRight
-                        font.pixelSize: 11
-                        color: BusinessPalette.slate_537
-                        text: [bubbleRow.row.location, bubbleRow.row.contextSummary].find(
-                                  value => value && String(value).length > 0) ?? "Visitor"
-                    }
-                }
-                TolvarInboxLabel {
-                    objectName: "livechatIp"
-                    visible: String(bubbleRow.row.ipAddress ?? "").length > 0
-                    height: 18
-                    width: Math.min(implicitWidth, metadata.width)
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideMiddle
-                    font.pixelSize: 11
-                    color: BusinessPalette.slate_537
-                    text: "IP " + String(bubbleRow.row.ipAddress ?? "")
-                }
-                TolvarInboxLabel {
-                    readonly property string entryPage: String((bubbleRow.row.context ?? {}).entryPage ?? "")
-
-                    objectName: "livechatEntryPage"
-                    visible: entryPage.length > 0
-                    height: 18
-                    width: Math.min(implicitWidth, metadata.width)
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideMiddle
-                    font.pixelSize: 11
-                    color: BusinessPalette.slate_537
-                    text: "Entry page: " + entryPage
-                }
-            }
-            RowLayout {
-                objectName: "livechatMessageActions"
-                Layout.fillWidth: true
+            Row {
+                height: 18
                 spacing: 6
-                Item {
-                    Layout.fillWidth: true
+                Image {
+                    width: 20
+                    height: 18
+                    visible: bubbleRow.countryFlag.length > 0
+                    source: visible ? Tolvar.emojiImage(bubbleRow.countryFlag) : ""
+                    fillMode: Image.PreserveAspectFit
                 }
-                T.AbstractButton {
-                    id: detailAction
-                    objectName: "livechatDetails"
-                    visible: bubbleRow.visitorContext
-                    implicitHeight: 28
-                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
-                    leftPadding: 8
-                    rightPadding: 8
-                    hoverEnabled: true
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Detail"
-                    onClicked: bubbleRow.detailsRequested(bubbleRow.row.context ?? {},
-                                                String(bubbleRow.row.createdAt ?? ""))
-                    contentItem: TolvarInboxLabel {
-                        text: "Detail"
-                        font.pixelSize: 11
-                        color: BusinessPalette.slate_571
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    background: Rectangle {
-                        radius: 6
-                        color: detailAction.hovered ? BusinessPalette.slate_82b : "transparent"
-                        border.color: detailAction.activeFocus ? BusinessPalette.indigo_482
-                                                               : "transparent"
-                    }
+                TolvarInboxLabel {
+                    objectName: "livechatContext"
+                    height: 18
+                    width: Math.min(implicitWidth, Math.max(90, 0.48 * metadata.width))
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    font.pixelSize: 11
+                    color: BusinessPalette.slate_537
+                    text: bubbleRow.location.length > 0 ? bubbleRow.location
+                        : bubbleRow.contextSummary.length > 0 ? bubbleRow.contextSummary : "Visitor"
                 }
-                T.AbstractButton {
-                    id: copyAction
+            }
+            TolvarInboxLabel {
+                objectName: "livechatIp"
+                visible: bubbleRow.ipAddress.length > 0
+                height: 18
+                width: Math.min(implicitWidth, metadata.width)
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideMiddle
+                font.pixelSize: 11
+                color: BusinessPalette.slate_537
+                text: "IP " + bubbleRow.ipAddress
+            }
+            TolvarInboxLabel {
+                    objectName: "livechatEntryPage"
+                visible: bubbleRow.entryPage.length > 0
+                height: 18
+                width: Math.min(implicitWidth, metadata.width)
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideMiddle
+                font.pixelSize: 11
+                color: BusinessPalette.slate_537
+                text: "Entry page: " + bubbleRow.entryPage
+            }
+        },
+        RowLayout {
+            objectName: "livechatMessageActions"
+            Layout.fillWidth: true
+            spacing: 6
+            Item {
+                Layout.fillWidth: true
+            }
+            T.AbstractButton {
+                id: detailAction
+                objectName: "livechatDetails"
+                visible: bubbleRow.visitorContext
+                implicitHeight: 28
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                leftPadding: 8
+                rightPadding: 8
+                hoverEnabled: true
+                Accessible.role: Accessible.Button
+                Accessible.name: "Detail"
+                onClicked: bubbleRow.detailsRequested(bubbleRow.context, bubbleRow.createdAt)
+                contentItem: TolvarInboxLabel {
+                    text: "Detail"
+                    font.pixelSize: 11
+                    color: BusinessPalette.slate_571
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: 6
+                    color: detailAction.hovered ? BusinessPalette.slate_82b : "transparent"
+                    border.color: detailAction.activeFocus ? BusinessPalette.indigo_482
+                                                           : "transparent"
+                }
+            }
+            T.AbstractButton {
+                id: copyAction
 
-                    property bool copied: false
-                    readonly property color iconColor: copied ? BusinessPalette.green_684
-                                                              : BusinessPalette.slate_471
-                    readonly property color behind: copied ? BusinessPalette.green_78
-                                                  : hovered ? BusinessPalette.slate_82b : bubbleRow.fill
+                property bool copied: false
+                readonly property color iconColor: copied ? BusinessPalette.green_684
+                                                          : BusinessPalette.slate_471
+                readonly property color behind: copied ? BusinessPalette.green_78
+                                              : hovered ? BusinessPalette.slate_82b : bubbleRow.fill
 
-                    objectName: "livechatCopyMessage"
-                    visible: String(bubbleRow.row.content ?? "").length > 0
-                    implicitWidth: 30
-                    implicitHeight: 28
-                    padding: 2
-                    hoverEnabled: true
-                    Accessible.role: Accessible.Button
-                    Accessible.name: copied ? "Copied" : "Copy message"
-                    Basic.ToolTip.visible: hovered
-                    Basic.ToolTip.delay: 500
-                    Basic.ToolTip.text: Accessible.name
-                    onClicked: {
-                        copied = Tolvar.copyText(String(bubbleRow.row.content ?? ""))
-                        if (copied)
-                            copyReset.restart()
+                objectName: "livechatCopyMessage"
+                visible: bubbleRow.content.length > 0
+                implicitWidth: 30
+                implicitHeight: 28
+                padding: 2
+                hoverEnabled: true
+                Accessible.role: Accessible.Button
+                Accessible.name: copied ? "Copied" : "Copy message"
+                Basic.ToolTip.visible: hovered
+                Basic.ToolTip.delay: 500
+                Basic.ToolTip.text: Accessible.name
+                onClicked: {
+                    copied = Tolvar.copyText(bubbleRow.content)
+                    if (copied)
+                        copyReset.restart()
+                }
+                Timer {
+                    id: copyReset
+                    interval: 1800
+                    onTriggered: copyAction.copied = false
+                }
+                background: Rectangle {
+                    radius: 6
+                    color: copyAction.copied ? BusinessPalette.green_78
+                         : copyAction.hovered ? BusinessPalette.slate_82b : "transparent"
+                    border.color: copyAction.activeFocus ? BusinessPalette.indigo_482
+                                                         : "transparent"
+                }
+                contentItem: Item {
+                    Rectangle {
+                        x: 4
+                        y: 2
+                        width: 11
+                        height: 13
+                        radius: 2
+                        color: "transparent"
+                        border.width: 1.3
+                        border.color: copyAction.iconColor
                     }
-                    Timer {
-                        id: copyReset
-                        interval: 1800
-                        onTriggered: copyAction.copied = false
-                    }
-                    background: Rectangle {
-                        radius: 6
-                        color: copyAction.copied ? BusinessPalette.green_78
-                             : copyAction.hovered ? BusinessPalette.slate_82b : "transparent"
-                        border.color: copyAction.activeFocus ? BusinessPalette.indigo_482
-                                                             : "transparent"
-                    }
-                    contentItem: Item {
-                        Rectangle {
-                            x: 4
-                            y: 2
-                            width: 11
-                            height: 13
-                            radius: 2
-                            color: "transparent"
-                            border.width: 1.3
-                            border.color: copyAction.iconColor
-                        }
-                        Rectangle {
-                            x: 8
-                            y: 6
-                            width: 11
-                            height: 13
-                            radius: 2
-                            color: copyAction.behind
-                            border.width: 1.3
-                            border.color: copyAction.iconColor
-                        }
+                    Rectangle {
+                        x: 8
+                        y: 6
+                        width: 11
+                        height: 13
+                        radius: 2
+                        color: copyAction.behind
+                        border.width: 1.3
+                        border.color: copyAction.iconColor
                     }
                 }
             }
         }
-    }
+    ]
 }

@@ -2,50 +2,32 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic as Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vorlane
 
 // The Live Chat tab: the operator's console for the visitors of the account's websites. The page keeps view
 // state only; it reads the live-chat service's state once per change while it is shown, lists conversations and
 // messages through the service's row models, and acts by calling the service.
-Item {
+TolvarInboxPage {
     id: page
 
-    readonly property var service: Tolvar.liveChat
-    property var state: ({})
-    readonly property var thread: state.thread ?? ({})
-    readonly property string threadId: thread.id !== undefined && thread.id !== null ? String(thread.id) : ""
-    readonly property string accountScope: state.accountScope ?? ""
+    // The state's fields the page itself reads, each of its type.
+    readonly property var fields: stateFields.values
     readonly property bool compact: width < 900
-    property bool followLatest: true
     property var imageMessage: ({})
     property var detailContext: ({})
     property string detailTimestamp: ""
-    property int composerCursor: 0
-    // Set while the page empties the search field, which is no user edit.
-    property bool clearingSearch: false
     readonly property var buttonLook: ({disabledFill: BusinessPalette.slate_263,
                                          disabledPrimaryFill: BusinessPalette.slate_263,
                                          restingBorder: BusinessPalette.slate_143})
     readonly property var siteEntries: {
         const entries = [{title: "All websites", value: ""}]
-        for (const site of Array.from(state.sites ?? []))
+        for (const site of fields.sites)
             entries.push({title: "◉  " + siteName(site), value: String(site.id ?? "")})
         return entries
     }
     readonly property var statusEntries: [{title: "All conversations", value: ""}, {title: "Open", value: "open"},
                                           {title: "Resolved", value: "resolved"}]
-
-    function insertTemplate(content) {
-        const composer = conversation.composer
-        const position = Math.max(0, Math.min(composerCursor, composer.length))
-        composer.insert(position, content)
-        composer.cursorPosition = position + content.length
-        if (service)
-            service.draft(composer.text)
-        composer.forceActiveFocus()
-    }
 
     function showDetails(context, timestamp) {
         detailContext = context ?? {}
@@ -55,7 +37,7 @@ Item {
 
     function applyFilters() {
         if (service)
-            service.filters(inbox.search.text, sites.currentValue ?? "", statuses.currentValue ?? "", mine.checked,
+            service.filters(inbox.search.text, sites.value, statuses.value, mine.checked,
                             unread.checked)
     }
 
@@ -78,52 +60,34 @@ Item {
             service.markDisplayed(id)
     }
 
-    // The one read of the service's state per change; its two long lists come through the row models.
-    function syncState() {
-        state = service ? service.pageState : ({})
-    }
-
-    function followEnd() {
-        if (followLatest)
-            Qt.callLater(page.moveToEnd) // qmllint disable type
-    }
-
-    function moveToEnd() {
-        if (followLatest && conversation.messages.count > 0)
-            conversation.messages.positionViewAtEnd()
-    }
-
     objectName: "liveChatPage"
-    Component.onCompleted: {
-        syncState()
-        if (service)
-            service.setVisible(visible)
-    }
-    Component.onDestruction: {
-        if (service)
-            service.setVisible(false)
-    }
-    onVisibleChanged: {
-        if (visible)
-            syncState()
-        if (service)
-            service.setVisible(visible)
-    }
+    service: Tolvar.liveChat
+    conversationPane: conversation
+    prefix: "livechat"
+    accountScope: fields.accountScope
+    draftFiles: fields.draftFiles
+    attachFilters: ["Images and PDF (*.png *.jpg *.jpeg *.webp *.pdf)"]
+    searchDelay.objectName: "livechatSearchDelay"
+    onSearchDue: applyFilters()
+    listEnds.more: state.moreThreads === true
+    listEnds.moreText: "Load older conversations"
+    listEnds.moreHeight: 38
+    listEnds.older: state.moreMessages === true
+    listEnds.buttonLook: buttonLook
+    onMessagesScrolled: displayed()
     onThreadIdChanged: {
         followLatest = true
         details.close()
         transfer.close()
         preview.close()
         imageMenu.close()
-        attach.close()
-        save.close()
-        save.source = ""
+        page.attachDialog.close()
+        page.saveDialog.close()
+        page.saveDialog.source = ""
         emoji.close()
     }
     onAccountScopeChanged: {
-        clearingSearch = true
-        inbox.search.text = ""
-        clearingSearch = false
+        clearSearch(inbox.search)
         sites.currentIndex = 0
         statuses.currentIndex = 0
         mine.checked = false
@@ -131,14 +95,14 @@ Item {
         preferences.close()
     }
 
-    Connections {
-        target: page.service
-        enabled: page.visible
-
-        function onChanged() {
-            page.syncState()
-            page.followEnd()
-        }
+    TolvarLiveChatThreadRows {
+        id: threadRows
+        source: page.service ? page.service.threadModel : null
+    }
+    TypedRowModel {
+        id: stateFields
+        entry: page.state
+        fields: ({accountScope: "", sites: [], draftFiles: []})
     }
 
     Connections {
@@ -149,18 +113,6 @@ Item {
             preview.fileName = name
             preview.open()
         }
-        function onSaveReady(source, suggestion) {
-            save.source = source
-            save.selectedFile = suggestion
-            save.open()
-        }
-    }
-
-    Timer {
-        id: searchDelay
-        objectName: "livechatSearchDelay"
-        interval: 350
-        onTriggered: page.applyFilters()
     }
 
     Timer {
@@ -170,24 +122,6 @@ Item {
         repeat: true
         running: page.visible && page.state.readOnlyValidation !== true
         onTriggered: page.displayed()
-    }
-
-    TolvarChannelListEnds {
-        id: listEnds
-        more: page.state.moreThreads === true
-        moreEnabled: page.state.inboxBusy !== true
-        moreText: "Load older conversations"
-        moreName: "livechatMoreThreads"
-        moreHeight: 38
-        older: page.state.moreMessages === true
-        olderEnabled: page.state.historyBusy !== true
-        olderName: "livechatOlderMessages"
-        buttonLook: page.buttonLook
-        onMoreRequested: page.service.moreThreads()
-        onOlderRequested: {
-            page.followLatest = false
-            page.service.moreMessages()
-        }
     }
 
     RowLayout {
@@ -215,18 +149,18 @@ Item {
             searchPlaceholderColor: BusinessPalette.slate_471
             searchMaximumLength: 200
             searchRadius: 8
-            model: page.service ? page.service.threadModel : null
-            footer: listEnds.moreThreads
+            model: threadRows
+            footer: page.listEnds.moreThreads
             emptyInset: 0
             emptyColor: BusinessPalette.slate_471
             emptyText: page.state.inboxBusy === true ? "Loading conversations…"
-                     : page.state.ready === true && Array.from(page.state.sites ?? []).length > 0
+                     : page.state.ready === true && page.fields.sites.length > 0
                        ? "No conversations match these filters."
                      : page.state.ready === true ? "No websites are connected to this account."
                      : "Live Chat is unavailable. Use Refresh to try again."
             onSearchEdited: {
                 if (!page.clearingSearch)
-                    searchDelay.restart()
+                    page.searchDelay.restart()
             }
             delegate: TolvarLiveChatThreadRow {
                 selection: conversationSelection
@@ -280,7 +214,7 @@ Item {
                 popupMaximumHeight: 280
                 entryRadius: 0
                 Accessible.name: "Website"
-                visible: Array.from(page.state.sites ?? []).length > 1
+                visible: page.fields.sites.length > 1
                 model: page.siteEntries
                 onActivated: page.applyFilters()
             }
@@ -315,19 +249,14 @@ Item {
                 }
             }
 
-            ZarnithConversationSelection {
+            TolvarInboxSelection {
                 id: conversationSelection
                 objectName: "livechatConversationSelection"
-                Layout.fillWidth: true
+                service: page.service
                 available: page.state.ready === true && page.state.actionBusy !== true && page.state.sending !== true
-                ids: page.service ? page.service.threadModel.keys : []
-                scope: page.accountScope + ":" + inbox.search.text + ":" + (sites.currentValue ?? "") + ":"
-                       + (statuses.currentValue ?? "") + ":" + mine.checked + ":" + unread.checked
+                scope: page.accountScope + ":" + inbox.search.text + ":" + sites.value + ":"
+                       + statuses.value + ":" + mine.checked + ":" + unread.checked
                 moreAvailable: page.state.moreThreads === true
-                controller: page.service ? page.service.conversationBatch : null
-                batch: controller ? controller.state : ({busy: false, error: ""}) // qmllint disable type
-                onRequested: (action, ids) => page.service.conversationAction(ids, action)
-                onRefreshRequested: page.service.refresh()
             }
         }
 
@@ -337,14 +266,10 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: !page.compact || page.threadId.length > 0
-            service: page.service
-            pageState: page.state
-            thread: page.thread
-            threadId: page.threadId
-            compact: page.compact
+            inboxPage: page
             deleteBusy: conversationSelection.batch.busy === true
             buttonLook: page.buttonLook
-            olderMessages: listEnds.olderMessages
+            olderMessages: page.listEnds.olderMessages
             onDeleteRequested: {
                 conversationSelection.selected = [page.threadId]
                 conversationSelection.selecting = true
@@ -356,30 +281,11 @@ Item {
                 page.imageMessage = {id: id, index: index}
                 imageMenu.popup()
             }
-            onAttachRequested: attach.open()
-            onTemplatesRequested: {
-                page.composerCursor = conversation.composer.cursorPosition
-                templates.openLibrary()
-            }
             onEmojiRequested: emoji.showFor("")
-            onEditFilesRequested: draftFilesMenu.open()
-            messages.onFollowWanted: page.followEnd()
-            messages.onScrollStarted: page.followLatest = false
-            messages.onScrolled: atEnd => {
-                page.followLatest = atEnd
-                page.displayed()
-            }
         }
     }
 
     // The popups of the page, opened by id from any region.
-    TolvarTemplatesDialog {
-        id: templates
-        contextKey: page.accountScope + ":" + page.threadId
-        contextActive: page.visible
-        onChosen: content => page.insertTemplate(content)
-    }
-
     TolvarEmojiPicker {
         id: emoji
         onChosen: value => {
@@ -388,43 +294,6 @@ Item {
             page.service.draft(composer.text)
             composer.forceActiveFocus()
         }
-    }
-
-    TolvarDraftFilesMenu {
-        id: draftFilesMenu
-        objectName: "livechatDraftFilesMenu"
-        service: page.service
-        files: page.state.draftFiles ?? []
-    }
-
-    FileDialog {
-        id: attach
-
-        // The accepted choice, as the service takes it.
-        function take(files) {
-            page.service.chooseFiles(Array.from(files).map(file => Qt.resolvedUrl(String(file))))
-        }
-
-        title: "Choose an attachment"
-        fileMode: FileDialog.OpenFiles
-        nameFilters: ["Images and PDF (*.png *.jpg *.jpeg *.webp *.pdf)"]
-        onAccepted: take(selectedFiles)
-    }
-
-    FileDialog {
-        id: save
-
-        property url source
-
-        // The accepted destination.
-        function store(destination) {
-            page.service.saveFile(source, destination)
-        }
-
-        objectName: "livechatSave"
-        title: "Save attachment"
-        fileMode: FileDialog.SaveFile
-        onAccepted: store(selectedFile)
     }
 
     Basic.Menu {
@@ -489,9 +358,9 @@ Item {
                     glyph: "download-simple"
                     label: "Save as"
                     onClicked: {
-                        save.source = preview.source
-                        save.selectedFile = preview.fileName
-                        save.open()
+                        page.saveDialog.source = preview.source
+                        page.saveDialog.selectedFile = preview.fileName
+                        page.saveDialog.open()
                     }
                 }
                 TolvarChannelButton {

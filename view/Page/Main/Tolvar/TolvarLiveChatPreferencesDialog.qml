@@ -14,10 +14,12 @@ TolvarInboxModal {
     required property var service
     property var pageState: ({})
     property real pageWidth: 0
+    // The state's lists this dialog reads.
+    readonly property var stateValues: stateFields.values
 
     function prefValue(key) {
-        const site = String(prefSite.currentValue ?? "")
-        const row = Array.from(preferences.pageState.preferences ?? []).find(entry => entry.siteId === site)
+        const site = prefSite.value
+        const row = Array.from(preferences.stateValues.preferences).find(entry => entry.siteId === site)
         return row ? row[key] !== false : true
     }
 
@@ -42,7 +44,7 @@ TolvarInboxModal {
             objectName: "livechatPreferenceSite"
             Layout.fillWidth: true
             Accessible.name: "Website"
-            model: Array.from(preferences.pageState.sites ?? []).map(site => ({title: String(site.name ?? ""),
+            model: Array.from(preferences.stateValues.sites).map(site => ({title: String(site.name ?? ""),
                                                                     value: site.id}))
         }
         Basic.CheckBox {
@@ -80,5 +82,11 @@ TolvarInboxModal {
                 }
             }
         }
+    }
+
+    TypedRowModel {
+        id: stateFields
+        entry: preferences.pageState
+        fields: ({preferences: [], sites: []})
     }
 }

@@ -8,16 +8,20 @@ import VorlaneScripts
 
 // One visitor conversation of the live-chat list: the visitor with the unread count, the summary of the last
 // message, the website and the last update. A click opens it, or toggles it while the list selects conversations.
+// Its fields are the typed roles of `TolvarLiveChatThreadRows`.
 Basic.ItemDelegate {
     id: threadRow
 
     required property var row
+    required property string key
+    required property string name
+    required property string siteName
+    required property string summary
+    required property string updated
     required property ZarnithConversationSelection selection
     property string currentId: ""
-    readonly property string key: String(row.id ?? "")
     readonly property bool current: key === threadRow.currentId
-    readonly property string visitor: String(row.name ?? "").length > 0 ? String(row.name)
-                                                                        : "Website visitor"
+    readonly property string visitor: name.length > 0 ? name : "Website visitor"
 
     // The user opens this conversation.
     signal openRequested(string key)
@@ -26,31 +30,29 @@ Basic.ItemDelegate {
     width: ListView.view ? ListView.view.width : implicitWidth
     height: 96
     padding: 12
-    Accessible.name: visitor + " · " + (String(row.site_name ?? "").length > 0
-                                        ? String(row.site_name) : "Live Chat")
+    Accessible.name: visitor + " · " + (siteName.length > 0 ? siteName : "Live Chat")
     onClicked: {
         if (threadRow.selection.selecting)
             threadRow.selection.toggle(key)
         else
             threadRow.openRequested(key)
     }
-    background: Rectangle {
+    background: TolvarThreadCard {
         radius: 10
-        color: threadRow.current ? BusinessPalette.slate_67
-             : threadRow.hovered ? BusinessPalette.slate_51b : BusinessPalette.grey_0
-        border.color: threadRow.current ? BusinessPalette.indigo_206 : BusinessPalette.slate_90
+        current: threadRow.current
+        hovered: threadRow.hovered
+        currentColor: BusinessPalette.slate_67
+        hoverColor: BusinessPalette.slate_51b
+        currentBorder: BusinessPalette.indigo_206
+        restBorder: BusinessPalette.slate_90
     }
     contentItem: ColumnLayout {
         spacing: 5
         RowLayout {
             Layout.fillWidth: true
-            ZarnithSelectionCheck {
-                visible: threadRow.selection.selecting
-                checked: threadRow.selection.selected.indexOf(threadRow.key) >= 0
-                enabled: threadRow.selection.batch.busy !== true
-                Layout.preferredWidth: 26
-                Layout.preferredHeight: 28
-                onClicked: threadRow.selection.toggle(threadRow.key)
+            TolvarThreadCheck {
+                selection: threadRow.selection
+                key: threadRow.key
             }
             TolvarInboxLabel {
                 objectName: "livechatThreadName"
@@ -67,8 +69,7 @@ Basic.ItemDelegate {
         TolvarInboxLabel {
             objectName: "livechatThreadSummary"
             Layout.fillWidth: true
-            text: String(threadRow.row.summary ?? "").length > 0 ? String(threadRow.row.summary)
-                                                           : "Attachment"
+            text: threadRow.summary.length > 0 ? threadRow.summary : "Attachment"
             elide: Text.ElideRight
             color: BusinessPalette.slate_584
             font.pixelSize: 12
@@ -78,14 +79,14 @@ Basic.ItemDelegate {
             TolvarInboxLabel {
                 objectName: "livechatThreadSite"
                 Layout.fillWidth: true
-                text: String(threadRow.row.site_name ?? "").length > 0 ? String(threadRow.row.site_name)
+                text: threadRow.siteName.length > 0 ? threadRow.siteName
                                                                  : "Website"
                 elide: Text.ElideRight
                 font.pixelSize: 11
                 color: BusinessPalette.slate_471
             }
             TolvarInboxLabel {
-                text: Tolvar.messageDate(String(threadRow.row.updated_at ?? ""))
+                text: Tolvar.messageDate(threadRow.updated)
                 font.pixelSize: 10
                 color: BusinessPalette.slate_471
             }

@@ -14,10 +14,12 @@ TolvarInboxModal {
     property var thread: ({})
     property var pageState: ({})
     property real pageWidth: 0
+    // The agents of the state's availability.
+    readonly property var stateValues: stateFields.values
 
     readonly property var entries: {
         const list = [{title: "Unassigned", value: ""}]
-        for (const agent of Array.from((transfer.pageState.availability ?? {}).agents ?? [])) {
+        for (const agent of transfer.stateValues.agents) {
             const status = agent.status === "online" ? "Available" : agent.status === "away" ? "Away" : "Offline"
             list.push({title: String(agent.name ?? "") + " · " + status, value: String(agent.id ?? "")})
         }
@@ -70,11 +72,18 @@ TolvarInboxModal {
                 primary: true
                 enabled: transfer.pageState.canAssign === true && transfer.pageState.actionBusy !== true
                 onClicked: {
-                    const value = String(assignee.currentValue ?? "")
+                    const value = assignee.value
                     transfer.service.assign(value.length > 0 ? value : null)
                     transfer.close()
                 }
             }
         }
+    }
+
+    TypedRowModel {
+        id: stateFields
+        entry: transfer.pageState
+        fields: ({agents: []})
+        paths: ({agents: "availability.agents"})
     }
 }

@@ -21,9 +21,11 @@ Item {
     // How long a photo may take before the tile offers a retry.
     property int photoTimeout: 15000
     property ChannelLayout rules
-    readonly property int attachmentIndex: Number(modelData.index ?? 0)
-    readonly property string type: String(modelData.type ?? "")
-    readonly property string name: String(modelData.name ?? "")
+    // The attachment's fields, each of its type.
+    readonly property var values: attachmentFields.values
+    readonly property int attachmentIndex: values.index
+    readonly property string type: values.type
+    readonly property string name: values.name
     readonly property string mediaKey: threadId + "/" + messageId + "/" + attachmentIndex
     readonly property url preview: media[mediaKey] ?? ""
     readonly property bool photo: type === "image" || type === "photo" || type.startsWith("image/")
@@ -174,5 +176,11 @@ Item {
         Accessible.name: "Preview " + (attachmentItem.name.length > 0 ? attachmentItem.name : "attachment")
         enabled: !attachmentItem.busy
         onClicked: attachmentItem.service.attachment(attachmentItem.messageId, attachmentItem.attachmentIndex)
+    }
+
+    TypedRowModel {
+        id: attachmentFields
+        entry: attachmentItem.modelData
+        fields: ({index: 0, type: "", name: ""})
     }
 }

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic as Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vorlane
 import VorlaneScripts
@@ -10,35 +9,28 @@ import VorlaneScripts
 // The Social tab: the direct messages of the connected Facebook, Instagram and TikTok accounts. The page keeps
 // view state only; it reads the social service's `state` once per change while it is shown, lists its
 // conversations and messages through the service's row models, and acts by calling the service.
-Item {
+TolvarInboxPage {
     id: page
 
-    readonly property var service: Tolvar.social
-    property var state: ({})
-    readonly property var thread: state.thread ?? ({})
-    readonly property string threadId: thread.id !== undefined && thread.id !== null ? String(thread.id) : ""
-    readonly property string accountScope: state.accountScope ?? ""
+    // The state's fields the page itself reads, each of its type.
+    readonly property var fields: stateFields.values
     property var selected: []
     property var actionMessage: ({})
     property string imageMessage: ""
     property int imageIndex: -1
     property bool selecting: false
-    property bool followLatest: true
     readonly property bool readOnlyValidation: state.readOnlyValidation === true
     readonly property bool compact: layoutRules.compact(width)
     property bool showConversation: !compact || threadId.length > 0
     readonly property bool platformConnected: {
-        const chosen = platforms.currentValue ?? ""
+        const chosen = platforms.value
         if (chosen.length === 0)
             return true
-        return Array.from(state.accounts ?? []).some(account => account && account.platform === chosen)
+        return fields.accounts.some(account => account && account.platform === chosen)
     }
-    property int composerCursor: 0
     property var forwardEntries: []
     // How long a photo may take before its tile offers a retry.
     property int photoTimeout: 15000
-    // Set while the page empties the search field, which is no user edit.
-    property bool clearingSearch: false
 
     readonly property var platformEntries: [
         {title: "All platforms", value: ""},
@@ -47,9 +39,9 @@ Item {
         {title: "TikTok", value: "tiktok"}
     ]
     readonly property var accountEntries: {
-        const chosen = platforms.currentValue ?? ""
+        const chosen = platforms.value
         const entries = [{title: "All accounts", value: "", platform: ""}]
-        for (const account of Array.from(state.accounts ?? [])) {
+        for (const account of fields.accounts) {
             if (!account || (chosen.length > 0 && account.platform !== chosen))
                 continue
             const title = [account.name, account.username].find(text => text && String(text).length > 0)
@@ -85,26 +77,9 @@ Item {
         forwardDialog.open()
     }
 
-    function insertTemplate(content) {
-        const composer = conversation.composer
-        const position = Math.max(0, Math.min(composerCursor, composer.length))
-        composer.insert(position, content)
-        composer.cursorPosition = position + content.length
-        if (service)
-            service.draft(composer.text)
-        composer.forceActiveFocus()
-    }
-
-    // The one read of the service's state per change; its two long lists come through the row models.
-    function syncState() {
-        state = service ? service.pageState : ({})
-        syncForwardEntries()
-    }
-
-    // The forward destinations as the drop-down lists them, replaced only when they change, so that a later
-    // change of the service keeps the operator's choice.
+    // The forward destinations as listed, replaced only when they change: the operator's choice stays.
     function syncForwardEntries() {
-        const next = Array.from(state.forwardTargets ?? []).map(
+        const next = fields.forwardTargets.map(
                          target => ({title: String(target.title ?? "") + " · " + platformName(target.platform),
                                      value: String(target.id ?? ""), platform: String(target.platform ?? "")}))
         if (JSON.stringify(next) !== JSON.stringify(forwardEntries))
@@ -129,16 +104,6 @@ Item {
             readTimer.restart()
     }
 
-    function followEnd() {
-        if (followLatest)
-            Qt.callLater(page.moveToEnd) // qmllint disable type
-    }
-
-    function moveToEnd() {
-        if (followLatest && conversation.messages.count > 0)
-            conversation.messages.positionViewAtEnd()
-    }
-
     function closePopups() {
         mediaPreview.close()
         imageMenu.close()
@@ -148,31 +113,38 @@ Item {
         forwardDialog.close()
         deleteMessages.close()
         deleteThread.close()
-        chooseAttachment.close()
-        saveAttachment.close()
-        saveAttachment.source = ""
+        page.attachDialog.close()
+        page.saveDialog.close()
+        page.saveDialog.source = ""
     }
 
     function applyFilters() {
         if (service)
-            service.filters(inbox.search.text, platforms.currentValue ?? "", accounts.currentValue ?? "")
+            service.filters(inbox.search.text, platforms.value, accounts.value)
     }
 
     objectName: "socialPage"
-    Component.onCompleted: {
-        syncState()
-        if (service)
-            service.setVisible(visible)
-    }
-    Component.onDestruction: {
-        if (service)
-            service.setVisible(false)
-    }
-    onVisibleChanged: {
-        if (visible)
-            syncState()
-        if (service)
-            service.setVisible(visible)
+    service: Tolvar.social
+    conversationPane: conversation
+    prefix: "social"
+    accountScope: fields.accountScope
+    draftFiles: fields.draftFiles
+    attachTitle: "Choose a photo or video"
+    attachFilters: thread.platform === "tiktok" ? ["Photos (*.jpg *.jpeg *.png)"]
+                                                : ["Photos and video (*.jpg *.jpeg *.png *.mp4)"]
+    saveName: "socialSaveAttachment"
+    saveTitle: "Save attachment as"
+    searchDelay.objectName: "socialSearchDelay"
+    onStateSynced: syncForwardEntries()
+    onServiceUpdated: restartReadScan()
+    onSearchDue: applyFilters()
+    listEnds.more: state.hasMoreThreads === true
+    listEnds.moreText: "Load more conversations"
+    listEnds.older: state.hasMoreMessages === true
+    listEnds.olderHeight: 48
+    onMessagesScrolled: atEnd => {
+        if (atEnd && !page.readOnlyValidation)
+            readTimer.restart()
     }
     onCompactChanged: showConversation = !compact || threadId.length > 0
     onThreadIdChanged: {
@@ -187,16 +159,14 @@ Item {
         closePopups()
     }
     onAccountScopeChanged: {
-        clearingSearch = true
-        inbox.search.text = ""
-        clearingSearch = false
+        clearSearch(inbox.search)
         platforms.currentIndex = 0
         accounts.currentIndex = 0
         selected = []
         selecting = false
         mediaPreview.close()
-        saveAttachment.close()
-        saveAttachment.source = ""
+        page.saveDialog.close()
+        page.saveDialog.source = ""
         imageMenu.close()
         emoji.close()
     }
@@ -205,32 +175,14 @@ Item {
         id: layoutRules
     }
 
-    TolvarChannelListEnds {
-        id: listEnds
-        more: page.state.hasMoreThreads === true
-        moreEnabled: page.state.inboxBusy !== true
-        moreText: "Load more conversations"
-        moreName: "socialMoreThreads"
-        older: page.state.hasMoreMessages === true
-        olderEnabled: page.state.historyBusy !== true
-        olderName: "socialOlderMessages"
-        olderHeight: 48
-        onMoreRequested: page.service.moreThreads()
-        onOlderRequested: {
-            page.followLatest = false
-            page.service.moreMessages()
-        }
+    TolvarSocialThreadRows {
+        id: threadRows
+        source: page.service ? page.service.threadModel : null
     }
-
-    Connections {
-        target: page.service
-        enabled: page.visible
-
-        function onChanged() {
-            page.syncState()
-            page.followEnd()
-            page.restartReadScan()
-        }
+    TypedRowModel {
+        id: stateFields
+        entry: page.state
+        fields: ({accountScope: "", accounts: [], forwardTargets: [], draftFiles: []})
     }
 
     Connections {
@@ -242,18 +194,6 @@ Item {
             mediaPreview.fileName = name
             mediaPreview.open()
         }
-        function onSaveReady(source, suggestion) {
-            saveAttachment.source = source
-            saveAttachment.selectedFile = suggestion
-            saveAttachment.open()
-        }
-    }
-
-    Timer {
-        id: searchDelay
-        objectName: "socialSearchDelay"
-        interval: 350
-        onTriggered: page.applyFilters()
     }
 
     Timer {
@@ -284,16 +224,16 @@ Item {
             busy: page.state.inboxBusy === true
             showBusy: true
             searchPlaceholder: "Find a conversation"
-            model: page.service ? page.service.threadModel : null
-            footer: listEnds.moreThreads
+            model: threadRows
+            footer: page.listEnds.moreThreads
             emptyVisible: list.count === 0 && page.state.inboxBusy !== true
             emptyText: !page.platformConnected
                        ? "No " + page.platformName(platforms.currentValue) + " account connected."
-                       : (page.state.accounts ?? []).length > 0 ? "No conversations match these filters."
+                       : page.fields.accounts.length > 0 ? "No conversations match these filters."
                        : "Connect a social account in Tolvar’s web inbox to see conversations here."
             onSearchEdited: {
                 if (!page.clearingSearch)
-                    searchDelay.restart()
+                    page.searchDelay.restart()
             }
             delegate: TolvarSocialThreadRow {
                 service: page.service
@@ -315,7 +255,7 @@ Item {
                 onActivated: {
                     accounts.currentIndex = 0
                     if (page.service)
-                        page.service.filters(inbox.search.text, currentValue ?? "", "")
+                        page.service.filters(inbox.search.text, platforms.value, "")
                 }
             }
 
@@ -329,20 +269,15 @@ Item {
                 onActivated: page.applyFilters()
             }
 
-            ZarnithConversationSelection {
+            TolvarInboxSelection {
                 id: conversationSelection
                 objectName: "socialConversationSelection"
-                Layout.fillWidth: true
+                service: page.service
                 available: page.state.signedIn === true && page.state.actionBusy !== true
                            && page.state.sending !== true
-                ids: page.service ? page.service.threadModel.keys : []
-                scope: page.accountScope + ":" + inbox.search.text + ":" + (platforms.currentValue ?? "") + ":"
-                       + (accounts.currentValue ?? "")
+                scope: page.accountScope + ":" + inbox.search.text + ":" + platforms.value + ":"
+                       + accounts.value
                 moreAvailable: page.state.hasMoreThreads === true
-                controller: page.service ? page.service.conversationBatch : null
-                batch: controller ? controller.state : ({busy: false, error: ""}) // qmllint disable type
-                onRequested: (action, ids) => page.service.conversationAction(ids, action)
-                onRefreshRequested: page.service.refresh()
             }
         }
 
@@ -359,19 +294,15 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: page.showConversation
-            service: page.service
-            pageState: page.state
-            thread: page.thread
-            threadId: page.threadId
-            compact: page.compact
+            inboxPage: page
             selecting: page.selecting
             selected: page.selected
             platformConnected: page.platformConnected
-            platformFilter: platforms.currentValue ?? ""
+            platformFilter: platforms.value
             live: page.visible
             photoTimeout: page.photoTimeout
             rules: layoutRules
-            olderMessages: listEnds.olderMessages
+            olderMessages: page.listEnds.olderMessages
             onBackRequested: page.showConversation = false
             onActionsRequested: anchor => conversationMenu.showFor(anchor)
             onForwardSelected: forwardDialog.open()
@@ -391,20 +322,7 @@ Item {
                 page.imageIndex = index
                 imageMenu.popup(anchor)
             }
-            onAttachRequested: chooseAttachment.open()
-            onTemplatesRequested: {
-                page.composerCursor = conversation.composer.cursorPosition
-                templates.openLibrary()
-            }
             onEmojiRequested: emoji.showFor("")
-            onEditFilesRequested: draftFilesMenu.open()
-            messages.onFollowWanted: page.followEnd()
-            messages.onScrollStarted: page.followLatest = false
-            messages.onScrolled: atEnd => {
-                page.followLatest = atEnd
-                if (atEnd && !page.readOnlyValidation)
-                    readTimer.restart()
-            }
         }
     }
 
@@ -461,23 +379,31 @@ Item {
         objectName: "socialMessageActions"
 
         readonly property var message: page.actionMessage ?? ({})
+        // The message's id and text, as text.
+        readonly property var values: messageFields.values
         readonly property bool usable: message.deleted !== true && message.unavailable !== true
 
         heading: "Message actions"
+
+        TypedRowModel {
+            id: messageFields
+            entry: messageMenu.message
+            fields: ({id: "", text: ""})
+        }
         actions: [
             {key: "reply", label: "Reply", icon: "arrow-elbow-left",
              enabled: usable && page.state.composerEnabled === true},
-            {key: "copy", label: "Copy", icon: "copy", enabled: usable && String(message.text ?? "").length > 0},
+            {key: "copy", label: "Copy", icon: "copy", enabled: usable && values.text.length > 0},
             {key: "forward", label: "Forward", icon: "arrow-right", enabled: usable},
             {key: "select", label: "Select", icon: "check-square-offset"},
             {key: "delete", label: "Delete for me", icon: "trash-simple", danger: true}
         ]
         onChosen: key => {
-            const id = String(message.id ?? "")
+            const id = values.id
             if (key === "reply") {
                 page.service.replyTo(id)
             } else if (key === "copy") {
-                Tolvar.copyText(String(message.text ?? ""))
+                Tolvar.copyText(values.text)
             } else if (key === "forward") {
                 page.forward([id])
             } else if (key === "select") {
@@ -488,13 +414,6 @@ Item {
                 deleteMessages.open()
             }
         }
-    }
-
-    TolvarTemplatesDialog {
-        id: templates
-        contextKey: page.accountScope + ":" + page.threadId
-        contextActive: page.visible
-        onChosen: content => page.insertTemplate(content)
     }
 
     TolvarEmojiPicker {
@@ -509,47 +428,6 @@ Item {
             conversation.composer.insert(conversation.composer.cursorPosition, value)
             conversation.composer.forceActiveFocus()
         }
-    }
-
-    TolvarDraftFilesMenu {
-        id: draftFilesMenu
-        objectName: "socialDraftFilesMenu"
-        service: page.service
-        files: page.state.draftFiles ?? []
-    }
-
-    FileDialog {
-        id: chooseAttachment
-
-        // The accepted choice, as the service takes it.
-        function take(files) {
-            page.service.chooseFiles(Array.from(files).map(file => Qt.resolvedUrl(String(file))))
-        }
-
-        title: "Choose a photo or video"
-        fileMode: FileDialog.OpenFiles
-        nameFilters: page.thread.platform === "tiktok" ? ["Photos (*.jpg *.jpeg *.png)"]
-                                                       : ["Photos and video (*.jpg *.jpeg *.png *.mp4)"]
-        onAccepted: take(selectedFiles)
-    }
-
-    FileDialog {
-        id: saveAttachment
-
-        property url source
-
-        // The accepted destination; the attachment to save is forgotten either way.
-        function store(destination) {
-            if (String(source).length > 0)
-                page.service.saveFile(source, destination)
-            source = ""
-        }
-
-        objectName: "socialSaveAttachment"
-        title: "Save attachment as"
-        fileMode: FileDialog.SaveFile
-        onAccepted: store(selectedFile)
-        onRejected: source = ""
     }
 
     TolvarInboxConfirm {

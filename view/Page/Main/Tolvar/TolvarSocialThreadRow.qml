@@ -9,18 +9,22 @@ import VorlaneScripts
 // One conversation of the social inbox: the platform's mark, the title with the unread count, the preview and
 // the platform with the last activity. Its preview is asked for when it is made and at each change of the service
 // while the page is shown. A click opens the conversation, or toggles it while the list selects conversations.
+// Its fields are the typed roles of `TolvarSocialThreadRows`.
 T.AbstractButton {
     id: threadRow
 
     required property var row
+    required property string key
+    required property string title
+    required property string platform
+    required property string preview
+    required property string activityAt
     required property var service
     required property ZarnithConversationSelection selection
     property string currentId: ""
     property bool live: true
-    readonly property string key: String(row.id ?? "")
     readonly property bool current: key === currentId
     readonly property int unread: TolvarChatTools.unreadCount(row)
-    readonly property string platform: String(row.platform ?? "")
 
     // The user opens this conversation.
     signal openRequested(string key)
@@ -30,7 +34,7 @@ T.AbstractButton {
     height: 94
     hoverEnabled: true
     Accessible.role: Accessible.Button
-    Accessible.name: String(row.title ?? "") + ", " + TolvarChatTools.platformName(platform)
+    Accessible.name: title + ", " + TolvarChatTools.platformName(platform)
     Component.onCompleted: service.loadPreview(key)
     onClicked: {
         if (selection.selecting) {
@@ -49,22 +53,21 @@ T.AbstractButton {
         }
     }
 
-    background: Rectangle {
+    background: TolvarThreadCard {
         radius: 12
-        color: threadRow.current ? BusinessPalette.slate_63b
-             : threadRow.hovered ? BusinessPalette.slate_53c : BusinessPalette.grey_0
-        border.color: threadRow.current ? BusinessPalette.indigo_235 : BusinessPalette.slate_92b
+        current: threadRow.current
+        hovered: threadRow.hovered
+        currentColor: BusinessPalette.slate_63b
+        hoverColor: BusinessPalette.slate_53c
+        currentBorder: BusinessPalette.indigo_235
+        restBorder: BusinessPalette.slate_92b
     }
     contentItem: RowLayout {
         spacing: 10
 
-        ZarnithSelectionCheck {
-            visible: threadRow.selection.selecting
-            checked: threadRow.selection.selected.indexOf(threadRow.key) >= 0
-            enabled: threadRow.selection.batch.busy !== true
-            Layout.preferredWidth: 26
-            Layout.preferredHeight: 28
-            onClicked: threadRow.selection.toggle(threadRow.key)
+        TolvarThreadCheck {
+            selection: threadRow.selection
+            key: threadRow.key
         }
         TolvarPlatformLogo {
             Layout.leftMargin: 12
@@ -79,7 +82,7 @@ T.AbstractButton {
                 TolvarInboxLabel {
                     objectName: "socialThreadTitle"
                     Layout.fillWidth: true
-                    text: String(threadRow.row.title ?? "")
+                    text: threadRow.title
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignLeft
@@ -92,7 +95,7 @@ T.AbstractButton {
             TolvarInboxLabel {
                 objectName: "socialThreadPreview"
                 Layout.fillWidth: true
-                text: String(threadRow.row.preview ?? "")
+                text: threadRow.preview
                 font.pixelSize: 12
                 color: BusinessPalette.slate_535
                 maximumLineCount: 1
@@ -103,7 +106,7 @@ T.AbstractButton {
                 objectName: "socialThreadTime"
                 Layout.fillWidth: true
                 text: TolvarChatTools.platformName(threadRow.platform) + " · "
-                      + Tolvar.messageDate(String(threadRow.row.activityAt ?? ""))
+                      + Tolvar.messageDate(threadRow.activityAt)
                 font.pixelSize: 10
                 color: BusinessPalette.slate_473
                 elide: Text.ElideRight

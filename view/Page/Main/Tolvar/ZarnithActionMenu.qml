@@ -64,6 +64,25 @@ Basic.Popup {
         readonly property string tint: !enabled ? BusinessPalette.slate_310 : danger ? BusinessPalette.red_539
                                       : BusinessPalette.indigo_482
 
+        // Whether the label's words fill at most two lines of the tile, each word on one line.
+        readonly property bool twoLines: {
+            const room = availableWidth
+            let lines = 1
+            let line = ""
+            for (const word of text.split(/\s+/).filter(part => part.length > 0)) {
+                if (labelMetrics.advanceWidth(word) > room)
+                    return false
+                const joined = line.length > 0 ? line + " " + word : word
+                if (labelMetrics.advanceWidth(joined) <= room) {
+                    line = joined
+                } else {
+                    ++lines
+                    line = word
+                }
+            }
+            return lines <= 2
+        }
+
         signal picked(var action)
 
         objectName: "actionMenuTile-" + (modelData.key !== undefined ? modelData.key : index)
@@ -79,6 +98,11 @@ Basic.Popup {
         onClicked: {
             if (enabled)
                 picked(modelData)
+        }
+
+        FontMetrics {
+            id: labelMetrics
+            font.pixelSize: 11
         }
 
         background: Rectangle {
@@ -120,8 +144,13 @@ Basic.Popup {
                 text: tile.text
                 textFormat: Quick.Text.PlainText
                 horizontalAlignment: Quick.Text.AlignHCenter
+                // A label whose words fill two lines of the tile takes both ("Select messages"); a longer one
+                // stays on one line, cut at its end.
+                wrapMode: tile.twoLines ? Quick.Text.WordWrap : Quick.Text.NoWrap
+                maximumLineCount: tile.twoLines ? 2 : 1
                 elide: Quick.Text.ElideRight
                 font.pixelSize: 11
+                lineHeight: 0.95
                 color: !tile.enabled ? BusinessPalette.slate_310 : tile.danger ? BusinessPalette.red_539
                        : BusinessPalette.navy_804
             }

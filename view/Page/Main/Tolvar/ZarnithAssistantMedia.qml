@@ -12,18 +12,20 @@ Basic.Frame {
     id: card
 
     required property var file
+    // The file's fields this card reads, each of its type.
+    readonly property var fileValues: fileFields.values
     required property var transfer
     property bool autoPreview: false
     property bool previewRequested: false
-    readonly property string mediaKey: String(file.id ?? "").length > 0 ? String(file.id)
-                                       : String(file.url ?? "").length > 0 ? String(file.url) : ""
+    readonly property string mediaKey: fileValues.id.length > 0 ? fileValues.id
+                                       : fileValues.url.length > 0 ? fileValues.url : ""
     readonly property string kind: {
         const known = mediaKey.length > 0 ? String(transfer.mediaKinds[mediaKey] ?? "") : ""
         if (known.length > 0)
             return known
-        if (String(file.kind ?? "").length > 0)
+        if (fileValues.kind.length > 0)
             return String(file.kind)
-        const mime = String(file.mime ?? "")
+        const mime = fileValues.mime
         return mime.startsWith("image/") ? "image" : mime.startsWith("video/") ? "video"
                : mime.startsWith("audio/") ? "audio" : "file"
     }
@@ -31,7 +33,7 @@ Basic.Frame {
     readonly property bool isMedia: kind === "image" || kind === "video" || kind === "audio" || kind === "media"
     readonly property bool downloading: mediaKey.length > 0 && transfer.downloading === mediaKey
     readonly property bool playing: player.playbackState === MediaPlayer.PlayingState
-    readonly property bool hasId: String(file.id ?? "").length > 0
+    readonly property bool hasId: fileValues.id.length > 0
 
     // The player, read untyped: its 64-bit times have no declared QML type.
     readonly property var playback: player
@@ -50,7 +52,7 @@ Basic.Frame {
     function loadVisibleMedia() {
         if (!autoPreview || !isMedia || previewRequested || localSource.length > 0 || transfer.downloading !== "")
             return
-        const size = Number(file.size ?? 0)
+        const size = fileValues.size
         if (kind === "image" && size > 25000000)
             return
         previewRequested = true
@@ -75,6 +77,12 @@ Basic.Frame {
         checkLater.restart()
     }
     Component.onCompleted: checkLater.restart()
+
+    TypedRowModel {
+        id: fileFields
+        entry: card.file
+        fields: ({id: "", url: "", kind: "", mime: "", size: 0, name: "", sizeText: "", formatText: "", poster: ""})
+    }
 
     Connections {
         target: card.transfer
@@ -219,7 +227,7 @@ Basic.Frame {
                 Quick.Text {
                     objectName: "assistantMediaName"
                     Layout.fillWidth: true
-                    text: String(card.file.name ?? "").length > 0 ? String(card.file.name) : "Attachment"
+                    text: card.fileValues.name.length > 0 ? card.fileValues.name : "Attachment"
                     textFormat: Text.PlainText
                     color: BusinessPalette.navy_804
                     font.pixelSize: 14
@@ -230,7 +238,7 @@ Basic.Frame {
                     objectName: "assistantMediaAddress"
                     Layout.fillWidth: true
                     visible: text.length > 0
-                    text: String(card.file.url ?? "")
+                    text: card.fileValues.url
                     textFormat: Text.PlainText
                     color: BusinessPalette.slate_527
                     font.pixelSize: 11
@@ -240,7 +248,7 @@ Basic.Frame {
                     objectName: "assistantMediaSize"
                     Layout.fillWidth: true
                     visible: text.length > 0
-                    text: card.transfer.formatSize(Number(card.file.size ?? 0))
+                    text: card.transfer.formatSize(card.fileValues.size)
                     color: BusinessPalette.slate_527
                     font.pixelSize: 11
                 }
@@ -268,7 +276,7 @@ Basic.Frame {
                     if (card.hasId)
                         card.transfer.downloadFile(card.file)
                     else
-                        card.openLink(String(card.file.url ?? ""))
+                        card.openLink(card.fileValues.url)
                 }
             }
             ZarnithIconButton {

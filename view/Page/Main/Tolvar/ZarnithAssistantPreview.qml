@@ -14,28 +14,30 @@ Basic.Dialog {
 
     required property var transfer
     property var file: ({})
+    // The file's fields this card reads, each of its type.
+    readonly property var fileValues: fileFields.values
     property bool localPreview: false
-    readonly property string mediaKey: String(file.id ?? "").length > 0 ? String(file.id)
-                                       : String(file.url ?? "").length > 0 ? String(file.url) : ""
+    readonly property string mediaKey: fileValues.id.length > 0 ? fileValues.id
+                                       : fileValues.url.length > 0 ? fileValues.url : ""
     readonly property string kind: {
         const known = mediaKey.length > 0 ? String(transfer.mediaKinds[mediaKey] ?? "") : ""
         if (known.length > 0)
             return known
-        if (String(file.kind ?? "").length > 0)
+        if (fileValues.kind.length > 0)
             return String(file.kind)
-        const mime = String(file.mime ?? "")
+        const mime = fileValues.mime
         return mime.startsWith("image/") ? "image" : mime.startsWith("video/") ? "video"
                : mime.startsWith("audio/") ? "audio" : "file"
     }
-    readonly property string localSource: localPreview ? String(file.url ?? "")
+    readonly property string localSource: localPreview ? fileValues.url
                                           : mediaKey.length > 0 ? String(transfer.previews[mediaKey] ?? "") : ""
     readonly property bool downloading: mediaKey.length > 0 && transfer.downloading === mediaKey
     readonly property bool playing: player.playbackState === MediaPlayer.PlayingState
-    readonly property bool hasId: String(file.id ?? "").length > 0
-    readonly property string sizeText: String(file.sizeText ?? "").length > 0 ? String(file.sizeText)
-                                       : transfer.formatSize(Number(file.size ?? 0))
+    readonly property bool hasId: fileValues.id.length > 0
+    readonly property string sizeText: fileValues.sizeText.length > 0 ? fileValues.sizeText
+                                       : transfer.formatSize(fileValues.size)
     readonly property string errorText: {
-        if (!localPreview && String(transfer.mediaError ?? "").length > 0)
+        if (!localPreview && transfer.mediaError.length > 0)
             return String(transfer.mediaError)
         if (picture.status === Image.Error)
             return "This image could not be displayed. The original file is kept."
@@ -89,7 +91,7 @@ Basic.Dialog {
     }
 
     header: Quick.Text {
-        text: String(dialog.file.name ?? "").length > 0 ? String(dialog.file.name) : "Media preview"
+        text: dialog.fileValues.name.length > 0 ? dialog.fileValues.name : "Media preview"
         textFormat: Text.PlainText
         elide: Text.ElideMiddle
         color: BusinessPalette.navy_804
@@ -101,6 +103,12 @@ Basic.Dialog {
         radius: 14
         color: BusinessPalette.slate_25
         border.color: BusinessPalette.slate_157
+    }
+
+    TypedRowModel {
+        id: fileFields
+        entry: dialog.file
+        fields: ({id: "", url: "", kind: "", mime: "", size: 0, name: "", sizeText: "", formatText: "", poster: ""})
     }
 
     MediaPlayer {
@@ -215,7 +223,7 @@ Basic.Dialog {
                     objectName: "assistantPreviewRetry"
                     glyph: "arrow-clockwise"
                     label: "Retry preview"
-                    visible: !dialog.localPreview && String(dialog.transfer.mediaError ?? "").length > 0
+                    visible: !dialog.localPreview && dialog.transfer.mediaError.length > 0
                     enabled: !dialog.downloading
                     onClicked: dialog.transfer.previewFile(dialog.file)
                 }
@@ -229,7 +237,7 @@ Basic.Dialog {
                         if (dialog.hasId)
                             dialog.transfer.downloadFile(dialog.file)
                         else
-                            dialog.openLink(String(dialog.file.url ?? ""))
+                            dialog.openLink(dialog.fileValues.url)
                     }
                 }
                 ZarnithIconButton {

@@ -10,11 +10,13 @@ Basic.Frame {
     id: card
 
     required property var file
+    // The file's fields this card reads, each of its type.
+    readonly property var fileValues: fileFields.values
     property string uploadState: "selected"
     property bool busy: false
     property bool removable: true
     property real progress: 0
-    readonly property string kind: String(file.kind ?? "")
+    readonly property string kind: fileValues.kind
     readonly property string stateText: {
         switch (uploadState) {
         case "selected":
@@ -32,11 +34,11 @@ Basic.Frame {
         }
     }
     readonly property string sizeText: {
-        const size = String(file.sizeText ?? "")
-        const mime = String(file.mime ?? "")
+        const size = fileValues.sizeText
+        const mime = fileValues.mime
         if (mime.length === 0)
             return size
-        const format = String(file.formatText ?? "").length > 0 ? String(file.formatText)
+        const format = fileValues.formatText.length > 0 ? fileValues.formatText
                        : mime.substring(mime.lastIndexOf("/") + 1).toUpperCase()
         return size + " · " + format
     }
@@ -61,8 +63,8 @@ Basic.Frame {
             Layout.preferredWidth: 88
             Layout.preferredHeight: 66
             padding: 0
-            enabled: String(card.file.url ?? "").length > 0
-            Accessible.name: "Preview " + (String(card.file.name ?? "").length > 0 ? card.file.name : "attachment")
+            enabled: card.fileValues.url.length > 0
+            Accessible.name: "Preview " + (card.fileValues.name.length > 0 ? card.fileValues.name : "attachment")
             onClicked: card.preview()
             background: Rectangle {
                 radius: 8
@@ -73,7 +75,7 @@ Basic.Frame {
                     id: thumbnail
                     objectName: "draftAttachmentThumbnail"
                     anchors.fill: parent
-                    source: card.kind === "image" ? String(card.file.url ?? "") : String(card.file.poster ?? "")
+                    source: card.kind === "image" ? card.fileValues.url : card.fileValues.poster
                     sourceSize.width: 240
                     sourceSize.height: 160
                     fillMode: Image.PreserveAspectFit
@@ -111,7 +113,7 @@ Basic.Frame {
             Quick.Text {
                 objectName: "draftAttachmentName"
                 Layout.fillWidth: true
-                text: String(card.file.name ?? "").length > 0 ? String(card.file.name) : "Preparing file…"
+                text: card.fileValues.name.length > 0 ? card.fileValues.name : "Preparing file…"
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 color: BusinessPalette.navy_804
@@ -151,5 +153,11 @@ Basic.Frame {
             label: "Remove attachment"
             onClicked: card.remove()
         }
+    }
+
+    TypedRowModel {
+        id: fileFields
+        entry: card.file
+        fields: ({id: "", url: "", kind: "", mime: "", size: 0, name: "", sizeText: "", formatText: "", poster: ""})
     }
 }

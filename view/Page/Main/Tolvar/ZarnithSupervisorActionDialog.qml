@@ -18,12 +18,14 @@ Basic.Dialog {
     objectName: "supervisorActionDialog"
 
     property var card: ({})
+    // The fields this SupervisorActionDialog reads of `card`, each of its type.
+    readonly property var cardValues: cardFields.values
 
     anchors.centerIn: parent
     width: Math.min(580, actionDialog.pageWidth - 40)
     height: Math.min(540, actionDialog.pageHeight - 40)
     modal: true
-    title: String(card.title ?? "").length > 0 ? String(card.title) : "Review settings"
+    title: cardValues.title.length > 0 ? cardValues.title : "Review settings"
     padding: 18
     background: Rectangle {
         radius: 14
@@ -61,7 +63,7 @@ Basic.Dialog {
             objectName: "supervisorActionEffect"
             horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
-            text: String(actionDialog.card.effect ?? "")
+            text: actionDialog.cardValues.effect
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 14
@@ -77,7 +79,7 @@ Basic.Dialog {
                 spacing: 6
 
                 Repeater {
-                    model: actionDialog.card.fields ?? []
+                    model: actionDialog.cardValues.fields
                     delegate: Quick.Text {
                         required property var modelData
                         horizontalAlignment: Text.AlignLeft
@@ -97,8 +99,8 @@ Basic.Dialog {
             Layout.fillWidth: true
             visible: text.length > 0
             color: BusinessPalette.slate_527b
-            text: String(actionDialog.card.statusText ?? "").length > 0 ? String(actionDialog.card.statusText)
-                  : String(actionDialog.card.state ?? "")
+            text: actionDialog.cardValues.statusText.length > 0 ? actionDialog.cardValues.statusText
+                  : actionDialog.cardValues.state
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
@@ -106,8 +108,14 @@ Basic.Dialog {
             objectName: "supervisorApplyAction"
             text: "Apply reviewed settings"
             enabled: actionDialog.card.canApply === true && !actionDialog.service.busy && actionDialog.service.consent
-            onClicked: actionDialog.service.approveAction(String(actionDialog.card.id ?? ""),
-                                                  String(actionDialog.card.digest ?? ""))
+            onClicked: actionDialog.service.approveAction(actionDialog.cardValues.id,
+                                                  actionDialog.cardValues.digest)
         }
+    }
+
+    TypedRowModel {
+        id: cardFields
+        entry: actionDialog.card
+        fields: ({id: "", title: "", effect: "", fields: [], statusText: "", state: "", digest: ""})
     }
 }

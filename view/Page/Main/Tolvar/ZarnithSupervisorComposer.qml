@@ -58,7 +58,7 @@ Rectangle {
                     required property var modelData
                     Layout.fillWidth: true
                     file: modelData
-                    uploadState: String(area.transfer.state ?? "")
+                    uploadState: area.transfer.state
                     busy: area.transfer.busy
                     removable: !area.transfer.frozen
                     progress: area.transfer.progress
@@ -101,7 +101,7 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             visible: text.length > 0
-            text: area.transfer ? String(area.transfer.error ?? "") : ""
+            text: area.transfer ? area.transfer.error : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: BusinessPalette.red_610
@@ -111,7 +111,7 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             visible: text.length > 0 && !area.previewOpen
-            text: area.transfer ? String(area.transfer.mediaError ?? "") : ""
+            text: area.transfer ? area.transfer.mediaError : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: BusinessPalette.red_610
@@ -119,7 +119,7 @@ Rectangle {
         RowLayout {
             objectName: "supervisorDownloadLine"
             Layout.fillWidth: true
-            visible: area.transfer !== null && String(area.transfer.downloading ?? "").length > 0
+            visible: area.transfer !== null && area.transfer.downloading.length > 0
                      && !area.previewOpen
             spacing: 8
 

@@ -20,7 +20,7 @@ Basic.ItemDelegate {
 
     required property var row
     readonly property string rowId: String(entry.row.id ?? "")
-    readonly property bool open: rowId === String(entry.service.conversationId ?? "")
+    readonly property bool open: rowId === entry.service.conversationId
     readonly property bool selecting: entry.selection.selecting
 
     objectName: "supervisorConversation-" + rowId

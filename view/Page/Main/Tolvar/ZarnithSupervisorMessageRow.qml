@@ -21,8 +21,11 @@ Item {
     required property var message
     required property int index
     readonly property bool mine: message.role === "user"
-    readonly property string messageId: String(message.id ?? "")
-    readonly property string text: String(message.text ?? "")
+    // The fields this row reads of the message, of its formatted reply and of its workflow, each of its type.
+    readonly property var values: fields.values
+    readonly property var reply: replyFields.values
+    readonly property string messageId: values.messageId
+    readonly property string text: values.text
     readonly property bool hasText: text.trim().length > 0
     readonly property var formatted: bubble.service.formatReply(text)
     readonly property var workflow: message.workflow ?? ({})
@@ -83,12 +86,12 @@ Item {
                 textFormat: TextEdit.RichText
                 font.pixelSize: 15
                 color: bubble.mine ? "white" : BusinessPalette.navy_804
-                text: bubble.mine ? bubble.rules.plainBody(bubble.text) : String(bubble.formatted.html ?? "")
+                text: bubble.mine ? bubble.rules.plainBody(bubble.text) : bubble.reply.html
                 onLinkActivated: link => bubble.service.openLink(link)
             }
         }
         Repeater {
-            model: bubble.message.attachments ?? []
+            model: bubble.values.attachments
             delegate: ZarnithAssistantMedia {
                 required property var modelData
                 Layout.fillWidth: true
@@ -101,7 +104,7 @@ Item {
             }
         }
         Repeater {
-            model: bubble.formatted.links ?? []
+            model: bubble.reply.links
             delegate: ZarnithAssistantMedia {
                 required property var modelData
                 Layout.fillWidth: true
@@ -114,7 +117,7 @@ Item {
             }
         }
         Repeater {
-            model: bubble.message.actions ?? []
+            model: bubble.values.actions
             delegate: ZarnithActionButton {
                 required property var modelData
                 objectName: "supervisorReviewAction"
@@ -134,7 +137,7 @@ Item {
                 color: BusinessPalette.navy_804
             }
             Repeater {
-                model: bubble.workflow.version === 1 ? bubble.workflow.steps ?? [] : []
+                model: bubble.workflow.version === 1 ? bubble.values.steps : []
                 delegate: Quick.Text {
                     required property var modelData
                     horizontalAlignment: Text.AlignLeft
@@ -147,7 +150,7 @@ Item {
                 }
             }
             Repeater {
-                model: bubble.workflow.version === 1 ? bubble.workflow.blockers ?? [] : []
+                model: bubble.workflow.version === 1 ? bubble.values.blockers : []
                 delegate: Quick.Text {
                     required property var modelData
                     horizontalAlignment: Text.AlignLeft
@@ -192,7 +195,7 @@ Item {
             Quick.Text {
                 objectName: "supervisorDeliveryState"
                 visible: text.length > 0
-                text: String(bubble.message.deliveryState ?? "")
+                text: bubble.values.deliveryState
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: BusinessPalette.slate_527b
@@ -219,5 +222,18 @@ Item {
                 onClicked: bubble.menuRequested(moreButton)
             }
         }
+    }
+
+    TypedRowModel {
+        id: fields
+        entry: bubble.message
+        fields: ({messageId: "", text: "", attachments: [], actions: [], deliveryState: "", steps: [], blockers: []})
+        paths: ({messageId: "id", steps: "workflow.steps", blockers: "workflow.blockers"})
+    }
+
+    TypedRowModel {
+        id: replyFields
+        entry: bubble.formatted
+        fields: ({html: "", links: []})
     }
 }

@@ -25,7 +25,7 @@ Rectangle {
             return "Assistant"
         const rows = service.conversationModel
         void rows.count // rowWithKey is read again whenever the rows change
-        const title = String(rows.rowWithKey(String(service.conversationId ?? "")).title ?? "")
+        const title = String(rows.rowWithKey(service.conversationId).title ?? "")
         return title.length > 0 ? title : "Assistant"
     }
     property var selectedCard: ({})
@@ -34,7 +34,7 @@ Rectangle {
     property var exportFile: ({})
     // The message whose actions menu is open.
     property var actionMessage: ({})
-    property string displayedConversation: service ? String(service.conversationId ?? "") : ""
+    property string displayedConversation: service ? service.conversationId : ""
     readonly property var batchState: service && service.conversationBatch
                                       ? service.conversationBatch.state : ({busy: false, error: ""})
     readonly property bool batchBusy: batchState.busy === true
@@ -99,7 +99,7 @@ Rectangle {
     }
 
     function confirmDelete() {
-        deleteId = String(service.conversationId ?? "")
+        deleteId = service.conversationId
         deletion.open()
     }
 
@@ -118,7 +118,7 @@ Rectangle {
 
     // Files and recordings are taken only for the conversation that was open when they were asked for.
     function acceptsFilesFor(target) {
-        return target === String(service.conversationId ?? "") && service.authorized
+        return target === service.conversationId && service.authorized
                && !service.conversationUnavailable
     }
 
@@ -180,7 +180,7 @@ Rectangle {
                 composerArea.composer.text = page.service.draft
         }
         function onChanged() {
-            const id = String(page.service.conversationId ?? "")
+            const id = page.service.conversationId
             if (id !== page.displayedConversation || !page.service.authorized) {
                 page.closeMedia()
                 page.closeRecorder()
@@ -272,8 +272,8 @@ Rectangle {
                 objectName: "supervisorError"
                 horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
-                visible: String(page.service.error ?? "").length > 0
-                text: page.service.error ?? ""
+                visible: page.service.error.length > 0
+                text: page.service.error
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 padding: 12
@@ -389,7 +389,7 @@ Rectangle {
                 Quick.Text {
                     horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
-                    text: String(page.service.replyLabel ?? "").length > 0 ? page.service.replyLabel : "Thinking…"
+                    text: page.service.replyLabel.length > 0 ? page.service.replyLabel : "Thinking…"
                     textFormat: Text.PlainText
                     color: BusinessPalette.slate_584
                     elide: Text.ElideRight
@@ -415,7 +415,7 @@ Rectangle {
                 }
                 onAttachRequested: anchor => attachMenu.popup(anchor, 0, -attachMenu.implicitHeight - 4)
                 onRecordRequested: {
-                    voiceRecorder.targetKey = String(page.service.conversationId ?? "")
+                    voiceRecorder.targetKey = page.service.conversationId
                     voiceRecorder.open()
                 }
                 onSendRequested: page.sendDraft()
@@ -513,7 +513,7 @@ Rectangle {
             objectName: "supervisorChooseFiles"
             text: "Images, videos, audio or documents…"
             onTriggered: {
-                chooseAttachment.targetConversation = String(page.service.conversationId ?? "")
+                chooseAttachment.targetConversation = page.service.conversationId
                 chooseAttachment.open()
             }
         }

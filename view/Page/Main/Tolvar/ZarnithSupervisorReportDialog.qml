@@ -17,9 +17,11 @@ Basic.Dialog {
 
     objectName: "supervisorReport"
 
-    readonly property var rows: Array.from(reportDialog.service.reportableMessages ?? [])
+    readonly property var rows: Array.from(reportDialog.service.reportableMessages)
     readonly property var chosen: reportReply.currentIndex >= 0 && reportReply.currentIndex < rows.length
                                   ? rows[reportReply.currentIndex] : null
+    // The chosen message's id and text, as text; empty while none is chosen.
+    readonly property var chosenValues: chosenFields.values
     readonly property int detailBytes: reportDialog.service.textBytes(details.text)
 
     parent: T.Overlay.overlay
@@ -72,7 +74,7 @@ Basic.Dialog {
             objectName: "supervisorReportPreview"
             horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
-            text: reportDialog.chosen ? String(reportDialog.chosen.text ?? "").substring(0, 280) : ""
+            text: reportDialog.chosenValues.text.substring(0, 280)
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 4
@@ -138,7 +140,7 @@ Basic.Dialog {
             ZarnithAssistantButton {
                 objectName: "supervisorReportSend"
                 text: "Send report"
-                enabled: reportDialog.chosen !== null && String(reportDialog.chosen.id ?? "").length > 0
+                enabled: reportDialog.chosen !== null && reportDialog.chosenValues.id.length > 0
                          && reportDialog.detailBytes <= 2000
                 onClicked: {
                     reportDialog.service.report(String(reportDialog.chosen.id), String(reason.currentValue),
@@ -147,5 +149,11 @@ Basic.Dialog {
                 }
             }
         }
+    }
+
+    TypedRowModel {
+        id: chosenFields
+        entry: reportDialog.chosen ?? ({})
+        fields: ({id: "", text: ""})
     }
 }
