@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -30,7 +31,7 @@ Control.RadioButton {
         }
     }
 
-    background: Rectangle { // qmllint disable deferred-property-id
+    background: Rectangle {
         objectName: "cardBackground"
         color: DefaultStyle.grey_100
         radius: Utils.getSizeWithScreenRatio(20)
@@ -77,7 +78,9 @@ Control.RadioButton {
         }
     }
 
-    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+    contentItem: ContentLayout {}
+
+    component ContentLayout: ColumnLayout {
         anchors.top: indicatorRow.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import CustomControls
@@ -111,8 +112,6 @@ ComboBox {
         }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the delegate.
-    // qmllint disable unqualified
     Component {
         id: hourDelegate
         Text {
@@ -157,5 +156,4 @@ ComboBox {
             }
         }
     }
-    // qmllint enable unqualified
 }

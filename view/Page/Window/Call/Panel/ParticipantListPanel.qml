@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -63,7 +64,6 @@ Control.Control {
         }
     }
 
-    // qmllint disable unqualified
     Component {
         id: headerButtonComponent
         PopupButton {
@@ -149,5 +149,4 @@ Control.Control {
             }
         }
     }
-    // qmllint enable unqualified
 }
