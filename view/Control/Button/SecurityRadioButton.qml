@@ -40,7 +40,10 @@ Control.RadioButton {
         border.width: mainItem.keyboardFocus ? Utils.getSizeWithScreenRatio(3) : 1
     }
 
-    indicator: RowLayout { // qmllint disable deferred-property-id
+    indicator: indicatorRow
+
+    // The indicator, made with the control since other bindings read it by its id.
+    RowLayout {
         id: indicatorRow
         anchors.left: parent.left
         anchors.leftMargin: Utils.getSizeWithScreenRatio(13)

@@ -73,7 +73,10 @@ ComboBox {
         }
     }
 
-    contentItem: TextInput { // qmllint disable deferred-property-id
+    contentItem: input
+
+    // The content, made with the control since other bindings read it by its id.
+    TextInput {
         id: input
 
         readonly property string hour: text.split(":")[0] ?? ""

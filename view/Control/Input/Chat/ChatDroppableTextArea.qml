@@ -104,7 +104,10 @@ Control.Control {
         onAccepted: mainItem._emitFiles(selectedFiles)
     }
 
-    contentItem: Control.StackView { // qmllint disable deferred-property-id
+    contentItem: sendingAreaStackView
+
+    // The content, made with the control since other bindings read it by its id.
+    Control.StackView {
         id: sendingAreaStackView
         objectName: "sendingAreaStackView"
         initialItem: textAreaComp

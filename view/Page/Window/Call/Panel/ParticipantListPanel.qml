@@ -84,7 +84,10 @@ Control.Control {
         }
     }
 
-    contentItem: Control.StackView { // qmllint disable deferred-property-id
+    contentItem: participantsStack
+
+    // The content, made with the control since other bindings read it by its id.
+    Control.StackView {
         id: participantsStack
         objectName: "participantsStack"
         // The addresses picked on the add page.
