@@ -460,12 +460,11 @@ void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
 
     QQmlContext *context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("applicationDirPath"), applicationDirPath());
-    context->setContextProperty(QStringLiteral("applicationVendor"), QStringLiteral("Tolvar"));
-    context->setContextProperty(QStringLiteral("applicationLicence"), QStringLiteral("GPLv3"));
-    context->setContextProperty(QStringLiteral("applicationLicenceUrl"),
-                                QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html"));
-    context->setContextProperty(QStringLiteral("copyrightRangeDate"), QStringLiteral("2024-2026"));
-    context->setContextProperty(QStringLiteral("applicationName"), QStringLiteral("Zarnith"));
+    context->setContextProperty(QStringLiteral("applicationVendor"), Constants::getApplicationVendor());
+    context->setContextProperty(QStringLiteral("applicationLicence"), Constants::getApplicationLicence());
+    context->setContextProperty(QStringLiteral("applicationLicenceUrl"), Constants::getLicenceUrl());
+    context->setContextProperty(QStringLiteral("copyrightRangeDate"), Constants::getCopyrightRangeDate());
+    context->setContextProperty(QStringLiteral("applicationName"), Constants::getApplicationName());
     context->setContextProperty(QStringLiteral("executableName"), QStringLiteral("tolvar"));
     context->setContextProperty(QStringLiteral("FocusNavigator"), new FocusNavigator(m_engine));
 

@@ -17,6 +17,11 @@ class Constants : public QObject {
     Q_PROPERTY(QString WebsiteDomain READ getWebsiteDomain CONSTANT)
     Q_PROPERTY(QString SupportUrl READ getSupportUrl CONSTANT)
     Q_PROPERTY(QString LicenceUrl READ getLicenceUrl CONSTANT)
+    // The product's name, its maker, its licence and the years of its copyright.
+    Q_PROPERTY(QString ApplicationName READ getApplicationName CONSTANT)
+    Q_PROPERTY(QString ApplicationVendor READ getApplicationVendor CONSTANT)
+    Q_PROPERTY(QString ApplicationLicence READ getApplicationLicence CONSTANT)
+    Q_PROPERTY(QString CopyrightRangeDate READ getCopyrightRangeDate CONSTANT)
     Q_PROPERTY(QString DefaultFont READ getDefaultFont CONSTANT)
     Q_PROPERTY(QString DefaultLocale READ getDefaultLocale CONSTANT)
     Q_PROPERTY(int maxMosaicParticipants READ getMaxMosaicParticipants CONSTANT)
@@ -34,6 +39,10 @@ public:
     [[nodiscard]] static QString getWebsiteDomain() { return QStringLiteral("zarnith.example"); }
     [[nodiscard]] static QString getSupportUrl() { return QStringLiteral("mailto:support@zarnith.example"); }
     [[nodiscard]] static QString getLicenceUrl() { return QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html"); }
+    [[nodiscard]] static QString getApplicationName() { return QStringLiteral("Zarnith"); }
+    [[nodiscard]] static QString getApplicationVendor() { return QStringLiteral("Tolvar"); }
+    [[nodiscard]] static QString getApplicationLicence() { return QStringLiteral("GPLv3"); }
+    [[nodiscard]] static QString getCopyrightRangeDate() { return QStringLiteral("2024-2026"); }
     [[nodiscard]] static QString getDefaultFont();
     // The colour emoji font that draws the emoji the default font lacks.
     [[nodiscard]] static QString getEmojiFont();

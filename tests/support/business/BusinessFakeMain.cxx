@@ -67,6 +67,6 @@ int main(int argc, char *argv[]) {
         << "Development file: " << file << "\n"
         << "SIP network description: " << network << "\n"
         << "Run the application with: TOLVAR_BUSINESS_ENV=" << file << " " << vorlane::Switchboard::kDescriptionVariable
-        << "=" << network << " bash scripts/run.sh" << Qt::endl;
+        << "=" << network << " bash scripts/run.sh --no-demo" << Qt::endl;
     return application.exec();
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import UtilsCpp
@@ -15,7 +16,8 @@ ComboBox {
     // A day chosen in the calendar or set by an owner both close the popup.
     onSelectedDateChanged: popup.close()
 
-    contentItem: Text { // qmllint disable deferred-property-id
+    // qmllint disable deferred-property-id
+    contentItem: Text {
         id: contentText
         objectName: "calendarDateText"
         leftPadding: Utils.getSizeWithScreenRatio(15)
@@ -25,7 +27,7 @@ ComboBox {
         font.bold: true
     }
 
-    popup: Control.Popup { // qmllint disable deferred-property-id
+    popup: Control.Popup {
         objectName: "calendarPopup"
         x: 0
         y: mainItem.height
@@ -39,26 +41,29 @@ ComboBox {
 
         onOpened: calendar.forceActiveFocus()
 
-        contentItem: Calendar { // qmllint disable deferred-property-id
+        contentItem: Calendar {
+            // qmllint enable deferred-property-id
             id: calendar
             objectName: "calendar"
         }
 
-        background: Item { // qmllint disable deferred-property-id
-            Rectangle {
-                id: calendarBackground
-                anchors.fill: parent
-                color: DefaultStyle.grey_0
-                radius: Utils.getSizeWithScreenRatio(16)
-                border.color: DefaultStyle.main1_500_main
-                border.width: calendar.activeFocus ? 1 : 0
-            }
-            DropShadowEffect {
-                anchors.fill: calendarBackground
-                source: calendarBackground
-                blur: 0.1
-                shadowOpacity: 0.1
-            }
+        background: InnerBackgroundShape {}
+    }
+
+    component InnerBackgroundShape: Item {
+        Rectangle {
+            id: calendarBackground
+            anchors.fill: parent
+            color: DefaultStyle.grey_0
+            radius: Utils.getSizeWithScreenRatio(16)
+            border.color: DefaultStyle.main1_500_main
+            border.width: calendar.activeFocus ? 1 : 0
+        }
+        DropShadowEffect {
+            anchors.fill: calendarBackground
+            source: calendarBackground
+            blur: 0.1
+            shadowOpacity: 0.1
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import CustomControls
@@ -14,7 +15,17 @@ Control.CheckBox {
     // The base control's naming by its text, also for a screen reader started after the control.
     Accessible.name: text
 
-    indicator: Item { // qmllint disable deferred-property-id
+    indicator: IndicatorShape {}
+
+    MouseArea {
+        objectName: "cursorArea"
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
+        cursorShape: containsMouse ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    component IndicatorShape: Item {
         implicitWidth: Utils.getSizeWithScreenRatio(20)
         implicitHeight: Utils.getSizeWithScreenRatio(20)
         x: (mainItem.width - width) / 2
@@ -39,13 +50,5 @@ Control.CheckBox {
                 colorizationColor: DefaultStyle.grey_0
             }
         }
-    }
-
-    MouseArea {
-        objectName: "cursorArea"
-        anchors.fill: parent
-        hoverEnabled: true
-        acceptedButtons: Qt.NoButton
-        cursorShape: containsMouse ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
 }

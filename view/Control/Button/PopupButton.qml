@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import Vorlane
@@ -109,26 +110,7 @@ Button {
         }
     }
 
-    background: Item { // qmllint disable deferred-property-id
-        anchors.fill: parent
-        Rectangle {
-            id: buttonBackground
-            anchors.fill: parent
-            color: mainItem.backgroundColor
-            radius: Utils.getSizeWithScreenRatio(40)
-            border.color: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor : mainItem.borderColor
-            border.width: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
-        }
-        DropShadowEffect {
-            anchors.fill: buttonBackground
-            source: buttonBackground
-            enabled: mainItem.shadowEnabled
-            visible: mainItem.shadowEnabled
-            shadowColor: DefaultStyle.grey_1000
-            blur: 0.1
-            shadowOpacity: mainItem.shadowEnabled ? 0.5 : 0.0
-        }
-    }
+    background: BackgroundShape {}
     contentItem: EffectImage {
         imageSource: mainItem.icon.source
         imageWidth: mainItem.icon.width
@@ -220,5 +202,26 @@ Button {
         target: mainItem.Window.window
         function onWidthChanged() { panel.requestPosition() }
         function onHeightChanged() { panel.requestPosition() }
+    }
+
+    component BackgroundShape: Item {
+        anchors.fill: parent
+        Rectangle {
+            id: buttonBackground
+            anchors.fill: parent
+            color: mainItem.backgroundColor
+            radius: Utils.getSizeWithScreenRatio(40)
+            border.color: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor : mainItem.borderColor
+            border.width: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
+        }
+        DropShadowEffect {
+            anchors.fill: buttonBackground
+            source: buttonBackground
+            enabled: mainItem.shadowEnabled
+            visible: mainItem.shadowEnabled
+            shadowColor: DefaultStyle.grey_1000
+            blur: 0.1
+            shadowOpacity: mainItem.shadowEnabled ? 0.5 : 0.0
+        }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import Vorlane
@@ -20,7 +21,17 @@ Control.RadioButton {
     // The base control's naming by its text, also for a screen reader started after the control.
     Accessible.name: text
 
-    indicator: Item { // qmllint disable deferred-property-id
+    indicator: IndicatorShape {}
+
+    MouseArea {
+        objectName: "cursorArea"
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
+        cursorShape: containsMouse ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    component IndicatorShape: Item {
         implicitWidth: mainItem.indicatorSize
         implicitHeight: mainItem.indicatorSize
         // At the control's start edge, whatever the padding.
@@ -45,13 +56,5 @@ Control.RadioButton {
             blur: 0.1
             shadowOpacity: mainItem.shadowEnabled ? 0.5 : 0.0
         }
-    }
-
-    MouseArea {
-        objectName: "cursorArea"
-        anchors.fill: parent
-        hoverEnabled: true
-        acceptedButtons: Qt.NoButton
-        cursorShape: containsMouse ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Control
@@ -45,7 +46,7 @@ Control.RadioButton {
         font: innerText.font
     }
 
-    background: Rectangle { // qmllint disable deferred-property-id
+    background: Rectangle {
         objectName: "cardBackground"
         color: DefaultStyle.grey_100
         radius: Utils.getSizeWithScreenRatio(20)
@@ -54,7 +55,10 @@ Control.RadioButton {
         border.width: mainItem.keyboardFocus ? Utils.getSizeWithScreenRatio(3) : 1
     }
 
-    indicator: RowLayout { // qmllint disable deferred-property-id
+    indicator: indicatorRow
+
+    // The indicator, made with the control since other bindings read it by its id.
+    RowLayout {
         id: indicatorRow
         anchors.left: parent.left
         anchors.leftMargin: Utils.getSizeWithScreenRatio(13)
@@ -92,7 +96,9 @@ Control.RadioButton {
         }
     }
 
-    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+    contentItem: ContentLayout {}
+
+    component ContentLayout: ColumnLayout {
         anchors.top: indicatorRow.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import CustomControls
@@ -18,7 +19,35 @@ Control.Slider {
 
     hoverEnabled: true
 
-    background: Item { // qmllint disable deferred-property-id
+    background: BackgroundShape {}
+
+    handle: HandleShape {}
+
+    component HandleShape: Item {
+        x: mainItem.leftPadding + mainItem.visualPosition * (mainItem.availableWidth - width)
+        y: mainItem.topPadding + mainItem.availableHeight / 2 - height / 2
+        implicitWidth: Utils.getSizeWithScreenRatio(16)
+        implicitHeight: Utils.getSizeWithScreenRatio(16)
+
+        Rectangle {
+            id: handleRect
+            objectName: "handleRect"
+            anchors.fill: parent
+            radius: Math.round(height / 2)
+            color: DefaultStyle.grey_0
+            border.color: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor : mainItem.borderColor
+            border.width: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
+        }
+        DropShadowEffect {
+            anchors.fill: handleRect
+            source: handleRect
+            shadowColor: DefaultStyle.grey_1000
+            blur: 0.1
+            shadowOpacity: 0.5
+        }
+    }
+
+    component BackgroundShape: Item {
         x: mainItem.leftPadding
         y: mainItem.topPadding + mainItem.availableHeight / 2 - height / 2
         implicitWidth: Utils.getSizeWithScreenRatio(200)
@@ -62,30 +91,6 @@ Control.Slider {
             shadowColor: DefaultStyle.grey_1000
             blur: 0.1
             shadowOpacity: mainItem.shadowEnabled ? 0.5 : 0.0
-        }
-    }
-
-    handle: Item { // qmllint disable deferred-property-id
-        x: mainItem.leftPadding + mainItem.visualPosition * (mainItem.availableWidth - width)
-        y: mainItem.topPadding + mainItem.availableHeight / 2 - height / 2
-        implicitWidth: Utils.getSizeWithScreenRatio(16)
-        implicitHeight: Utils.getSizeWithScreenRatio(16)
-
-        Rectangle {
-            id: handleRect
-            objectName: "handleRect"
-            anchors.fill: parent
-            radius: Math.round(height / 2)
-            color: DefaultStyle.grey_0
-            border.color: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor : mainItem.borderColor
-            border.width: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
-        }
-        DropShadowEffect {
-            anchors.fill: handleRect
-            source: handleRect
-            shadowColor: DefaultStyle.grey_1000
-            blur: 0.1
-            shadowOpacity: 0.5
         }
     }
 }

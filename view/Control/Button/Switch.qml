@@ -21,7 +21,10 @@ Control.Switch {
     font.pixelSize: Typography.p1.pixelSize
     font.weight: Typography.p1.weight
 
-    indicator: Item { // qmllint disable deferred-property-id
+    indicator: indicatorItem
+
+    // The indicator, made with the control since other bindings read it by its id.
+    Item {
         id: indicatorItem
         objectName: "indicatorItem"
         // Mirrored, the track sits at the right edge and the handle slides the other way.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -213,13 +214,13 @@ ColumnLayout {
                     bottomPadding: 0
                     leftPadding: 0
                     rightPadding: 0
-                    background: Rectangle { // qmllint disable deferred-property-id
+                    background: Rectangle {
                         anchors.fill: parent
                         color: DefaultStyle.main2_200
                         radius: Utils.getSizeWithScreenRatio(30)
                     }
                     Accessible.name: qsTr("carousel_slide_accessible_name").arg(index + 1)
-                    onClicked: mainItem.goToSlide(index) // qmllint disable unqualified
+                    onClicked: mainItem.goToSlide(index)
                 }
             }
             Item {

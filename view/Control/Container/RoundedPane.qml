@@ -11,7 +11,7 @@ Control.Control {
 
     padding: Utils.getSizeWithScreenRatio(10)
 
-    background: Rectangle { // qmllint disable deferred-property-id
+    background: Rectangle {
         objectName: "paneBackground"
         radius: Utils.getSizeWithScreenRatio(15)
         color: mainItem.backgroundColor

@@ -31,19 +31,7 @@ Control.TabBar {
     onAvailableWidthChanged: limitTimer.restart()
     Component.onCompleted: updateTabWidthLimit()
 
-    background: Item { // qmllint disable deferred-property-id
-        id: tabBarBackground
-        anchors.fill: parent
-
-        Rectangle {
-            id: barBG
-            objectName: "baseLine"
-            height: Utils.getSizeWithScreenRatio(4)
-            width: parent.width
-            anchors.bottom: parent.bottom
-            color: DefaultStyle.grey_200
-        }
-    }
+    background: BackgroundShape {}
 
     // A zero timer coalesces the changes of one pass of the event loop.
     Timer {
@@ -84,7 +72,8 @@ Control.TabBar {
                 cursorShape: tabButton.hovered ? Qt.PointingHandCursor : Qt.ArrowCursor
             }
 
-            background: Item { // qmllint disable deferred-property-id
+            // qmllint disable deferred-property-id
+            background: Item {
                 Rectangle {
                     id: tabBackground
                     objectName: "underline"
@@ -105,7 +94,6 @@ Control.TabBar {
                     shadowOpacity: tabButton.shadowEnabled ? 0.5 : 0.0
                 }
                 Rectangle {
-                    id: borderBackground
                     objectName: "keyboardFocusFrame"
                     visible: tabButton.keyboardFocus
                     anchors.fill: parent
@@ -116,7 +104,8 @@ Control.TabBar {
                 }
             }
 
-            contentItem: Text { // qmllint disable deferred-property-id
+            contentItem: Text {
+                // qmllint enable deferred-property-id
                 id: tabText
                 objectName: "title"
                 text: tabButton.modelData
@@ -130,6 +119,20 @@ Control.TabBar {
                 color: tabButton.current ? DefaultStyle.main2_600 : DefaultStyle.main2_400
                 bottomPadding: Utils.getSizeWithScreenRatio(5)
             }
+        }
+    }
+
+    component BackgroundShape: Item {
+        id: tabBarBackground
+        anchors.fill: parent
+
+        Rectangle {
+            id: barBG
+            objectName: "baseLine"
+            height: Utils.getSizeWithScreenRatio(4)
+            width: parent.width
+            anchors.bottom: parent.bottom
+            color: DefaultStyle.grey_200
         }
     }
 }

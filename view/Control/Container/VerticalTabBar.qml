@@ -71,7 +71,7 @@ Control.TabBar {
         }
     }
 
-    contentItem: ListView { // qmllint disable deferred-property-id
+    contentItem: ListView {
         model: mainItem.contentModel
         currentIndex: mainItem.currentIndex
         spacing: mainItem.spacing
@@ -174,7 +174,7 @@ Control.TabBar {
                 cursorShape: tabButton.hovered ? Qt.PointingHandCursor : Qt.ArrowCursor
             }
 
-            background: Rectangle { // qmllint disable deferred-property-id
+            background: Rectangle {
                 objectName: "keyboardFocusFrame"
                 visible: tabButton.keyboardFocus
                 // The frame covers the whole tab, insets included.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import Vorlane
@@ -31,7 +32,26 @@ Control.Pane {
     activeFocusOnTab: true
     Accessible.name: accessibleName()
 
-    background: Item { // qmllint disable deferred-property-id
+    background: BackgroundShape {}
+
+    contentItem: Text {
+        objectName: "badgeText"
+        // Bound, not left to the pane: a badge made hidden (count 0) kept the text's own width once shown.
+        width: mainItem.availableWidth
+        height: mainItem.availableHeight
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: DefaultStyle.grey_0
+        font.pixelSize: Utils.getSizeWithScreenRatio(10)
+        // "99+" shrinks to fit the round badge rather than being cut.
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 1
+        wrapMode: Text.NoWrap
+        elide: Text.ElideNone
+        text: mainItem.unread > 99 ? "99+" : String(mainItem.unread)
+    }
+
+    component BackgroundShape: Item {
         Rectangle {
             id: background
             objectName: "badgeBackground"
@@ -49,22 +69,5 @@ Control.Pane {
             blur: 1
             shadowOpacity: 0.15
         }
-    }
-
-    contentItem: Text { // qmllint disable deferred-property-id
-        objectName: "badgeText"
-        // Bound, not left to the pane: a badge made hidden (count 0) kept the text's own width once shown.
-        width: mainItem.availableWidth
-        height: mainItem.availableHeight
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        color: DefaultStyle.grey_0
-        font.pixelSize: Utils.getSizeWithScreenRatio(10)
-        // "99+" shrinks to fit the round badge rather than being cut.
-        fontSizeMode: Text.Fit
-        minimumPixelSize: 1
-        wrapMode: Text.NoWrap
-        elide: Text.ElideNone
-        text: mainItem.unread > 99 ? "99+" : String(mainItem.unread)
     }
 }

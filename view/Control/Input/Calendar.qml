@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Control
@@ -49,11 +50,9 @@ ListView {
         // qmllint disable type
         from: new Date()
         to: UtilsCpp.addYears(new Date(), mainItem.maxYears)
-        // qmllint enable type
+    // qmllint enable type
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the delegates, nor the calendar controls' types.
-    // qmllint disable unqualified type
     delegate: FocusScope {
         id: page
 
@@ -135,6 +134,7 @@ ListView {
 
                 Control.DayOfWeekRow {
                     Layout.fillWidth: true
+                    // qmllint disable type
                     locale: monthGrid.locale
                     delegate: Text {
                         required property string shortName
@@ -155,6 +155,7 @@ ListView {
                     year: page.year
                     month: page.month
                     locale: Qt.locale(ConstantsCpp.DefaultLocale)
+                    // qmllint enable type
 
                     onClicked: date => mainItem.choose(date)
 
@@ -234,5 +235,4 @@ ListView {
             }
         }
     }
-    // qmllint enable unqualified type
 }

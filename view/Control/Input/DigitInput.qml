@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import CustomControls
@@ -36,7 +37,9 @@ Control.TextField {
     font.pixelSize: Math.floor(inputSize / 2)
     font.weight: Utils.getSizeWithScreenRatio(300)
 
-    background: Item { // qmllint disable deferred-property-id
+    background: BackgroundShape {}
+
+    component BackgroundShape: Item {
         anchors.fill: parent
 
         Rectangle {

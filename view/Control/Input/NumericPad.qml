@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import CustomControls
@@ -166,8 +167,6 @@ FocusScope {
         columnSpacing: Utils.getSizeWithScreenRatio(40)
         rowSpacing: Utils.getSizeWithScreenRatio(10)
 
-        // Qt 6.4's qmllint does not see the file's ids from inside delegates.
-        // qmllint disable unqualified
         Repeater {
             id: numPadRepeater
             model: 9
@@ -214,9 +213,8 @@ FocusScope {
                         mainItem.buttonPressed(longPressText)
                 }
 
-                contentItem: Item { // qmllint disable deferred-property-id
+                contentItem: Item {
                     Text {
-                        id: pressLabel
                         x: (digitButton.width - width) / 2 - digitButton.leftPadding
                         y: digitButton.longPressText.length > 0 ? -digitButton.topPadding
                                                                 : (digitButton.height - height) / 2
@@ -239,7 +237,6 @@ FocusScope {
             }
         }
 
-        // qmllint enable unqualified
 
         Item {
             visible: mainItem.lastRowVisible

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Control
@@ -42,16 +43,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: Utils.getSizeWithScreenRatio(49)
 
-        background: Rectangle { // qmllint disable deferred-property-id
-            id: contentBackground
-            objectName: "contentBackground"
-            radius: Utils.getSizeWithScreenRatio(63)
-            color: DefaultStyle.grey_100
-            border.width: mainItem.borderWidth
-            border.color: mainItem.errorMessage.length > 0 ? DefaultStyle.danger_500_main
-                        : mainItem.partHasFocus ? DefaultStyle.main1_500_main
-                        : DefaultStyle.grey_200
-        }
+        background: InnerBackgroundShape {}
 
         contentItem: RowLayout { // qmllint disable deferred-property-id
             CountryIndicatorCombobox {
@@ -109,5 +101,16 @@ ColumnLayout {
         font.pixelSize: Utils.getSizeWithScreenRatio(13)
         font.family: DefaultStyle.defaultFont
         font.bold: true
+    }
+
+    component InnerBackgroundShape: Rectangle {
+        id: contentBackground
+        objectName: "contentBackground"
+        radius: Utils.getSizeWithScreenRatio(63)
+        color: DefaultStyle.grey_100
+        border.width: mainItem.borderWidth
+        border.color: mainItem.errorMessage.length > 0 ? DefaultStyle.danger_500_main
+                    : mainItem.partHasFocus ? DefaultStyle.main1_500_main
+                    : DefaultStyle.grey_200
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import CustomControls
@@ -100,7 +101,7 @@ FocusScope {
         background: null
         Accessible.name: qsTr("search_bar_accessible_name").arg(mainItem.placeholderText)
         cursorDelegate: Rectangle {
-            visible: textField.cursorVisible // qmllint disable unqualified
+            visible: textField.cursorVisible
             color: DefaultStyle.main2_500_main
             width: Utils.getSizeWithScreenRatio(1)
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import CustomControls
@@ -160,7 +161,6 @@ Control.TextField {
         }
     }
 
-    // qmllint disable unqualified
     cursorDelegate: Rectangle {
         id: cursor
         objectName: "cursor"
@@ -191,7 +191,6 @@ Control.TextField {
             }
         }
     }
-    // qmllint enable unqualified
 
     Button {
         id: eyeButton

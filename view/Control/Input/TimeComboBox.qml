@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import CustomControls
@@ -72,7 +73,10 @@ ComboBox {
         }
     }
 
-    contentItem: TextInput { // qmllint disable deferred-property-id
+    contentItem: input
+
+    // The content, made with the control since other bindings read it by its id.
+    TextInput {
         id: input
 
         readonly property string hour: text.split(":")[0] ?? ""
@@ -111,8 +115,6 @@ ComboBox {
         }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the delegate.
-    // qmllint disable unqualified
     Component {
         id: hourDelegate
         Text {
@@ -157,5 +159,4 @@ ComboBox {
             }
         }
     }
-    // qmllint enable unqualified
 }

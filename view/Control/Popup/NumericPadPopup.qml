@@ -1,8 +1,10 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
 import Vorlane
 import VorlaneScripts
+import CustomControls
 
 // The dial pad in a card below a search field: relays the pad's keys, erase and call requests to its owner,
 // takes keypad keys the field passes on and gives the pad the focus when it opens.
@@ -29,11 +31,43 @@ Control.Popup {
     property bool openedByKeyboard: false
 
     // The tracker is a root-context property of the engine.
-    onAboutToShow: openedByKeyboard = FocusNavigator.doesLastFocusWasKeyboard() // qmllint disable unqualified
+    onAboutToShow: openedByKeyboard = FocusNavigator.doesLastFocusWasKeyboard()
     onOpened: numPad.focusPad(openedByKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
     onKeyPadKeyPressed: event => numPad.handleKeyPadEvent(event)
 
-    background: Item { // qmllint disable deferred-property-id
+    background: BackgroundShape {}
+
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+        spacing: 0
+        Accessible.role: Accessible.Dialog
+        Accessible.name: qsTr("numeric_pad_accessible_name")
+
+        BigButton {
+            objectName: "closeNumericPadButton"
+            Layout.alignment: Qt.AlignRight
+            visible: mainItem.closeButtonVisible
+            icon.source: AppIcons.closeX
+            icon.width: Utils.getSizeWithScreenRatio(24)
+            icon.height: Utils.getSizeWithScreenRatio(24)
+            style: ButtonStyle.noBackground
+            Accessible.name: qsTr("close_numeric_pad_accessible_name")
+            onClicked: mainItem.close()
+        }
+
+        NumericPad {
+            id: numPad
+            objectName: "numPad"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: Utils.getSizeWithScreenRatio(5)
+            lastRowVisible: mainItem.lastRowVisible
+            currentCall: mainItem.currentCall
+            onButtonPressed: text => mainItem.buttonPressed(text)
+            onLaunchCall: mainItem.launchCall()
+            onWipe: mainItem.wipe()
+        }
+    }
+
+    component BackgroundShape: Item {
         anchors.fill: parent
 
         CornerRectangle {
@@ -57,37 +91,6 @@ Control.Popup {
         MouseArea {
             anchors.fill: parent
             onClicked: numPad.focusPad(Qt.OtherFocusReason)
-        }
-    }
-
-    contentItem: ColumnLayout { // qmllint disable deferred-property-id
-        spacing: 0
-        Accessible.role: Accessible.Dialog
-        Accessible.name: qsTr("numeric_pad_accessible_name")
-
-        BigButton {
-            id: closeButton
-            objectName: "closeNumericPadButton"
-            Layout.alignment: Qt.AlignRight
-            visible: mainItem.closeButtonVisible
-            icon.source: AppIcons.closeX
-            icon.width: Utils.getSizeWithScreenRatio(24)
-            icon.height: Utils.getSizeWithScreenRatio(24)
-            style: ButtonStyle.noBackground
-            Accessible.name: qsTr("close_numeric_pad_accessible_name")
-            onClicked: mainItem.close()
-        }
-
-        NumericPad {
-            id: numPad
-            objectName: "numPad"
-            Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: Utils.getSizeWithScreenRatio(5)
-            lastRowVisible: mainItem.lastRowVisible
-            currentCall: mainItem.currentCall
-            onButtonPressed: text => mainItem.buttonPressed(text)
-            onLaunchCall: mainItem.launchCall()
-            onWipe: mainItem.wipe()
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -60,8 +61,6 @@ Item {
             spacing: 0
             model: mainItem.participantDevices
 
-            // Qt 6.4's qmllint does not see the file's ids from inside delegates.
-            // qmllint disable unqualified
             delegate: Item {
                 id: row
 

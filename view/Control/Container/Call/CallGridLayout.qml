@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQml.Models
 import Vorlane
@@ -27,8 +28,6 @@ Mosaic {
         }
 
         model: grid.callCore && grid.callCore.isConference ? allDevices : [0, 1]
-        // Qt 6.4's qmllint does not see the file's ids from inside delegates.
-        // qmllint disable unqualified
         delegate: Item {
             id: cell
 

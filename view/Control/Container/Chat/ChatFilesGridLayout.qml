@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -34,8 +35,6 @@ GridLayout {
     rowSpacing: Utils.getSizeWithScreenRatio(5)
     columnSpacing: Utils.getSizeWithScreenRatio(5)
 
-    // Qt 6.4's qmllint does not see the file's ids from inside delegates.
-    // qmllint disable unqualified
     Repeater {
         id: tiles
         model: mainItem.proxyModel

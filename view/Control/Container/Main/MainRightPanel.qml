@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -30,21 +31,7 @@ ColumnLayout {
         leftPadding: Utils.getSizeWithScreenRatio(32)
         rightPadding: Utils.getSizeWithScreenRatio(32)
 
-        background: Item { // qmllint disable deferred-property-id
-            Rectangle {
-                id: bg
-                anchors.fill: parent
-                color: DefaultStyle.grey_0
-            }
-            DropShadowEffect {
-                anchors.fill: bg
-                source: bg
-                shadowColor: DefaultStyle.grey_1000
-                blur: 1
-                shadowOpacity: 0.05
-                verticalOffset: Utils.getSizeWithScreenRatio(10)
-            }
-        }
+        background: InnerBackgroundShape {}
     }
 
     Control.Control {
@@ -57,7 +44,7 @@ ColumnLayout {
         leftPadding: 0
         rightPadding: 0
 
-        background: Rectangle { // qmllint disable deferred-property-id
+        background: Rectangle {
             color: mainItem.panelColor
 
             MouseArea {
@@ -65,6 +52,22 @@ ColumnLayout {
                 anchors.fill: parent
                 onClicked: rightPanelContent.forceActiveFocus()
             }
+        }
+    }
+
+    component InnerBackgroundShape: Item {
+        Rectangle {
+            id: bg
+            anchors.fill: parent
+            color: DefaultStyle.grey_0
+        }
+        DropShadowEffect {
+            anchors.fill: bg
+            source: bg
+            shadowColor: DefaultStyle.grey_1000
+            blur: 1
+            shadowOpacity: 0.05
+            verticalOffset: Utils.getSizeWithScreenRatio(10)
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import SettingsCpp
@@ -56,8 +57,6 @@ ListView {
         }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the delegate.
-    // qmllint disable unqualified
     delegate: Item {
         id: callRow
 

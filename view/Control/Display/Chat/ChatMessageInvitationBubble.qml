@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -54,142 +55,7 @@ ColumnLayout {
             color: DefaultStyle.grey_100
             radius: Utils.getSizeWithScreenRatio(10)
         }
-        contentItem: ColumnLayout { // qmllint disable deferred-property-id
-            spacing: 0
-
-            Text {
-                objectName: "stateLine"
-                visible: mainItem.meetingState === VorlaneEnums.ConferenceInfoState.Updated
-                         || mainItem.meetingState === VorlaneEnums.ConferenceInfoState.Cancelled
-                Layout.fillWidth: true
-                text: (mainItem.meetingState === VorlaneEnums.ConferenceInfoState.Cancelled
-                       ? qsTr("ics_bubble_meeting_cancelled") : qsTr("ics_bubble_meeting_modified")) + " :"
-                color: mainItem.meetingState === VorlaneEnums.ConferenceInfoState.Cancelled
-                       ? DefaultStyle.danger_500_main : DefaultStyle.warning_600
-                font: Typography.p2
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: Utils.getSizeWithScreenRatio(10)
-
-                Control.Control {
-                    id: dayRect
-                    objectName: "dayRect"
-                    Layout.alignment: Qt.AlignTop
-                    topPadding: Utils.getSizeWithScreenRatio(4)
-                    bottomPadding: Utils.getSizeWithScreenRatio(6)
-                    leftPadding: Utils.getSizeWithScreenRatio(13)
-                    rightPadding: Utils.getSizeWithScreenRatio(13)
-                    background: Item { // qmllint disable deferred-property-id
-                        Rectangle {
-                            id: dayBackground
-                            anchors.fill: parent
-                            color: DefaultStyle.grey_0
-                            radius: Utils.getSizeWithScreenRatio(10)
-                        }
-                        DropShadowEffect {
-                            anchors.fill: dayBackground
-                            source: dayBackground
-                            shadowColor: DefaultStyle.grey_1000
-                            shadowOpacity: 0.1
-                            blur: 0.1
-                        }
-                    }
-                    contentItem: ColumnLayout {
-                        spacing: Utils.getSizeWithScreenRatio(2)
-
-                        Text {
-                            objectName: "weekday"
-                            Layout.fillWidth: true
-                            horizontalAlignment: Text.AlignHCenter
-                            text: mainItem.conferenceInfo
-                                  ? Utils.capitalizeFirstLetter(
-                                        mainItem.conferenceInfo.dateTime.toLocaleString(Qt.locale(), "ddd"))
-                                  : ""
-                            color: DefaultStyle.main2_500_main
-                            font.pixelSize: Typography.p4.pixelSize
-                            font.weight: Typography.p4.weight
-                        }
-                        Rectangle {
-                            Layout.alignment: Qt.AlignHCenter
-                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(23)
-                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(23)
-                            radius: width / 2
-                            color: DefaultStyle.main1_500_main
-
-                            Text {
-                                objectName: "dayOfMonth"
-                                anchors.centerIn: parent
-                                text: mainItem.conferenceInfo ? mainItem.conferenceInfo.dateTime.getDate() : ""
-                                color: DefaultStyle.grey_0
-                                font: Typography.h4
-                            }
-                        }
-                    }
-                }
-
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: Utils.getSizeWithScreenRatio(-2)
-
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: Utils.getSizeWithScreenRatio(8)
-                        EffectImage {
-                            Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
-                            Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
-                            imageSource: AppIcons.videoconference
-                            colorizationColor: DefaultStyle.main2_600
-                        }
-                        Text {
-                            objectName: "subject"
-                            Layout.fillWidth: true
-                            text: mainItem.conferenceInfo ? mainItem.conferenceInfo.subject : ""
-                            wrapMode: Text.WordWrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
-                            color: DefaultStyle.main2_600
-                            font: Typography.p2
-                        }
-                    }
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: Utils.getSizeWithScreenRatio(8)
-                        Text {
-                            objectName: "longDate"
-                            text: mainItem.conferenceInfo
-                                  ? mainItem.conferenceInfo.dateTime.toLocaleString(Qt.locale(), "dddd d MMMM yyyy")
-                                  : ""
-                            color: DefaultStyle.main2_500_main
-                            font: Typography.p4
-                        }
-                        RoundButton {
-                            id: calendarPlusButton
-                            objectName: "calendarPlusButton"
-                            style: ButtonStyle.noBackground
-                            icon.source: AppIcons.calendarPlus
-                            icon.width: Utils.getSizeWithScreenRatio(16)
-                            icon.height: Utils.getSizeWithScreenRatio(16)
-                            padding: Utils.getSizeWithScreenRatio(4)
-                            onClicked: mainItem.conferenceInfo.exportConferenceToICS()
-                        }
-                    }
-                    Text {
-                        objectName: "timeLine"
-                        Layout.fillWidth: true
-                        text: mainItem.conferenceInfo
-                              ? qsTr("ics_bubble_time_range")
-                                .arg(Qt.formatTime(mainItem.conferenceInfo.dateTime, "hh:mm"))
-                                .arg(Qt.formatTime(mainItem.conferenceInfo.endDateTime, "hh:mm"))
-                                .arg(mainItem.offsetFromUtc)
-                              : ""
-                        color: DefaultStyle.main2_500_main
-                        font: Typography.p4
-                    }
-                }
-            }
-        }
+        contentItem: InnerContentLayout {}
     }
 
     // The two strips cover the panels' inner rounded corners, so that both read as one card.
@@ -230,7 +96,7 @@ ColumnLayout {
                 onClicked: mouse => mainItem.mouseEvent(mouse)
             }
         }
-        contentItem: ColumnLayout { // qmllint disable deferred-property-id
+        contentItem: ColumnLayout {
             spacing: Utils.getSizeWithScreenRatio(10)
 
             ColumnLayout {
@@ -289,6 +155,145 @@ ColumnLayout {
             }
             Item {
                 Layout.fillHeight: true
+            }
+        }
+    }
+
+    component InnerBackgroundShape: Item {
+        Rectangle {
+            id: dayBackground
+            anchors.fill: parent
+            color: DefaultStyle.grey_0
+            radius: Utils.getSizeWithScreenRatio(10)
+        }
+        DropShadowEffect {
+            anchors.fill: dayBackground
+            source: dayBackground
+            shadowColor: DefaultStyle.grey_1000
+            shadowOpacity: 0.1
+            blur: 0.1
+        }
+    }
+
+    component InnerContentLayout: ColumnLayout {
+        spacing: 0
+
+        Text {
+            objectName: "stateLine"
+            visible: mainItem.meetingState === VorlaneEnums.ConferenceInfoState.Updated
+                     || mainItem.meetingState === VorlaneEnums.ConferenceInfoState.Cancelled
+            Layout.fillWidth: true
+            text: (mainItem.meetingState === VorlaneEnums.ConferenceInfoState.Cancelled
+                   ? qsTr("ics_bubble_meeting_cancelled") : qsTr("ics_bubble_meeting_modified")) + " :"
+            color: mainItem.meetingState === VorlaneEnums.ConferenceInfoState.Cancelled
+                   ? DefaultStyle.danger_500_main : DefaultStyle.warning_600
+            font: Typography.p2
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Utils.getSizeWithScreenRatio(10)
+
+            Control.Control {
+                id: dayRect
+                objectName: "dayRect"
+                Layout.alignment: Qt.AlignTop
+                topPadding: Utils.getSizeWithScreenRatio(4)
+                bottomPadding: Utils.getSizeWithScreenRatio(6)
+                leftPadding: Utils.getSizeWithScreenRatio(13)
+                rightPadding: Utils.getSizeWithScreenRatio(13)
+                background: InnerBackgroundShape {}
+                contentItem: ColumnLayout {
+                    spacing: Utils.getSizeWithScreenRatio(2)
+
+                    Text {
+                        objectName: "weekday"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: mainItem.conferenceInfo
+                              ? Utils.capitalizeFirstLetter(
+                                    mainItem.conferenceInfo.dateTime.toLocaleString(Qt.locale(), "ddd"))
+                              : ""
+                        color: DefaultStyle.main2_500_main
+                        font.pixelSize: Typography.p4.pixelSize
+                        font.weight: Typography.p4.weight
+                    }
+                    Rectangle {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(23)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(23)
+                        radius: width / 2
+                        color: DefaultStyle.main1_500_main
+
+                        Text {
+                            objectName: "dayOfMonth"
+                            anchors.centerIn: parent
+                            text: mainItem.conferenceInfo ? mainItem.conferenceInfo.dateTime.getDate() : ""
+                            color: DefaultStyle.grey_0
+                            font: Typography.h4
+                        }
+                    }
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: Utils.getSizeWithScreenRatio(-2)
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Utils.getSizeWithScreenRatio(8)
+                    EffectImage {
+                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(24)
+                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                        imageSource: AppIcons.videoconference
+                        colorizationColor: DefaultStyle.main2_600
+                    }
+                    Text {
+                        objectName: "subject"
+                        Layout.fillWidth: true
+                        text: mainItem.conferenceInfo ? mainItem.conferenceInfo.subject : ""
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        color: DefaultStyle.main2_600
+                        font: Typography.p2
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Utils.getSizeWithScreenRatio(8)
+                    Text {
+                        objectName: "longDate"
+                        text: mainItem.conferenceInfo
+                              ? mainItem.conferenceInfo.dateTime.toLocaleString(Qt.locale(), "dddd d MMMM yyyy")
+                              : ""
+                        color: DefaultStyle.main2_500_main
+                        font: Typography.p4
+                    }
+                    RoundButton {
+                        id: calendarPlusButton
+                        objectName: "calendarPlusButton"
+                        style: ButtonStyle.noBackground
+                        icon.source: AppIcons.calendarPlus
+                        icon.width: Utils.getSizeWithScreenRatio(16)
+                        icon.height: Utils.getSizeWithScreenRatio(16)
+                        padding: Utils.getSizeWithScreenRatio(4)
+                        onClicked: mainItem.conferenceInfo.exportConferenceToICS()
+                    }
+                }
+                Text {
+                    objectName: "timeLine"
+                    Layout.fillWidth: true
+                    text: mainItem.conferenceInfo
+                          ? qsTr("ics_bubble_time_range")
+                            .arg(Qt.formatTime(mainItem.conferenceInfo.dateTime, "hh:mm"))
+                            .arg(Qt.formatTime(mainItem.conferenceInfo.endDateTime, "hh:mm"))
+                            .arg(mainItem.offsetFromUtc)
+                          : ""
+                    color: DefaultStyle.main2_500_main
+                    font: Typography.p4
+                }
             }
         }
     }

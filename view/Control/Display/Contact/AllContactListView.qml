@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import SettingsCpp
@@ -250,11 +251,16 @@ Flickable {
         onModelReset: maxDisplayItems = initialDisplayItems
     }
 
+    // Directory changes and address-book synchronisations run the search of every section again.
     Connections {
         target: SettingsCpp
         function onLdapConfigChanged() {
             if (SettingsCpp.syncLdapContacts)
                 magicSearchProxy.requestUpdate()
+        }
+        function onCardDAVAddressBookSynchronized() {
+            console.log("card dav synchro update")
+            magicSearchProxy.requestUpdate()
         }
     }
 
@@ -320,9 +326,7 @@ Flickable {
         }
     }
 
-    // A section as the view joins it: its options, selection and scrolling. Qt 6.4's qmllint does not see the
-    // file's ids from inside an inline component.
-    // qmllint disable unqualified
+    // A section as the view joins it: its options, selection and scrolling.
     component ContactSection: ContactListView {
         id: section
         width: sectionsColumn.width
@@ -352,5 +356,4 @@ Flickable {
                 mainItem.contentY = y + bottom - mainItem.height
         }
     }
-    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Control
@@ -78,7 +79,9 @@ Control.Control {
         }
     }
 
-    contentItem: RowLayout { // qmllint disable deferred-property-id
+    contentItem: ContentLayout {}
+
+    component ContentLayout: RowLayout {
         // The control mirrors with its window or its locale; its texts follow.
         LayoutMirroring.enabled: mainItem.mirrored
         LayoutMirroring.childrenInherit: true

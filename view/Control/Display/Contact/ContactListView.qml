@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import SettingsCpp
 import Vorlane
 import VorlaneScripts
 
@@ -156,23 +155,11 @@ ListView {
         }
     }
 
-    // Directory changes and address-book synchronisations run the enclosing view's search again.
-    Connections {
-        target: SettingsCpp
-        function onLdapConfigChanged() {
-            if (SettingsCpp.syncLdapContacts)
-                magicSearchProxy.requestUpdate() // qmllint disable unqualified
-        }
-        function onCardDAVAddressBookSynchronized() {
-            console.log("card dav synchro update")
-            magicSearchProxy.requestUpdate() // qmllint disable unqualified
-        }
-    }
-
-    // Qt 6.4's qmllint does not see the file's ids from inside the header and delegate components.
-    // qmllint disable unqualified
     header: FocusScope {
         objectName: "sectionHeader"
+        // Qt 6.4 makes loaded items, a list's header and its sections in a context of their own, which refuses
+        // bound components: qmllint does not see the file's ids from inside this file's components.
+        // qmllint disable unqualified
         width: mainItem.width
         height: titleRow.height + Utils.getSizeWithScreenRatio(4)
 
@@ -250,6 +237,7 @@ ListView {
         onIsSelectedChanged: {
             if (isSelected)
                 mainItem.currentIndex = index
+        // qmllint enable unqualified
         }
         onContactDeletionRequested: contact => mainItem.contactDeletionRequested(contact)
         onClicked: mouse => {
@@ -274,5 +262,4 @@ ListView {
                 mainItem.lastMouseContainsIndex = -1
         }
     }
-    // qmllint enable unqualified
 }

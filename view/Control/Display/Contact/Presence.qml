@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -5,7 +6,6 @@ import VorlaneScripts
 
 // The enum VorlaneEnums.Presence shares its name with the presence choice Presence, which the linter takes it
 // for.
-// qmllint disable type
 
 // The presences a user may choose for an account, a way back to the automatic presence while one is chosen, and
 // the account's custom status with Set, Edit and Delete. Choosing a presence says so with `isSet`; the rest leaves
@@ -23,9 +23,8 @@ ColumnLayout {
     spacing: Utils.getSizeWithScreenRatio(8)
 
     Repeater {
-        model: [VorlaneEnums.Presence.Online, VorlaneEnums.Presence.Away, VorlaneEnums.Presence.Busy,
+        model: [VorlaneEnums.Presence.Online, VorlaneEnums.Presence.Away, VorlaneEnums.Presence.Busy, // qmllint disable type
             VorlaneEnums.Presence.DoNotDisturb, VorlaneEnums.Presence.Offline]
-        // qmllint disable unqualified
         delegate: PresenceStatusItem {
             required property var modelData
             required property int index
@@ -35,7 +34,6 @@ ColumnLayout {
             presence: modelData
             onClick: mainItem.isSet()
         }
-        // qmllint enable unqualified
     }
     RowLayout {
         objectName: "resetRow"

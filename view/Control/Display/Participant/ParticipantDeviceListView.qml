@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -22,8 +23,6 @@ ListView {
         currentCall: mainItem.call
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside delegates.
-    // qmllint disable unqualified
     delegate: Item {
         id: row
         required property var model
@@ -60,5 +59,4 @@ ListView {
             }
         }
     }
-    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -23,8 +24,6 @@ ListView {
         chat: mainItem.chatGui
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside delegates.
-    // qmllint disable unqualified
     delegate: Item {
         id: row
         required property var model
@@ -75,5 +74,4 @@ ListView {
             onClicked: mainItem.participantClicked(row.participantCore.username)
         }
     }
-    // qmllint enable unqualified
 }

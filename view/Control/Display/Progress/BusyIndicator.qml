@@ -27,7 +27,7 @@ Item {
         running: mainItem.visible
         padding: 0
 
-        contentItem: EffectImage { // qmllint disable deferred-property-id
+        contentItem: EffectImage {
             objectName: "busyImage"
             // The drawn icon follows the component's size, not the inner indicator's.
             imageWidth: mainItem.width

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -81,7 +82,67 @@ ProgressBar {
         onTriggered: mainItem.refreshPositionRequested()
     }
 
-    background: Item { // qmllint disable deferred-property-id
+    background: BackgroundShape {}
+
+    contentItem: Item {
+        objectName: "contentRect"
+
+        RoundButton {
+            objectName: "playButton"
+            z: parent.z + 1
+            anchors.left: parent.left
+            anchors.leftMargin: Utils.getSizeWithScreenRatio(9)
+            anchors.verticalCenter: parent.verticalCenter
+            icon.width: Utils.getSizeWithScreenRatio(14)
+            icon.height: Utils.getSizeWithScreenRatio(14)
+            icon.source: !animationTest.running ? AppIcons.playFill
+                       : mainItem.recording ? AppIcons.stopFill
+                       : AppIcons.pauseFill
+            style: ButtonStyle.player
+            Accessible.name: !animationTest.running ? qsTr("media_progress_bar_play_accessible_name")
+                           : mainItem.recording ? qsTr("media_progress_bar_stop_accessible_name")
+                           : qsTr("media_progress_bar_pause_accessible_name")
+            onClicked: mainItem.playStopButtonToggled()
+        }
+        Control.Control {
+            objectName: "timePill"
+            anchors.right: parent.right
+            anchors.rightMargin: Utils.getSizeWithScreenRatio(9)
+            anchors.verticalCenter: parent.verticalCenter
+            leftPadding: Utils.getSizeWithScreenRatio(18)
+            rightPadding: Utils.getSizeWithScreenRatio(18)
+            topPadding: Utils.getSizeWithScreenRatio(5)
+            bottomPadding: Utils.getSizeWithScreenRatio(5)
+
+            background: Rectangle {
+                color: DefaultStyle.grey_0
+                radius: Utils.getSizeWithScreenRatio(50)
+            }
+            contentItem: RowLayout {
+                objectName: "timeRow"
+                spacing: mainItem.recording ? Utils.getSizeWithScreenRatio(5) : 0
+
+                EffectImage {
+                    objectName: "recordDot"
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(14)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(14)
+                    visible: mainItem.recording
+                    imageSource: AppIcons.recordFill
+                    colorizationColor: DefaultStyle.danger_500_main
+                }
+                Text {
+                    objectName: "durationText"
+                    text: UtilsCpp.formatElapsedTime(mainItem.progressPosition > 0
+                                                     ? mainItem.progressPosition / 1000
+                                                     : mainItem.progressDuration / 1000)
+                    font.pixelSize: Typography.p1.pixelSize
+                    font.weight: Typography.p1.weight
+                }
+            }
+        }
+    }
+
+    component BackgroundShape: Item {
         implicitWidth: Utils.getSizeWithScreenRatio(250)
         implicitHeight: Utils.getSizeWithScreenRatio(60)
 
@@ -137,64 +198,6 @@ ProgressBar {
             objectName: "progression"
             anchors.fill: parent
             onClicked: mouse => mainItem.seekRequested(mainItem.seekTarget(mouse.x))
-        }
-    }
-
-    contentItem: Item { // qmllint disable deferred-property-id
-        objectName: "contentRect"
-
-        RoundButton {
-            objectName: "playButton"
-            z: parent.z + 1
-            anchors.left: parent.left
-            anchors.leftMargin: Utils.getSizeWithScreenRatio(9)
-            anchors.verticalCenter: parent.verticalCenter
-            icon.width: Utils.getSizeWithScreenRatio(14)
-            icon.height: Utils.getSizeWithScreenRatio(14)
-            icon.source: !animationTest.running ? AppIcons.playFill
-                       : mainItem.recording ? AppIcons.stopFill
-                       : AppIcons.pauseFill
-            style: ButtonStyle.player
-            Accessible.name: !animationTest.running ? qsTr("media_progress_bar_play_accessible_name")
-                           : mainItem.recording ? qsTr("media_progress_bar_stop_accessible_name")
-                           : qsTr("media_progress_bar_pause_accessible_name")
-            onClicked: mainItem.playStopButtonToggled()
-        }
-        Control.Control {
-            objectName: "timePill"
-            anchors.right: parent.right
-            anchors.rightMargin: Utils.getSizeWithScreenRatio(9)
-            anchors.verticalCenter: parent.verticalCenter
-            leftPadding: Utils.getSizeWithScreenRatio(18)
-            rightPadding: Utils.getSizeWithScreenRatio(18)
-            topPadding: Utils.getSizeWithScreenRatio(5)
-            bottomPadding: Utils.getSizeWithScreenRatio(5)
-
-            background: Rectangle { // qmllint disable deferred-property-id
-                color: DefaultStyle.grey_0
-                radius: Utils.getSizeWithScreenRatio(50)
-            }
-            contentItem: RowLayout { // qmllint disable deferred-property-id
-                objectName: "timeRow"
-                spacing: mainItem.recording ? Utils.getSizeWithScreenRatio(5) : 0
-
-                EffectImage {
-                    objectName: "recordDot"
-                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(14)
-                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(14)
-                    visible: mainItem.recording
-                    imageSource: AppIcons.recordFill
-                    colorizationColor: DefaultStyle.danger_500_main
-                }
-                Text {
-                    objectName: "durationText"
-                    text: UtilsCpp.formatElapsedTime(mainItem.progressPosition > 0
-                                                     ? mainItem.progressPosition / 1000
-                                                     : mainItem.progressDuration / 1000)
-                    font.pixelSize: Typography.p1.pixelSize
-                    font.weight: Typography.p1.weight
-                }
-            }
         }
     }
 }

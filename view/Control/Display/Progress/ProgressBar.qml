@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import Vorlane
@@ -29,14 +30,16 @@ Control.ProgressBar {
         font.bold: true
     }
 
-    background: Rectangle { // qmllint disable deferred-property-id
+    background: Rectangle {
         implicitWidth: Utils.getSizeWithScreenRatio(200)
         implicitHeight: Utils.getSizeWithScreenRatio(16)
         color: mainItem.backgroundColor
         radius: Utils.getSizeWithScreenRatio(50)
     }
 
-    contentItem: Item { // qmllint disable deferred-property-id
+    contentItem: ContentLayout {}
+
+    component ContentLayout: Item {
         id: content
         objectName: "content"
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Vorlane
@@ -15,9 +16,11 @@ ProgressBar {
     to: 100
     value: 0
 
-    background: Item {} // qmllint disable deferred-property-id
+    background: Item {}
 
-    contentItem: Item { // qmllint disable deferred-property-id
+    contentItem: ContentLayout {}
+
+    component ContentLayout: Item {
         Shape {
             id: shape
             objectName: "ring"

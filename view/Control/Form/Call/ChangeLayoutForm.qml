@@ -62,11 +62,10 @@ FocusScope {
                     text: modelData.text
                     onClicked: mainItem.changeLayoutRequested(index)
 
-                    contentItem: RowLayout { // qmllint disable deferred-property-id
+                    contentItem: RowLayout {
                         spacing: Utils.getSizeWithScreenRatio(5)
 
                         EffectImage {
-                            id: radioButtonImg
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(32)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(32)
                             imageSource: radiobutton.modelData.icon

@@ -68,7 +68,7 @@ ColumnLayout {
             }
         }
 
-        background: Item { // qmllint disable deferred-property-id
+        background: Item {
             Rectangle {
                 objectName: "tileBackground"
                 anchors.fill: parent

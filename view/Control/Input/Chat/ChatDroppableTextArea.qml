@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic as Control
@@ -92,7 +93,7 @@ Control.Control {
     topPadding: Utils.getSizeWithScreenRatio(16)
     bottomPadding: Utils.getSizeWithScreenRatio(16)
 
-    background: Rectangle { // qmllint disable deferred-property-id
+    background: Rectangle {
         color: DefaultStyle.grey_100
     }
 
@@ -103,7 +104,10 @@ Control.Control {
         onAccepted: mainItem._emitFiles(selectedFiles)
     }
 
-    contentItem: Control.StackView { // qmllint disable deferred-property-id
+    contentItem: sendingAreaStackView
+
+    // The content, made with the control since other bindings read it by its id.
+    Control.StackView {
         id: sendingAreaStackView
         objectName: "sendingAreaStackView"
         initialItem: textAreaComp
@@ -119,8 +123,6 @@ Control.Control {
         popExit: null
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside components.
-    // qmllint disable unqualified
     Component {
         id: textAreaComp
         RowLayout {
@@ -135,7 +137,7 @@ Control.Control {
                 popup.width: Utils.getSizeWithScreenRatio(393)
                 popup.height: Utils.getSizeWithScreenRatio(291)
                 popupY: -Utils.getSizeWithScreenRatio(291)
-                popup.contentItem: EmojiPicker { // qmllint disable deferred-property-id
+                popup.contentItem: EmojiPicker {
                     id: emojiPicker
                     objectName: "emojiPicker"
                     editor: sendingTextArea
@@ -170,7 +172,7 @@ Control.Control {
                 rightPadding: Utils.getSizeWithScreenRatio(20)
                 topPadding: mainItem.inputVerticalPadding
                 bottomPadding: mainItem.inputVerticalPadding
-                background: Rectangle { // qmllint disable deferred-property-id
+                background: Rectangle {
                     color: DefaultStyle.grey_0
                     radius: Utils.getSizeWithScreenRatio(35)
                     MouseArea {
@@ -392,5 +394,4 @@ Control.Control {
                 mainItem._emitFiles(drop.urls)
         }
     }
-    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -121,11 +122,9 @@ Popup {
         onVisibleChanged: {
             if (!visible)
                 return
-            // qmllint disable unqualified
-            mainItem.itemToFocusOnClose = FocusNavigator.lastFocusItem
+            mainItem.itemToFocusOnClose = FocusNavigator.lastFocusItem // qmllint disable type
             contentScope.forceActiveFocus(FocusNavigator.doesLastFocusWasKeyboard() ? Qt.TabFocusReason
                                                                                    : Qt.OtherFocusReason)
-            // qmllint enable unqualified
             if (mainItem.defaultButtonsShown)
                 (mainItem.firstButtonAccept ? firstButtonItem : secondButtonItem).forceActiveFocus(Qt.OtherFocusReason)
         }

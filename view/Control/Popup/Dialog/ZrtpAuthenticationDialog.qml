@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -36,66 +37,7 @@ Dialog {
             call.core.lCheckAuthenticationTokenSelected(token)
     }
 
-    background: Item { // qmllint disable deferred-property-id
-        anchors.fill: parent
-        Rectangle {
-            id: card
-            objectName: "zrtpCard"
-            anchors.fill: parent
-            color: mainItem.bandColor
-            radius: mainItem.radius
-        }
-        DropShadowEffect {
-            anchors.fill: card
-            source: card
-            shadowColor: DefaultStyle.grey_900
-            blur: 0.1
-            shadowOpacity: 0.1
-        }
-        ColumnLayout {
-            anchors.top: parent.top
-            anchors.topMargin: Utils.getSizeWithScreenRatio(18)
-            anchors.horizontalCenter: parent.horizontalCenter
-            Item {
-                Layout.fillWidth: true
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
-                EffectImage {
-                    id: trustedIcon
-                    anchors.centerIn: parent
-                    width: Utils.getSizeWithScreenRatio(24)
-                    height: width
-                    imageSource: AppIcons.trustedWhite
-                }
-                EffectImage {
-                    objectName: "zrtpWarningIcon"
-                    anchors.left: trustedIcon.right
-                    anchors.leftMargin: Utils.getSizeWithScreenRatio(14)
-                    anchors.verticalCenter: trustedIcon.verticalCenter
-                    width: Utils.getSizeWithScreenRatio(24)
-                    height: width
-                    visible: mainItem.securityError
-                    imageSource: AppIcons.shieldWarning
-                    colorizationColor: DefaultStyle.main2_700
-                }
-            }
-            Text {
-                objectName: "zrtpTitle"
-                Layout.alignment: Qt.AlignHCenter
-                text: qsTr("call_dialog_zrtp_validate_trust_title")
-                color: DefaultStyle.grey_0
-                font.pixelSize: Typography.p2l.pixelSize
-                font.weight: Typography.p2l.weight
-            }
-        }
-        Rectangle {
-            objectName: "zrtpBody"
-            y: Math.round(Utils.getSizeWithScreenRatio(85))
-            width: parent.width
-            height: Math.round(parent.height - y)
-            radius: mainItem.radius
-            color: DefaultStyle.grey_0
-        }
-    }
+    background: BackgroundShape {}
 
     SmallButton {
         objectName: "zrtpSkipButton"
@@ -262,4 +204,65 @@ Dialog {
             }
         }
     ]
+
+    component BackgroundShape: Item {
+        anchors.fill: parent
+        Rectangle {
+            id: card
+            objectName: "zrtpCard"
+            anchors.fill: parent
+            color: mainItem.bandColor
+            radius: mainItem.radius
+        }
+        DropShadowEffect {
+            anchors.fill: card
+            source: card
+            shadowColor: DefaultStyle.grey_900
+            blur: 0.1
+            shadowOpacity: 0.1
+        }
+        ColumnLayout {
+            anchors.top: parent.top
+            anchors.topMargin: Utils.getSizeWithScreenRatio(18)
+            anchors.horizontalCenter: parent.horizontalCenter
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
+                EffectImage {
+                    id: trustedIcon
+                    anchors.centerIn: parent
+                    width: Utils.getSizeWithScreenRatio(24)
+                    height: width
+                    imageSource: AppIcons.trustedWhite
+                }
+                EffectImage {
+                    objectName: "zrtpWarningIcon"
+                    anchors.left: trustedIcon.right
+                    anchors.leftMargin: Utils.getSizeWithScreenRatio(14)
+                    anchors.verticalCenter: trustedIcon.verticalCenter
+                    width: Utils.getSizeWithScreenRatio(24)
+                    height: width
+                    visible: mainItem.securityError
+                    imageSource: AppIcons.shieldWarning
+                    colorizationColor: DefaultStyle.main2_700
+                }
+            }
+            Text {
+                objectName: "zrtpTitle"
+                Layout.alignment: Qt.AlignHCenter
+                text: qsTr("call_dialog_zrtp_validate_trust_title")
+                color: DefaultStyle.grey_0
+                font.pixelSize: Typography.p2l.pixelSize
+                font.weight: Typography.p2l.weight
+            }
+        }
+        Rectangle {
+            objectName: "zrtpBody"
+            y: Math.round(Utils.getSizeWithScreenRatio(85))
+            width: parent.width
+            height: Math.round(parent.height - y)
+            radius: mainItem.radius
+            color: DefaultStyle.grey_0
+        }
+    }
 }

@@ -20,7 +20,7 @@ Popup {
     underlineColor: DefaultStyle.main1_500_main
     radius: Utils.getSizeWithScreenRatio(15)
 
-    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+    contentItem: ColumnLayout {
         spacing: Utils.getSizeWithScreenRatio(15)
         LayoutMirroring.enabled: mainItem.layoutMirrored
         LayoutMirroring.childrenInherit: true

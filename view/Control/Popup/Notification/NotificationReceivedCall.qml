@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -43,125 +44,127 @@ Notification {
         bottomPadding: Utils.getSizeWithScreenRatio(18)
         background: Item {}
 
-        contentItem: ColumnLayout { // qmllint disable deferred-property-id
-            LayoutMirroring.enabled: content.layoutMirrored
-            LayoutMirroring.childrenInherit: true
-            spacing: Utils.getSizeWithScreenRatio(9)
+        contentItem: InnerContentLayout {}
+    }
 
-            RowLayout {
+    component InnerContentLayout: ColumnLayout {
+        LayoutMirroring.enabled: content.layoutMirrored
+        LayoutMirroring.childrenInherit: true
+        spacing: Utils.getSizeWithScreenRatio(9)
+
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: Utils.getSizeWithScreenRatio(4)
+
+            Image {
+                Layout.preferredWidth: Utils.getSizeWithScreenRatio(16)
+                Layout.preferredHeight: Utils.getSizeWithScreenRatio(16)
+                fillMode: Image.PreserveAspectFit
+                sourceSize.width: 48
+                sourceSize.height: 48
+                source: AppIcons.logo
+            }
+            Text {
+                text: "Zarnith"
+                color: DefaultStyle.main1_700
+                font.pixelSize: Utils.getSizeWithScreenRatio(12)
+                font.weight: Typography.b3.weight
+                font.capitalization: Font.Capitalize
+            }
+        }
+
+        ColumnLayout {
+            spacing: Utils.getSizeWithScreenRatio(17)
+
+            ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
-                spacing: Utils.getSizeWithScreenRatio(4)
+                spacing: Utils.getSizeWithScreenRatio(14)
 
-                Image {
-                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(16)
-                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(16)
-                    fillMode: Image.PreserveAspectFit
-                    sourceSize.width: 48
-                    sourceSize.height: 48
-                    source: AppIcons.logo
+                Avatar {
+                    id: avatar
+                    objectName: "callerAvatar"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(60)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(60)
+                    call: mainItem.call || null
+                    displayNameVal: mainItem.displayName || ""
+                    isConference: !!(mainItem.call && mainItem.call.core && mainItem.call.core.isConference)
+                    secured: avatar.securityLevel === VorlaneEnums.SecurityLevel.EndToEndEncryptedAndVerified
                 }
-                Text {
-                    text: "Zarnith"
-                    color: DefaultStyle.main1_700
-                    font.pixelSize: Utils.getSizeWithScreenRatio(12)
-                    font.weight: Typography.b3.weight
-                    font.capitalization: Font.Capitalize
+                ColumnLayout {
+                    spacing: 0
+
+                    Text {
+                        objectName: "callerName"
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: mainItem.width - content.leftPadding - content.rightPadding
+                        horizontalAlignment: Text.AlignHCenter
+                        maximumLineCount: 1
+                        text: mainItem.displayName || ""
+                        color: DefaultStyle.main1_700
+                        font.pixelSize: Utils.getSizeWithScreenRatio(20)
+                        font.weight: Typography.b3.weight
+                        font.capitalization: Font.Capitalize
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        //: "Incoming call"
+                        text: qsTr("call_audio_incoming")
+                        color: DefaultStyle.main1_700
+                        font.pixelSize: Utils.getSizeWithScreenRatio(14)
+                        font.weight: Utils.getWeightWithScreenRatio(500)
+                    }
                 }
             }
 
-            ColumnLayout {
-                spacing: Utils.getSizeWithScreenRatio(17)
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignHCenter
+                spacing: Utils.getSizeWithScreenRatio(26)
 
-                ColumnLayout {
+                Button {
+                    objectName: "acceptButton"
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(118)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(32)
                     Layout.alignment: Qt.AlignHCenter
-                    spacing: Utils.getSizeWithScreenRatio(14)
-
-                    Avatar {
-                        id: avatar
-                        objectName: "callerAvatar"
-                        Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(60)
-                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(60)
-                        call: mainItem.call || null
-                        displayNameVal: mainItem.displayName || ""
-                        isConference: !!(mainItem.call && mainItem.call.core && mainItem.call.core.isConference)
-                        secured: avatar.securityLevel === VorlaneEnums.SecurityLevel.EndToEndEncryptedAndVerified
-                    }
-                    ColumnLayout {
-                        spacing: 0
-
-                        Text {
-                            objectName: "callerName"
-                            Layout.fillWidth: true
-                            Layout.maximumWidth: mainItem.width - content.leftPadding - content.rightPadding
-                            horizontalAlignment: Text.AlignHCenter
-                            maximumLineCount: 1
-                            text: mainItem.displayName || ""
-                            color: DefaultStyle.main1_700
-                            font.pixelSize: Utils.getSizeWithScreenRatio(20)
-                            font.weight: Typography.b3.weight
-                            font.capitalization: Font.Capitalize
-                        }
-                        Text {
-                            Layout.alignment: Qt.AlignHCenter
-                            //: "Incoming call"
-                            text: qsTr("call_audio_incoming")
-                            color: DefaultStyle.main1_700
-                            font.pixelSize: Utils.getSizeWithScreenRatio(14)
-                            font.weight: Utils.getWeightWithScreenRatio(500)
-                        }
+                    style: ButtonStyle.phoneGreen
+                    asynchronous: false
+                    spacing: Utils.getSizeWithScreenRatio(6)
+                    icon.width: Utils.getSizeWithScreenRatio(19)
+                    icon.height: Utils.getSizeWithScreenRatio(19)
+                    textSize: Utils.getSizeWithScreenRatio(14)
+                    textWeight: Utils.getWeightWithScreenRatio(500)
+                    //: "Accept"
+                    text: qsTr("dialog_accept")
+                    onClicked: {
+                        console.debug("[NotificationReceivedCall] Accept click")
+                        const call = mainItem.call
+                        if (!call || !call.core)
+                            return
+                        UtilsCpp.openCallsWindow(call)
+                        call.core.lAccept(false)
                     }
                 }
-
-                RowLayout {
-                    Layout.fillWidth: true
+                Button {
+                    objectName: "declineButton"
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(118)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(32)
                     Layout.alignment: Qt.AlignHCenter
-                    spacing: Utils.getSizeWithScreenRatio(26)
-
-                    Button {
-                        objectName: "acceptButton"
-                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(118)
-                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(32)
-                        Layout.alignment: Qt.AlignHCenter
-                        style: ButtonStyle.phoneGreen
-                        asynchronous: false
-                        spacing: Utils.getSizeWithScreenRatio(6)
-                        icon.width: Utils.getSizeWithScreenRatio(19)
-                        icon.height: Utils.getSizeWithScreenRatio(19)
-                        textSize: Utils.getSizeWithScreenRatio(14)
-                        textWeight: Utils.getWeightWithScreenRatio(500)
-                        //: "Accept"
-                        text: qsTr("dialog_accept")
-                        onClicked: {
-                            console.debug("[NotificationReceivedCall] Accept click")
-                            const call = mainItem.call
-                            if (!call || !call.core)
-                                return
-                            UtilsCpp.openCallsWindow(call)
-                            call.core.lAccept(false)
-                        }
-                    }
-                    Button {
-                        objectName: "declineButton"
-                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(118)
-                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(32)
-                        Layout.alignment: Qt.AlignHCenter
-                        style: ButtonStyle.phoneRed
-                        asynchronous: false
-                        spacing: Utils.getSizeWithScreenRatio(6)
-                        icon.width: Utils.getSizeWithScreenRatio(19)
-                        icon.height: Utils.getSizeWithScreenRatio(19)
-                        textSize: Utils.getSizeWithScreenRatio(14)
-                        textWeight: Utils.getWeightWithScreenRatio(500)
-                        //: "Decline"
-                        text: qsTr("dialog_deny")
-                        onClicked: {
-                            console.debug("[NotificationReceivedCall] Decline click")
-                            const call = mainItem.call
-                            if (!call || !call.core)
-                                return
-                            call.core.lDecline()
-                        }
+                    style: ButtonStyle.phoneRed
+                    asynchronous: false
+                    spacing: Utils.getSizeWithScreenRatio(6)
+                    icon.width: Utils.getSizeWithScreenRatio(19)
+                    icon.height: Utils.getSizeWithScreenRatio(19)
+                    textSize: Utils.getSizeWithScreenRatio(14)
+                    textWeight: Utils.getWeightWithScreenRatio(500)
+                    //: "Decline"
+                    text: qsTr("dialog_deny")
+                    onClicked: {
+                        console.debug("[NotificationReceivedCall] Decline click")
+                        const call = mainItem.call
+                        if (!call || !call.core)
+                            return
+                        call.core.lDecline()
                     }
                 }
             }

@@ -9,19 +9,19 @@ CreationFormLayout {
     id: mainItem
 
     property bool displayCurrentCalls: false
-    readonly property alias callList: callList
+    readonly property CallListView callList: callsPane.contentItem as CallListView
 
     signal transferCallToAnotherRequested(CallGui dest)
 
     //: "Group call"
     startGroupButtonText: qsTr("call_start_group_call_title")
     startGroupButtonVisible: !SettingsCpp.disableMeetingsFeature
-    topLayoutVisible: displayCurrentCalls && callList.count > 0
+    topLayoutVisible: displayCurrentCalls && mainItem.callList.count > 0
 
     topContent: [
         Text {
             objectName: "ongoingCallsLabel"
-            visible: callList.count > 0
+            visible: mainItem.callList.count > 0
             //: "Ongoing call"
             text: qsTr("call_transfer_active_calls_label")
             font.pixelSize: Typography.h4.pixelSize
@@ -42,8 +42,7 @@ CreationFormLayout {
                 id: callsPane
                 anchors.left: parent.left
                 anchors.right: parent.right
-                contentItem: CallListView { // qmllint disable deferred-property-id
-                    id: callList
+                contentItem: CallListView {
                     objectName: "ongoingCallList"
                     isTransferList: true
                     onTransferCallToAnotherRequested: dest => mainItem.transferCallToAnotherRequested(dest)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtCore
 import QtQuick
 import QtQuick.Controls.Basic as Control
@@ -335,8 +336,6 @@ MainRightPanel {
                         }
                     }
 
-                    // Qt 6.4's qmllint does not see the file's ids from inside delegates.
-                    // qmllint disable unqualified
                     Repeater {
                         id: addressRows
                         objectName: "addressRows"
@@ -564,7 +563,6 @@ MainRightPanel {
                             }
                         }
                     }
-                    // qmllint enable unqualified
                     TemporaryText {
                         id: addressesErrorText
                         objectName: "addressesErrorText"

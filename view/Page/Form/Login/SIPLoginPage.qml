@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -145,7 +146,6 @@ LoginLayout {
         }
     ]
 
-    // qmllint disable unqualified
     Component {
         id: warningStep
         Flickable {
@@ -507,5 +507,4 @@ LoginLayout {
             }
         }
     }
-    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Control
@@ -242,7 +243,7 @@ FocusScope {
                     visible: timeZoneProxy.count > 0
                     //: "Timezone"
                     accessibleLabel: qsTr("timezone_accessible_name")
-                    background: Rectangle { // qmllint disable deferred-property-id
+                    background: Rectangle {
                         visible: timeZoneCbox.hovered || timeZoneCbox.down
                         color: DefaultStyle.grey_100
                     }
@@ -413,8 +414,6 @@ FocusScope {
         icon.height: Utils.getSizeWithScreenRatio(24)
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside components.
-    // qmllint disable unqualified
     component ParticipantRow: RowLayout {
         id: participantRow
         required property var modelData
@@ -459,5 +458,4 @@ FocusScope {
             onClicked: mainItem.meeting.removeParticipant(participantRow.index)
         }
     }
-    // qmllint enable unqualified
 }

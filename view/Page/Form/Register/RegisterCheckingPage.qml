@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import UtilsCpp
@@ -116,7 +117,6 @@ LoginLayout {
                     Repeater {
                         id: cells
                         model: 4
-                        // qmllint disable unqualified
                         delegate: DigitInput {
                             id: cell
                             required property int index
@@ -170,7 +170,6 @@ LoginLayout {
                                 }
                             }
                         }
-                        // qmllint enable unqualified
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -63,7 +64,6 @@ LoginLayout {
                     image: AppIcons.interoperable,
                     color: DefaultStyle.main1_500_main
                 }]
-                // qmllint disable unqualified
                 delegate: SecurityRadioButton {
                     required property var modelData
                     required property int index
@@ -78,7 +78,6 @@ LoginLayout {
                             continueButton.selectedIndex = index
                     }
                 }
-                // qmllint enable unqualified
             }
         }
         BigButton {

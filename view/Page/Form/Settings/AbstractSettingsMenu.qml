@@ -1,8 +1,10 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
 import Vorlane
 import VorlaneScripts
+import CustomControls
 
 // A two-pane settings menu: families on the left (a title and the name of a layout), the selected family's layout
 // on the right, pushed by URL with its title, its model and the stack view that shows it.
@@ -38,10 +40,8 @@ AbstractMainPage {
 
     showDefaultItem: false
 
-    // qmllint disable unqualified
     Control.StackView.onActivated: familiesList.forceActiveFocus(FocusNavigator.doesLastFocusWasKeyboard()
                                                                  ? Qt.TabFocusReason : Qt.MouseFocusReason)
-    // qmllint enable unqualified
 
     leftPanelContent: ColumnLayout {
         id: leftPanel
@@ -110,7 +110,6 @@ AbstractMainPage {
             //: "Settings page selection"
             Accessible.name: qsTr("settings_page_selection_accessible_name")
 
-            // qmllint disable unqualified
             delegate: SettingsMenuItem {
                 required property var modelData
                 required property int index
@@ -126,7 +125,6 @@ AbstractMainPage {
                     mainItem.open(index, true)
                 }
             }
-            // qmllint enable unqualified
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -30,15 +31,13 @@ ColumnLayout {
         Layout.preferredHeight: implicitHeight
         Layout.topMargin: Utils.getSizeWithScreenRatio(9)
         padding: 0
-        background: Rectangle { // qmllint disable deferred-property-id
+        background: Rectangle {
             anchors.fill: parent
             color: DefaultStyle.grey_100
             radius: Utils.getSizeWithScreenRatio(15)
         }
         contentItem: ColumnLayout { // qmllint disable deferred-property-id
             spacing: 0
-            // Qt 6.4's qmllint does not see the file's ids from inside the delegate.
-            // qmllint disable unqualified
             Repeater {
                 model: mainItem.entries || []
                 delegate: ColumnLayout {
@@ -110,7 +109,6 @@ ColumnLayout {
                     }
                 }
             }
-            // qmllint enable unqualified
         }
     }
 }

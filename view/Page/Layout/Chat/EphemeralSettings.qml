@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -88,8 +89,6 @@ ColumnLayout {
         Layout.rightMargin: Utils.getSizeWithScreenRatio(15)
         Layout.topMargin: Utils.getSizeWithScreenRatio(31)
         backgroundColor: DefaultStyle.grey_100
-        // Qt 6.4's qmllint does not see the file's ids from inside the delegate.
-        // qmllint disable unqualified
         contentItem: ColumnLayout { // qmllint disable deferred-property-id
             spacing: 0
             Repeater {
@@ -135,7 +134,6 @@ ColumnLayout {
                 }
             }
         }
-        // qmllint enable unqualified
     }
 
     Item {

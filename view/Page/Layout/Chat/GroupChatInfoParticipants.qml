@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -48,13 +49,11 @@ ColumnLayout {
         Layout.preferredHeight: implicitHeight
         Layout.topMargin: Utils.getSizeWithScreenRatio(9)
         bottomPadding: Utils.getSizeWithScreenRatio(15)
-        background: Rectangle { // qmllint disable deferred-property-id
+        background: Rectangle {
             anchors.fill: parent
             color: DefaultStyle.grey_100
             radius: Utils.getSizeWithScreenRatio(15)
         }
-        // Qt 6.4's qmllint does not see the file's ids from inside the delegate.
-        // qmllint disable unqualified
         contentItem: ColumnLayout { // qmllint disable deferred-property-id
             spacing: Utils.getSizeWithScreenRatio(16)
             Item {
@@ -121,7 +120,7 @@ ColumnLayout {
                         id: detailOptions
                         objectName: "detailOptions"
                         popup.x: width
-                        popup.contentItem: FocusScope { // qmllint disable deferred-property-id
+                        popup.contentItem: FocusScope {
                             implicitWidth: menuColumn.implicitWidth
                             implicitHeight: menuColumn.implicitHeight
                             Keys.onPressed: event => {
@@ -208,7 +207,6 @@ ColumnLayout {
                 onClicked: mainItem.manageParticipantsRequested()
             }
         }
-        // qmllint enable unqualified
     }
 
     component MenuEntry: IconLabelButton {

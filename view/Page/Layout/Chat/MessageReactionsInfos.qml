@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -25,8 +26,6 @@ MessageInfosLayout {
         filter: mainItem.shownBody
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the delegate.
-    // qmllint disable unqualified
     listView.delegate: Item {
         id: row
         required property var model

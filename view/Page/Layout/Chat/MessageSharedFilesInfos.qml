@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -15,8 +16,6 @@ MessageInfosLayout {
     spacing: Utils.getSizeWithScreenRatio(25)
     Component.onCompleted: tabbar.visible = false
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the delegate.
-    // qmllint disable unqualified
     content: [
         GridView {
             id: grid

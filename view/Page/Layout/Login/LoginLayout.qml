@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import ConstantsCpp
@@ -13,7 +14,7 @@ Rectangle {
     property alias titleContent: titleLayout.data
     property alias centerContent: centerItem.data
     readonly property alias aboutPopup: aboutPopup
-    readonly property string productName: applicationName // qmllint disable unqualified
+    readonly property string productName: ConstantsCpp.ApplicationName
 
     // The window's size against its minimum and the default size: 0 at the minimum, 1 at the default.
     property var frameWindow: Window.window
@@ -176,14 +177,14 @@ Rectangle {
                     imageSource: AppIcons.checkSquareOffset
                     //: "Licence"
                     title: qsTr("help_about_licence_title")
-                    text: applicationLicence // qmllint disable unqualified
+                    text: ConstantsCpp.ApplicationLicence
                 }
                 AboutLine {
                     objectName: "copyrightLine"
                     imageSource: AppIcons.copyright
                     //: "Copyright"
                     title: qsTr("help_about_copyright_title")
-                    text: applicationVendor // qmllint disable unqualified
+                    text: ConstantsCpp.ApplicationVendor
                 }
                 Item {
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(10)

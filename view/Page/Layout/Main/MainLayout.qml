@@ -15,13 +15,12 @@ Item {
     property int currentTab: 0
     // Team chat and SMS share the page at index 1; Contacts and every later tab sit one place lower.
     readonly property int pageIndex: currentTab === 2 ? 1 : currentTab > 2 ? currentTab - 1 : currentTab
-    // qmllint disable type
     // A state map without "unreadCount" counts 0.
+    // qmllint disable type
     readonly property int socialUnread: Tolvar.social.state.unreadCount ?? 0
     readonly property int liveChatUnread: Tolvar.liveChat.state.unreadCount ?? 0
     readonly property bool assistantAvailable: Tolvar.supervisor.available
     readonly property int assistantUnread: Tolvar.supervisor.unread
-    // qmllint enable type
     // The default account's missed calls; a press in the window on the Calls tab resets them.
     readonly property AccountGui defaultAccount: accounts.defaultAccount
     readonly property int missedCalls: defaultAccount && defaultAccount.core
@@ -43,22 +42,26 @@ Item {
 
     function goToNewCall() {
         currentTab = 0
-        calls.item.goToNewCall() // qmllint disable type
+        const page = calls.item as CallPage
+        page.goToNewCall()
     }
 
     function goToCallHistory() {
         currentTab = 0
-        calls.item.goToCallHistory() // qmllint disable type
+        const page = calls.item as CallPage
+        page.goToCallHistory()
     }
 
     function displayContactPage(contactAddress) {
         currentTab = 4
-        contacts.item.initialFriendToDisplay = contactAddress
+        const page = contacts.item as ContactPage
+        page.initialFriendToDisplay = contactAddress
     }
 
     function createContact(name, contactAddress) {
         currentTab = 4
-        contacts.item.createContact(name, contactAddress) // qmllint disable type
+        const page = contacts.item as ContactPage
+        page.createContact(name, contactAddress)
     }
 
     function displayChatPage(contactAddress) {
@@ -76,9 +79,10 @@ Item {
     function refresh() {
         Tolvar.refreshLineNumber()
         if (currentTab === 6)
-            Tolvar.liveChat.refresh() // qmllint disable type
+            Tolvar.liveChat.refresh()
+        // qmllint enable type
         else if (currentTab === 3)
-            Tolvar.social.refresh() // qmllint disable type
+            Tolvar.social.refresh()
         else
             Tolvar.refresh()
     }
@@ -115,7 +119,7 @@ Item {
     Timer {
         id: composerFocus
         interval: 0
-        onTriggered: messaging.item.focusComposer() // qmllint disable type
+        onTriggered: (messaging.item as TolvarMessagingPage).focusComposer()
     }
 
     RowLayout {
@@ -442,7 +446,10 @@ Item {
                     sourceComponent: Component {
                         CallPage {
                             onCreateContactRequested: (name, address) => tabLayout.createContact(name, address)
-                            onGoToCallForwardSettings: tabLayout.currentTab = 5 // qmllint disable unqualified
+                            // Qt 6.4 makes loaded items, a list's header and its sections in a context of their own, which refuses
+                            // bound components: qmllint does not see the file's ids from inside this file's components.
+                            // qmllint disable unqualified
+                            onGoToCallForwardSettings: tabLayout.currentTab = 5
                         }
                     }
                 }
@@ -450,7 +457,7 @@ Item {
                     id: messaging
                     sourceComponent: Component {
                         TolvarMessagingPage {
-                            sms: tabLayout.currentTab === 2 // qmllint disable unqualified
+                            sms: tabLayout.currentTab === 2
                             onConversationTabRequested: sms => tabLayout.currentTab = sms ? 2 : 1
                         }
                     }
@@ -465,7 +472,8 @@ Item {
                 PageSlot {
                     sourceComponent: Component {
                         SettingsPage {
-                            onGoBack: tabLayout.leaveSettings() // qmllint disable unqualified
+                            onGoBack: tabLayout.leaveSettings()
+                        // qmllint enable unqualified
                         }
                     }
                 }

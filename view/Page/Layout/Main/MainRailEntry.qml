@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
@@ -24,7 +25,15 @@ Basic.Button {
     Accessible.name: "Open " + text + (note !== "" ? ", " + note.toLowerCase() : "")
                      + (unread > 0 ? ", " + unread + " " + badgeDescription : "")
 
-    contentItem: RowLayout { // qmllint disable deferred-property-id
+    contentItem: ContentLayout {}
+    background: Rectangle {
+        radius: 8
+        color: entry.selected ? BusinessPalette.indigo_482 : entry.hovered ? BusinessPalette.navy_735 : "transparent"
+        border.width: entry.showsFocus && entry.activeFocus ? 2 : 0
+        border.color: BusinessPalette.slate_175
+    }
+
+    component ContentLayout: RowLayout {
         spacing: 5
         Basic.Label {
             Layout.fillWidth: true
@@ -65,11 +74,5 @@ Basic.Button {
             color: BusinessPalette.indigo_329
             description: entry.badgeDescription
         }
-    }
-    background: Rectangle {
-        radius: 8
-        color: entry.selected ? BusinessPalette.indigo_482 : entry.hovered ? BusinessPalette.navy_735 : "transparent"
-        border.width: entry.showsFocus && entry.activeFocus ? 2 : 0
-        border.color: BusinessPalette.slate_175
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
 import Vorlane
 import VorlaneScripts
+import CustomControls
 
 // The frame of a settings layout: a header with return, title, an optional component of the layout and Save, and
 // below it a scrolling column of sections, each a heading beside (or above, when narrow) its content.
@@ -44,7 +45,7 @@ Rectangle {
     Component.onCompleted: setResponsivityFlags()
 
     Connections {
-        target: FocusNavigator // qmllint disable unqualified
+        target: FocusNavigator
         function onFocusChanged(item, keyboardFocus) {
             if (keyboardFocus && item && mainItem.inside(item))
                 Utils.ensureVisibleY(item, mainItem.scrollView.contentItem)
@@ -60,7 +61,7 @@ Rectangle {
         anchors.right: parent.right
         leftPadding: Utils.getSizeWithScreenRatio(45)
         rightPadding: Utils.getSizeWithScreenRatio(45)
-        background: Rectangle { // qmllint disable deferred-property-id
+        background: Rectangle {
             color: DefaultStyle.grey_0
         }
         contentItem: ColumnLayout { // qmllint disable deferred-property-id
@@ -154,7 +155,6 @@ Rectangle {
 
             Repeater {
                 model: mainItem.contentModel
-                // qmllint disable unqualified
                 delegate: ColumnLayout {
                     id: section
                     required property var modelData
@@ -176,6 +176,9 @@ Rectangle {
                     }
                     GridLayout {
                         Layout.fillWidth: true
+                        // Qt 6.4 makes loaded items, a list's header and its sections in a context of their own, which refuses
+                        // bound components: qmllint does not see the file's ids from inside this file's components.
+                        // qmllint disable unqualified
                         columns: mainItem.useVerticalLayout ? 1 : 2
                         rowSpacing: Utils.getSizeWithScreenRatio(20)
                         columnSpacing: Utils.getSizeWithScreenRatio(40)
@@ -188,6 +191,7 @@ Rectangle {
                             Layout.alignment: Qt.AlignTop
                             Layout.preferredWidth: mainItem.useVerticalLayout ? -1 : Utils.getSizeWithScreenRatio(300)
                             Layout.fillWidth: !!mainItem.useVerticalLayout
+                            // qmllint enable unqualified
                             spacing: Utils.getSizeWithScreenRatio(6)
                             Text {
                                 objectName: "sectionTitle"
@@ -220,7 +224,6 @@ Rectangle {
                         }
                     }
                 }
-                // qmllint enable unqualified
             }
         }
     }

@@ -4,6 +4,7 @@ import SettingsCpp
 import UtilsCpp
 import Vorlane
 import VorlaneScripts
+import ConstantsCpp
 
 // The "Advanced parameters" family: auto start, remote provisioning, media encryption, audio and video codecs with
 // the installation of downloadable ones, and the frame-rate display. Settings and codec choices are written by
@@ -91,8 +92,6 @@ AbstractSettingsLayout {
         spacing: Utils.getSizeWithScreenRatio(20)
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the components.
-    // qmllint disable unqualified
     Component {
         id: systemComponent
         ColumnLayout {
@@ -101,7 +100,7 @@ AbstractSettingsLayout {
                 objectName: "autoStartSwitch"
                 Layout.fillWidth: true
                 //: "Auto start %1"
-                titleText: qsTr("settings_advanced_auto_start_title").arg(applicationName)
+                titleText: qsTr("settings_advanced_auto_start_title").arg(ConstantsCpp.ApplicationName)
                 propertyName: "autoStart"
                 propertyOwner: SettingsCpp
             }
@@ -127,6 +126,9 @@ AbstractSettingsLayout {
                 text: qsTr("settings_advanced_download_apply_remote_provisioning")
                 //: "Download and apply remote provisioning"
                 Accessible.name: qsTr("download_apply_remote_provisioning_accessible_name")
+                // Qt 6.4 makes loaded items, a list's header and its sections in a context of their own, which refuses
+                // bound components: qmllint does not see the file's ids from inside this file's components.
+                // qmllint disable unqualified
                 onClicked: mainItem.applyRemoteProvisioning(provisioningField.text)
             }
         }
@@ -209,6 +211,7 @@ AbstractSettingsLayout {
                     onToggled: {
                         if (checked)
                             mainItem.installCodec(modelData.core, downloadableRow)
+                    // qmllint enable unqualified
                     }
                 }
             }
@@ -228,5 +231,4 @@ AbstractSettingsLayout {
             }
         }
     }
-    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import UtilsCpp
@@ -54,8 +55,6 @@ RowLayout {
                     mainItem.proxyModel.updateView()
             }
 
-            // Qt 6.4's qmllint does not see the file's ids from inside the delegate.
-            // qmllint disable unqualified
             delegate: RowLayout {
                 id: row
                 required property var modelData
@@ -120,7 +119,6 @@ RowLayout {
                     onToggled: row.entry.enabled = enableSwitch.checked
                 }
             }
-            // qmllint enable unqualified
         }
         MediumButton {
             objectName: "providerAddButton"

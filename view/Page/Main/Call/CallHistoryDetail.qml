@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -145,7 +146,7 @@ FocusScope {
                     // The pane's inner margin is its padding.
                     height: Math.min(parent.height, detailListView.contentHeight) + topPadding + bottomPadding
                     visible: detailListView.count > 0
-                    background: Rectangle { // qmllint disable deferred-property-id
+                    background: Rectangle {
                         color: DefaultStyle.grey_0
                         radius: Utils.getSizeWithScreenRatio(15)
                     }
@@ -161,8 +162,6 @@ FocusScope {
                             policy: Control.ScrollBar.AlwaysOn
                             visible: detailListView.contentHeight > detailListView.height
                         }
-                        // Qt 6.4's qmllint does not see the file's ids from inside a delegate.
-                        // qmllint disable unqualified
                         // One call with this address: its kind with the status mark and its date, then its duration.
                         delegate: Item {
                             id: callRow
@@ -222,7 +221,6 @@ FocusScope {
                                 }
                             }
                         }
-                        // qmllint enable unqualified
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -5,6 +6,7 @@ import SettingsCpp
 import UtilsCpp
 import Vorlane
 import VorlaneScripts
+import CustomControls
 
 // The Calls tab: a stack of panes on the left (history, new call, group call) over a dial pad, and on the right
 // the entry selected in the history.
@@ -86,8 +88,6 @@ AbstractMainPage {
         }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside components.
-    // qmllint disable unqualified
     // The pane of the selected history entry.
     Component {
         id: selectedEntryComponent
@@ -110,7 +110,6 @@ AbstractMainPage {
             onBackButtonPressed: mainItem.rightPanelStackView.pop()
         }
     }
-    // qmllint enable unqualified
 
     Dialog {
         id: deleteHistoryPopup
@@ -169,8 +168,6 @@ AbstractMainPage {
         }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the pane components.
-    // qmllint disable unqualified
     Component {
         id: historyListItem
 

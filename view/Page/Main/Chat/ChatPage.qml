@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -141,8 +142,6 @@ AbstractMainPage {
         }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the pane components.
-    // qmllint disable unqualified
     Component {
         id: chatListItem
 
@@ -283,7 +282,6 @@ AbstractMainPage {
                             Layout.topMargin: Utils.getSizeWithScreenRatio(39)
                             // The application's list: loaded once for every view of it.
                             chatProxy.model: AppCpp.chats // qmllint disable type
-                            // qmllint disable unqualified
                             searchBar: searchBar
                             Control.ScrollBar.vertical: scrollBar
                             onResearchDone: searchBar.forceActiveFocus()
@@ -499,5 +497,4 @@ AbstractMainPage {
             }
         }
     }
-    // qmllint enable unqualified
 }

@@ -260,20 +260,20 @@ AbstractMainPage {
                     onContactDeletionRequested: contact => mainItem.deleteContact(contact)
                     onLoadingChanged: {
                         if (!loading && mainItem.initialFriendToDisplay.length > 0)
-                            Qt.callLater(mainItem.trySelectInitialFriend) // qmllint disable type
+                            // qmllint disable type
+                            Qt.callLater(mainItem.trySelectInitialFriend)
                     }
                     // A contact saved meanwhile joins the list without a new search.
                     onCountChanged: {
                         if (!loading && mainItem.initialFriendToDisplay.length > 0)
-                            Qt.callLater(mainItem.trySelectInitialFriend) // qmllint disable type
+                            Qt.callLater(mainItem.trySelectInitialFriend)
+                    // qmllint enable type
                     }
                 }
             }
         }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the components.
-    // qmllint disable unqualified
     Component {
         id: newContactComponent
         FriendGui {}
@@ -281,6 +281,9 @@ AbstractMainPage {
     Component {
         id: contactDetail
         ContactDetail {
+            // Qt 6.4 makes loaded items, a list's header and its sections in a context of their own, which refuses
+            // bound components: qmllint does not see the file's ids from inside this file's components.
+            // qmllint disable unqualified
             page: mainItem
         }
     }
@@ -296,10 +299,10 @@ AbstractMainPage {
         id: contactSharedFiles
         ContactSharedFiles {
             contact: mainItem.selectedContact
-            onClose: rightPanelStackView.pop()
+            onClose: mainItem.rightPanelStackView.pop()
+        // qmllint enable unqualified
         }
     }
-    // qmllint enable unqualified
 
     // Asked before a verification call, unless the user said not to.
     Dialog {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -12,8 +13,8 @@ import VorlaneScripts
 AbstractMainPage {
     id: mainItem
 
-    readonly property string licenceNotice: noticeOf(copyrightRangeDate, applicationVendor) // qmllint disable unqualified
-    readonly property string productName: applicationName // qmllint disable unqualified
+    readonly property string licenceNotice: noticeOf(ConstantsCpp.CopyrightRangeDate, ConstantsCpp.ApplicationVendor)
+    readonly property string productName: ConstantsCpp.ApplicationName
 
     signal goBack()
 
@@ -46,8 +47,6 @@ AbstractMainPage {
     showDefaultItem: false
 
     // A heading of the left panel.
-    // Qt 6.4's qmllint does not see the file's ids from inside inline components.
-    // qmllint disable unqualified
     component Heading: Text {
         Layout.fillWidth: true
         //: "About %1"
@@ -57,7 +56,6 @@ AbstractMainPage {
         horizontalAlignment: Text.AlignLeft
         wrapMode: Text.WordWrap
     }
-    // qmllint enable unqualified
 
     leftPanelContent: ColumnLayout {
         objectName: "helpLeftPanel"
@@ -154,7 +152,7 @@ AbstractMainPage {
                 //: "GPLv3 licences"
                 title: qsTr("help_about_gpl_licence_title")
                 subTitle: mainItem.licenceNotice
-                onClicked: mainItem.openAddress(applicationLicenceUrl) // qmllint disable unqualified
+                onClicked: mainItem.openAddress(ConstantsCpp.LicenceUrl)
             }
             HelpIconLabelButton {
                 objectName: "translationEntry"

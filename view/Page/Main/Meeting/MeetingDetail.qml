@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Control
@@ -13,7 +14,8 @@ FocusScope {
 
     // The meeting page that shows these details.
     property Item page
-    readonly property ConferenceInfoGui conference: page ? page.selectedConference : null // qmllint disable type
+    // qmllint disable type
+    readonly property ConferenceInfoGui conference: page ? page.selectedConference : null
     readonly property var meeting: conference ? conference.core : null
     readonly property var isMeObj: meeting ? UtilsCpp.isMe(meeting.organizerAddress) : null
     readonly property bool organizedByMe: !!isMeObj && isMeObj.value === true
@@ -38,7 +40,8 @@ FocusScope {
     function requestDeletion() {
         if (!conference)
             return
-        const dialog = page.cancelAndDeleteConfDialog // qmllint disable type
+        const dialog = page.cancelAndDeleteConfDialog
+        // qmllint enable type
         dialog.confInfoToDelete = conference
         dialog.cancel = organizedByMe && !isCancelled
         dialog.open()
@@ -270,7 +273,6 @@ FocusScope {
                         anchors.right: parent.right
                         visible: participantList.contentHeight > participantList.height
                     }
-                    // qmllint disable unqualified
                     delegate: RowLayout {
                         id: participantRow
                         required property var modelData
@@ -302,7 +304,6 @@ FocusScope {
                             font.weight: Utils.getSizeWithScreenRatio(300)
                         }
                     }
-                    // qmllint enable unqualified
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -91,23 +92,22 @@ LoginLayout {
                 objectName: "welcomeCarousel"
                 Layout.leftMargin: Utils.getSizeWithScreenRatio(76)
                 itemsCount: slides.count
-                // Qt 6.4's qmllint does not see the file's ids from inside the delegate.
-                // qmllint disable unqualified
                 itemsList: Repeater {
                     id: slides
                     model: mainItem.slideData
                     ColumnLayout {
+                        id: slide
                         required property var modelData
                         spacing: Utils.getSizeWithScreenRatio(10)
                         Text {
-                            text: modelData.title
+                            text: slide.modelData.title
                             textFormat: Text.RichText
                             font.pixelSize: Typography.h2.pixelSize
                             font.weight: Typography.h2.weight
                         }
                         Text {
                             Layout.maximumWidth: Utils.getSizeWithScreenRatio(361)
-                            text: modelData.text
+                            text: slide.modelData.text
                             textFormat: Text.RichText
                             wrapMode: Text.WordWrap
                             font.pixelSize: Typography.p1.pixelSize
@@ -115,7 +115,6 @@ LoginLayout {
                         }
                     }
                 }
-                // qmllint enable unqualified
             }
         }
         BigButton {

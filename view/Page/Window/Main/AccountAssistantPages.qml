@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import SettingsCpp
@@ -8,60 +9,52 @@ import Vorlane
 QtObject {
     id: pages
 
-    required property var appWindow
+    required property MainWindow appWindow
 
     property Component loginPage: Component {
         LoginPage {
             id: loginPage
-            // qmllint disable unqualified
-            onGoBack: appWindow.openMainPage()
-            onUseSIPButtonClicked: appWindow.stackView.push(pages.sipLoginPage)
-            onGoToRegister: appWindow.placePage(pages.registerPage)
+            onGoBack: pages.appWindow.openMainPage()
+            onUseSIPButtonClicked: pages.appWindow.stackView.push(pages.sipLoginPage)
+            onGoToRegister: pages.appWindow.placePage(pages.registerPage)
             Control.StackView.onActivated: {
-                if (appWindow.accountProxy && appWindow.accountProxy.haveAccount)
+                if (pages.appWindow.accountProxy && pages.appWindow.accountProxy.haveAccount)
                     loginPage.showBackButton = true
             }
-            // qmllint enable unqualified
         }
     }
 
     property Component sipLoginPage: Component {
         SIPLoginPage {
             id: sipLoginPage
-            // qmllint disable unqualified
             onGoBack: {
                 if (SettingsCpp.assistantGoDirectlyToThirdPartySipAccountLogin)
-                    appWindow.openMainPage()
+                    pages.appWindow.openMainPage()
                 else
-                    appWindow.stackView.pop()
+                    pages.appWindow.stackView.pop()
             }
-            onGoToRegister: appWindow.placePage(pages.registerPage)
+            onGoToRegister: pages.appWindow.placePage(pages.registerPage)
             Control.StackView.onActivated: {
                 if (!SettingsCpp.assistantGoDirectlyToThirdPartySipAccountLogin
-                        || (appWindow.accountProxy && appWindow.accountProxy.haveAccount))
+                        || (pages.appWindow.accountProxy && pages.appWindow.accountProxy.haveAccount))
                     sipLoginPage.showBackButton = true
             }
-            // qmllint enable unqualified
         }
     }
 
     property Component registerPage: Component {
         RegisterPage {
-            // qmllint disable unqualified
-            onReturnToLogin: appWindow.goToLogin()
+            onReturnToLogin: pages.appWindow.goToLogin()
             // The captcha opens in the browser meanwhile; Cancel abandons this creation.
-            onBrowserValidationRequested: appWindow.showLoadingPopup(qsTr("captcha_validation_loading_message"), true,
+            onBrowserValidationRequested: pages.appWindow.showLoadingPopup(qsTr("captcha_validation_loading_message"), true,
                                                                      () => RegisterPageCpp.cancelRegistration())
-            // qmllint enable unqualified
         }
     }
 
     property Component checkingPage: Component {
         RegisterCheckingPage {
-            // qmllint disable unqualified
-            onReturnToRegister: appWindow.stackView.pop()
+            onReturnToRegister: pages.appWindow.stackView.pop()
             onSendCode: code => RegisterPageCpp.linkNewAccountUsingCode(code, registerWithEmail, sipIdentityAddress)
-            // qmllint enable unqualified
         }
     }
 
@@ -69,7 +62,7 @@ QtObject {
         SecurityModePage {
             onModeSelected: index => {
                 console.info("[SelectMode]User: User selected mode " + (index === 0 ? "chiffrement" : "interoperable"))
-                appWindow.openMainPage() // qmllint disable unqualified
+                pages.appWindow.openMainPage()
             }
         }
     }

@@ -5,6 +5,7 @@ import SettingsCpp
 import UtilsCpp
 import Vorlane
 import VorlaneScripts
+import ConstantsCpp
 
 // The application's main window: the splash while the core is not running, the single sign-on wait page while the
 // core is configuring, otherwise the business sign-in page until the service is signed in, then the main layout.
@@ -31,7 +32,7 @@ AbstractWindow {
     minimumWidth: Math.max(1020, Utils.getSizeWithScreenRatio(1020))
     minimumHeight: Math.max(700, Utils.getSizeWithScreenRatio(700))
     flags: Qt.Window
-    title: applicationName // qmllint disable unqualified
+    title: ConstantsCpp.ApplicationName
     color: DefaultStyle.grey_0
 
     function isPage(name) {
@@ -275,18 +276,22 @@ AbstractWindow {
             id: proxy
             onInitializedChanged: {
                 if (isInitialized) {
-                    appWindow.accountProxy = proxy // qmllint disable unqualified
+                    // Qt 6.4 makes loaded items, a list's header and its sections in a context of their own, which refuses
+                    // bound components: qmllint does not see the file's ids from inside this file's components.
+                    // qmllint disable unqualified
+                    appWindow.accountProxy = proxy
                     appWindow.initStackViewItem()
                 }
             }
             Component.onCompleted: {
                 if (isInitialized) {
-                    appWindow.accountProxy = proxy // qmllint disable unqualified
+                    appWindow.accountProxy = proxy
                     appWindow.initStackViewItem()
                 }
             }
             Component.onDestruction: {
-                if (appWindow.accountProxy === proxy) // qmllint disable unqualified
+                if (appWindow.accountProxy === proxy)
+                    // qmllint enable unqualified
                     appWindow.accountProxy = null
             }
         }
@@ -438,9 +443,11 @@ AbstractWindow {
         id: authenticationPopupComp
         AuthenticationDialog {
             objectName: "authenticationDialog"
-            onOpened: appWindow.authenticationPopupOpened = true // qmllint disable unqualified
+            // qmllint disable unqualified
+            onOpened: appWindow.authenticationPopupOpened = true
             onClosed: {
-                appWindow.authenticationPopupOpened = false // qmllint disable unqualified
+                appWindow.authenticationPopupOpened = false
+                // qmllint enable unqualified
                 destroy()
             }
         }

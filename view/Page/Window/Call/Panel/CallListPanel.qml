@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -11,7 +12,7 @@ ColumnLayout {
     // The window's calls.
     property CallProxy callsModel: null
     property var frame: null
-    readonly property alias callList: callList
+    readonly property CallListView callList: callListPane.contentItem as CallListView
 
     function putHeaderButton() {
         if (frame)
@@ -22,6 +23,7 @@ ColumnLayout {
     Component.onCompleted: putHeaderButton()
 
     RoundedPane {
+        id: callListPane
         objectName: "callListPane"
         Layout.fillWidth: true
         Layout.maximumHeight: mainItem.frame ? mainItem.frame.contentItemHeight : implicitHeight
@@ -29,13 +31,12 @@ ColumnLayout {
         Layout.bottomMargin: Utils.getSizeWithScreenRatio(16)
         Layout.leftMargin: Utils.getSizeWithScreenRatio(16)
         Layout.rightMargin: Utils.getSizeWithScreenRatio(16)
-        visible: callList.count > 0
+        visible: mainItem.callList.count > 0
         leftPadding: Utils.getSizeWithScreenRatio(16)
         rightPadding: Utils.getSizeWithScreenRatio(6)
         topPadding: Utils.getSizeWithScreenRatio(15)
         bottomPadding: Utils.getSizeWithScreenRatio(16)
-        contentItem: CallListView { // qmllint disable deferred-property-id
-            id: callList
+        contentItem: CallListView {
             objectName: "callListView"
         }
     }
@@ -43,14 +44,13 @@ ColumnLayout {
         Layout.fillHeight: true
     }
 
-    // qmllint disable unqualified
     Component {
         id: mergeMenuComponent
         PopupButton {
             id: mergeMenu
             objectName: "mergeMenuButton"
             // Two calls or more, none of them a meeting the user does not administer.
-            visible: !!mainItem.callsModel && mainItem.callsModel.count >= 2 && !mainItem.callsModel.haveNonAdminMeeting
+            visible: !!mainItem.callsModel && mainItem.callsModel.count >= 2 && !mainItem.callsModel.haveNonAdminMeeting // qmllint disable type
             //: "Merge all calls"
             popUpTitle: qsTr("Merger tous les appels")
             popup.contentItem: ColumnLayout {
@@ -71,5 +71,4 @@ ColumnLayout {
             }
         }
     }
-    // qmllint enable unqualified
 }

@@ -40,7 +40,9 @@ Control.Control {
     }
 
     padding: 0
-    contentItem: NewCallForm { // qmllint disable deferred-property-id
+    contentItem: form
+
+    NewCallForm {
         id: form
         objectName: "transferForm"
         displayCurrentCalls: true

@@ -15,7 +15,9 @@ Control.Control {
     readonly property alias numericPad: padPopup
 
     padding: 0
-    contentItem: NewCallForm { // qmllint disable deferred-property-id
+    contentItem: form
+
+    NewCallForm {
         id: form
         objectName: "newCallForm"
         startGroupButtonVisible: false

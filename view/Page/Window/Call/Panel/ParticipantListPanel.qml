@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -63,7 +64,6 @@ Control.Control {
         }
     }
 
-    // qmllint disable unqualified
     Component {
         id: headerButtonComponent
         PopupButton {
@@ -84,7 +84,10 @@ Control.Control {
         }
     }
 
-    contentItem: Control.StackView { // qmllint disable deferred-property-id
+    contentItem: participantsStack
+
+    // The content, made with the control since other bindings read it by its id.
+    Control.StackView {
         id: participantsStack
         objectName: "participantsStack"
         // The addresses picked on the add page.
@@ -149,5 +152,4 @@ Control.Control {
             }
         }
     }
-    // qmllint enable unqualified
 }
