@@ -1,7 +1,7 @@
 // Connection attempts on the SIP port from a process of its own, from 200 loopback addresses, holding up to 15 000
 // at a time: the transport holds at most its cap, its descriptors and memory stay bounded, and both go back once the
 // connections close. Figures: connections held at most, descriptors and resident memory at start, at most and at the
-// end. Run: build/tests/bench_sip_connections [attempts, 20 000 by default]; not part of ctest.
+// end. Run: build/tests/bench_sip_connections [attempts, 20 000 by default], or scripts/bench-all.sh sip_connections.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include "BenchReport.hpp"
 #include "network/transport/SipTransport.hpp"
 
 #include <arpa/inet.h>
@@ -51,6 +52,9 @@ int client(quint16 port, int attempts) {
             ++refusedOrFailed;
             continue;
         }
+        // Closed with a reset: thousands of closes leave no TIME_WAIT behind on the machine's loopback.
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         sockaddr_in local{};
         local.sin_family = AF_INET;
         local.sin_addr.s_addr = htonl(0x7f000001 + std::uint32_t(n % 200));
@@ -117,18 +121,34 @@ int main(int argc, char **argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         sample();
     }
-    // The connections close with the client; what they held goes back.
+    // The connections close with the client; what they held goes back. Connections the kernel completed for peers
+    // that are gone by then may still be taken from its queue and wait for their time-out: the figures are read once
+    // none has been held for two seconds.
     QElapsedTimer drain;
     drain.start();
-    while (transport.incomingStreams() > 0 && drain.elapsed() < 30000)
+    QElapsedTimer quiet;
+    quiet.start();
+    while (drain.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (transport.incomingStreams() > 0)
+            quiet.restart();
+        else if (quiet.elapsed() >= 2000)
+            break;
+    }
+    const double endMiB = residentMiB();
+    const int endFds = descriptors();
     std::printf("server: %d attempts in %.1f s; held at most %zu (cap %zu); descriptors %d -> at most %d -> %d; "
                 "resident %.1f -> at most %.1f -> %.1f MiB; held after the close %zu\n",
                 attempts, double(elapsed.elapsed()) / 1000, peakHeld, vorlane::SipTransport::StreamLimits{}.total,
-                startFds, peakFds, descriptors(), startMiB, peakMiB, residentMiB(), transport.incomingStreams());
+                startFds, peakFds, endFds, startMiB, peakMiB, endMiB, transport.incomingStreams());
+    const auto cap = double(vorlane::SipTransport::StreamLimits{}.total);
+    benchFigure("sip_connections", "connections held at most", double(peakHeld), "connections", "<=", cap);
+    benchFigure("sip_connections", "descriptors beyond the start at most", double(peakFds - startFds), "descriptors",
+                "<=", cap + 64);
+    benchFigure("sip_connections", "descriptors beyond the start after the close", double(endFds - startFds),
+                "descriptors", "<=", 0);
+    benchFigure("sip_connections", "resident memory beyond the start after the close", endMiB - startMiB, "MiB",
+                "<=", 10);
+    benchNote("sip_connections", "resident memory beyond the start at most", peakMiB - startMiB, "MiB");
     return 0;
 }

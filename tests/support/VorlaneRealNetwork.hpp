@@ -225,6 +225,10 @@ struct TwoPeers {
     KamailioServer server;
     RealPeer alice, bob;
 
+    // `bobPort`: Bob's SIP port, when not one the system picks.
+    explicit TwoPeers(quint16 bobPort = 0)
+        : bob(bobPort) {}
+
     bool start() {
         server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
         server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
