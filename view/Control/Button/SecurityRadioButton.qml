@@ -43,7 +43,7 @@ Control.RadioButton {
         text: mainItem.contentText
         textFormat: Quick.Text.PlainText
         wrapMode: Quick.Text.Wrap
-        font: innerText.font
+        font.pixelSize: Utils.getSizeWithScreenRatio(14)
     }
 
     background: Rectangle {
