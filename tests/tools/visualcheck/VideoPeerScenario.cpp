@@ -157,6 +157,10 @@ bool VideoPeerScenario::run(App &app, VorlanePeer &) {
                               .match(peers->caller.firstReceived(QStringLiteral("m=video [1-9]")));
     if (!answered.hasMatch())
         return fail(QStringLiteral("The answer took no H.264: ") + peers->caller.output());
+    // The peer's sender binds the port its receiver listens on, and the system hands the application's packets to
+    // the newer socket from then on: the receiver takes its pictures first.
+    if (!TestWait::until([] { return peers->receiver.hasFinished(); }, kTimeoutMs) || !peers->receiver.succeeded())
+        return fail(QStringLiteral("The peer decoded none of the application's pictures: ") + peers->receiver.output());
     if (!peers->sender.send(peers->peerPort, quint16(answered.captured(1).toUInt()), kPayloadType,
                             GstVideoPeer::Codec::H264))
         return fail(QStringLiteral("The peer does not send"));
