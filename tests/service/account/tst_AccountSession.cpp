@@ -6,14 +6,10 @@
 #include <QTest>
 
 #include "service/SessionFile.hpp"
-#include "service/TolvarServiceConfig.hpp"
 #include "service/account/AccountSession.hpp"
-#include "service/account/BusinessHttp.hpp"
-#include "service/account/CrmSession.hpp"
-#include "support/TestEnvironment.hpp"
+#include "service/account/BusinessRoad.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
-#include "support/business/BusinessFake.hpp"
 
 namespace {
 const QString kInvalid = QStringLiteral("Invalid provisioning response.");
@@ -40,11 +36,7 @@ private slots:
     void savedSessionRestoresOnlyWhenAllowed();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    BusinessFake m_fake;
-    TolvarServiceConfig m_config;
-    std::unique_ptr<BusinessHttp> m_http;
-    std::unique_ptr<CrmSession> m_crm;
+    BusinessRoad m_road;
     std::unique_ptr<AccountSession> m_account;
     int m_resets = 0;
     int m_fetches = 0;
@@ -52,21 +44,18 @@ private:
 };
 
 void TestAccountSession::initTestCase() {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_fake.start());
-    m_config = m_fake.config();
+    QVERIFY(m_road.start());
 }
 
 void TestAccountSession::init() {
-    m_fake.server().clearOverrides();
-    m_fake.server().clearRequests();
+    m_road.fake.server().clearOverrides();
+    m_road.fake.server().clearRequests();
     m_resets = 0;
     m_fetches = 0;
     m_documents.clear();
-    m_http = std::make_unique<BusinessHttp>(m_config);
-    m_crm = std::make_unique<CrmSession>(*m_http, m_config.timing.request);
+    m_road.open();
     m_account = std::make_unique<AccountSession>(
-        m_config, *m_http, *m_crm,
+        m_road.config, *m_road.http, *m_road.crm,
         AccountSession::Access{[this] { ++m_resets; },
                                [this](const QByteArray &document) { m_documents.append(document); },
                                [this] { ++m_fetches; }});
@@ -74,8 +63,7 @@ void TestAccountSession::init() {
 
 void TestAccountSession::cleanup() {
     m_account.reset();
-    m_crm.reset();
-    m_http.reset();
+    m_road.close();
 }
 
 void TestAccountSession::refusedAnswers_data() {
@@ -103,8 +91,8 @@ void TestAccountSession::refusedAnswers() {
     m_account->completeLogin(QJsonDocument(answer).toJson());
     QCOMPARE(m_account->error(), kInvalid);
     QVERIFY(!m_account->isBusy());
-    QVERIFY(m_crm->session().isEmpty());
-    QVERIFY(m_fake.server().requests().isEmpty());
+    QVERIFY(m_road.crm->session().isEmpty());
+    QVERIFY(m_road.fake.server().requests().isEmpty());
 }
 
 void TestAccountSession::passwordSignInReachesTheProvisioning() {
@@ -118,8 +106,8 @@ void TestAccountSession::passwordSignInReachesTheProvisioning() {
     QVERIFY(m_documents.first().contains("<config"));
     QCOMPARE(m_account->displayName(), QStringLiteral("Demo Agent"));
     // The session keeps everything of the answer but the enrollment address.
-    QVERIFY(!m_crm->session().contains("enrollment_url"));
-    QCOMPARE(m_crm->accessToken(), QStringLiteral("demo-access-token"));
+    QVERIFY(!m_road.crm->session().contains("enrollment_url"));
+    QCOMPARE(m_road.crm->accessToken(), QStringLiteral("demo-access-token"));
 
     // Wrong credentials: the reset runs again and the password text is shown.
     m_account->setBusy(false);
@@ -157,7 +145,7 @@ void TestAccountSession::loginCodeKeepsItsAddressAndWait() {
 }
 
 void TestAccountSession::savedSessionRestoresOnlyWhenAllowed() {
-    m_crm->setSession(acceptedAnswer());
+    m_road.crm->setSession(acceptedAnswer());
     // Not remembered: nothing is written and nothing restores.
     m_account->saveSession();
     QVERIFY(!QFile::exists(sessionFilePath()));
@@ -170,9 +158,9 @@ void TestAccountSession::savedSessionRestoresOnlyWhenAllowed() {
     QVERIFY(m_account->sessionNotice().isEmpty());
 
     // A new start restores it and provisions the line through the CRM.
-    AccountSession restarted(m_config, *m_http, *m_crm,
+    AccountSession restarted(m_road.config, *m_road.http, *m_road.crm,
                              AccountSession::Access{[] {}, [](const QByteArray &) {}, [this] { ++m_fetches; }});
-    m_crm->setSession(QJsonObject());
+    m_road.crm->setSession(QJsonObject());
     restarted.restoreSession();
     QCOMPARE(m_fetches, 1);
     QVERIFY(restarted.isBusy());
@@ -185,9 +173,9 @@ void TestAccountSession::savedSessionRestoresOnlyWhenAllowed() {
     QVERIFY(!m_account->isRemembered());
     m_account->deleteSessionFile();
     QVERIFY(!QFile::exists(sessionFilePath()));
-    AccountSession again(m_config, *m_http, *m_crm,
+    AccountSession again(m_road.config, *m_road.http, *m_road.crm,
                          AccountSession::Access{[] {}, [](const QByteArray &) {}, [this] { ++m_fetches; }});
-    m_crm->setSession(QJsonObject());
+    m_road.crm->setSession(QJsonObject());
     again.restoreSession();
     QCOMPARE(m_fetches, 1);
 }

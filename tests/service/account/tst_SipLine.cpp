@@ -5,14 +5,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "service/TolvarServiceConfig.hpp"
-#include "service/account/BusinessHttp.hpp"
-#include "service/account/CrmSession.hpp"
+#include "service/account/BusinessRoad.hpp"
 #include "service/account/SipLine.hpp"
-#include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
-#include "support/business/BusinessFake.hpp"
 
 namespace {
 const QString kApp = QStringLiteral("app.zarnith.example");
@@ -46,37 +42,28 @@ private slots:
     void activeNumberOfThisLineOnly();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    BusinessFake m_fake;
-    TolvarServiceConfig m_config;
-    std::unique_ptr<BusinessHttp> m_http;
-    std::unique_ptr<CrmSession> m_crm;
+    BusinessRoad m_road;
     std::unique_ptr<SipLine> m_line;
     bool m_signedIn = true;
 };
 
 void TestSipLine::initTestCase() {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_fake.start());
-    m_config = m_fake.config();
+    QVERIFY(m_road.start());
 }
 
 void TestSipLine::init() {
-    m_fake.server().clearOverrides();
-    m_fake.server().clearRequests();
+    m_road.fake.server().clearOverrides();
+    m_road.fake.server().clearRequests();
     m_signedIn = true;
-    m_http = std::make_unique<BusinessHttp>(m_config);
-    m_crm = std::make_unique<CrmSession>(*m_http, m_config.timing.request);
-    m_crm->setSession({{"tokens", QJsonObject{{"access_token", BusinessFakeAccount::kAccessToken}}},
-                       {"crm", QJsonObject{{"api_base_url", "https://app.zarnith.example/app/api/v2/"}}}});
-    m_line = std::make_unique<SipLine>(m_config, *m_http, *m_crm,
+    m_road.open();
+    m_road.signIn({{"crm", QJsonObject{{"api_base_url", "https://app.zarnith.example/app/api/v2/"}}}});
+    m_line = std::make_unique<SipLine>(m_road.config, *m_road.http, *m_road.crm,
                                        SipLine::Access{[this] { return m_signedIn; }, [] { return QString("Demo"); }});
 }
 
 void TestSipLine::cleanup() {
     m_line.reset();
-    m_crm.reset();
-    m_http.reset();
+    m_road.close();
 }
 
 void TestSipLine::installNeedsEveryPart_data() {
@@ -107,7 +94,7 @@ void TestSipLine::installNeedsEveryPart() {
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().first().toString(), failure);
     QCOMPARE(m_line->identity(), kept);
-    QCOMPARE(m_crm->session().value("sip_identity").toString(), kept);
+    QCOMPARE(m_road.crm->session().value("sip_identity").toString(), kept);
 }
 
 void TestSipLine::savedSessionFailures_data() {
@@ -126,7 +113,7 @@ void TestSipLine::savedSessionFailures() {
     QFETCH(int, code);
     QFETCH(QString, failure);
     QFETCH(bool, retried);
-    m_fake.server().setOverride(kApp, kProvisioning, status(code));
+    m_road.fake.server().setOverride(kApp, kProvisioning, status(code));
     QSignalSpy failed(m_line.get(), &SipLine::failed);
     m_line->fetch();
     QVERIFY(TestWait::until([&] { return failed.count() == 1; }, 10000));
@@ -156,7 +143,7 @@ void TestSipLine::activeNumberOfThisLineOnly() {
     m_line->refreshNumber();
     QVERIFY(TestWait::until([&] { return changed.count() == 1; }, 10000));
     QCOMPARE(m_line->activeNumber(), number);
-    QCOMPARE(m_fake.server().requests(kProvisioning).size(), 1);
+    QCOMPARE(m_road.fake.server().requests(kProvisioning).size(), 1);
 
     m_line->stop();
     QVERIFY(m_line->activeNumber().isEmpty());

@@ -5,14 +5,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "service/TolvarServiceConfig.hpp"
-#include "service/account/BusinessHttp.hpp"
-#include "service/account/CrmSession.hpp"
+#include "service/account/BusinessRoad.hpp"
 #include "service/messaging/ChatSocket.hpp"
-#include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
-#include "support/business/BusinessFake.hpp"
 
 namespace {
 const QString kApp = QStringLiteral("app.zarnith.example");
@@ -51,41 +47,32 @@ private slots:
 private:
     std::shared_ptr<Reply> chatGet(const QString &path);
 
-    std::unique_ptr<TestEnvironment> m_env;
-    BusinessFake m_fake;
-    TolvarServiceConfig m_config;
-    std::unique_ptr<BusinessHttp> m_http;
-    std::unique_ptr<CrmSession> m_crm;
+    BusinessRoad m_road;
     std::unique_ptr<ChatSocket> m_chat;
     bool m_signedIn = true;
 };
 
 void TestChatSocket::initTestCase() {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_fake.start());
-    m_config = m_fake.config();
+    QVERIFY(m_road.start());
 }
 
 void TestChatSocket::init() {
-    m_fake.server().clearOverrides();
-    m_fake.server().clearRequests();
-    m_fake.messaging().reset();
-    m_fake.chatApi().reset();
+    m_road.fake.server().clearOverrides();
+    m_road.fake.server().clearRequests();
+    m_road.fake.messaging().reset();
+    m_road.fake.chatApi().reset();
     m_signedIn = true;
-    m_http = std::make_unique<BusinessHttp>(m_config);
-    m_crm = std::make_unique<CrmSession>(*m_http, m_config.timing.request);
-    m_crm->setSession({{"tokens", QJsonObject{{"access_token", BusinessFakeAccount::kAccessToken}}},
-                       {"crm", QJsonObject{{"api_base_url", "https://app.zarnith.example/app/api/v2/"}}},
-                       {"services", QJsonObject{{"sms_chat_api", "https://chat.zarnith.example/api"}}}});
+    m_road.open();
+    m_road.signIn({{"crm", QJsonObject{{"api_base_url", "https://app.zarnith.example/app/api/v2/"}}},
+                   {"services", QJsonObject{{"sms_chat_api", "https://chat.zarnith.example/api"}}}});
     m_chat = std::make_unique<ChatSocket>(
-        m_config, *m_http, *m_crm,
+        m_road.config, *m_road.http, *m_road.crm,
         ChatSocket::Access{[this] { return m_signedIn; }, [] { return QStringLiteral("device-1"); }});
 }
 
 void TestChatSocket::cleanup() {
     m_chat.reset();
-    m_crm.reset();
-    m_http.reset();
+    m_road.close();
 }
 
 std::shared_ptr<Reply> TestChatSocket::chatGet(const QString &path) {
@@ -104,7 +91,7 @@ std::shared_ptr<Reply> TestChatSocket::chatGet(const QString &path) {
 void TestChatSocket::bootstrapOpensAsItsChatUser() {
     QSignalSpy opening(m_chat.get(), &ChatSocket::opening);
     QSignalSpy connected(m_chat.get(), &ChatSocket::connected);
-    QSignalSpy handshakes(&m_fake.messaging(), &BusinessFakeMessaging::handshakeReceived);
+    QSignalSpy handshakes(&m_road.fake.messaging(), &BusinessFakeMessaging::handshakeReceived);
     m_chat->bootstrap();
     QVERIFY(TestWait::until([&] { return connected.count() == 1; }, 10000));
     QCOMPARE(opening.count(), 1);
@@ -115,7 +102,7 @@ void TestChatSocket::bootstrapOpensAsItsChatUser() {
     QCOMPARE(handshakes.first().first().toString(), QStringLiteral("demo-messaging-token#device-1"));
     // Connected, a further bootstrap asks nothing.
     m_chat->bootstrap();
-    QCOMPARE(m_fake.server().requests(kBootstrap).size(), 1);
+    QCOMPARE(m_road.fake.server().requests(kBootstrap).size(), 1);
     m_chat->stop();
     QVERIFY(!m_chat->isConnected());
 }
@@ -137,7 +124,7 @@ void TestChatSocket::refusedBootstrapRetries() {
     QFETCH(QByteArray, answer);
     QFETCH(bool, signedIn);
     QFETCH(bool, retried);
-    m_fake.server().setOverride(kApp, kBootstrap, json(200, answer));
+    m_road.fake.server().setOverride(kApp, kBootstrap, json(200, answer));
     QSignalSpy unavailable(m_chat.get(), &ChatSocket::unavailable);
     QSignalSpy opening(m_chat.get(), &ChatSocket::opening);
     m_chat->bootstrap();
@@ -156,8 +143,8 @@ void TestChatSocket::reconnectDelayGrowsToItsCeiling() {
         delays.append(m_chat->reconnectDelay());
     }
     QVERIFY(m_chat->isReconnectScheduled());
-    QCOMPARE(delays.first(), std::min(first * 2, m_config.timing.reconnectDelayMax));
-    QCOMPARE(delays.last(), m_config.timing.reconnectDelayMax);
+    QCOMPARE(delays.first(), std::min(first * 2, m_road.config.timing.reconnectDelayMax));
+    QCOMPARE(delays.last(), m_road.config.timing.reconnectDelayMax);
     QVERIFY(std::is_sorted(delays.cbegin(), delays.cend()));
     m_chat->stop();
     QVERIFY(!m_chat->isReconnectScheduled());
@@ -178,7 +165,7 @@ void TestChatSocket::chatApiTokenOfThisUserOnly() {
     const auto reply = chatGet(QStringLiteral("rooms/1"));
     QVERIFY(TestWait::until([&] { return reply->runs == 1; }, 10000));
     QCOMPARE(reply->status, sent ? 200 : 0);
-    QCOMPARE(m_fake.server().requests(QStringLiteral("/api/rooms/1")).size(), sent ? 1 : 0);
+    QCOMPARE(m_road.fake.server().requests(QStringLiteral("/api/rooms/1")).size(), sent ? 1 : 0);
     if (sent)
         QCOMPARE(QJsonDocument::fromJson(reply->body)["authorization"].toString(),
                  QStringLiteral("Bearer demo-messaging-token"));
@@ -186,13 +173,13 @@ void TestChatSocket::chatApiTokenOfThisUserOnly() {
 
 void TestChatSocket::refusedTokenRenewedOnce() {
     m_chat->setUserId(QStringLiteral("17"));
-    m_fake.chatApi().answerWith({401, 401, 401});
+    m_road.fake.chatApi().answerWith({401, 401, 401});
     const auto reply = chatGet(QStringLiteral("rooms/1"));
     QVERIFY(TestWait::until([&] { return reply->runs == 1; }, 10000));
     QCOMPARE(reply->status, 401);
     // The first token, then one renewal: two bootstraps and two tries of the request.
-    QCOMPARE(m_fake.server().requests(kBootstrap).size(), 2);
-    QCOMPARE(m_fake.server().requests(QStringLiteral("/api/rooms/1")).size(), 2);
+    QCOMPARE(m_road.fake.server().requests(kBootstrap).size(), 2);
+    QCOMPARE(m_road.fake.server().requests(QStringLiteral("/api/rooms/1")).size(), 2);
 }
 
 TOLVAR_TEST_MAIN(TestChatSocket)

@@ -5,15 +5,11 @@
 #include <QTest>
 #include <optional>
 
-#include "service/TolvarServiceConfig.hpp"
-#include "service/account/BusinessHttp.hpp"
-#include "service/account/CrmSession.hpp"
+#include "service/account/BusinessRoad.hpp"
 #include "service/messaging/ChatSocket.hpp"
 #include "service/messaging/NotificationMute.hpp"
-#include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
-#include "support/business/BusinessFake.hpp"
 
 namespace {
 const QString kPrefix = QStringLiteral("tolvar/chat/test/");
@@ -32,11 +28,7 @@ private slots:
     void roomSavedAndMirrored();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    BusinessFake m_fake;
-    TolvarServiceConfig m_config;
-    std::unique_ptr<BusinessHttp> m_http;
-    std::unique_ptr<CrmSession> m_crm;
+    BusinessRoad m_road;
     std::unique_ptr<ChatSocket> m_chat;
     std::unique_ptr<NotificationMute> m_mute;
     QString m_openRoom;
@@ -44,22 +36,18 @@ private:
 };
 
 void TestNotificationMute::initTestCase() {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_fake.start());
-    m_config = m_fake.config();
+    QVERIFY(m_road.start());
 }
 
 void TestNotificationMute::init() {
-    m_fake.chatApi().reset();
+    m_road.fake.chatApi().reset();
     QSettings().remove(kPrefix);
     m_openRoom = QStringLiteral("301");
     m_answered = 0;
-    m_http = std::make_unique<BusinessHttp>(m_config);
-    m_crm = std::make_unique<CrmSession>(*m_http, m_config.timing.request);
-    m_crm->setSession({{"tokens", QJsonObject{{"access_token", BusinessFakeAccount::kAccessToken}}},
-                       {"crm", QJsonObject{{"api_base_url", "https://app.zarnith.example/app/api/v2/"}}},
-                       {"services", QJsonObject{{"sms_chat_api", "https://chat.zarnith.example/api/"}}}});
-    m_chat = std::make_unique<ChatSocket>(m_config, *m_http, *m_crm,
+    m_road.open();
+    m_road.signIn({{"crm", QJsonObject{{"api_base_url", "https://app.zarnith.example/app/api/v2/"}}},
+                   {"services", QJsonObject{{"sms_chat_api", "https://chat.zarnith.example/api/"}}}});
+    m_chat = std::make_unique<ChatSocket>(m_road.config, *m_road.http, *m_road.crm,
                                           ChatSocket::Access{[] { return true; }, [] { return QString("d"); }});
     m_chat->setUserId(QStringLiteral("17"));
     m_mute = std::make_unique<NotificationMute>(
@@ -80,8 +68,7 @@ void TestNotificationMute::init() {
 void TestNotificationMute::cleanup() {
     m_mute.reset();
     m_chat.reset();
-    m_crm.reset();
-    m_http.reset();
+    m_road.close();
 }
 
 void TestNotificationMute::smsKeptInTheSettings() {
@@ -113,8 +100,8 @@ void TestNotificationMute::roomStateFromTheServer() {
     QFETCH(QString, answeredRoom);
     QFETCH(bool, stillOpen);
     QFETCH(bool, available);
-    m_fake.chatApi().pushRooms().setMuted(QStringLiteral("301"), true);
-    m_fake.chatApi().pushRooms().alterNext(
+    m_road.fake.chatApi().pushRooms().setMuted(QStringLiteral("301"), true);
+    m_road.fake.chatApi().pushRooms().alterNext(
         [answeredRoom](int &, QJsonObject &answer) { answer.insert(QStringLiteral("room_id"), answeredRoom.toInt()); });
     QSignalSpy changed(m_mute.get(), &NotificationMute::changed);
     m_mute->refresh(QStringLiteral("301"), false);
@@ -134,13 +121,13 @@ void TestNotificationMute::roomSavedAndMirrored() {
     m_mute->saveRoom(QStringLiteral("301"), true, [&saved](bool ok) { saved = ok; });
     QVERIFY(TestWait::until([&] { return saved.has_value(); }, 10000));
     QVERIFY(*saved);
-    QVERIFY(m_fake.chatApi().pushRooms().isMuted(QStringLiteral("301")));
+    QVERIFY(m_road.fake.chatApi().pushRooms().isMuted(QStringLiteral("301")));
     QVERIFY(m_mute->isMuted());
     QCOMPARE(QSettings().value(m_mute->settingsKey(QStringLiteral("301"), false)).toBool(), true);
 
     // A refusal keeps the state as it was.
     saved.reset();
-    m_fake.chatApi().pushRooms().alterNext([](int &status, QJsonObject &) { status = 500; });
+    m_road.fake.chatApi().pushRooms().alterNext([](int &status, QJsonObject &) { status = 500; });
     m_mute->saveRoom(QStringLiteral("301"), false, [&saved](bool ok) { saved = ok; });
     QVERIFY(TestWait::until([&] { return saved.has_value(); }, 10000));
     QVERIFY(!*saved);

@@ -3,15 +3,11 @@
 #include <QJsonDocument>
 #include <QTest>
 
-#include "service/TolvarServiceConfig.hpp"
 #include "service/ZarnithSessionStore.hpp"
-#include "service/account/BusinessHttp.hpp"
-#include "service/account/CrmSession.hpp"
+#include "service/account/BusinessRoad.hpp"
 #include "service/owned/OwnedServices.hpp"
-#include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
-#include "support/business/BusinessFake.hpp"
 
 namespace {
 const QString kApp = QStringLiteral("app.zarnith.example");
@@ -39,37 +35,29 @@ private slots:
     void profileOncePerSignIn();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
-    BusinessFake m_fake;
-    TolvarServiceConfig m_config;
+    BusinessRoad m_road;
     std::unique_ptr<QObject> m_owner;
-    std::unique_ptr<BusinessHttp> m_http;
-    std::unique_ptr<CrmSession> m_crm;
     std::unique_ptr<OwnedServices> m_owned;
     bool m_signedIn = true;
     int m_sessionChanges = 0;
 };
 
 void TestOwnedServices::initTestCase() {
-    m_env = std::make_unique<TestEnvironment>();
-    QVERIFY(m_fake.start());
-    m_config = m_fake.config();
+    QVERIFY(m_road.start());
 }
 
 void TestOwnedServices::init() {
-    m_fake.server().clearOverrides();
-    m_fake.server().clearRequests();
+    m_road.fake.server().clearOverrides();
+    m_road.fake.server().clearRequests();
     m_signedIn = true;
     m_sessionChanges = 0;
     m_owner = std::make_unique<QObject>();
-    m_http = std::make_unique<BusinessHttp>(m_config);
-    m_crm = std::make_unique<CrmSession>(*m_http, m_config.timing.request);
-    m_crm->setSession(
-        {{"tokens", QJsonObject{{"access_token", BusinessFakeAccount::kAccessToken}}},
-         {"crm", QJsonObject{{"api_base_url", "https://app.zarnith.example/app/api/v2/"}, {"user_id", "4711"}}}});
+    m_road.open();
+    m_road.signIn(
+        {{"crm", QJsonObject{{"api_base_url", "https://app.zarnith.example/app/api/v2/"}, {"user_id", "4711"}}}});
     auto *store = new ZarnithSessionStore(m_owner.get());
     m_owned = std::make_unique<OwnedServices>(
-        m_config, *m_http, *m_crm,
+        m_road.config, *m_road.http, *m_road.crm,
         OwnedServices::Access{[this] { return m_signedIn; }, [] { return QStringLiteral("sip:demo@zarnith.example"); },
                               [] { return QStringLiteral("device-1"); }, [store] { return store; },
                               [this] { ++m_sessionChanges; }});
@@ -80,8 +68,7 @@ void TestOwnedServices::cleanup() {
     m_owned->endAssistant();
     m_owned.reset();
     m_owner.reset();
-    m_crm.reset();
-    m_http.reset();
+    m_road.close();
 }
 
 void TestOwnedServices::signedOutRefusesWithoutRequest() {
@@ -98,11 +85,11 @@ void TestOwnedServices::signedOutRefusesWithoutRequest() {
     m_owned->sendListenerHeartbeat(QStringLiteral("listener"), false);
     // A request sent afterwards is the first the server sees.
     int status = -1;
-    m_http->request(
+    m_road.http->request(
         QUrl("https://app.zarnith.example/app/api/v2/mobile/status"), {}, false, QString(),
-        [&](int code, const QByteArray &) { status = code; }, QByteArray(), m_config.timing.request);
+        [&](int code, const QByteArray &) { status = code; }, QByteArray(), m_road.config.timing.request);
     QVERIFY(TestWait::until([&] { return status != -1; }, 10000));
-    QCOMPARE(m_fake.server().requests().size(), 1);
+    QCOMPARE(m_road.fake.server().requests().size(), 1);
 }
 
 void TestOwnedServices::supervisorPaths_data() {
@@ -122,32 +109,32 @@ void TestOwnedServices::supervisorPaths() {
     m_owned->supervisorTransport()(path, {}, false, [&](int code, const QJsonObject &) { status = code; });
     if (!sent) {
         QCOMPARE(status, 400);
-        QVERIFY(m_fake.server().requests(QStringLiteral("/app/api/v2/assistant/") + path).isEmpty());
+        QVERIFY(m_road.fake.server().requests(QStringLiteral("/app/api/v2/assistant/") + path).isEmpty());
         return;
     }
     QVERIFY(TestWait::until([&] { return status != -1; }, 10000));
-    QCOMPARE(m_fake.server().requests(QStringLiteral("/app/api/v2/assistant/") + path).size(), 1);
+    QCOMPARE(m_road.fake.server().requests(QStringLiteral("/app/api/v2/assistant/") + path).size(), 1);
 }
 
 void TestOwnedServices::profileOncePerSignIn() {
-    m_fake.server().setOverride(kApp, kProfile,
-                                json(200, R"({"success":true,"data":{"user_id":4711,"category":"client"}})"));
+    m_road.fake.server().setOverride(kApp, kProfile,
+                                     json(200, R"({"success":true,"data":{"user_id":4711,"category":"client"}})"));
     m_owned->syncSupervisorContext();
     m_owned->syncSupervisorContext();
     QVERIFY(TestWait::until([&] { return m_sessionChanges == 1; }, 10000));
-    QCOMPARE(m_crm->section(QStringLiteral("crm")).value("role").toString(), QStringLiteral("client"));
+    QCOMPARE(m_road.crm->section(QStringLiteral("crm")).value("role").toString(), QStringLiteral("client"));
     // The merged role names one now: a further sync asks nothing more.
     m_owned->syncSupervisorContext();
-    QCOMPARE(m_fake.server().requests(kProfile).size(), 1);
+    QCOMPARE(m_road.fake.server().requests(kProfile).size(), 1);
 
     // A new sign-in with a session naming no role asks again.
     m_owned->signOut();
-    QJsonObject crm = m_crm->section(QStringLiteral("crm"));
+    QJsonObject crm = m_road.crm->section(QStringLiteral("crm"));
     crm.remove(QStringLiteral("role"));
-    m_crm->insert(QStringLiteral("crm"), crm);
+    m_road.crm->insert(QStringLiteral("crm"), crm);
     m_owned->syncSupervisorContext();
     QVERIFY(TestWait::until([&] { return m_sessionChanges == 2; }, 10000));
-    QCOMPARE(m_fake.server().requests(kProfile).size(), 2);
+    QCOMPARE(m_road.fake.server().requests(kProfile).size(), 2);
 }
 
 TOLVAR_TEST_MAIN(TestOwnedServices)
