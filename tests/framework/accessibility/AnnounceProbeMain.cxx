@@ -1,10 +1,14 @@
 // Shows a window and announces the text of its command line through the accessibility helper once the platform's
-// accessibility bridge is active and the window shows; runs until it is stopped. Driven by hear-announcement.py.
+// accessibility bridge is active, the window shows and a line on standard input says the listener sees the
+// application; runs until it is stopped. Driven by hear-announcement.py.
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSocketNotifier>
 #include <functional>
+
+#include <unistd.h>
 
 #include "framework/qml/AccessibilityHelper.hpp"
 
@@ -32,8 +36,9 @@ int main(int argc, char **argv) {
     if (!window)
         return 1;
     bool announced = false;
+    bool listened = false;
     const auto announce = [&] {
-        if (announced || !QAccessible::isActive() || !window->isExposed())
+        if (announced || !listened || !QAccessible::isActive() || !window->isExposed())
             return;
         announced = true;
         AccessibilityHelper::announceMessage(text, window, assertive);
@@ -41,6 +46,14 @@ int main(int argc, char **argv) {
     ActivationObserver observer(announce);
     QAccessible::installActivationObserver(&observer);
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, announce);
+    QSocketNotifier listener(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&listener, &QSocketNotifier::activated, &app, [&] {
+        char line[64];
+        if (::read(STDIN_FILENO, line, sizeof line) <= 0)
+            listener.setEnabled(false);
+        listened = true;
+        announce();
+    });
     const int status = app.exec();
     QAccessible::removeActivationObserver(&observer);
     return status;

@@ -42,7 +42,23 @@ def on_event(event):
 loop = GLib.MainLoop()
 pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-name")
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-app = subprocess.Popen([probe, text, politeness], env=env)
+app = subprocess.Popen([probe, text, politeness], env=env, stdin=subprocess.PIPE)
+
+
+def probe_listed():
+    # The announcement is asked for once the registry lists the probe's window: an event of an application the
+    # registry does not know yet reaches no listener.
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        child = desktop.getChildAtIndex(index)
+        if child is not None and child.childCount > 0 and "announce" in (child.name or ""):
+            app.stdin.write(b"listening\n")
+            app.stdin.flush()
+            return False
+    return True
+
+
+GLib.timeout_add(50, probe_listed)
 GLib.timeout_add_seconds(60, loop.quit)
 loop.run()
 app.terminate()
