@@ -6,8 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "service/account/BusinessRoad.hpp"
-#include "service/messaging/ChatSocket.hpp"
+#include "service/messaging/CountedChatRoad.hpp"
 #include "service/messaging/HiddenConversations.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
@@ -39,10 +38,8 @@ private slots:
 private:
     [[nodiscard]] bool walkDone(int requests);
 
-    BusinessRoad m_road;
-    std::unique_ptr<ChatSocket> m_chat;
+    CountedChatRoad m_road;
     std::unique_ptr<HiddenConversations> m_hidden;
-    int m_answered = 0;
 };
 
 void TestHiddenConversations::initTestCase() {
@@ -50,48 +47,30 @@ void TestHiddenConversations::initTestCase() {
 }
 
 void TestHiddenConversations::init() {
-    m_road.fake.chatApi().reset();
+    m_road.road.fake.chatApi().reset();
     QSettings().remove(kPrefix);
-    m_answered = 0;
     m_road.open();
-    m_road.signIn({{"crm", QJsonObject{{"api_base_url", "https://app.zarnith.example/app/api/v2/"}}},
-                   {"services", QJsonObject{{"sms_chat_api", "https://chat.zarnith.example/api/"}}}});
-    m_chat = std::make_unique<ChatSocket>(m_road.config, *m_road.http, *m_road.crm,
-                                          ChatSocket::Access{[] { return true; }, [] { return QString("d"); }});
-    m_chat->setUserId(QStringLiteral("17"));
-    m_hidden = std::make_unique<HiddenConversations>(
-        HiddenConversations::Access{[this](const QString &path, const QJsonObject &body, const QByteArray &method,
-                                           std::function<void(int, const QByteArray &)> done) {
-                                        // Counted once the set has taken the answer.
-                                        m_chat->chatHttp(
-                                            path, body, method,
-                                            [this, done = std::move(done)](int status, const QByteArray &answer) {
-                                                done(status, answer);
-                                                ++m_answered;
-                                            },
-                                            true);
-                                    },
-                                    [] { return kPrefix; }});
+    m_hidden =
+        std::make_unique<HiddenConversations>(HiddenConversations::Access{m_road.counted(), [] { return kPrefix; }});
 }
 
 void TestHiddenConversations::cleanup() {
     m_hidden.reset();
-    m_chat.reset();
     m_road.close();
 }
 
 bool TestHiddenConversations::walkDone(int requests) {
-    return TestWait::until([&] { return m_answered == requests; }, 10000) &&
-           m_road.fake.chatApi().visibility().received().size() == requests;
+    return TestWait::until([&] { return m_road.answered == requests; }, 10000) &&
+           m_road.road.fake.chatApi().visibility().received().size() == requests;
 }
 
 void TestHiddenConversations::walkInBlocks() {
-    m_road.fake.chatApi().visibility().setHidden(QStringLiteral("team"), {"3", "250"});
-    m_road.fake.chatApi().visibility().setHidden(QStringLiteral("sms"), {"15550100001"});
+    m_road.road.fake.chatApi().visibility().setHidden(QStringLiteral("team"), {"3", "250"});
+    m_road.road.fake.chatApi().visibility().setHidden(QStringLiteral("sms"), {"15550100001"});
     QSignalSpy changed(m_hidden.get(), &HiddenConversations::changed);
     m_hidden->refresh(false, rooms(450), 0, -1);
     QVERIFY(walkDone(3));
-    const auto received = m_road.fake.chatApi().visibility().received();
+    const auto received = m_road.road.fake.chatApi().visibility().received();
     QCOMPARE(received.at(0).ids().size(), 200);
     QCOMPARE(received.at(2).ids().size(), 50);
     QCOMPARE(m_hidden->keys(), (QSet<QString>{"team:3", "team:250"}));
@@ -117,8 +96,8 @@ void TestHiddenConversations::unconfirmedAnswersChangeNothing_data() {
 void TestHiddenConversations::unconfirmedAnswersChangeNothing() {
     QFETCH(QString, field);
     QFETCH(QJsonValue, value);
-    m_road.fake.chatApi().visibility().setHidden(QStringLiteral("team"), {"2"});
-    m_road.fake.chatApi().visibility().alterNext([field, value](QJsonObject &answer) {
+    m_road.road.fake.chatApi().visibility().setHidden(QStringLiteral("team"), {"2"});
+    m_road.road.fake.chatApi().visibility().alterNext([field, value](QJsonObject &answer) {
         QJsonObject data = answer.value(QStringLiteral("data")).toObject();
         data.insert(field, value);
         answer.insert(QStringLiteral("data"), data);
@@ -131,7 +110,7 @@ void TestHiddenConversations::unconfirmedAnswersChangeNothing() {
 }
 
 void TestHiddenConversations::walkOfBeforeAResetIsVoid() {
-    m_road.fake.chatApi().visibility().setHidden(QStringLiteral("team"), {"2"});
+    m_road.road.fake.chatApi().visibility().setHidden(QStringLiteral("team"), {"2"});
     m_hidden->refresh(false, rooms(2), 0, -1);
     m_hidden->clear();
     QVERIFY(walkDone(1));

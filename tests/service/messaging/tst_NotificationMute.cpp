@@ -5,8 +5,7 @@
 #include <QTest>
 #include <optional>
 
-#include "service/account/BusinessRoad.hpp"
-#include "service/messaging/ChatSocket.hpp"
+#include "service/messaging/CountedChatRoad.hpp"
 #include "service/messaging/NotificationMute.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
@@ -28,11 +27,9 @@ private slots:
     void roomSavedAndMirrored();
 
 private:
-    BusinessRoad m_road;
-    std::unique_ptr<ChatSocket> m_chat;
+    CountedChatRoad m_road;
     std::unique_ptr<NotificationMute> m_mute;
     QString m_openRoom;
-    int m_answered = 0;
 };
 
 void TestNotificationMute::initTestCase() {
@@ -40,34 +37,16 @@ void TestNotificationMute::initTestCase() {
 }
 
 void TestNotificationMute::init() {
-    m_road.fake.chatApi().reset();
+    m_road.road.fake.chatApi().reset();
     QSettings().remove(kPrefix);
     m_openRoom = QStringLiteral("301");
-    m_answered = 0;
     m_road.open();
-    m_road.signIn({{"crm", QJsonObject{{"api_base_url", "https://app.zarnith.example/app/api/v2/"}}},
-                   {"services", QJsonObject{{"sms_chat_api", "https://chat.zarnith.example/api/"}}}});
-    m_chat = std::make_unique<ChatSocket>(m_road.config, *m_road.http, *m_road.crm,
-                                          ChatSocket::Access{[] { return true; }, [] { return QString("d"); }});
-    m_chat->setUserId(QStringLiteral("17"));
-    m_mute = std::make_unique<NotificationMute>(
-        NotificationMute::Access{[this](const QString &path, const QJsonObject &body, const QByteArray &method,
-                                        std::function<void(int, const QByteArray &)> done) {
-                                     // Counted once the mute state has taken the answer.
-                                     m_chat->chatHttp(
-                                         path, body, method,
-                                         [this, done = std::move(done)](int status, const QByteArray &answer) {
-                                             done(status, answer);
-                                             ++m_answered;
-                                         },
-                                         true);
-                                 },
-                                 [] { return kPrefix; }, [this](const QString &room) { return room == m_openRoom; }});
+    m_mute = std::make_unique<NotificationMute>(NotificationMute::Access{
+        m_road.counted(), [] { return kPrefix; }, [this](const QString &room) { return room == m_openRoom; }});
 }
 
 void TestNotificationMute::cleanup() {
     m_mute.reset();
-    m_chat.reset();
     m_road.close();
 }
 
@@ -100,15 +79,15 @@ void TestNotificationMute::roomStateFromTheServer() {
     QFETCH(QString, answeredRoom);
     QFETCH(bool, stillOpen);
     QFETCH(bool, available);
-    m_road.fake.chatApi().pushRooms().setMuted(QStringLiteral("301"), true);
-    m_road.fake.chatApi().pushRooms().alterNext(
+    m_road.road.fake.chatApi().pushRooms().setMuted(QStringLiteral("301"), true);
+    m_road.road.fake.chatApi().pushRooms().alterNext(
         [answeredRoom](int &, QJsonObject &answer) { answer.insert(QStringLiteral("room_id"), answeredRoom.toInt()); });
     QSignalSpy changed(m_mute.get(), &NotificationMute::changed);
     m_mute->refresh(QStringLiteral("301"), false);
     QVERIFY(!m_mute->isAvailable());
     if (!stillOpen)
         m_openRoom.clear();
-    QVERIFY(TestWait::until([&] { return m_answered == 1; }, 10000));
+    QVERIFY(TestWait::until([&] { return m_road.answered == 1; }, 10000));
     // A closed room's answer changes and announces nothing.
     QCOMPARE(changed.count(), stillOpen ? 1 : 0);
     QCOMPARE(m_mute->isAvailable(), available);
@@ -121,13 +100,13 @@ void TestNotificationMute::roomSavedAndMirrored() {
     m_mute->saveRoom(QStringLiteral("301"), true, [&saved](bool ok) { saved = ok; });
     QVERIFY(TestWait::until([&] { return saved.has_value(); }, 10000));
     QVERIFY(*saved);
-    QVERIFY(m_road.fake.chatApi().pushRooms().isMuted(QStringLiteral("301")));
+    QVERIFY(m_road.road.fake.chatApi().pushRooms().isMuted(QStringLiteral("301")));
     QVERIFY(m_mute->isMuted());
     QCOMPARE(QSettings().value(m_mute->settingsKey(QStringLiteral("301"), false)).toBool(), true);
 
     // A refusal keeps the state as it was.
     saved.reset();
-    m_road.fake.chatApi().pushRooms().alterNext([](int &status, QJsonObject &) { status = 500; });
+    m_road.road.fake.chatApi().pushRooms().alterNext([](int &status, QJsonObject &) { status = 500; });
     m_mute->saveRoom(QStringLiteral("301"), false, [&saved](bool ok) { saved = ok; });
     QVERIFY(TestWait::until([&] { return saved.has_value(); }, 10000));
     QVERIFY(!*saved);
