@@ -3,7 +3,7 @@
 #include "service/social/TolvarSocialService.hpp"
 
 bool SocialInboxAccess::canStart() const {
-    return !m_service.m_scope.isEmpty() && !m_service.m_actionBusy && !m_service.m_sending;
+    return m_service.m_channel.isSignedIn() && m_service.m_thread.isIdle();
 }
 
 void SocialInboxAccess::request(const QString &operation, const QUrlQuery &query, const QJsonObject &body, bool post,
@@ -16,10 +16,7 @@ QString SocialInboxAccess::threadId() const {
 }
 
 QStringList SocialInboxAccess::messageIds() const {
-    QStringList ids;
-    for (const QJsonValue &message : std::as_const(m_service.m_messages))
-        ids.append(message.toObject().value(QLatin1String("id")).toVariant().toString());
-    return ids;
+    return m_service.m_thread.messageIds();
 }
 
 void SocialInboxAccess::inbox(bool more) {
@@ -39,29 +36,22 @@ void SocialInboxAccess::storeHiddenMessages(const QString &threadId, const QSet<
 }
 
 void SocialInboxAccess::clearOpenThread() {
-    m_service.clearOpenThread();
+    m_service.m_thread.close();
 }
 
 void SocialInboxAccess::beginConversationChange() {
-    ++m_service.m_inboxGeneration;
-    m_service.m_inboxBusy = false;
+    m_service.m_inbox.invalidate();
 }
 
 void SocialInboxAccess::forgetConversation(const QString &id) {
-    ++m_service.m_historyGeneration;
-    ++m_service.m_unreadGeneration;
-    ++m_service.m_inboxGeneration;
-    m_service.m_inboxBusy = false;
-    QJsonArray kept;
-    for (const QJsonValue &row : std::as_const(m_service.m_threads))
-        if (row.toObject().value(QLatin1String("id")).toVariant().toString() != id)
-            kept.append(row);
-    m_service.m_threads = kept;
-    m_service.m_unreadCounts.remove(id);
+    m_service.m_thread.hidden().overtake();
+    m_service.m_unread.invalidate();
+    m_service.m_inbox.invalidate();
+    m_service.m_inbox.remove(id);
+    m_service.m_unread.forget(id);
 }
 
 void SocialInboxAccess::conversationRead() {
-    ++m_service.m_unreadGeneration;
-    ++m_service.m_inboxGeneration;
-    m_service.m_inboxBusy = false;
+    m_service.m_unread.invalidate();
+    m_service.m_inbox.invalidate();
 }

@@ -1,10 +1,16 @@
 // The operator's emoji reaction on a message of the open Facebook or Instagram thread: added, changed or
 // taken off with "inbox-moderate". A reaction is a saved command until the server reports its outcome.
-#include "service/social/TolvarSocialService.hpp"
+#include "service/social/thread/SocialReactions.hpp"
 
 #include <QUrlQuery>
 
 #include "service/display/EmojiCatalog.hpp"
+#include "service/social/SocialChannel.hpp"
+#include "service/social/SocialPageState.hpp"
+#include "service/social/SocialReplies.hpp"
+#include "service/social/thread/SocialThread.hpp"
+
+using namespace SocialReplies;
 
 namespace {
 const QString kReactionKind = QStringLiteral("reaction");
@@ -53,20 +59,26 @@ bool wholeId(const QString &text, qint64 *id = nullptr) {
 }
 } // namespace
 
-bool TolvarSocialService::canReact(const QVariantMap &message) const {
-    const QVariantMap thread = m_openThread.toVariantMap();
+SocialReactions::SocialReactions(SocialChannel &channel, SocialPageState &page, SocialThread &thread, QObject *parent)
+    : QObject(parent)
+    , m_channel(channel)
+    , m_page(page)
+    , m_thread(thread) {}
+
+bool SocialReactions::canReact(const QVariantMap &message) const {
+    const QVariantMap thread = m_thread.detail().toVariantMap();
     return openToReactions(thread, message) && wholeId(message.value(QStringLiteral("id")).toString()) &&
            bothAllow(thread, message, QStringLiteral("canAdd"));
 }
 
-bool TolvarSocialService::reactionPending(const QString &messageId) const {
-    return !threadId().isEmpty() && !savedCommand(kReactionKind, messageId).isEmpty();
+bool SocialReactions::reactionPending(const QString &messageId) const {
+    return !m_thread.id().isEmpty() && m_thread.saved().contains(kReactionKind, messageId);
 }
 
-void TolvarSocialService::react(const QString &messageId, const QString &emoji) {
-    if (m_actionBusy || reactionPending(messageId))
+void SocialReactions::react(const QString &messageId, const QString &emoji) {
+    if (m_thread.isActionBusy() || reactionPending(messageId))
         return;
-    const QVariantMap message = messageById(messageId);
+    const QVariantMap message = m_thread.messageById(messageId);
     qint64 number = 0;
     // An id that is no whole number would reach the server as message 0.
     if (message.isEmpty() || emoji.isEmpty() || !wholeId(messageId, &number) ||
@@ -76,65 +88,65 @@ void TolvarSocialService::react(const QString &messageId, const QString &emoji) 
     const bool takeOff = own.value(QStringLiteral("action")).toString() == QLatin1String("added") &&
                          isReactionFlag(own.value(QStringLiteral("fromMe"))) &&
                          own.value(QStringLiteral("emoji")).toString() == emoji;
-    const QVariantMap thread = m_openThread.toVariantMap();
+    const QVariantMap thread = m_thread.detail().toVariantMap();
     if (takeOff ? !openToReactions(thread, message) || !bothAllow(thread, message, QStringLiteral("canRemove"))
                 : !canReact(message))
         return;
-    QJsonObject command{{QStringLiteral("id"), threadId()},
+    QJsonObject command{{QStringLiteral("id"), m_thread.id()},
                         {QStringLiteral("messageId"), number},
-                        {QStringLiteral("version"), m_openThread.value(QLatin1String("version"))},
+                        {QStringLiteral("version"), m_thread.detail().value(QLatin1String("version"))},
                         {QStringLiteral("requestId"), newRequestId()},
                         {QStringLiteral("action"), takeOff ? kUnreact : kReact}};
     if (!takeOff)
         command.insert(QStringLiteral("emoji"), emoji);
-    if (!saveCommand(kReactionKind, command, messageId))
+    if (!m_thread.saveCommand(kReactionKind, command, messageId))
         return;
     submitReaction(command, messageId);
 }
 
-void TolvarSocialService::retryReaction(const QString &messageId) {
-    if (m_actionBusy)
+void SocialReactions::retryReaction(const QString &messageId) {
+    if (m_thread.isActionBusy())
         return;
-    const QJsonObject command = savedCommand(kReactionKind, messageId);
-    if (!command.isEmpty() && !threadId().isEmpty())
+    const QJsonObject command = m_thread.saved().value(kReactionKind, messageId);
+    if (!command.isEmpty() && !m_thread.id().isEmpty())
         submitReaction(command, messageId);
 }
 
-void TolvarSocialService::submitReaction(const QJsonObject &command, const QString &item) {
-    m_actionBusy = true;
-    updateState();
-    const int threadGeneration = m_threadGeneration;
-    request(QStringLiteral("inbox-moderate"), QUrlQuery(), command, true,
-            [this, threadGeneration, command, item](int status, const QJsonObject &reply) {
-                // A reply for a thread left meanwhile waits, saved, for the operator's return.
-                if (threadGeneration != m_threadGeneration)
-                    return;
-                applyReactionReply(status, reply, command, item);
-            });
+void SocialReactions::submitReaction(const QJsonObject &command, const QString &item) {
+    m_thread.setActionBusy(true);
+    emit reactionChanged();
+    const int threadGeneration = m_thread.generation();
+    m_channel.request(QStringLiteral("inbox-moderate"), QUrlQuery(), command, true,
+                      [this, threadGeneration, command, item](int status, const QJsonObject &reply) {
+                          // A reply for a thread left meanwhile waits, saved, for the operator's return.
+                          if (threadGeneration != m_thread.generation())
+                              return;
+                          applyReactionReply(status, reply, command, item);
+                      });
 }
 
-void TolvarSocialService::applyReactionReply(int status, const QJsonObject &reply, const QJsonObject &command,
-                                             const QString &item) {
-    m_actionBusy = false;
-    const QJsonObject data = replyData(reply);
+void SocialReactions::applyReactionReply(int status, const QJsonObject &reply, const QJsonObject &command,
+                                         const QString &item) {
+    m_thread.setActionBusy(false);
+    const QJsonObject data = dataOf(reply);
     const QString state = data.value(QLatin1String("state")).toString();
-    const bool matches = replySucceeded(status, reply) &&
+    const bool matches = succeeded(status, reply) &&
                          data.value(QLatin1String("id")) == command.value(QLatin1String("id")) &&
                          data.value(QLatin1String("messageId")) == command.value(QLatin1String("messageId")) &&
                          data.value(QLatin1String("action")) == command.value(QLatin1String("action"));
     if (matches && state == QLatin1String("succeeded")) {
-        removeSavedCommand(kReactionKind, item);
-        m_state.insert(QStringLiteral("error"), QString());
+        m_thread.saved().remove(kReactionKind, item);
+        m_page.setError(QString());
     } else if (matches && state == QLatin1String("failed")) {
-        removeSavedCommand(kReactionKind, item);
-        m_state.insert(QStringLiteral("error"), kReactionNotSaved);
+        m_thread.saved().remove(kReactionKind, item);
+        m_page.setError(kReactionNotSaved);
     } else if (status >= 400 && status <= 499 && status != 408 && status != 429) {
         // Refused outright, first attempt or retry alike: a repeat would only be refused again.
-        removeSavedCommand(kReactionKind, item);
-        m_state.insert(QStringLiteral("error"), kReactionNotSaved);
+        m_thread.saved().remove(kReactionKind, item);
+        m_page.setError(kReactionNotSaved);
     } else {
-        m_state.insert(QStringLiteral("error"), kReactionUnconfirmed);
+        m_page.setError(kReactionUnconfirmed);
     }
-    history(false);
-    updateState();
+    m_thread.history(false);
+    emit reactionChanged();
 }

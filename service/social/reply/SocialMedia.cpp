@@ -1,23 +1,31 @@
 // Attachments of received messages: their files fetched behind the server's short-lived links into an
 // owner-only cache of the scope, shown as thumbnails or in the page's viewer, copied and saved. Only files
 // of that cache and of the drafts leave the service.
-#include "service/social/TolvarSocialService.hpp"
+#include "service/social/reply/SocialMedia.hpp"
 
-#include "desktop/WholeFile.hpp"
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeDatabase>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QUrlQuery>
 #include <QUuid>
 #include <memory>
 
 #include "desktop/OwnerOnlyFile.hpp"
+#include "desktop/WholeFile.hpp"
 #include "service/ComposerFiles.hpp"
 #include "service/MediaTransfer.hpp"
+#include "service/social/SocialChannel.hpp"
+#include "service/social/SocialPageState.hpp"
+#include "service/social/SocialReplies.hpp"
+#include "service/social/reply/SocialComposer.hpp"
+#include "service/social/thread/SocialThread.hpp"
+
+using namespace SocialReplies;
 
 namespace {
 constexpr int kDownloadTimeoutMs = 90000;
@@ -71,77 +79,111 @@ QString canonicalPath(const QString &path) {
 }
 } // namespace
 
-void TolvarSocialService::showError(const QString &text) {
-    m_state.insert(QStringLiteral("error"), text);
-    updateState();
+void SocialMedia::showError(const QString &text) {
+    m_page.set(QStringLiteral("error"), text);
+    emit mediaChanged();
 }
 
-bool TolvarSocialService::isShownMessage(const QString &messageId) {
-    return !messageById(messageId).isEmpty() && !hiddenMessages(threadId()).contains(messageId);
+SocialMedia::SocialMedia(SocialChannel &channel, SocialPageState &page, SocialThread &thread, SocialComposer &composer,
+                         QObject *parent)
+    : QObject(parent)
+    , m_channel(channel)
+    , m_page(page)
+    , m_thread(thread)
+    , m_composer(composer) {}
+
+void SocialMedia::setNetwork(const QNetworkProxy &proxy, const QSslConfiguration &tls) {
+    if (proxy.type() != QNetworkProxy::DefaultProxy)
+        m_network.setProxy(proxy);
+    m_tls = tls;
+}
+
+void SocialMedia::release() {
+    // A file a draft refers to, such as a forwarded attachment, stays until no draft refers to it.
+    const QSet<QString> drafted = m_composer.files();
+    QStringList kept;
+    for (const QString &file : std::as_const(m_files)) {
+        if (drafted.contains(file))
+            kept.append(file);
+        else
+            QFile::remove(file);
+    }
+    m_files = kept;
+    m_cache.clear();
+    m_downloadsInFlight.clear();
+    m_thumbnailsRequested.clear();
+    m_page.set(QStringLiteral("media"), QVariantMap());
+}
+
+void SocialMedia::reset() {
+    const auto replies = m_network.findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : replies)
+        reply->abort();
+    release();
 }
 
 // --- Actions and thumbnails ------------------------------------------------------------------------------
 
-void TolvarSocialService::attachment(const QString &messageId, int index, const QString &action) {
-    const QVariantMap message = messageById(messageId);
+void SocialMedia::attachment(const QString &messageId, int index, const QString &action) {
+    const QVariantMap message = m_thread.messageById(messageId);
     if (!isUsableMessage(message))
         return;
     const QVariantMap entry = attachmentEntry(message, index);
     if (entry.isEmpty())
         return;
     const QString name = entry.value(QStringLiteral("name")).toString();
-    m_state.insert(kBusy, true);
-    updateState();
-    const int generation = m_threadGeneration;
-    download(threadId(), messageId, index,
+    m_page.set(kBusy, true);
+    emit mediaChanged();
+    const int generation = m_thread.generation();
+    download(m_thread.id(), messageId, index,
              [this, generation, messageId, name, action](const QUrl &file, const QString &mime) {
-                 if (generation != m_threadGeneration)
+                 if (generation != m_thread.generation())
                      return;
-                 m_state.insert(kBusy, false);
-                 if (!file.isEmpty() && isShownMessage(messageId)) {
+                 m_page.set(kBusy, false);
+                 if (!file.isEmpty() && m_thread.isShown(messageId)) {
                      if (action == QLatin1String("copy")) {
                          copyImage(file);
                      } else if (action == QLatin1String("save")) {
                          requestSave(file, name);
                      } else if (action == QLatin1String("open")) {
-                         m_state.insert(QStringLiteral("preview"), file);
+                         m_page.set(QStringLiteral("preview"), file);
                          emit previewReady(file, mime, name);
                      }
                  }
-                 updateState();
+                 emit mediaChanged();
              });
 }
 
-void TolvarSocialService::thumbnail(const QString &messageId, int index) {
-    const QString key = attachmentKey(threadId(), messageId, index);
+void SocialMedia::thumbnail(const QString &messageId, int index) {
+    const QString key = attachmentKey(m_thread.id(), messageId, index);
     if (m_thumbnailsRequested.contains(key) || m_downloadsInFlight.size() >= kThumbnailsAtOnce)
         return;
-    const QVariantMap message = messageById(messageId);
+    const QVariantMap message = m_thread.messageById(messageId);
     if (!isUsableMessage(message))
         return;
     const QString type = attachmentEntry(message, index).value(QStringLiteral("type")).toString();
     if (type != QLatin1String("image") && type != QLatin1String("photo") && !type.startsWith(QLatin1String("image/")))
         return;
     m_thumbnailsRequested.insert(key);
-    const int generation = m_threadGeneration;
-    download(threadId(), messageId, index, [this, key, generation, messageId](const QUrl &file, const QString &mime) {
-        if (generation != m_threadGeneration || file.isEmpty() || !mime.startsWith(QLatin1String("image/")) ||
-            !isShownMessage(messageId))
-            return;
-        QVariantMap media = m_state.value(kMedia).toMap();
-        media.insert(key, file);
-        m_state.insert(kMedia, media);
-        updateState();
-    });
+    const int generation = m_thread.generation();
+    download(m_thread.id(), messageId, index,
+             [this, key, generation, messageId](const QUrl &file, const QString &mime) {
+                 if (generation != m_thread.generation() || file.isEmpty() ||
+                     !mime.startsWith(QLatin1String("image/")) || !m_thread.isShown(messageId))
+                     return;
+                 QVariantMap media = m_page.value(kMedia).toMap();
+                 media.insert(key, file);
+                 m_page.set(kMedia, media);
+                 emit mediaChanged();
+             });
 }
 
 // --- Fetching --------------------------------------------------------------------------------------------
 
-void TolvarSocialService::download(const QString &threadId, const QString &messageId, int index,
-                                   const DownloadDone &done) {
+void SocialMedia::download(const QString &threadId, const QString &messageId, int index, const DownloadDone &done) {
     const QString key = attachmentKey(threadId, messageId, index);
-    if (const auto cached = m_mediaCache.constFind(key);
-        cached != m_mediaCache.cend() && QFileInfo::exists(cached->toLocalFile())) {
+    if (const auto cached = m_cache.constFind(key);
+        cached != m_cache.cend() && QFileInfo::exists(cached->toLocalFile())) {
         done(*cached, mimeForSuffix(cached->toLocalFile()));
         return;
     }
@@ -154,23 +196,22 @@ void TolvarSocialService::download(const QString &threadId, const QString &messa
     query.addQueryItem(QStringLiteral("id"), threadId);
     query.addQueryItem(QStringLiteral("messageId"), messageId);
     query.addQueryItem(QStringLiteral("index"), QString::number(index));
-    const int context = m_contextGeneration;
-    request(QStringLiteral("inbox-attachment"), query, QJsonObject(), false,
-            [this, key, context, done](int status, const QJsonObject &reply) {
-                fetchAttachment(key, context, replyData(reply), replySucceeded(status, reply), done);
-            });
+    const int context = m_channel.generation();
+    m_channel.request(QStringLiteral("inbox-attachment"), query, QJsonObject(), false,
+                      [this, key, context, done](int status, const QJsonObject &reply) {
+                          fetch(key, context, dataOf(reply), succeeded(status, reply), done);
+                      });
 }
 
-void TolvarSocialService::fetchAttachment(const QString &key, int context, const QJsonObject &data, bool ok,
-                                          const DownloadDone &done) {
-    const QUrl link(data.value(QLatin1String("url")).toString(), QUrl::TolerantMode);
-    if (!ok || !isSafeHttpsUrl(link)) {
+void SocialMedia::fetch(const QString &key, int context, const QJsonObject &link, bool ok, const DownloadDone &done) {
+    const QUrl url(link.value(QLatin1String("url")).toString(), QUrl::TolerantMode);
+    if (!ok || !isSafeHttpsUrl(url)) {
         m_downloadsInFlight.remove(key);
         showError(kUnavailable);
         done(QUrl(), QString());
         return;
     }
-    QNetworkRequest get = privateTransferRequest(link, kDownloadTimeoutMs);
+    QNetworkRequest get = privateTransferRequest(url, kDownloadTimeoutMs);
     get.setSslConfiguration(m_tls);
     QNetworkReply *reply = m_network.get(get);
     auto body = std::make_shared<QByteArray>();
@@ -185,11 +226,11 @@ void TolvarSocialService::fetchAttachment(const QString &key, int context, const
             reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, key, context, body, done] { attachmentFetched(reply, key, context, *body, done); });
+            [this, reply, key, context, body, done] { fetched(reply, key, context, *body, done); });
 }
 
-void TolvarSocialService::attachmentFetched(QNetworkReply *reply, const QString &key, int context,
-                                            const QByteArray &received, const DownloadDone &done) {
+void SocialMedia::fetched(QNetworkReply *reply, const QString &key, int context, const QByteArray &received,
+                          const DownloadDone &done) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString type = reply->header(QNetworkRequest::ContentTypeHeader)
                              .toString()
@@ -204,7 +245,7 @@ void TolvarSocialService::attachmentFetched(QNetworkReply *reply, const QString 
               (type == QLatin1String("image/jpeg") || type == QLatin1String("image/png") ||
                type == QLatin1String("video/mp4"));
     reply->deleteLater();
-    if (context != m_contextGeneration)
+    if (context != m_channel.generation())
         return;
     m_downloadsInFlight.remove(key);
     if (ok && QMimeDatabase().mimeTypeForData(body).name() != type)
@@ -214,93 +255,80 @@ void TolvarSocialService::attachmentFetched(QNetworkReply *reply, const QString 
         done(QUrl(), QString());
         return;
     }
-    const QString folder = m_dataFolder + QLatin1Char('/') + m_scope;
+    const QString folder = m_channel.dataFolder() + QLatin1Char('/') + m_channel.scope();
     const QString path =
         folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces).toLower() + suffixForType(type);
-    if (m_dataFolder.isEmpty() || m_scope.isEmpty() || !desktop::OwnerOnlyFile::ensureFolder(folder).isEmpty() ||
+    if (m_channel.dataFolder().isEmpty() || m_channel.scope().isEmpty() ||
+        !desktop::OwnerOnlyFile::ensureFolder(folder).isEmpty() ||
         !desktop::OwnerOnlyFile::write(path, body).isEmpty()) {
         showError(kNotCached);
         done(QUrl(), QString());
         return;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    m_mediaFiles.append(absolute);
-    m_mediaCache.insert(key, QUrl::fromLocalFile(absolute));
-    trimMedia(absolute);
+    m_files.append(absolute);
+    m_cache.insert(key, QUrl::fromLocalFile(absolute));
+    trim(absolute);
     done(QUrl::fromLocalFile(absolute), type);
 }
 
-void TolvarSocialService::trimMedia(const QString &newest) {
+void SocialMedia::trim(const QString &newest) {
     qint64 total = 0;
-    for (const QString &file : std::as_const(m_mediaFiles))
+    for (const QString &file : std::as_const(m_files))
         total += QFileInfo(file).size();
-    QSet<QString> kept = draftFiles();
+    QSet<QString> kept = m_composer.files();
     kept.insert(newest);
-    const QUrl preview = m_state.value(QStringLiteral("preview")).toUrl();
+    const QUrl preview = m_page.value(QStringLiteral("preview")).toUrl();
     if (preview.isLocalFile())
         kept.insert(QFileInfo(preview.toLocalFile()).absoluteFilePath());
-    const QStringList oldestFirst = m_mediaFiles;
-    QVariantMap media = m_state.value(kMedia).toMap();
+    const QStringList oldestFirst = m_files;
+    QVariantMap media = m_page.value(kMedia).toMap();
     for (const QString &file : oldestFirst) {
-        if (total <= kMediaBudget)
+        if (total <= kBudget)
             break;
         if (kept.contains(file))
             continue;
         const qint64 size = QFileInfo(file).size();
         if (!QFile::remove(file))
             continue;
-        m_mediaFiles.removeAll(file);
+        m_files.removeAll(file);
         total -= size;
         // The attachment counts as never fetched: the page asks again and gets it back.
         const QUrl gone = QUrl::fromLocalFile(file);
-        for (auto it = m_mediaCache.begin(); it != m_mediaCache.end();) {
+        for (auto it = m_cache.begin(); it != m_cache.end();) {
             if (it.value() != gone) {
                 ++it;
                 continue;
             }
             media.remove(it.key());
             m_thumbnailsRequested.remove(it.key());
-            it = m_mediaCache.erase(it);
+            it = m_cache.erase(it);
         }
     }
-    m_state.insert(kMedia, media);
-}
-
-QSet<QString> TolvarSocialService::draftFiles() const {
-    QSet<QString> files;
-    for (const QVariantMap &composer : std::as_const(m_composers))
-        for (const QVariant &record : draftFileList(composer)) {
-            const QUrl file = record.toMap().value(QStringLiteral("file")).toUrl();
-            if (file.isLocalFile())
-                files.insert(QFileInfo(file.toLocalFile()).absoluteFilePath());
-        }
-    return files;
+    m_page.set(kMedia, media);
 }
 
 // --- Copying and saving ----------------------------------------------------------------------------------
 
-bool TolvarSocialService::isKnownFile(const QUrl &url) {
+bool SocialMedia::isKnownFile(const QUrl &url) {
     if (!url.isLocalFile())
         return false;
     const QString path = canonicalPath(url.toLocalFile());
     bool known = false;
-    for (const QString &file : std::as_const(m_mediaFiles))
+    for (const QString &file : std::as_const(m_files))
         known = known || canonicalPath(file) == path;
-    for (const QVariantMap &composer : std::as_const(m_composers)) {
-        const QUrl file = composer.value(QStringLiteral("file")).toUrl();
-        known = known || (file.isLocalFile() && canonicalPath(file.toLocalFile()) == path);
-    }
-    for (auto it = m_mediaCache.cbegin(); it != m_mediaCache.cend(); ++it) {
+    known = known || m_composer.refersTo(path);
+    for (auto it = m_cache.cbegin(); it != m_cache.cend(); ++it) {
         if (it.value() != url)
             continue;
         const QString thread = it.key().section(QLatin1Char('/'), 0, 0);
-        if (hiddenMessages(thread).contains(it.key().section(QLatin1Char('/'), 1, 1)))
+        if (m_thread.hidden().of(thread).contains(it.key().section(QLatin1Char('/'), 1, 1)))
             return false;
     }
     return known && QFileInfo(path).isFile();
 }
 
-void TolvarSocialService::copyImage(const QUrl &source) {
+void SocialMedia::copyImage(const QUrl &source) {
     if (!isKnownFile(source)) {
         showError(kImageGone);
         return;
@@ -313,7 +341,7 @@ void TolvarSocialService::copyImage(const QUrl &source) {
     QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
 }
 
-void TolvarSocialService::requestSave(const QUrl &source, const QString &name) {
+void SocialMedia::requestSave(const QUrl &source, const QString &name) {
     if (!isKnownFile(source)) {
         showError(kAttachmentGone);
         return;
@@ -327,12 +355,12 @@ void TolvarSocialService::requestSave(const QUrl &source, const QString &name) {
         suggestion = (suffix == QLatin1String("mp4") ? QStringLiteral("video.") : QStringLiteral("image.")) + suffix;
     else if (QFileInfo(suggestion).suffix().isEmpty())
         suggestion += QLatin1Char('.') + suffix;
-    const QString folder = m_dataFolder + QStringLiteral("/Saved images");
+    const QString folder = m_channel.dataFolder() + QStringLiteral("/Saved images");
     QDir().mkpath(folder);
     emit saveReady(source, QUrl::fromLocalFile(folder + QLatin1Char('/') + suggestion));
 }
 
-void TolvarSocialService::saveFile(const QUrl &source, const QUrl &destination) {
+void SocialMedia::saveFile(const QUrl &source, const QUrl &destination) {
     if (!isKnownFile(source) || !destination.isLocalFile() || destination.toLocalFile().isEmpty()) {
         showError(kNoLocation);
         return;
