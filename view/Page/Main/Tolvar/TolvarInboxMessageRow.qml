@@ -152,22 +152,12 @@ Item {
                         font.pixelSize: 14
                         color: BusinessPalette.navy_804
                     }
-                    Basic.TextArea {
+                    TolvarInboxText {
                         objectName: messageRow.richText ? "" : messageRow.prefix + "MessageText"
                         Layout.fillWidth: true
                         text: messageRow.richText ? "" : messageRow.bubbleText
                         visible: text.length > 0
-                        textFormat: TextEdit.PlainText
-                        horizontalAlignment: TextEdit.AlignLeft
-                        readOnly: true
-                        selectByMouse: true
-                        wrapMode: TextEdit.Wrap
-                        padding: 0
-                        leftPadding: 0
-                        rightPadding: 0
-                        background: null
                         font.pixelSize: 14
-                        color: BusinessPalette.navy_804
                     }
                     TimeLine {
                         first: true

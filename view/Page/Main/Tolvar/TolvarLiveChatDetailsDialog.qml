@@ -47,29 +47,20 @@ TolvarInboxModal {
                         id: detailRow
 
                         required property var modelData
+                        readonly property var field: detailFields.typed(modelData)
 
                         objectName: "livechatDetailRow"
                         Layout.fillWidth: true
                         spacing: 3
                         TolvarInboxLabel {
-                            text: String(detailRow.modelData.label ?? "")
+                            text: detailRow.field.label
                             font.pixelSize: 11
                             color: BusinessPalette.slate_471
                         }
-                        Basic.TextArea {
+                        TolvarInboxText {
                             Layout.fillWidth: true
-                            text: String(detailRow.modelData.value ?? "")
-                            textFormat: TextEdit.PlainText
-                            horizontalAlignment: TextEdit.AlignLeft
-                            readOnly: true
-                            selectByMouse: true
-                            wrapMode: TextEdit.Wrap
-                            padding: 0
-                            leftPadding: 0
-                            rightPadding: 0
-                            background: null
+                            text: detailRow.field.value
                             font.pixelSize: 13
-                            color: BusinessPalette.navy_804
                         }
                     }
                 }
@@ -102,5 +93,10 @@ TolvarInboxModal {
         entry: details.context ?? ({})
         fields: ({countryCode: ""})
         paths: ({countryCode: "country.code"})
+    }
+    // Each row's label and value as text.
+    TypedRowModel {
+        id: detailFields
+        fields: ({label: "", value: ""})
     }
 }

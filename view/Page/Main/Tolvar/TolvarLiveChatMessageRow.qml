@@ -185,27 +185,24 @@ TolvarInboxMessageRow {
                         : bubbleRow.contextSummary.length > 0 ? bubbleRow.contextSummary : "Visitor"
                 }
             }
-            TolvarInboxLabel {
-                objectName: "livechatIp"
-                visible: bubbleRow.ipAddress.length > 0
-                height: 18
-                width: Math.min(implicitWidth, metadata.width)
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideMiddle
-                font.pixelSize: 11
-                color: BusinessPalette.slate_537
-                text: "IP " + bubbleRow.ipAddress
-            }
-            TolvarInboxLabel {
-                    objectName: "livechatEntryPage"
-                visible: bubbleRow.entryPage.length > 0
-                height: 18
-                width: Math.min(implicitWidth, metadata.width)
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideMiddle
-                font.pixelSize: 11
-                color: BusinessPalette.slate_537
-                text: "Entry page: " + bubbleRow.entryPage
+            // The visitor's address and entry page, each on a line of its own when known.
+            Repeater {
+                model: [{name: "livechatIp", text: bubbleRow.ipAddress.length > 0 ? "IP " + bubbleRow.ipAddress : ""},
+                        {name: "livechatEntryPage",
+                         text: bubbleRow.entryPage.length > 0 ? "Entry page: " + bubbleRow.entryPage : ""}]
+                delegate: TolvarInboxLabel {
+                    required property var modelData
+
+                    objectName: modelData.name
+                    visible: text.length > 0
+                    height: 18
+                    width: Math.min(implicitWidth, metadata.width)
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideMiddle
+                    font.pixelSize: 11
+                    color: BusinessPalette.slate_537
+                    text: modelData.text
+                }
             }
         },
         RowLayout {

@@ -23,15 +23,15 @@ TolvarInboxPage {
     readonly property var siteEntries: {
         const entries = [{title: "All websites", value: ""}]
         for (const site of fields.sites)
-            entries.push({title: "◉  " + siteName(site), value: String(site.id ?? "")})
+            entries.push({title: "◉  " + siteName(site), value: siteRows.typed(site).id})
         return entries
     }
     readonly property var statusEntries: [{title: "All conversations", value: ""}, {title: "Open", value: "open"},
                                           {title: "Resolved", value: "resolved"}]
 
-    function showDetails(context, timestamp) {
+    function showDetails(context: var, timestamp: string) {
         detailContext = context ?? {}
-        detailTimestamp = timestamp ?? ""
+        detailTimestamp = timestamp
         details.open()
     }
 
@@ -103,6 +103,11 @@ TolvarInboxPage {
         id: stateFields
         entry: page.state
         fields: ({accountScope: "", sites: [], draftFiles: []})
+    }
+    // Each website's id as text.
+    TypedRowModel {
+        id: siteRows
+        fields: ({id: ""})
     }
 
     Connections {

@@ -44,8 +44,8 @@ TolvarInboxModal {
             objectName: "livechatPreferenceSite"
             Layout.fillWidth: true
             Accessible.name: "Website"
-            model: Array.from(preferences.stateValues.sites).map(site => ({title: String(site.name ?? ""),
-                                                                    value: site.id}))
+            model: Array.from(preferences.stateValues.sites).map(raw => siteRows.typed(raw))
+                                                             .map(site => ({title: site.name, value: site.row.id}))
         }
         Basic.CheckBox {
             id: pushPref
@@ -88,5 +88,10 @@ TolvarInboxModal {
         id: stateFields
         entry: preferences.pageState
         fields: ({preferences: [], sites: []})
+    }
+    // Each website with its name as text.
+    TypedRowModel {
+        id: siteRows
+        fields: ({name: ""})
     }
 }

@@ -19,9 +19,10 @@ TolvarInboxModal {
 
     readonly property var entries: {
         const list = [{title: "Unassigned", value: ""}]
-        for (const agent of transfer.stateValues.agents) {
+        for (const raw of transfer.stateValues.agents) {
+            const agent = agentRows.typed(raw)
             const status = agent.status === "online" ? "Available" : agent.status === "away" ? "Away" : "Offline"
-            list.push({title: String(agent.name ?? "") + " · " + status, value: String(agent.id ?? "")})
+            list.push({title: agent.name + " · " + status, value: agent.id})
         }
         return list
     }
@@ -85,5 +86,10 @@ TolvarInboxModal {
         entry: transfer.pageState
         fields: ({agents: []})
         paths: ({agents: "availability.agents"})
+    }
+    // Each agent with its fields as text.
+    TypedRowModel {
+        id: agentRows
+        fields: ({id: "", name: "", status: ""})
     }
 }

@@ -41,12 +41,15 @@ TolvarInboxPage {
     readonly property var accountEntries: {
         const chosen = platforms.value
         const entries = [{title: "All accounts", value: "", platform: ""}]
-        for (const account of fields.accounts) {
-            if (!account || (chosen.length > 0 && account.platform !== chosen))
+        for (const raw of fields.accounts) {
+            if (!raw)
                 continue
-            const title = [account.name, account.username].find(text => text && String(text).length > 0)
-            entries.push({title: title ? String(title) : platformName(account.platform),
-                          value: String(account.id ?? ""), platform: String(account.platform ?? "")})
+            const account = accountRows.typed(raw)
+            if (chosen.length > 0 && account.platform !== chosen)
+                continue
+            const title = account.name.length > 0 ? account.name : account.username
+            entries.push({title: title.length > 0 ? title : platformName(account.platform), value: account.id,
+                          platform: account.platform})
         }
         return entries
     }
@@ -79,9 +82,9 @@ TolvarInboxPage {
 
     // The forward destinations as listed, replaced only when they change: the operator's choice stays.
     function syncForwardEntries() {
-        const next = fields.forwardTargets.map(
-                         target => ({title: String(target.title ?? "") + " · " + platformName(target.platform),
-                                     value: String(target.id ?? ""), platform: String(target.platform ?? "")}))
+        const next = fields.forwardTargets.map(raw => targetRows.typed(raw)).map(
+                         target => ({title: target.title + " · " + platformName(target.platform), value: target.id,
+                                     platform: target.platform}))
         if (JSON.stringify(next) !== JSON.stringify(forwardEntries))
             forwardEntries = next
     }
@@ -183,6 +186,15 @@ TolvarInboxPage {
         id: stateFields
         entry: page.state
         fields: ({accountScope: "", accounts: [], forwardTargets: [], draftFiles: []})
+    }
+    // The connected accounts and the forward destinations, each field as text.
+    TypedRowModel {
+        id: accountRows
+        fields: ({id: "", platform: "", name: "", username: ""})
+    }
+    TypedRowModel {
+        id: targetRows
+        fields: ({id: "", platform: "", title: ""})
     }
 
     Connections {
