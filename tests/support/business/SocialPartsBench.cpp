@@ -5,6 +5,7 @@
 
 #include "service/social/SocialReplies.hpp"
 #include "service/social/TolvarSocialService.hpp"
+#include "service/social/thread/SocialThread.hpp"
 #include "support/TestWait.hpp"
 
 SocialPartsBench::SocialPartsBench()
@@ -43,4 +44,10 @@ QJsonObject SocialPartsBench::row(const QString &id) {
         });
     (void)TestWait::until([found] { return found->first; }, SocialServiceBench::kWait);
     return found->second;
+}
+
+bool SocialPartsBench::open(SocialThread &thread, const QString &id) {
+    thread.open(row(id));
+    return TestWait::until([this, &thread] { return thread.isHistoryReady() && !thread.isHistoryBusy() && settled(); },
+                           SocialServiceBench::kWait);
 }

@@ -9,6 +9,8 @@
 
 // A part of the social service on its own: a channel of its own in the scope of a social service signed in to
 // the local fake, every request counted, and a page state for the keys the part sets.
+class SocialThread;
+
 class SocialPartsBench {
 public:
     SocialPartsBench();
@@ -28,6 +30,8 @@ public:
     [[nodiscard]] int started() const { return m_wire->started; }
     // A thread row of the fake's test set as the list has it.
     [[nodiscard]] QJsonObject row(const QString &id);
+    // Opens that row in the thread and waits until its history is ready and every request answered.
+    [[nodiscard]] bool open(SocialThread &thread, const QString &id);
 
 private:
     std::unique_ptr<SocialServiceBench> m_bench;

@@ -35,7 +35,6 @@ private:
         SocialMedia media;
         SocialSender sender;
     };
-    bool open(Parts &parts, const QString &id);
     bool idle(Parts &parts) {
         return TestWait::until([&] { return !parts.thread.isSending() && m_parts->settled(); },
                                SocialServiceBench::kWait);
@@ -57,15 +56,9 @@ void TestSocialSender::cleanup() {
     m_parts->stop();
 }
 
-bool TestSocialSender::open(Parts &parts, const QString &id) {
-    parts.thread.open(m_parts->row(id));
-    return TestWait::until([&] { return parts.thread.isHistoryReady() && m_parts->settled(); },
-                           SocialServiceBench::kWait);
-}
-
 void TestSocialSender::sentRecordClearsTheDraft() {
     Parts parts(*m_parts);
-    QVERIFY(open(parts, "t2"));
+    QVERIFY(m_parts->open(parts.thread, "t2"));
     parts.composer.draft("Thanks!");
     QSignalSpy changed(&parts.sender, &SocialSender::sendChanged);
     parts.sender.send();
@@ -83,7 +76,7 @@ void TestSocialSender::sentRecordClearsTheDraft() {
 
 void TestSocialSender::refusedSendKeepsTheDraft() {
     Parts parts(*m_parts);
-    QVERIFY(open(parts, "t2"));
+    QVERIFY(m_parts->open(parts.thread, "t2"));
     parts.composer.draft("Thanks!");
     Script refused;
     refused.status = 409;

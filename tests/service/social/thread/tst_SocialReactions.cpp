@@ -23,8 +23,6 @@ private slots:
     void unconfirmedStaysPending();
 
 private:
-    bool open(SocialThread &thread, const QString &id);
-
     std::unique_ptr<SocialPartsBench> m_parts;
 };
 
@@ -43,15 +41,10 @@ void TestSocialReactions::cleanup() {
     m_parts->stop();
 }
 
-bool TestSocialReactions::open(SocialThread &thread, const QString &id) {
-    thread.open(m_parts->row(id));
-    return TestWait::until([&] { return thread.isHistoryReady() && m_parts->settled(); }, SocialServiceBench::kWait);
-}
-
 void TestSocialReactions::confirmedReaction() {
     SocialThread thread(m_parts->channel(), m_parts->page());
     SocialReactions reactions(m_parts->channel(), m_parts->page(), thread);
-    QVERIFY(open(thread, "f1"));
+    QVERIFY(m_parts->open(thread, "f1"));
     QVERIFY(reactions.canReact(thread.messageById("101")));
     reactions.react("101", "👍");
     QVERIFY(thread.isActionBusy());
@@ -71,7 +64,7 @@ void TestSocialReactions::confirmedReaction() {
 void TestSocialReactions::unconfirmedStaysPending() {
     SocialThread thread(m_parts->channel(), m_parts->page());
     SocialReactions reactions(m_parts->channel(), m_parts->page(), thread);
-    QVERIFY(open(thread, "f1"));
+    QVERIFY(m_parts->open(thread, "f1"));
     Script lost;
     lost.status = 503;
     m_parts->fake().script("inbox-moderate", lost);

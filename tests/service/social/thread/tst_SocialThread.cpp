@@ -23,11 +23,6 @@ private slots:
     void failedDetailReports();
 
 private:
-    bool ready(SocialThread &thread) {
-        return TestWait::until([&] { return thread.isHistoryReady() && !thread.isHistoryBusy() && m_parts->settled(); },
-                               SocialServiceBench::kWait);
-    }
-
     std::unique_ptr<SocialPartsBench> m_parts;
 };
 
@@ -52,12 +47,11 @@ void TestSocialThread::opensWithItsNewestPage() {
     thread.open({});
     QCOMPARE(opened.size(), 0);
     const int generation = thread.generation();
-    thread.open(m_parts->row("t2"));
+    QVERIFY(m_parts->open(thread, "t2"));
     QCOMPARE(opened.size(), 1);
     QVERIFY(thread.generation() > generation);
     QCOMPARE(thread.id(), QStringLiteral("t2"));
     QCOMPARE(m_parts->page().value("muteAvailable"), QVariant(false));
-    QVERIFY(ready(thread));
     // 6 is hidden for the user and 7 deleted; 9 and 10 have the same time and go by their number.
     QCOMPARE(thread.messageIds(), QStringList({"5", "8", "9", "10", "11"}));
     QVERIFY(thread.hidden().of("t2").contains("6"));
@@ -98,7 +92,7 @@ void TestSocialThread::hidingMeanwhileStartsOver() {
     m_parts->fake().script("inbox-messages", slow);
     thread.open(m_parts->row("t2"));
     thread.hidden().overtake();
-    QVERIFY(ready(thread));
+    QTRY_VERIFY_WITH_TIMEOUT(thread.isHistoryReady() && m_parts->settled(), SocialServiceBench::kWait);
     QCOMPARE(m_parts->fake().received("inbox-messages").size(), 2);
 }
 

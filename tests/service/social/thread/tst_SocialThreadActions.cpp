@@ -38,7 +38,6 @@ private:
         SocialUnread unread;
         SocialThreadActions actions;
     };
-    bool open(Parts &parts, const QString &id);
     bool idle(Parts &parts) {
         return TestWait::until([&] { return parts.thread.isIdle() && m_parts->settled(); }, SocialServiceBench::kWait);
     }
@@ -60,16 +59,10 @@ void TestSocialThreadActions::cleanup() {
     m_parts->stop();
 }
 
-bool TestSocialThreadActions::open(Parts &parts, const QString &id) {
-    parts.inbox.load(false);
-    parts.thread.open(m_parts->row(id));
-    return TestWait::until([&] { return parts.thread.isHistoryReady() && m_parts->settled(); },
-                           SocialServiceBench::kWait);
-}
-
 void TestSocialThreadActions::muteAndHide() {
     Parts parts(*m_parts);
-    QVERIFY(open(parts, "t2"));
+    parts.inbox.load(false);
+    QVERIFY(m_parts->open(parts.thread, "t2"));
     parts.actions.setMuted(true);
     // Not known to be available yet: nothing is sent.
     QVERIFY(parts.thread.isIdle());
@@ -97,7 +90,8 @@ void TestSocialThreadActions::muteAndHide() {
 void TestSocialThreadActions::readMarkOfWhatIsShown() {
     QVERIFY(setApplicationState(Qt::ApplicationActive));
     Parts parts(*m_parts);
-    QVERIFY(open(parts, "t2"));
+    parts.inbox.load(false);
+    QVERIFY(m_parts->open(parts.thread, "t2"));
     // The page hidden, or the newest message not on screen: no mark.
     parts.actions.markVisibleRead({"11"}, false);
     parts.actions.markVisibleRead({"5"}, true);
@@ -113,7 +107,8 @@ void TestSocialThreadActions::readMarkOfWhatIsShown() {
 
 void TestSocialThreadActions::deletionRepeatsItsRequest() {
     Parts parts(*m_parts);
-    QVERIFY(open(parts, "t2"));
+    parts.inbox.load(false);
+    QVERIFY(m_parts->open(parts.thread, "t2"));
     Script lost;
     lost.status = 502;
     m_parts->fake().script("inbox-conversation-visibility", lost);
