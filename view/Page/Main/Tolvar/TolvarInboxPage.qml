@@ -64,7 +64,7 @@ Item {
 
     function followEnd() {
         if (followLatest)
-            Qt.callLater(page.moveToEnd) // qmllint disable type
+            endLater.restart()
     }
 
     function moveToEnd() {
@@ -214,5 +214,12 @@ Item {
         fileMode: FileDialog.SaveFile
         onAccepted: store(selectedFile)
         onRejected: source = ""
+    }
+
+    // Moves to the newest message once on the next turn of the event loop, however often it was asked for.
+    Timer {
+        id: endLater
+        interval: 0
+        onTriggered: page.moveToEnd()
     }
 }

@@ -83,7 +83,14 @@ TolvarInboxModal {
             model: forwardDialog.entries
             displayText: destination.length === 0 ? "Choose a conversation" : currentText
             onActivated: index => destination = String(forwardDialog.entries[index].value)
-            onModelChanged: Qt.callLater(forwardChoice.keepDestination) // qmllint disable type
+            onModelChanged: keepLater.restart()
+
+            // Keeps the pick once on the next turn of the event loop, after the new list is in place.
+            Timer {
+                id: keepLater
+                interval: 0
+                onTriggered: forwardChoice.keepDestination()
+            }
         }
         TolvarChannelButton {
             objectName: "socialMoreDestinations"
