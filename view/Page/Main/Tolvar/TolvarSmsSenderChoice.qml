@@ -21,7 +21,8 @@ Basic.ComboBox {
     textRole: "senderId"
     valueRole: "senderId"
     enabled: !Tolvar.sending
-    onActivated: index => chosen(String(valueAt(index) ?? ""))
+    // The text and the value are the same field: the number as text.
+    onActivated: index => chosen(textAt(index))
 
     contentItem: Basic.Label {
         objectName: "tolvarSmsSenderText"
@@ -59,7 +60,7 @@ Basic.ComboBox {
 
         width: sender.width - 12
         height: 44
-        text: String(modelData.senderId ?? "")
+        text: sender.textAt(index)
         highlighted: highlightedRow
         contentItem: Basic.Label {
             text: TolvarChatTools.displayNumber(senderOption.text)
