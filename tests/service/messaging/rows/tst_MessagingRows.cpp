@@ -42,6 +42,7 @@ private slots:
     void fieldsAreTypedWithDefaults_data();
     void fieldsAreTypedWithDefaults();
     void changedRowsAnnounceTheirChangedFields();
+    void newReactionsAnnounceTheMessageAlone();
     void valueAtReadsTypedFields();
     void messagesAreFilteredByText();
     void messagesWithIdsKeepTheListOrder();
@@ -167,6 +168,31 @@ void TestMessagingRows::changedRowsAnnounceTheirChangedFields() {
     rows.roomsChanged();
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{KeyedRowModel::RowRole});
+}
+
+void TestMessagingRows::newReactionsAnnounceTheMessageAlone() {
+    Lists lists;
+    QVariantMap message{{"id", "a"}, {"msg", "Hi"}, {"status", 1}};
+    lists.messages = {message};
+    MessagingRows rows(lists.readers());
+    FieldRowModel *model = rows.messages();
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    message.insert("reactions", QVariantMap{{"👍", QVariantList{17}}});
+    lists.messages = {message};
+    rows.messagesChanged();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>{KeyedRowModel::RowRole});
+    // A new status changes the field and the typed message with it.
+    changed.clear();
+    message.insert("status", 3);
+    lists.messages = {message};
+    rows.messagesChanged();
+    QCOMPARE(changed.count(), 1);
+    QList<int> roles = changed.at(0).at(2).value<QList<int>>();
+    std::sort(roles.begin(), roles.end());
+    QList<int> expected{KeyedRowModel::RowRole, model->roleOf("status"), model->roleOf("typed")};
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(roles, expected);
 }
 
 void TestMessagingRows::valueAtReadsTypedFields() {
