@@ -61,6 +61,7 @@ class QJSEngine;
 class TolvarAssistant;
 class TolvarLiveChatService;
 class TolvarSocialService;
+class MessagingRows;
 class ZarnithSessionStore;
 class ZarnithSupervisor;
 struct ZarnithNotificationRoute;
@@ -612,6 +613,8 @@ private slots:
     void onApplicationCoreStartedChanged();
 
 private:
+    // The lists' models, made on first use.
+    [[nodiscard]] MessagingRows &messagingRows();
     void setUpTimers();
     void watchApplication();
     void relayCallActivity();
@@ -743,10 +746,7 @@ private:
         m_publishedMessages;
     SmsMessageCache m_smsCache;
     // The lists' models, made on first read.
-    KeyedRowModel *m_userModel = nullptr;
-    KeyedRowModel *m_roomModel = nullptr;
-    KeyedRowModel *m_smsPartyModel = nullptr;
-    KeyedRowModel *m_messageModel = nullptr;
+    MessagingRows *m_rows = nullptr;
     HiddenConversations m_hidden;
     TeamDirectory m_directory;
     NotificationMute m_mute;

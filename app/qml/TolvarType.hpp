@@ -4,6 +4,7 @@
 
 #include "framework/list/KeyedRowModel.hpp"
 #include "service/TolvarService.hpp"
+#include "service/messaging/rows/TeamRows.hpp"
 
 #include <desktop/WaveFileRecorder.hpp>
 
@@ -31,4 +32,36 @@ struct KeyedRowModelType {
     Q_GADGET
     QML_FOREIGN(KeyedRowModel)
     QML_NAMED_ELEMENT(KeyedRowModel)
+};
+
+// Module "Vorlane": the team chat views' maps as typed rows.
+struct TeamRowsType {
+    Q_GADGET
+    QML_FOREIGN(TeamRows)
+    QML_NAMED_ELEMENT(TeamRows)
+    QML_SINGLETON
+};
+
+struct TeamMessageRowType {
+    Q_GADGET
+    QML_FOREIGN(TeamMessageRow)
+    QML_VALUE_TYPE(teamMessage)
+};
+
+struct TeamConversationRowType {
+    Q_GADGET
+    QML_FOREIGN(TeamConversationRow)
+    QML_VALUE_TYPE(teamConversation)
+};
+
+struct AttachmentLinkRowType {
+    Q_GADGET
+    QML_FOREIGN(AttachmentLinkRow)
+    QML_VALUE_TYPE(attachmentLink)
+};
+
+struct ReactionBadgeRowType {
+    Q_GADGET
+    QML_FOREIGN(ReactionBadgeRow)
+    QML_VALUE_TYPE(reactionBadge)
 };

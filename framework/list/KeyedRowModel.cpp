@@ -66,6 +66,12 @@ QVariant KeyedRowModel::valueAt(int row, const QString &field) const {
     return m_rows.at(row).toMap().value(field);
 }
 
+QList<int> KeyedRowModel::changedRoles(const QVariant &before, const QVariant &after) const {
+    Q_UNUSED(before)
+    Q_UNUSED(after)
+    return {RowRole};
+}
+
 QVariantMap KeyedRowModel::rowWithKey(const QString &key) const {
     const qsizetype at = m_allKeys.indexOf(key);
     return at < 0 ? QVariantMap() : m_all.at(at).toMap();
@@ -244,9 +250,10 @@ bool KeyedRowModel::show(const QVariantList &rows, const QStringList &keys) {
             changed = true;
         }
         if (m_rows.at(position) != rows.at(position)) {
+            const QList<int> roles = changedRoles(m_rows.at(position), rows.at(position));
             m_rows[position] = rows.at(position);
             const QModelIndex at = index(int(position));
-            emit dataChanged(at, at, {RowRole});
+            emit dataChanged(at, at, roles);
             changed = true;
         }
         ++position;

@@ -45,7 +45,7 @@ public:
     // The key of each shown row, in order.
     [[nodiscard]] const QStringList &keys() const { return m_keys; }
     // The value of `field` in shown row `row`; invalid outside the rows.
-    Q_INVOKABLE [[nodiscard]] QVariant valueAt(int row, const QString &field) const;
+    Q_INVOKABLE [[nodiscard]] virtual QVariant valueAt(int row, const QString &field) const;
     // The row given with key `key`, shown or not; an empty map when there is none. Bindings that call it read
     // `count` too, whose signal announces every change of the rows.
     Q_INVOKABLE [[nodiscard]] QVariantMap rowWithKey(const QString &key) const;
@@ -73,6 +73,8 @@ signals:
 protected:
     // Runs of rows that leave or arrive together are announced row by row.
     void setOneRowAtATime(bool single) { m_blocks = !single; }
+    // The roles a change of one row from `before` to `after` announces.
+    [[nodiscard]] virtual QList<int> changedRoles(const QVariant &before, const QVariant &after) const;
 
 private:
     [[nodiscard]] QString keyOf(const QVariant &row) const;

@@ -1,40 +1,46 @@
-// The published lists as keyed row models: one diff in C++ per change of a list, row by row, for the views.
+// The published lists as keyed row models for the views, kept by the messaging rows.
 #include "service/TolvarService.hpp"
 
-#include <QSet>
+#include "service/messaging/rows/FieldRowModel.hpp"
+#include "service/messaging/rows/MessagingRows.hpp"
 
-#include "framework/list/FollowedRows.hpp"
+namespace {
+// The rows of the service's lists, each following its list's announcements.
+MessagingRows *followedLists(TolvarService *service) {
+    auto *rows = new MessagingRows(
+        {[service] { return service->getUsers(); }, [service] { return service->getRooms(); },
+         [service] { return service->getSmsParties(); }, [service] { return service->getMessages(); }},
+        service);
+    QObject::connect(service, &TolvarService::usersChanged, rows, &MessagingRows::usersChanged);
+    QObject::connect(service, &TolvarService::roomsChanged, rows, &MessagingRows::roomsChanged);
+    QObject::connect(service, &TolvarService::smsPartiesChanged, rows, &MessagingRows::smsPartiesChanged);
+    QObject::connect(service, &TolvarService::messagesChanged, rows, &MessagingRows::messagesChanged);
+    return rows;
+}
+} // namespace
+
+MessagingRows &TolvarService::messagingRows() {
+    if (!m_rows)
+        m_rows = followedLists(this);
+    return *m_rows;
+}
 
 KeyedRowModel *TolvarService::getUserModel() {
-    return followedRows(m_userModel, this, &TolvarService::usersChanged, [this] { return getUsers(); });
+    return messagingRows().users();
 }
 
 KeyedRowModel *TolvarService::getRoomModel() {
-    return followedRows(m_roomModel, this, &TolvarService::roomsChanged, [this] { return getRooms(); });
+    return messagingRows().rooms();
 }
 
 KeyedRowModel *TolvarService::getSmsPartyModel() {
-    return followedRows(
-        m_smsPartyModel, this, &TolvarService::smsPartiesChanged, [this] { return getSmsParties(); },
-        QStringLiteral("phone"));
+    return messagingRows().smsParties();
 }
 
 KeyedRowModel *TolvarService::getMessageModel() {
-    if (m_messageModel)
-        return m_messageModel;
-    followedRows(
-        m_messageModel, this, &TolvarService::messagesChanged, [this] { return getMessages(); }, QStringLiteral("id"),
-        QStringLiteral("message"));
-    // The message search of the page filters by text.
-    m_messageModel->setFilterField(QStringLiteral("msg"));
-    return m_messageModel;
+    return messagingRows().messages();
 }
 
 QVariantList TolvarService::messagesWithIds(const QStringList &ids) const {
-    const QSet<QString> chosen(ids.cbegin(), ids.cend());
-    QVariantList rows;
-    for (const QVariant &row : getMessages())
-        if (chosen.contains(row.toMap().value(QStringLiteral("id")).toString()))
-            rows.append(row);
-    return rows;
+    return MessagingRows::withIds(getMessages(), ids);
 }

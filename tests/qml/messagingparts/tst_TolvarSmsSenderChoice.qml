@@ -40,4 +40,15 @@ TestCase {
         compare(chosenSpy.count, 1)
         compare(chosenSpy.signalArguments[0][0], "15551234567")
     }
+
+    function test_popupFitsItsRows() {
+        const choice = createTemporaryObject(choiceComponent, testCase)
+        choice.popup.open()
+        tryCompare(choice.popup, "opened", true)
+        // Two rows of 44 and the popup's padding of 6 above and below.
+        tryCompare(choice.popup, "height", 100)
+        choice.model = Array.from({length: 12}, (item, index) => ({senderId: "1555000" + (1000 + index)}))
+        tryCompare(choice.popup, "height", 276, 5000, "at most 276 high")
+        choice.popup.close()
+    }
 }

@@ -139,6 +139,17 @@ QObject *buttonDialog(App &app, VorlanePeer &peer, int tab, const QString &butto
     return opened(page, dialogName) ? page->findChild<QObject *>(dialogName) : nullptr;
 }
 
+// The item named `name` among the visual descendants of `item`.
+QQuickItem *itemNamed(QQuickItem *item, const QString &name) {
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 // Room 303 open with the viewer over a picture, a voice clip and a video, at `index`.
 bool viewerAt(App &app, VorlanePeer &peer, int index) {
     QQuickItem *page = messagingPage(app, peer, 1);
@@ -319,6 +330,31 @@ bool MessagingScenarios::viewer(App &app, VorlanePeer &peer) {
 
 bool MessagingScenarios::viewerAudio(App &app, VorlanePeer &peer) {
     return viewerAt(app, peer, 1);
+}
+
+bool MessagingScenarios::draftFiles(App &app, VorlanePeer &peer) {
+    QQuickItem *page = messagingPage(app, peer, 1);
+    if (!page || !openWithDraft(page, QLatin1String(MessagingPageSeed::kLongRoom),
+                                QStringLiteral("The quay this morning, and the walk through the office")))
+        return false;
+    const QString media = QStringLiteral(TOLVAR_TEST_DATA_DIR "/business/social/media/");
+    page->setProperty("attachedFiles",
+                      QVariantList{QUrl::fromLocalFile(media + QStringLiteral("picture.png")).toString(),
+                                   QUrl::fromLocalFile(media + QStringLiteral("clip.mp4")).toString()});
+    // The picture's card decoded beside the video's; the cards are the list's delegates, items without an owner.
+    return TestWait::until(
+               [page] {
+                   auto *cards = page->findChild<QQuickItem *>(QStringLiteral("tolvarPendingAttachments"));
+                   QQuickItem *picture =
+                       cards ? itemNamed(cards, QStringLiteral("tolvarPendingAttachment-0")) : nullptr;
+                   QQuickItem *image =
+                       picture ? itemNamed(picture, QStringLiteral("tolvarAttachmentThumbnail")) : nullptr;
+                   return cards && cards->isVisible() &&
+                          itemNamed(cards, QStringLiteral("tolvarPendingAttachment-1")) && image &&
+                          image->property("status").toInt() == 1;
+               },
+               30000) ||
+           fail(QStringLiteral("The draft's attachment cards did not show"));
 }
 
 bool MessagingScenarios::group(App &app, VorlanePeer &peer) {

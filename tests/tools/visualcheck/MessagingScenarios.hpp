@@ -25,6 +25,7 @@ class VorlanePeer;
 // - messagingMembers: room 304 open with its group details dialog;
 // - messagingNewText: tab SMS with the new text message dialog and a typed number;
 // - messagingTeamMinimum: messagingTeam in a main window at its minimum size;
+// - messagingDraftFiles: room 301 open with a draft holding a picture and a video, shown as the composer's cards;
 // - messagingPhoto: room 301 after a photo was sent: its tile decoded from the object store's link; its follow-up
 //   opens the viewer on it (-viewer).
 namespace MessagingScenarios {
@@ -44,6 +45,7 @@ bool viewerAudio(App &app, VorlanePeer &peer);
 bool group(App &app, VorlanePeer &peer);
 bool members(App &app, VorlanePeer &peer);
 bool newText(App &app, VorlanePeer &peer);
+bool draftFiles(App &app, VorlanePeer &peer);
 bool photo(App &app, VorlanePeer &peer);
 bool photoFollowUp(QQuickWindow *window, const QString &screenshot);
 bool selectFollowUp(QQuickWindow *window, const QString &screenshot);

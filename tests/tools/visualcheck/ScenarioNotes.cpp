@@ -135,6 +135,7 @@ const QHash<QString, QString> &notes() {
         {"meetings", "the meeting list beside the meeting form creating and editing a meeting"},
         {"message-details", "an own message's delivery receipts, the reactions to one, shared media and documents"},
         {"messagingDelete", "Team chat's delete question on a message"},
+        {"messagingDraftFiles", "a Team chat draft holding a picture and a video"},
         {"messagingForward", "Team chat's forward dialog"},
         {"messagingForwardRefused", "a forward the server refused"},
         {"messagingForwardSms", "a forward to an SMS conversation"},

@@ -519,6 +519,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("messagingViewer"), MessagingScenarios::viewer},
         {QStringLiteral("messagingViewerAudio"), MessagingScenarios::viewerAudio},
         {QStringLiteral("messagingPhoto"), MessagingScenarios::photo},
+        {QStringLiteral("messagingDraftFiles"), MessagingScenarios::draftFiles},
         {QStringLiteral("messagingGroup"), MessagingScenarios::group},
         {QStringLiteral("messagingMembers"), MessagingScenarios::members},
         {QStringLiteral("messagingNewText"), MessagingScenarios::newText},

@@ -24,40 +24,52 @@ Basic.Button {
         radius: 9
         border.color: BusinessPalette.slate_157
     }
-    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+    // The preview area: the picture with its busy mark, or the kind when there is no picture to show.
+    component Preview: Item {
+        id: preview
+
+        property string kind: ""
+        property string url: ""
+        property bool compact: false
+
+        Image {
+            id: thumbnail
+            objectName: "tolvarAttachmentThumbnail"
+            anchors.fill: parent
+            source: preview.kind === "image" ? preview.url : ""
+            asynchronous: true
+            autoTransform: true
+            sourceSize.width: 560
+            sourceSize.height: 400
+            fillMode: Image.PreserveAspectFit
+        }
+        Basic.BusyIndicator {
+            anchors.centerIn: parent
+            width: 28
+            height: 28
+            running: thumbnail.status === Image.Loading
+            visible: running
+        }
+        Basic.Label {
+            anchors.centerIn: parent
+            visible: preview.kind !== "image" || thumbnail.status === Image.Error
+            text: preview.kind === "image" ? "Preview unavailable" : (preview.kind || "file").toUpperCase()
+            textFormat: Text.PlainText
+            color: BusinessPalette.indigo_482
+            font.weight: Font.DemiBold
+            font.pixelSize: preview.compact ? 11 : 14
+        }
+    }
+
+    contentItem: ColumnLayout {
         spacing: 5
 
-        Item {
+        Preview {
             Layout.fillWidth: true
             Layout.fillHeight: true
-
-            Image {
-                id: thumbnail
-                objectName: "tolvarAttachmentThumbnail"
-                anchors.fill: parent
-                source: card.kind === "image" ? card.mediaValues.url : ""
-                asynchronous: true
-                autoTransform: true
-                sourceSize.width: 560
-                sourceSize.height: 400
-                fillMode: Image.PreserveAspectFit
-            }
-            Basic.BusyIndicator {
-                anchors.centerIn: parent
-                width: 28
-                height: 28
-                running: thumbnail.status === Image.Loading
-                visible: running
-            }
-            Basic.Label {
-                anchors.centerIn: parent
-                visible: card.kind !== "image" || thumbnail.status === Image.Error
-                text: card.kind === "image" ? "Preview unavailable" : (card.kind || "file").toUpperCase()
-                textFormat: Text.PlainText
-                color: BusinessPalette.indigo_482
-                font.weight: Font.DemiBold
-                font.pixelSize: card.compact ? 11 : 14
-            }
+            kind: card.kind
+            url: card.mediaValues.url
+            compact: card.compact
         }
         Basic.Label {
             Layout.fillWidth: true

@@ -162,7 +162,7 @@ Basic.Dialog {
             objectName: "tolvarAttachmentStatus"
             Layout.fillWidth: true
             visible: text.length > 0
-            text: String(Tolvar.attachmentStatus ?? "")
+            text: Tolvar.attachmentStatus
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap

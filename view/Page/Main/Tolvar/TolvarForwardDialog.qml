@@ -13,14 +13,14 @@ TolvarMessagingDialog {
 
     property string notice: ""
     // The host's labels of a room and of a stored number.
-    property var roomLabel: room => String(room?.id ?? "")
+    property var roomLabel: room => TeamRows.conversation(room).id
     property var numberLabel: phone => String(phone)
     readonly property bool smsTab: tabs.currentIndex === 1
     readonly property string query: search.text.toLowerCase()
     // The destinations while the dialog shows; read again only when the service's list of the tab changes.
     readonly property var rows: !visible ? []
                                          : smsTab ? Array.from(Tolvar.smsParties).filter(
-                                                        party => String(party.phone ?? "").toLowerCase().indexOf(
+                                                        party => TeamRows.conversation(party).phone.toLowerCase().indexOf(
                                                             query) >= 0)
                                                   : Array.from(Tolvar.rooms).filter(
                                                         room => String(roomLabel(room)).toLowerCase().indexOf(

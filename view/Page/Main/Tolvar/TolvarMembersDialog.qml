@@ -18,8 +18,10 @@ TolvarMessagingDialog {
     property double clockTime: Date.now()
     // The eligible teammates while the dialog shows; read again only when the service's directory changes.
     readonly property var people: visible ? Array.from(Tolvar.users).filter(user => TolvarTeam.eligible(user)) : []
-    readonly property string detailsName: String(Tolvar.groupDetails.name ?? "") // qmllint disable type
-    readonly property bool canRename: Tolvar.groupDetails.canRename === true // qmllint disable type
+    // The service's group details, each field of its type.
+    readonly property var detailValues: details.values
+    readonly property string detailsName: detailValues.name
+    readonly property bool canRename: detailValues.canRename
     readonly property var unmanaged: Array.from(selected).filter(
                                          id => id !== Tolvar.currentUserId
                                                && !people.some(user => String(user.id) === id))
@@ -142,5 +144,11 @@ TolvarMessagingDialog {
                 onClicked: Tolvar.updateGroupMembers(dialog.selected)
             }
         }
+    }
+
+    TypedRowModel {
+        id: details
+        entry: Tolvar.groupDetails
+        fields: ({name: "", canRename: false})
     }
 }

@@ -17,12 +17,13 @@ Item {
     property string dateLabel: ""
     property string dayLabel: ""
 
-    readonly property string messageText: String(message?.msg ?? "")
+    // The message's fields, each typed, a missing one with its default; a list gives them with the message.
+    property teamMessage fields: TeamRows.message(message)
+    readonly property string messageText: fields.msg
     // Without a signed-in user (an empty id) no team message is the user's own, not even one without a sender.
-    property bool outgoing: sms ? String(message?.dir ?? "") !== "i"
-                                : Tolvar.currentUserId.length > 0
-                                  && String(message?.from ?? "") === Tolvar.currentUserId
-    property var media: Tolvar.attachmentLinks(message && message.files !== undefined ? message.files : "")
+    property bool outgoing: sms ? fields.dir !== "i"
+                                : Tolvar.currentUserId.length > 0 && fields.from === Tolvar.currentUserId
+    property var media: Tolvar.attachmentLinks(fields.files)
     property var badges: Tolvar.reactionBadges(message || {})
     readonly property string messageId: {
         const id = message ? message.id : undefined
@@ -39,7 +40,8 @@ Item {
 
         required property var modelData
         required property int index
-        readonly property string kind: String(modelData.kind ?? "")
+        readonly property attachmentLink link: TeamRows.attachment(modelData)
+        readonly property string kind: link.kind
         readonly property bool image: kind === "image"
 
         signal picked(int position)
@@ -49,7 +51,7 @@ Item {
         height: image ? 180 : 68
         padding: 0
         Accessible.role: Accessible.Button
-        Accessible.name: "Preview " + String(modelData.name ?? "")
+        Accessible.name: "Preview " + link.name
 
         onClicked: picked(index)
 
@@ -68,7 +70,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 visible: tile.image
-                source: tile.image ? String(tile.modelData.url ?? "") : ""
+                source: tile.image ? tile.link.url : ""
                 sourceSize.width: 560
                 sourceSize.height: 360
                 fillMode: Image.PreserveAspectFit
@@ -93,7 +95,7 @@ Item {
                 Quick.Text {
                     Layout.fillWidth: true
                     padding: 8
-                    text: String(tile.modelData.name ?? "")
+                    text: tile.link.name
                     horizontalAlignment: Quick.Text.AlignLeft
                     textFormat: Quick.Text.PlainText
                     elide: Quick.Text.ElideMiddle
@@ -110,9 +112,10 @@ Item {
 
         required property var modelData
         required property int index
-        readonly property bool mine: modelData.mine === true
-        readonly property string emoji: String(modelData.emoji ?? "")
-        readonly property string count: String(modelData.count ?? "")
+        readonly property reactionBadge reaction: TeamRows.badge(modelData)
+        readonly property bool mine: reaction.mine
+        readonly property string emoji: reaction.emoji
+        readonly property string count: String(reaction.count)
 
         signal picked(string emoji)
 
@@ -125,8 +128,8 @@ Item {
         Accessible.name: emoji + ", " + count + " reactions" + (mine ? ", including yours" : "")
         Basic.ToolTip.delay: 0
         Basic.ToolTip.visible: hovered
-        Basic.ToolTip.text: (modelData.users || []).map(user => String(user ?? "") === Tolvar.currentUserId
-                                                                 ? "You" : Tolvar.personName(user)).join(", ")
+        Basic.ToolTip.text: Array.from(reaction.users).map(user => user === Tolvar.currentUserId
+                                                           ? "You" : Tolvar.personName(user)).join(", ")
 
         onClicked: picked(emoji)
 
@@ -229,7 +232,7 @@ Item {
                         width: parent.width
                         visible: !bubble.sms
                         text: bubble.outgoing ? "You"
-                                              : Tolvar.personName(bubble.message?.from)
+                                              : Tolvar.personName(bubble.fields.from)
                         textFormat: Quick.Text.PlainText
                         elide: Quick.Text.ElideRight
                         font.pixelSize: 12
@@ -266,7 +269,7 @@ Item {
                         objectName: "tolvarSmsNumber"
                         horizontalAlignment: Quick.Text.AlignLeft
                         width: parent.width
-                        readonly property string number: String(bubble.message?.did ?? "")
+                        readonly property string number: bubble.fields.did
                         visible: bubble.sms && number.length > 0
                         text: (bubble.outgoing ? "From " : "To ") + number
                         textFormat: Quick.Text.PlainText
@@ -278,14 +281,14 @@ Item {
                     Quick.Text {
                         objectName: "tolvarMessageDate-" + bubble.messageId
                         horizontalAlignment: Quick.Text.AlignLeft
-                        readonly property var record: bubble.message || {}
-                        readonly property bool failed: record.status === 99
+                        readonly property teamMessage record: bubble.fields
+                        readonly property bool failed: record.failed
                         width: parent.width
                         text: !bubble.outgoing ? bubble.dateLabel
                                                : bubble.dateLabel + "  ·  "
-                                                 + (record.pending === true ? "Sending…"
-                                                    : record.unconfirmed === true ? "Awaiting confirmation"
-                                                    : Tolvar.receiptStatus(Number(record.status), bubble.sms))
+                                                 + (record.pending ? "Sending…"
+                                                    : record.unconfirmed ? "Awaiting confirmation"
+                                                    : Tolvar.receiptStatus(record.status, bubble.sms))
                         textFormat: Quick.Text.PlainText
                         wrapMode: Quick.Text.WordWrap
                         font.pixelSize: 11

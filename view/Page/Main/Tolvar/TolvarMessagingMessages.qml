@@ -21,9 +21,9 @@ ListView {
     signal actionRequested(var message, string name)
     signal previewRequested(var items, int position)
 
-    function dateAt(time, clock) {
+    function dateAt(time: string, clock: double): string {
         void clock
-        return Tolvar.messageDate(String(time ?? ""))
+        return Tolvar.messageDate(time)
     }
     // The ids of the messages whose delegate's bottom edge lies in the visible band (1 px of slack below).
     function idsInView() {
@@ -40,9 +40,9 @@ ListView {
         }
         return ids
     }
-    function dayAt(time, clock) {
+    function dayAt(time: string, clock: double): string {
         void clock
-        return Tolvar.messageDay(String(time ?? ""))
+        return Tolvar.messageDay(time)
     }
 
     // Whether a change of the row count scrolls to the newest message.
@@ -88,17 +88,20 @@ ListView {
 
     delegate: TolvarMessageBubble {
         required property int index
-        readonly property string day: messageList.dayAt(message.time, messageList.clock)
+        // The message's fields as the model types them.
+        required property teamMessage typed
+        readonly property string day: messageList.dayAt(fields.time, messageList.clock)
 
+        fields: typed
         width: ListView.view.width
         sms: messageList.sms
-        dateLabel: messageList.dateAt(message.time, messageList.clock)
+        dateLabel: messageList.dateAt(fields.time, messageList.clock)
         dayLabel: {
             // Reading the count follows every change of the shown rows, not only of this index.
             if (index <= 0 || index > messageList.rows.count)
                 return day
-            const previous = messageList.rows.valueAt(index - 1, "time")
-            return Tolvar.messageDay(String(previous ?? "")) === day ? "" : day
+            // The model offers the time as text, the empty text when a message has none.
+            return Tolvar.messageDay(messageList.rows.valueAt(index - 1, "time")) === day ? "" : day
         }
         selected: messageList.selectedIds.indexOf(messageId) >= 0
         selecting: messageList.selectedIds.length > 0

@@ -29,7 +29,7 @@ Item {
                                            && Array.from(Tolvar.senders).some(
                                                row => String(row.senderId) === selectedSenderId)
     readonly property bool hasPendingTeamMessage: !sms && selectedTarget.length > 0
-                                                  && String(Tolvar.pendingTeamMessage.room ?? "") === selectedTarget // qmllint disable type
+                                                  && TeamRows.message(Tolvar.pendingTeamMessage).room === selectedTarget
     // Plain objects changed in place: no binding reads them.
     property var draftTargets: ({})
     property var pendingDrafts: ({})
@@ -118,7 +118,7 @@ Item {
     }
 
     function messageAction(message, name) {
-        const text = String(message?.msg ?? "")
+        const text = TeamRows.message(message).msg
         switch (name) {
         case "copy":
             Tolvar.copyText(text)
@@ -152,7 +152,7 @@ Item {
         const payload = Array.from(forwardPayload)
         const links = []
         for (const message of payload) {
-            for (const link of Tolvar.attachmentLinks(message.files ?? ""))
+            for (const link of Tolvar.attachmentLinks(TeamRows.message(message).files))
                 links.push(String(link.originalUrl || link.url))
         }
         if (links.length > 5)
@@ -514,7 +514,7 @@ Item {
                 Tolvar.setNotificationsMuted(!Tolvar.notificationsMuted)
                 break
             case "members":
-                membersDialog.selected = Array.from(page.activeRoom.users ?? []).map(id => String(id))
+                membersDialog.selected = Array.from(TeamRows.conversation(page.activeRoom).users)
                 Tolvar.loadGroupDetails()
                 membersDialog.open()
                 break

@@ -32,12 +32,12 @@ Rectangle {
     readonly property KeyedRowModel conversationModel: sidebar.sms ? Tolvar.smsPartyModel : Tolvar.roomModel
 
     // The clock is read so that the text is evaluated again at each of its ticks.
-    function dateAt(time, clock) {
+    function dateAt(time: string, clock: double): string {
         void clock
-        return Tolvar.messageDate(String(time ?? ""))
+        return Tolvar.messageDate(time)
     }
     function rowTitle(row) {
-        return sidebar.sms ? String(row.phone ?? "") : Tolvar.roomTitle(row)
+        return sidebar.sms ? TeamRows.conversation(row).phone : Tolvar.roomTitle(row)
     }
     function rowShown(row) {
         return filterText.length === 0 || rowTitle(row).toLowerCase().indexOf(filterText) >= 0
@@ -142,13 +142,14 @@ Rectangle {
 
                     delegate: TolvarMessagingConversationRow {
                         id: conversationRow
+                        required property string latest
                         width: directoryColumn.width
                         selection: sidebar.selection
                         sms: sidebar.sms
                         title: sidebar.rowTitle(conversationRow.row)
                         shown: sidebar.rowShown(conversationRow.row)
                         selectedTarget: sidebar.selectedTarget
-                        dateText: sidebar.dateAt(conversationRow.row.latest, sidebar.clock)
+                        dateText: sidebar.dateAt(conversationRow.latest, sidebar.clock)
                         onOpenRequested: {
                     if (sidebar.sms)
                         sidebar.smsRequested(String(conversationRow.row.phone))

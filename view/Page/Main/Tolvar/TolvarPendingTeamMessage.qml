@@ -30,7 +30,7 @@ Rectangle {
             Basic.Label {
                 objectName: "tolvarPendingMessageSummary"
                 Layout.fillWidth: true
-                text: String(Tolvar.pendingTeamMessage.msg ?? "") || "Attachment" // qmllint disable type
+                text: TeamRows.message(Tolvar.pendingTeamMessage).msg || "Attachment"
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: BusinessPalette.slate_584

@@ -21,7 +21,8 @@ Basic.ComboBox {
     textRole: "senderId"
     valueRole: "senderId"
     enabled: !Tolvar.sending
-    onActivated: index => chosen(String(valueAt(index) ?? ""))
+    // The text and the value are the same field: the number as text.
+    onActivated: index => chosen(textAt(index))
 
     contentItem: Basic.Label {
         objectName: "tolvarSmsSenderText"
@@ -59,7 +60,7 @@ Basic.ComboBox {
 
         width: sender.width - 12
         height: 44
-        text: String(modelData.senderId ?? "")
+        text: sender.textAt(index)
         highlighted: highlightedRow
         contentItem: Basic.Label {
             text: TolvarChatTools.displayNumber(senderOption.text)
@@ -75,18 +76,18 @@ Basic.ComboBox {
                                                : senderOption.hovered ? BusinessPalette.slate_53 : "white"
         }
     }
-    popup: Basic.Popup { // qmllint disable deferred-property-id
+    popup: Basic.Popup {
         y: sender.height + 5
         width: sender.width
         padding: 6
-        height: Math.min(senderList.contentHeight + 12, 276)
+        // The list's natural height is that of its rows.
+        height: Math.min((contentItem ? contentItem.implicitHeight : 0) + 12, 276)
         background: Rectangle {
             color: "white"
             border.color: BusinessPalette.slate_194
             radius: 10
         }
-        contentItem: ListView { // qmllint disable deferred-property-id
-            id: senderList
+        contentItem: ListView {
             clip: true
             implicitHeight: contentHeight
             model: sender.popup.visible ? sender.delegateModel : null
