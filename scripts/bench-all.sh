@@ -24,6 +24,7 @@ declare -A commands=(
   [sms_page]="bench_sms_page" [social_page]="bench_social_page" [social_state]="bench_social_state"
   [supervisor_history]="bench_supervisor_history" [transfer_prepare]="bench_transfer_prepare"
   [sip_connections]="bench_sip_connections"
+  [missed_calls_proxy]="bench_missed_calls_proxy"
 )
 scripts=(startup idle idle_signed_in call)
 # Targets of the figures QtTest's QBENCHMARK prints itself ("<bench> <function>" → "<op> <value>", in ms).

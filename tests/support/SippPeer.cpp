@@ -32,14 +32,27 @@ QString SippPeer::scenarioPath(const QString &name) {
 }
 
 bool SippPeer::start(const QString &scenario, const QString &remote, const QString &service) {
-    QStringList options{QStringLiteral("-rtp_echo"), QStringLiteral("-m"),  QStringLiteral("1"),
-                        QStringLiteral("-timeout"),  QStringLiteral("%1s").arg(m_timeLimit), QStringLiteral("-trace_err"),
+    QStringList options{QStringLiteral("-rtp_echo"),
+                        QStringLiteral("-m"),
+                        QStringLiteral("1"),
+                        QStringLiteral("-timeout"),
+                        QStringLiteral("%1s").arg(m_timeLimit),
+                        QStringLiteral("-trace_err"),
                         QStringLiteral("-trace_msg")};
     if (!service.isEmpty())
         options << QStringLiteral("-s") << service;
     if (!remote.isEmpty())
         options << remote;
     return launch(scenario, options);
+}
+
+bool SippPeer::placeCalls(const QString &scenario, const QString &remote, const QString &service, int total,
+                          int together, int perSecond, int pauseMs) {
+    return launch(scenario,
+                  {QStringLiteral("-m"), QString::number(total), QStringLiteral("-l"), QString::number(together),
+                   QStringLiteral("-r"), QString::number(perSecond), QStringLiteral("-d"), QString::number(pauseMs),
+                   QStringLiteral("-timeout"), QStringLiteral("%1s").arg(m_timeLimit), QStringLiteral("-trace_err"),
+                   QStringLiteral("-s"), service, remote});
 }
 
 bool SippPeer::serve(const QString &scenario, const QString &service, bool echo) {
@@ -150,8 +163,8 @@ QStringList SippPeer::traceEntries() const {
 
 quint16 SippPeer::firstOfferedMediaPort() const {
     // The first received entry with a session description.
-    const auto match = QRegularExpression(QStringLiteral("m=audio (\\d+)"))
-                           .match(firstReceived(QStringLiteral("m=audio \\d+")));
+    const auto match =
+        QRegularExpression(QStringLiteral("m=audio (\\d+)")).match(firstReceived(QStringLiteral("m=audio \\d+")));
     return match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
 }
 

@@ -2,10 +2,10 @@
 
 #include <QMap>
 #include <QProcess>
-#include <functional>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 // SIPp playing the remote party of one call from a scenario of tests/support/sipp, in a temporary
 // folder on free ports of 127.0.0.1, echoing the RTP it receives. Stopped with the object.
@@ -19,6 +19,11 @@ public:
     // Answers one call (`remote` empty) or places it to `remote` ("127.0.0.1:<port>"), with the
     // scenario's `[service]` set to `service` (the called user). False with `error()` when SIPp fails.
     bool start(const QString &scenario, const QString &remote = QString(), const QString &service = QString());
+    // Places `total` calls to `remote`, at most `together` at a time and `perSecond` a second, each pausing
+    // `pauseMs` where its scenario pauses without a duration of its own; no message trace. The time limit counts
+    // for all of them.
+    bool placeCalls(const QString &scenario, const QString &remote, const QString &service, int total, int together,
+                    int perSecond, int pauseMs);
     // Answers any number of calls as `service` until stopped, without a time limit or a message trace;
     // `echo` sends back the RTP it receives. Files the scenario names lie in `folder()`. True once SIPp holds its
     // signalling port; false, with an error naming the ports, when it stops at once.

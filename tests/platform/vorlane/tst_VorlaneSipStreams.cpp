@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -7,6 +8,9 @@
 #include "support/TestRunner.hpp"
 
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 using vorlane::SipTransport;
@@ -19,6 +23,7 @@ private slots:
     void init();
     void cleanup();
     void connectionsAreCappedPerSourceAndInAll();
+    void anyPortIsOneFreeForUdpAndTcp();
     void stalledConnectionsAreClosed_data();
     void stalledConnectionsAreClosed();
 
@@ -58,31 +63,73 @@ void TestVorlaneSipStreams::connectionsAreCappedPerSourceAndInAll() {
     limits.perSource = 3;
     limits.total = 5;
     m_transport->setStreamLimits(limits);
+    // Counts the connections the transport closed; those it holds stay open until the idle time, far away.
+    const auto closedOf = [](std::vector<std::unique_ptr<QTcpSocket>> &sockets) {
+        int count = 0;
+        for (auto &socket : sockets) {
+            socket->waitForReadyRead(0);
+            socket->readAll();
+            if (socket->state() == QAbstractSocket::UnconnectedState)
+                ++count;
+        }
+        return count;
+    };
     // Six from one source: three are held, the others closed.
     std::vector<std::unique_ptr<QTcpSocket>> first;
     for (int n = 0; n < 6; ++n) {
         first.push_back(connectFrom(QStringLiteral("127.0.0.1")));
         QVERIFY(first.back());
     }
-    QTRY_COMPARE(m_transport->incomingStreams(), std::size_t(3));
-    int open = 0;
-    for (auto &socket : first)
-        if (!closed(*socket, 300))
-            ++open;
-    QCOMPARE(open, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_transport->incomingStreams(), std::size_t(3), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(closedOf(first), 3, 10000);
+    QCOMPARE(m_transport->incomingStreams(), std::size_t(3));
     // Others fill the total; beyond it nothing more is taken, whatever the source.
     std::vector<std::unique_ptr<QTcpSocket>> second;
-    for (const char *source : {"127.0.0.2", "127.0.0.2", "127.0.0.3"})
+    for (const char *source : {"127.0.0.2", "127.0.0.2", "127.0.0.3"}) {
         second.push_back(connectFrom(QString::fromLatin1(source)));
-    QTRY_COMPARE(m_transport->incomingStreams(), std::size_t(5));
+        QVERIFY(second.back());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_transport->incomingStreams(), std::size_t(5), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(closedOf(second), 1, 10000);
+    QVERIFY(second.back()->state() == QAbstractSocket::UnconnectedState);
+    QCOMPARE(closedOf(first), 3);
     QCOMPARE(m_transport->incomingStreams(), std::size_t(5));
     // Once they close, connections are taken again.
     first.clear();
     second.clear();
-    QTRY_COMPARE(m_transport->incomingStreams(), std::size_t(0));
+    QTRY_COMPARE_WITH_TIMEOUT(m_transport->incomingStreams(), std::size_t(0), 10000);
     auto later = connectFrom(QStringLiteral("127.0.0.4"));
     QVERIFY(later);
-    QTRY_COMPARE(m_transport->incomingStreams(), std::size_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(m_transport->incomingStreams(), std::size_t(1), 10000);
+}
+
+// The system picks a port for UDP that a TCP socket of another program may hold (the local end of a connection it
+// opened, also for a minute after it closed: thousands while a test run opens and closes connections): a transport
+// asked for any port gets one free for both.
+void TestVorlaneSipStreams::anyPortIsOneFreeForUdpAndTcp() {
+    // TCP ports held without listening, as the local ends of connections are: about a tenth of the range.
+    std::vector<int> held;
+    const auto release = qScopeGuard([&] {
+        for (int fd : held)
+            ::close(fd);
+    });
+    for (int n = 0; n < 3000; ++n) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        held.push_back(fd);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    }
+    m_transport.reset();
+    for (int n = 0; n < 100; ++n) {
+        SipTransport transport(QHostAddress(QHostAddress::LocalHost), 0);
+        QVERIFY(transport.open());
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, transport.localPort());
+        QVERIFY2(client.waitForConnected(5000), qPrintable(QString::number(transport.localPort())));
+    }
 }
 
 void TestVorlaneSipStreams::stalledConnectionsAreClosed_data() {

@@ -239,7 +239,9 @@ void TestVorlaneSipTransport::passesTheOutboundProxy() {
             qPrintable(server.output()));
     call->terminate();
     QVERIFY2(alice.until([&] { return call->getState() == CallState::Released; }), qPrintable(server.output()));
-    QVERIFY2(server.output().contains(QStringLiteral("routed in dialog: BYE")), qPrintable(server.output()));
+    // The call ends as its BYE leaves; the proxy routes it a moment later.
+    QVERIFY2(alice.until([&] { return server.output().contains(QStringLiteral("routed in dialog: BYE")); }),
+             qPrintable(server.output()));
 }
 
 void TestVorlaneSipTransport::findsTheServerBySrvRecords_data() {

@@ -227,8 +227,12 @@ FrameTestCase {
         tryCompare(window, "callState", streamsRunning, 15000)
         verify(!b.pauseButton.checked)
 
+        // The peer holds once its call runs again, and resumes once its hold is answered: its library takes
+        // neither request in the middle of an update.
+        tryVerify(() => CallTest.peerCallState("alice") === streamsRunning, 15000)
         CallTest.peerPauses("alice", true)
         tryCompare(window, "callState", VorlaneEnums.CallState.PausedByRemote, 15000)
+        tryVerify(() => CallTest.peerCallState("alice") === VorlaneEnums.CallState.Paused, 15000)
         CallTest.peerPauses("alice", false)
         tryCompare(window, "callState", streamsRunning, 15000)
         verify(b.pauseButton.enabled)

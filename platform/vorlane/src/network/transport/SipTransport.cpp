@@ -174,23 +174,39 @@ SipTransport::~SipTransport() {
 }
 
 bool SipTransport::open() {
-    m_socket = new QUdpSocket(this);
-    if (!m_socket->bind(m_bindAddress, m_port)) {
-        logWarning("cannot listen on " + m_bindAddress.toString().toStdString() + ':' + std::to_string(m_port) + ": " +
-                   m_socket->errorString().toStdString());
+    // TCP on the same port as UDP, for the proxies that open connections to this side. A port the system picks for
+    // UDP may be held for TCP by another program's end of a connection it opened, also for a minute after that
+    // connection closed (TIME_WAIT): then another port is picked, so that a transport asked for any port gets both.
+    const bool anyPort = m_port == 0;
+    constexpr int kAttempts = 32;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        m_socket = new QUdpSocket(this);
+        if (!m_socket->bind(m_bindAddress, anyPort ? 0 : m_port)) {
+            logWarning("cannot listen on " + m_bindAddress.toString().toStdString() + ':' + std::to_string(m_port) +
+                       ": " + m_socket->errorString().toStdString());
+            delete m_socket;
+            m_socket = nullptr;
+            return false;
+        }
+        m_port = m_socket->localPort();
+        m_tcpServer = new QTcpServer(this);
+        if (m_tcpServer->listen(m_bindAddress, m_port))
+            break;
+        if (!anyPort || attempt == kAttempts - 1) {
+            logWarning("TCP port " + std::to_string(m_port) + " taken; connections go out only");
+            delete m_tcpServer;
+            m_tcpServer = nullptr;
+            break;
+        }
+        delete m_tcpServer;
+        m_tcpServer = nullptr;
         delete m_socket;
         m_socket = nullptr;
-        return false;
     }
     m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(1 << 20));
-    m_port = m_socket->localPort();
     connect(m_socket, &QUdpSocket::readyRead, this, &SipTransport::readPending);
-    // TCP on the same port, for the proxies that open connections to this side.
-    m_tcpServer = new QTcpServer(this);
-    if (m_tcpServer->listen(m_bindAddress, m_port))
+    if (m_tcpServer)
         connect(m_tcpServer, &QTcpServer::newConnection, this, &SipTransport::acceptStreams);
-    else
-        logWarning("TCP port " + std::to_string(m_port) + " taken; connections go out only");
     m_clock.start();
     setStreamLimits(m_streamLimits);
     // Armed for the next repetition, give-up or keep-alive that is due, not on a fixed beat.
