@@ -81,14 +81,22 @@ Basic.Dialog {
                 Repeater {
                     model: actionDialog.cardValues.fields
                     delegate: Quick.Text {
+                        id: actionField
                         required property var modelData
+                        readonly property var field: fieldValues.values
                         horizontalAlignment: Text.AlignLeft
                         objectName: "supervisorActionField"
                         Layout.fillWidth: true
-                        text: String(modelData.label ?? "") + ": " + String(modelData.value ?? "")
+                        text: field.label + ": " + field.value
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: BusinessPalette.navy_804
+
+                        TypedRowModel {
+                            id: fieldValues
+                            entry: actionField.modelData
+                            fields: ({label: "", value: ""})
+                        }
                     }
                 }
             }
