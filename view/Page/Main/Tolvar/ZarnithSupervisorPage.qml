@@ -200,7 +200,7 @@ Rectangle {
         }
         function onSent() {
             if (page.followLatest)
-                Qt.callLater(transcript.followNow) // qmllint disable type
+                transcript.followSoon()
         }
     }
 
