@@ -46,8 +46,9 @@ Rectangle {
         }
     }
 
+    // The rules read any value as text; a missing one reads as no date, whose label is empty.
     function historyTime(value) {
-        return pageRules.historyTime(String(value ?? ""))
+        return pageRules.historyTime(value)
     }
 
     function plainBody(text) {
