@@ -407,14 +407,14 @@ void SupervisorConversation::reset() {
 
 void SupervisorConversation::open(const QString &id) {
     if (id != m_id)
-        switchTo(id);
+        switchConversation(id);
 }
 
 void SupervisorConversation::startNew() {
-    switchTo(newConversationUuid());
+    switchConversation(newConversationUuid());
 }
 
-void SupervisorConversation::switchTo(const QString &id) {
+void SupervisorConversation::switchConversation(const QString &id) {
     SupervisorAccess &access = *m_parts.access;
     SupervisorOutbox &outbox = *m_parts.outbox;
     if (!access.isAuthorized() || !access.isLoaded() || outbox.isAccepting() || m_parts.saved->isRecovering() ||

@@ -81,7 +81,7 @@ signals:
     void delivered();
 
 private:
-    void switchTo(const QString &id);
+    void switchConversation(const QString &id);
     void readAnswered(const QString &id, bool older, int status, const QJsonObject &reply);
     void pollReplies();
 
