@@ -56,7 +56,7 @@ Basic.Dialog {
         }
     }
 
-    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+    contentItem: ColumnLayout {
         spacing: 10
 
         Quick.Text {
@@ -80,23 +80,16 @@ Basic.Dialog {
 
                 Repeater {
                     model: actionDialog.cardValues.fields
+                    // The card's fields are checked texts: SupervisorActionCard refuses a card with any other.
                     delegate: Quick.Text {
-                        id: actionField
                         required property var modelData
-                        readonly property var field: fieldValues.values
                         horizontalAlignment: Text.AlignLeft
                         objectName: "supervisorActionField"
                         Layout.fillWidth: true
-                        text: field.label + ": " + field.value
+                        text: modelData.label + ": " + modelData.value
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: BusinessPalette.navy_804
-
-                        TypedRowModel {
-                            id: fieldValues
-                            entry: actionField.modelData
-                            fields: ({label: "", value: ""})
-                        }
                     }
                 }
             }
