@@ -1,479 +1,340 @@
-// The supervisor object: its context, the entry checks, the request road, consent, saving and the
-// notification status.
+// The supervisor object: its parts, how they are wired, and the members that forward to them.
 #include "service/supervisor/ZarnithSupervisor.hpp"
 
-#include <QDateTime>
-#include <QDir>
-#include <QGuiApplication>
-#include <QJsonDocument>
-#include <QPointer>
-
-#include "service/supervisor/SupervisorHistory.hpp"
-#include "service/supervisor/SupervisorIdentity.hpp"
-#include "service/supervisor/SupervisorMessage.hpp"
-#include "service/supervisor/SupervisorNotifications.hpp"
-#include "service/supervisor/SupervisorReports.hpp"
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include "service/supervisor/ZarnithSupervisorVoice.hpp"
+#include "service/supervisor/conversation/SupervisorConversationActions.hpp"
+#include "service/supervisor/conversation/SupervisorDeletion.hpp"
+#include "service/supervisor/conversation/SupervisorHistory.hpp"
+#include "service/supervisor/replies/SupervisorActions.hpp"
+#include "service/supervisor/replies/SupervisorReports.hpp"
+#include "service/supervisor/replies/ZarnithAssistantRichText.hpp"
+#include "service/supervisor/session/SupervisorNotifications.hpp"
+#include "service/supervisor/session/SupervisorSavedState.hpp"
 
 namespace {
 constexpr int kSupervisorStatusMs = 30000;
 constexpr int kSupervisorPollMs = 4000;
 constexpr int kSupervisorSaveMs = 350;
 constexpr int kSupervisorUnconfirmedMs = 120000;
-constexpr int kSupervisorCaptionHoldMs = 15000;
-
 } // namespace
 
 ZarnithSupervisor::ZarnithSupervisor(QObject *parent)
     : QObject(parent)
     , m_batch(this)
-    , m_conversationId(newConversationUuid())
-    , m_messages(this)
-    , m_builder(new ZarnithSupervisorBuilder(this))
-    , m_voice(new ZarnithSupervisorVoice(this))
-    , m_transfer(new ZarnithSupervisorTransfer(this)) {
-    connect(&m_context, &SupervisorContext::unauthorized, this, &ZarnithSupervisor::leaveAuthorized);
-    m_notifications = new SupervisorNotifications(
-        [this](const QJsonObject &body, JsonCompletion done) {
-            request(QStringLiteral("notifications"), body, true, std::move(done));
-        },
-        [this] { return m_authorized; }, m_deleted, this);
-    connect(m_notifications, &SupervisorNotifications::changed, this, &ZarnithSupervisor::changed);
-    m_reports = new SupervisorReports(
-        [this](const QJsonObject &body, JsonCompletion done) {
-            request(QStringLiteral("reports"), body, true, std::move(done));
-        },
-        this);
-    connect(m_reports, &SupervisorReports::outcome, this,
-            [this](const QString &text) { setError(text, GeneralError); });
-    m_history = new SupervisorHistory(
-        [this](const QJsonObject &body, JsonCompletion done) {
-            request(QStringLiteral("history"), body, true, std::move(done));
-        },
-        m_deleted, this);
-    connect(m_history, &SupervisorHistory::changed, this, &ZarnithSupervisor::historyChanged);
-    connect(m_history, &SupervisorHistory::failed, this,
-            [this] { setError(QStringLiteral("Conversation history could not be loaded. Try again."), ListError); });
-    connect(m_history, &SupervisorHistory::loaded, this, [this] {
-        if (m_errorKind == ListError && !m_error.isEmpty()) {
-            m_error.clear();
-            m_errorKind = GeneralError;
-            emit changed();
+    , m_messages(this) {
+    m_parts.batch = &m_batch;
+    m_parts.context = &m_context;
+    m_parts.deleted = &m_deleted;
+    m_parts.drafts = &m_drafts;
+    m_parts.messages = &m_messages;
+    m_parts.builder = new ZarnithSupervisorBuilder(this);
+    m_parts.voice = new ZarnithSupervisorVoice(this);
+    m_parts.transfer = new ZarnithSupervisorTransfer(this);
+    const auto sender = [this](const QString &path) {
+        return [this, path](const QJsonObject &body, JsonCompletion done) {
+            m_context.send(path, body, true, std::move(done));
+        };
+    };
+    m_parts.access = new SupervisorAccess(m_parts, portalHosts, this);
+    m_parts.conversation = new SupervisorConversation(m_parts, this);
+    m_parts.outbox = new SupervisorOutbox(m_parts, this);
+    m_parts.saved = new SupervisorSavedState(m_parts, mediaFolder, this);
+    m_parts.deletion = new SupervisorDeletion(m_parts, this);
+    m_parts.actions = new SupervisorActions(m_parts, portalHosts, this);
+    m_parts.voiceStart = new SupervisorVoiceStart(m_parts, voiceTicket, portalHosts, this);
+    m_parts.notifications = new SupervisorNotifications(
+        sender(QStringLiteral("notifications")), [this] { return m_parts.access->isAuthorized(); }, m_deleted, this);
+    m_parts.reports = new SupervisorReports(sender(QStringLiteral("reports")), this);
+    m_parts.history = new SupervisorHistory(sender(QStringLiteral("history")), m_deleted, this);
+    setIntervals(kSupervisorStatusMs, kSupervisorPollMs, kSupervisorSaveMs, kSupervisorUnconfirmedMs);
+
+    // Every part's change is the supervisor's.
+    connect(m_parts.access, &SupervisorAccess::changed, this, &ZarnithSupervisor::changed);
+    connect(m_parts.conversation, &SupervisorConversation::changed, this, &ZarnithSupervisor::changed);
+    connect(m_parts.conversation, &SupervisorConversation::delivered, this, &ZarnithSupervisor::sent);
+    connect(m_parts.outbox, &SupervisorOutbox::changed, this, &ZarnithSupervisor::changed);
+    connect(m_parts.outbox, &SupervisorOutbox::sent, this, &ZarnithSupervisor::sent);
+    connect(m_parts.outbox, &SupervisorOutbox::draftChanged, this, &ZarnithSupervisor::draftChanged);
+    connect(m_parts.saved, &SupervisorSavedState::changed, this, &ZarnithSupervisor::changed);
+    connect(m_parts.deletion, &SupervisorDeletion::changed, this, &ZarnithSupervisor::changed);
+    connect(m_parts.actions, &SupervisorActions::changed, this, &ZarnithSupervisor::changed);
+    connect(m_parts.actions, &SupervisorActions::actionReady, this, &ZarnithSupervisor::actionReady);
+    connect(m_parts.voiceStart, &SupervisorVoiceStart::changed, this, &ZarnithSupervisor::changed);
+    connect(m_parts.notifications, &SupervisorNotifications::changed, this, &ZarnithSupervisor::changed);
+    connect(m_parts.history, &SupervisorHistory::changed, this, &ZarnithSupervisor::historyChanged);
+
+    // Outcomes that other parts act on.
+    SupervisorAccess *access = m_parts.access;
+    connect(m_parts.reports, &SupervisorReports::outcome, access,
+            [access](const QString &text) { access->setError(text, SupervisorAccess::GeneralError); });
+    connect(m_parts.history, &SupervisorHistory::failed, access, [access] {
+        access->setError(QStringLiteral("Conversation history could not be loaded. Try again."),
+                         SupervisorAccess::ListError);
+    });
+    connect(m_parts.history, &SupervisorHistory::loaded, access, [access] {
+        if (access->errorKind() == SupervisorAccess::ListError && !access->error().isEmpty()) {
+            access->placeError(QString());
+            emit access->changed();
         }
     });
-    connect(m_voice, &ZarnithSupervisorVoice::historyChanged, this, [this] {
-        if (m_authorized && !m_conversationUnavailable && !m_busy)
+    connect(m_parts.voice, &ZarnithSupervisorVoice::historyChanged, this, [this] {
+        if (getAuthorized() && !getConversationUnavailable() && !getBusy())
             refresh(false);
     });
-    connect(m_transfer, &ZarnithSupervisorTransfer::changed, this, [this] {
-        const QString phase = m_transfer->replyPhase();
-        if (phase.isEmpty() || phase == m_workPhase ||
-            (phase == QLatin1String("idle") && QDateTime::currentMSecsSinceEpoch() < m_idleHoldUntil))
-            return;
-        m_workPhase = phase;
-        emit changed();
-    });
-    connect(m_transfer, &ZarnithSupervisorTransfer::conversationDeleted, this, &ZarnithSupervisor::recoverDeleted);
+    connect(m_parts.transfer, &ZarnithSupervisorTransfer::changed, m_parts.conversation,
+            [this] { m_parts.conversation->takeTransferPhase(m_parts.transfer->replyPhase()); });
+    connect(m_parts.transfer, &ZarnithSupervisorTransfer::conversationDeleted, m_parts.saved,
+            &SupervisorSavedState::recoverDeleted);
     connect(&m_batch, &ZarnithConversationBatch::finished, this,
             [this](const QString &, const QVariantList &, const QVariantList &) {
-                if (m_authorized)
-                    m_history->reload();
+                if (getAuthorized())
+                    m_parts.history->reload();
             });
-    connect(this, &ZarnithSupervisor::changed, this, &ZarnithSupervisor::handToTransfer);
-    connect(m_transfer, &ZarnithSupervisorTransfer::sendingCaption, this,
-            [this] { m_drafts.captionSent(m_conversationId); });
-    connect(m_transfer, &ZarnithSupervisorTransfer::received, this, &ZarnithSupervisor::captionReceived);
+    connect(this, &ZarnithSupervisor::changed, m_parts.saved, &SupervisorSavedState::handToTransfer);
+    connect(m_parts.transfer, &ZarnithSupervisorTransfer::sendingCaption, this,
+            [this] { m_drafts.captionSent(m_parts.conversation->id()); });
+    connect(m_parts.transfer, &ZarnithSupervisorTransfer::received, m_parts.conversation,
+            &SupervisorConversation::captionReceived);
     if (QCoreApplication *application = QCoreApplication::instance())
-        connect(application, &QCoreApplication::aboutToQuit, this, &ZarnithSupervisor::onQuit);
-    m_statusTimer.setInterval(kSupervisorStatusMs);
-    connect(&m_statusTimer, &QTimer::timeout, this, [this] {
-        if (m_authorized)
-            notificationRequest({{QStringLiteral("action"), QStringLiteral("status")}});
-        else if (m_context.isAvailable() && !m_busy)
-            enter();
-    });
-    m_saveTimer.setSingleShot(true);
-    m_saveTimer.setInterval(kSupervisorSaveMs);
-    connect(&m_saveTimer, &QTimer::timeout, this, [this] { persist(); });
-    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive && m_visible && m_authorized)
-                refresh(false);
-        });
-    m_replyPollTimer.setInterval(kSupervisorPollMs);
-    m_unconfirmedTimer.setSingleShot(true);
-    m_unconfirmedTimer.setInterval(kSupervisorUnconfirmedMs);
-    connect(&m_unconfirmedTimer, &QTimer::timeout, this, [this] { unconfirmedExpired(m_unconfirmedRequestId); });
-    connect(&m_replyPollTimer, &QTimer::timeout, this, &ZarnithSupervisor::pollReplies);
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { saveForQuit(); });
 }
 
 ZarnithSupervisor::~ZarnithSupervisor() = default;
 
 void ZarnithSupervisor::setIntervals(int statusMs, int pollMs, int saveMs, int unconfirmedMs) {
-    m_unconfirmedTimer.setInterval(unconfirmedMs);
-    m_statusTimer.setInterval(statusMs);
-    m_replyPollTimer.setInterval(pollMs);
-    m_saveTimer.setInterval(saveMs);
+    m_parts.access->setIntervals(statusMs, pollMs, saveMs, unconfirmedMs);
 }
 
-QObject *ZarnithSupervisor::getConversationBatch() const {
-    return const_cast<ZarnithConversationBatch *>(&m_batch);
+// --- Context, requests and saving -------------------------------------------------------------------------
+
+void ZarnithSupervisor::context(const QUrl &apiBase, const QString &identity, bool owner, SupervisorTransport transport,
+                                SecureReadFunction read, SecureWriteFunction write) {
+    m_parts.access->install(apiBase, identity, owner, std::move(transport), std::move(read), std::move(write));
 }
 
-QObject *ZarnithSupervisor::getVoice() const {
-    return m_voice;
+void ZarnithSupervisor::request(const QString &path, const QJsonObject &body, bool post, JsonCompletion completion) {
+    m_context.send(path, body, post, std::move(completion));
 }
 
-QObject *ZarnithSupervisor::getTransfer() const {
-    return m_transfer;
+void ZarnithSupervisor::persist(const std::function<void(bool ok)> &completion) {
+    m_parts.saved->persist(completion);
+}
+
+void ZarnithSupervisor::saveForQuit(int waitMs) {
+    m_parts.saved->saveForQuit(waitMs);
+}
+
+QString ZarnithSupervisor::stateKey() const {
+    return m_parts.saved->stateKey();
+}
+
+QJsonObject ZarnithSupervisor::recovery() const {
+    return m_parts.saved->recovery();
+}
+
+void ZarnithSupervisor::rememberDeleted(const QString &conversationId) {
+    m_parts.deletion->remember(conversationId);
+}
+
+void ZarnithSupervisor::recoverDeleted() {
+    m_parts.saved->recoverDeleted();
+}
+
+// --- Entry, consent and visibility --------------------------------------------------------------------------
+
+void ZarnithSupervisor::enter() {
+    m_parts.access->enter();
+}
+
+void ZarnithSupervisor::setVisible(bool value) {
+    m_parts.access->setVisible(value);
+}
+
+void ZarnithSupervisor::allowAI(bool value) {
+    m_parts.access->allowAI(value);
+}
+
+void ZarnithSupervisor::setAuthorized(bool value) {
+    if (m_parts.access->setAuthorized(value))
+        emit changed();
+}
+
+void ZarnithSupervisor::setBusy(bool value) {
+    if (m_parts.access->setBusy(value))
+        emit changed();
+}
+
+void ZarnithSupervisor::setVoiceStarting(bool value) {
+    if (m_parts.voiceStart->setStarting(value))
+        emit changed();
+}
+
+void ZarnithSupervisor::setWorkPhase(const QString &value) {
+    if (m_parts.conversation->setWorkPhase(value))
+        emit changed();
+}
+
+// --- The open conversation --------------------------------------------------------------------------------
+
+bool ZarnithSupervisor::pending() const {
+    return m_parts.conversation->pending();
+}
+
+void ZarnithSupervisor::readConversation(const QString &id, bool older) {
+    m_parts.conversation->read(id, older);
+}
+
+void ZarnithSupervisor::refresh(bool older) {
+    m_parts.conversation->refresh(older);
+}
+
+void ZarnithSupervisor::openConversation(const QString &id) {
+    m_parts.conversation->open(id);
+}
+
+void ZarnithSupervisor::newConversation() {
+    m_parts.conversation->startNew();
+}
+
+void ZarnithSupervisor::markDisplayed(const QVariantList &visibleIds) {
+    m_parts.conversation->markDisplayed(visibleIds);
 }
 
 QAbstractItemModel *ZarnithSupervisor::getMessages() const {
     return const_cast<ZarnithSupervisorMessages *>(&m_messages);
 }
 
-QStringList ZarnithSupervisor::deletedConversations() const {
-    return m_deleted.ids();
+// --- Sending ----------------------------------------------------------------------------------------------
+
+void ZarnithSupervisor::setDraft(const QString &value) {
+    m_parts.outbox->setDraft(value);
 }
 
-bool ZarnithSupervisor::isApplicationActive() {
-    // Without a GUI application nothing is ever on screen.
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) &&
-           QGuiApplication::applicationState() == Qt::ApplicationActive;
+void ZarnithSupervisor::send() {
+    m_parts.outbox->send();
 }
 
-bool ZarnithSupervisor::pending() const {
-    return !m_pendingRequest.isEmpty() || !m_outbox.isEmpty() || m_serverPending ||
-           m_workPhase == QLatin1String("waiting") || m_workPhase == QLatin1String("thinking");
+void ZarnithSupervisor::retryQueuedMessages() {
+    m_parts.outbox->retry();
+}
+
+int ZarnithSupervisor::queuedTotal() const {
+    return m_parts.outbox->queuedTotal();
 }
 
 int ZarnithSupervisor::textBytes(const QString &text) const {
     return int(text.toUtf8().size());
 }
 
-void ZarnithSupervisor::setError(const QString &text, int kind) {
-    m_error = text;
-    m_errorKind = kind;
-    emit changed();
+// --- The conversation list --------------------------------------------------------------------------------
+
+void ZarnithSupervisor::history(const QString &query, const QString &channel) {
+    if (getAuthorized())
+        m_parts.history->load(query, channel);
 }
 
-void ZarnithSupervisor::clearErrorOf(int kind) {
-    if (m_errorKind != kind)
-        return;
-    m_error.clear();
-    m_errorKind = GeneralError;
+void ZarnithSupervisor::moreHistory() {
+    if (getAuthorized())
+        m_parts.history->more();
 }
 
-// --- Context and entry ----------------------------------------------------------------------------------
-
-void ZarnithSupervisor::context(const QUrl &apiBase, const QString &identity, bool owner, SupervisorTransport transport,
-                                SecureReadFunction read, SecureWriteFunction write) {
-    const SupervisorContext::Check next = SupervisorContext::check(apiBase, identity, owner, portalHosts);
-    m_context.setOwner(owner);
-    if (m_context.matches(next, identity))
-        return;
-    if (m_saveTimer.isActive()) {
-        m_saveTimer.stop();
-        persist();
-    }
-    resetState();
-    m_context.install(next, identity, std::move(transport), std::move(read), std::move(write));
-    emit changed();
-    if (m_context.isAvailable()) {
-        m_statusTimer.start();
-        enter();
-    }
+bool ZarnithSupervisor::getHistoryMore() const {
+    return m_parts.history->hasMore();
 }
 
-void ZarnithSupervisor::resetState() {
-    m_drafts.invalidateCaption();
-    ++m_conversationEpoch;
-    m_acceptingMessage = false;
-    m_outboxPaused = false;
-    m_textSending = false;
-    m_outbox = QJsonArray();
-    m_parked = QJsonObject();
-    m_workPhase = QStringLiteral("idle");
-    m_idleHoldUntil = 0;
-    m_rereadWanted = false;
-    m_deleted.clear();
-    m_recovery = QJsonObject();
-    m_recovering = false;
-    m_conversationReady = false;
-    // Its reset announces itself.
-    m_batch.reset();
-    m_context.advance();
-    m_conversationUnavailable = false;
-    m_errorKind = GeneralError;
-    m_authorized = false;
-    m_builder->close();
-    ++m_voiceEpoch;
-    m_voiceStarting = false;
-    m_voice->stop();
-    emit changed();
-    ++m_consentEpoch;
-    ++m_readEpoch;
-    m_saveTimer.stop();
-    m_replyPollTimer.stop();
-    m_statusTimer.stop();
-    m_unconfirmedTimer.stop();
-    m_notifications->reset();
-    m_serverPending = false;
-    m_readInFlight = false;
-    m_busy = false;
-    m_consent = false;
-    m_consentSaving = false;
-    m_loaded = false;
-    m_conversationId = newConversationUuid();
-    m_pendingRequest = QJsonObject();
-    m_drafts.clear();
-    m_olderCursor.clear();
-    m_error.clear();
-    m_messages.replace({});
-    m_reports->reset();
-    emit draftChanged();
-    m_history->reset();
+bool ZarnithSupervisor::getHistoryBusy() const {
+    return m_parts.history->isBusy();
 }
 
-void ZarnithSupervisor::enter() {
-    if (!m_context.isAvailable() || m_busy)
-        return;
-    if (m_authorized) {
-        if (!m_recovery.isEmpty()) {
-            recoverDeleted();
-        } else {
-            m_replyPollTimer.start();
-            refresh(false);
-        }
-        return;
-    }
-    m_busy = true;
-    m_error.clear();
-    emit changed();
-    QPointer<ZarnithSupervisor> self(this);
-    request(QStringLiteral("identity"), {}, false, [self](int status, const QJsonObject &reply) {
-        if (self)
-            self->identityAnswered(status, reply);
-    });
+QVariantList ZarnithSupervisor::getConversations() const {
+    return m_parts.history->rows();
 }
 
-void ZarnithSupervisor::identityAnswered(int status, const QJsonObject &reply) {
-    if (isSupervisorSuccess(status) && identityAccepted(reply, m_context.identity())) {
-        QPointer<ZarnithSupervisor> self(this);
-        request(QStringLiteral("supervisor"), {}, false, [self](int answered, const QJsonObject &enablement) {
-            if (self)
-                self->supervisorAnswered(answered, enablement);
-        });
-        return;
-    }
-    m_busy = false;
-    setError(status != 0 && status < 500
-                 ? QStringLiteral("Assistant is available only to the client account owner.")
-                 : QStringLiteral("Assistant could not connect. Check your connection and try again."),
-             GeneralError);
+KeyedRowModel *ZarnithSupervisor::getConversationModel() {
+    return m_parts.history->model();
 }
 
-void ZarnithSupervisor::supervisorAnswered(int status, const QJsonObject &reply) {
-    if (!isSupervisorSuccess(status) || reply.value(QLatin1String("enabled")) != QJsonValue(true)) {
-        m_busy = false;
-        setError(QStringLiteral("Assistant is not enabled for this account."), GeneralError);
-        return;
-    }
-    m_authorized = true;
-    if (!m_context.read()) {
-        restore(false, QByteArray());
-        return;
-    }
-    const quint64 epoch = m_context.epoch();
-    QPointer<ZarnithSupervisor> self(this);
-    m_context.read()(stateKey(), [self, epoch](bool ok, const QByteArray &data) {
-        QByteArray bytes = data;
-        if (!self || self->m_context.epoch() != epoch) {
-            bytes.fill('\0');
-            return;
-        }
-        self->restore(ok, std::move(bytes));
-    });
+QObject *ZarnithSupervisor::getConversationBatch() const {
+    return const_cast<ZarnithConversationBatch *>(&m_batch);
 }
 
-// --- Requests ----------------------------------------------------------------------------------------
-
-void ZarnithSupervisor::request(const QString &path, const QJsonObject &body, bool post, JsonCompletion completion) {
-    m_context.send(path, body, post, std::move(completion));
+void ZarnithSupervisor::deleteConversation(const QString &id) {
+    m_parts.deletion->remove(id);
 }
 
-void ZarnithSupervisor::leaveAuthorized() {
-    m_authorized = false;
-    m_notifications->leave();
-    stopVoiceSession();
-    emit changed();
+void ZarnithSupervisor::conversationAction(const QVariantList &ids, const QString &action) {
+    m_parts.deletion->runOnSelection(ids, action, SupervisorConversationActions::runner(this));
 }
 
-void ZarnithSupervisor::stopVoiceSession() {
-    ++m_voiceEpoch;
-    m_voiceStarting = false;
-    m_voice->stop();
+// --- Replies ----------------------------------------------------------------------------------------------
+
+QVariantMap ZarnithSupervisor::formatReply(const QString &text) const {
+    return ZarnithAssistantRichText::renderReply(text, publicMediaHost);
 }
 
-// --- Consent, visibility and drafts --------------------------------------------------------------------
-
-void ZarnithSupervisor::allowAI(bool value) {
-    if (!m_loaded)
-        return;
-    const quint64 epoch = ++m_consentEpoch;
-    if (!value) {
-        stopVoiceSession();
-        emit changed();
-        m_transfer->pause();
-    }
-    m_consent = value;
-    m_consentSaving = true;
-    emit changed();
-    QPointer<ZarnithSupervisor> self(this);
-    persist([self, epoch, value](bool ok) {
-        if (!self || self->m_consentEpoch != epoch)
-            return;
-        self->m_consentSaving = false;
-        if (!ok && value) {
-            self->m_consent = false;
-            emit self->changed();
-            return;
-        }
-        emit self->changed();
-        if (ok && value)
-            self->drainOutbox();
-    });
+void ZarnithSupervisor::openLink(const QString &url) {
+    m_parts.actions->openLink(url);
 }
 
-void ZarnithSupervisor::setVisible(bool value) {
-    m_visible = value;
-    if (value) {
-        enter();
-        return;
-    }
-    m_replyPollTimer.stop();
-    m_transfer->pause();
-    stopVoiceSession();
-    emit changed();
+void ZarnithSupervisor::report(const QString &messageId, const QString &reason, const QString &details) {
+    if (getAuthorized())
+        m_parts.reports->report(getConversationId(), m_messages.rows(), messageId, reason, details);
 }
 
-void ZarnithSupervisor::setDraft(const QString &value) {
-    if (!m_loaded || !m_drafts.set(m_conversationId, value))
-        return;
-    emit draftChanged();
-    m_saveTimer.start();
+void ZarnithSupervisor::action(const QString &id) {
+    m_parts.actions->load(id);
 }
 
-void ZarnithSupervisor::refresh(bool older) {
-    if (!m_recovery.isEmpty()) {
-        recoverDeleted();
-        return;
-    }
-    if (!m_readInFlight)
-        readConversation(m_conversationId, older);
-    else if (!older)
-        m_rereadWanted = true;
+void ZarnithSupervisor::approveAction(const QString &id, const QString &digest) {
+    m_parts.actions->approve(id, digest);
 }
 
-void ZarnithSupervisor::pollReplies() {
-    if (m_visible && m_authorized && !m_conversationUnavailable && (!m_busy || m_textSending) && !m_readInFlight &&
-        (pending() || m_messages.rowCount() > 0) && isApplicationActive())
-        refresh(false);
+void ZarnithSupervisor::workflow(const QString &messageId, const QString &target) {
+    m_parts.actions->openPlan(messageId, target);
 }
 
-void ZarnithSupervisor::captionReceived(const QString &caption) {
-    if (m_drafts.takeCaption(m_conversationId, caption))
-        setDraft(QString());
-    m_idleHoldUntil = QDateTime::currentMSecsSinceEpoch() + kSupervisorCaptionHoldMs;
-    m_workPhase = QStringLiteral("waiting");
-    pickReplyLabel();
-    emit changed();
-    readLatest();
-    history();
+// --- Voice, transfer and the call -------------------------------------------------------------------------
+
+void ZarnithSupervisor::startVoice() {
+    m_parts.voiceStart->start();
 }
 
-void ZarnithSupervisor::handToTransfer() {
-    const bool usable =
-        m_authorized && m_loaded && m_conversationReady && !m_conversationUnavailable && !mediaFolder.isEmpty();
-    const QString key = usable ? stateKey() + QStringLiteral("-transport-") + m_conversationId : QString();
-    const QString folder = mediaFolder.isEmpty() ? QString() : QDir(mediaFolder).filePath(stateKey());
-    QPointer<ZarnithSupervisor> self(this);
-    const SupervisorTransport transport = [self](const QString &path, const QJsonObject &body, bool post,
-                                                 JsonCompletion done) {
-        static const QStringList uploadSteps{QStringLiteral("start"), QStringLiteral("parts"),
-                                             QStringLiteral("complete"), QStringLiteral("attach")};
-        if (!self || !self->m_authorized) {
-            done(403, {});
-            return;
-        }
-        if ((!self->m_consent || self->m_consentSaving) &&
-            uploadSteps.contains(body.value(QLatin1String("action")).toString())) {
-            done(403, {});
-            return;
-        }
-        self->request(path, body, post, std::move(done));
-    };
-    m_transfer->context(key, m_context.apiBase(), m_conversationId, folder, transport, m_context.read(),
-                        m_context.write());
+void ZarnithSupervisor::stopVoice() {
+    m_parts.voiceStart->stop();
 }
 
-void ZarnithSupervisor::onQuit() {
-    saveForQuit();
+QObject *ZarnithSupervisor::getVoice() const {
+    return m_parts.voice;
 }
 
-void ZarnithSupervisor::setCallActive(bool active) {
-    if (m_callActive == active)
-        return;
-    m_callActive = active;
-    if (active) {
-        stopVoiceSession();
-        emit changed();
-    }
-    emit changed();
+QObject *ZarnithSupervisor::getTransfer() const {
+    return m_parts.transfer;
 }
 
-QVariantList ZarnithSupervisor::getReportableMessages() const {
-    QVariantList reportable;
-    if (!m_conversationReady)
-        return reportable;
-    for (const QVariant &value : m_messages.rows()) {
-        const QVariantMap row = value.toMap();
-        if (row.value(QStringLiteral("role")).toString() != QLatin1String("assistant"))
-            continue;
-        const QString text = row.value(QStringLiteral("text")).toString();
-        const QString title = text.isEmpty() ? QStringLiteral("Assistant attachment")
-                                             : text.left(80).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        reportable.prepend(QVariantMap{{QStringLiteral("id"), row.value(QStringLiteral("id"))},
-                                       {QStringLiteral("text"), text},
-                                       {QStringLiteral("title"), title}});
-    }
-    return reportable;
-}
-
-// --- Notification status --------------------------------------------------------------------------------
+// --- Notification status ----------------------------------------------------------------------------------
 
 void ZarnithSupervisor::notificationRequest(const QJsonObject &request) {
-    m_notifications->request(request);
+    m_parts.notifications->request(request);
 }
 
 void ZarnithSupervisor::setNotifications(bool enabled) {
-    m_notifications->setEnabled(enabled);
+    m_parts.notifications->setEnabled(enabled);
 }
 
 bool ZarnithSupervisor::getNotificationsReady() const {
-    return m_notifications->isReady();
+    return m_parts.notifications->isReady();
 }
 
 bool ZarnithSupervisor::getNotificationsEnabled() const {
-    return m_notifications->isEnabled();
+    return m_parts.notifications->isEnabled();
 }
 
 int ZarnithSupervisor::getUnread() const {
-    return m_notifications->unread();
+    return m_parts.notifications->unread();
 }
 
 QVariantMap ZarnithSupervisor::getUnreadConversations() const {
-    return m_notifications->unreadConversations();
+    return m_parts.notifications->unreadConversations();
 }

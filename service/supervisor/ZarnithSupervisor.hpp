@@ -3,9 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
-#include <QSet>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
@@ -13,10 +11,15 @@
 #include "framework/list/KeyedRowModel.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "service/ZarnithConversationBatch.hpp"
-#include "service/supervisor/SupervisorContext.hpp"
-#include "service/supervisor/SupervisorDeletedConversations.hpp"
-#include "service/supervisor/SupervisorDrafts.hpp"
-#include "service/supervisor/ZarnithSupervisorMessages.hpp"
+#include "service/supervisor/SupervisorVoiceStart.hpp"
+#include "service/supervisor/conversation/SupervisorConversation.hpp"
+#include "service/supervisor/conversation/SupervisorDeletedConversations.hpp"
+#include "service/supervisor/conversation/ZarnithSupervisorMessages.hpp"
+#include "service/supervisor/sending/SupervisorDrafts.hpp"
+#include "service/supervisor/sending/SupervisorOutbox.hpp"
+#include "service/supervisor/session/SupervisorAccess.hpp"
+#include "service/supervisor/session/SupervisorContext.hpp"
+#include "service/supervisor/session/SupervisorParts.hpp"
 
 class QAbstractItemModel;
 class SupervisorHistory;
@@ -27,7 +30,9 @@ class ZarnithSupervisorTransfer;
 class ZarnithSupervisorVoice;
 
 // The CRM's AI assistant for the owner of a client account: entry checks, consent, the conversation
-// list and the open conversation, over the supervisor transport of its context.
+// list and the open conversation, over the supervisor transport of its context. The work is done by its parts
+// (access, the open conversation, the outbox, the saved state, deletion, actions, the voice start, the history,
+// the notification status and reports); their changes are announced here.
 class ZarnithSupervisor : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject *conversationBatch READ getConversationBatch CONSTANT)
@@ -38,42 +43,47 @@ class ZarnithSupervisor : public QObject {
     Q_PROPERTY(QVariantMap unreadConversations READ getUnreadConversations NOTIFY changed)
     Q_PROPERTY(bool callActive READ getCallActive WRITE setCallActive NOTIFY changed)
     Q_PROPERTY(QObject *voice READ getVoice CONSTANT)
-    Q_PROPERTY(bool voiceStarting MEMBER m_voiceStarting NOTIFY changed)
+    Q_PROPERTY(bool voiceStarting READ getVoiceStarting WRITE setVoiceStarting NOTIFY changed)
     Q_PROPERTY(QObject *transfer READ getTransfer CONSTANT)
     Q_PROPERTY(bool available READ isAvailable NOTIFY changed)
-    Q_PROPERTY(bool authorized MEMBER m_authorized NOTIFY changed)
-    Q_PROPERTY(bool busy MEMBER m_busy NOTIFY changed)
-    Q_PROPERTY(bool consent MEMBER m_consent NOTIFY changed)
-    Q_PROPERTY(bool loaded MEMBER m_loaded NOTIFY changed)
-    Q_PROPERTY(QString workPhase MEMBER m_workPhase NOTIFY changed)
+    Q_PROPERTY(bool authorized READ getAuthorized WRITE setAuthorized NOTIFY changed)
+    Q_PROPERTY(bool busy READ getBusy WRITE setBusy NOTIFY changed)
+    Q_PROPERTY(bool consent READ getConsent NOTIFY changed)
+    Q_PROPERTY(bool loaded READ getLoaded NOTIFY changed)
+    Q_PROPERTY(QString workPhase READ getWorkPhase WRITE setWorkPhase NOTIFY changed)
     Q_PROPERTY(bool pending READ pending NOTIFY changed)
     Q_PROPERTY(bool textRequestPending READ getTextRequestPending NOTIFY changed)
-    Q_PROPERTY(bool textSending MEMBER m_textSending NOTIFY changed)
-    Q_PROPERTY(bool acceptingMessage MEMBER m_acceptingMessage NOTIFY changed)
-    Q_PROPERTY(bool outboxPaused MEMBER m_outboxPaused NOTIFY changed)
+    Q_PROPERTY(bool textSending READ getTextSending NOTIFY changed)
+    Q_PROPERTY(bool acceptingMessage READ getAcceptingMessage NOTIFY changed)
+    Q_PROPERTY(bool outboxPaused READ getOutboxPaused NOTIFY changed)
     Q_PROPERTY(int queuedMessages READ getQueuedMessages NOTIFY changed)
-    Q_PROPERTY(QString replyLabel MEMBER m_replyLabel NOTIFY changed)
-    Q_PROPERTY(bool conversationReady MEMBER m_conversationReady NOTIFY changed)
-    Q_PROPERTY(bool conversationUnavailable MEMBER m_conversationUnavailable NOTIFY changed)
+    Q_PROPERTY(QString replyLabel READ getReplyLabel NOTIFY changed)
+    Q_PROPERTY(bool conversationReady READ getConversationReady NOTIFY changed)
+    Q_PROPERTY(bool conversationUnavailable READ getConversationUnavailable NOTIFY changed)
     Q_PROPERTY(bool hasOlder READ getHasOlder NOTIFY changed)
     Q_PROPERTY(bool historyMore READ getHistoryMore NOTIFY historyChanged)
     Q_PROPERTY(bool historyBusy READ getHistoryBusy NOTIFY historyChanged)
-    Q_PROPERTY(QString error MEMBER m_error NOTIFY changed)
+    Q_PROPERTY(QString error READ getError NOTIFY changed)
     Q_PROPERTY(QString draft READ getDraft WRITE setDraft NOTIFY draftChanged)
-    Q_PROPERTY(QString conversationId MEMBER m_conversationId NOTIFY changed)
+    Q_PROPERTY(QString conversationId READ getConversationId NOTIFY changed)
     Q_PROPERTY(QVariantList conversations READ getConversations NOTIFY historyChanged)
     // The same list as a model that changes row by row, keyed by "id"; made on first read.
     Q_PROPERTY(KeyedRowModel *conversationModel READ getConversationModel CONSTANT)
     Q_PROPERTY(QAbstractItemModel *messages READ getMessages CONSTANT)
 public:
     // Categories of `error`.
-    enum ErrorKind { GeneralError = 0, ConversationError = 1, ListError = 2, DeliveryError = 3 };
+    enum ErrorKind {
+        GeneralError = SupervisorAccess::GeneralError,
+        ConversationError = SupervisorAccess::ConversationError,
+        ListError = SupervisorAccess::ListError,
+        DeliveryError = SupervisorAccess::DeliveryError
+    };
     // Longest list search text, list cursor and read cursor.
     static constexpr int kMaxQuery = 200;
     static constexpr int kMaxListCursor = 4096;
-    static constexpr int kMaxReadCursor = 100;
+    static constexpr int kMaxReadCursor = SupervisorConversation::kMaxReadCursor;
     // Most read marks in one request.
-    static constexpr int kMaxReadMarks = 120;
+    static constexpr int kMaxReadMarks = SupervisorConversation::kMaxReadMarks;
 
     explicit ZarnithSupervisor(QObject *parent = nullptr);
     ~ZarnithSupervisor() override;
@@ -87,7 +97,7 @@ public:
     QString publicMediaHost;
 
     // Most messages queued over all conversations.
-    static constexpr int kMaxQueued = 20;
+    static constexpr int kMaxQueued = SupervisorOutbox::kMaxQueued;
 
     // The status, reply poll and save intervals, and how long a delivery lost in transport waits for a
     // read to confirm it; the service sets the configured ones before any context.
@@ -157,43 +167,51 @@ public:
     [[nodiscard]] int getUnread() const;
     [[nodiscard]] QVariantMap getUnreadConversations() const;
     [[nodiscard]] const ZarnithConversationBatch &batch() const { return m_batch; }
-    [[nodiscard]] QVariantList getReportableMessages() const;
-    [[nodiscard]] bool getCallActive() const { return m_callActive; }
+    [[nodiscard]] QVariantList getReportableMessages() const { return m_parts.conversation->reportableMessages(); }
+    [[nodiscard]] bool getCallActive() const { return m_parts.access->isCallActive(); }
     // Called after every call-state change.
-    void setCallActive(bool active);
+    void setCallActive(bool active) { m_parts.access->setCallActive(active); }
     [[nodiscard]] QObject *getVoice() const;
-    [[nodiscard]] ZarnithSupervisorBuilder *builder() const { return m_builder; }
+    [[nodiscard]] ZarnithSupervisorBuilder *builder() const { return m_parts.builder; }
     [[nodiscard]] QObject *getTransfer() const;
     [[nodiscard]] bool isAvailable() const { return m_context.isAvailable(); }
-    [[nodiscard]] bool getAuthorized() const { return m_authorized; }
-    [[nodiscard]] bool getBusy() const { return m_busy; }
-    [[nodiscard]] bool getLoaded() const { return m_loaded; }
-    [[nodiscard]] bool getConsent() const { return m_consent; }
-    [[nodiscard]] bool isConsentSaving() const { return m_consentSaving; }
-    [[nodiscard]] bool getVoiceStarting() const { return m_voiceStarting; }
-    [[nodiscard]] bool getConversationReady() const { return m_conversationReady; }
-    [[nodiscard]] bool getTextRequestPending() const { return !m_pendingRequest.isEmpty(); }
-    [[nodiscard]] int getQueuedMessages() const { return int(m_outbox.size()); }
-    [[nodiscard]] bool getHasOlder() const { return !m_olderCursor.isEmpty(); }
+    [[nodiscard]] bool getAuthorized() const { return m_parts.access->isAuthorized(); }
+    [[nodiscard]] bool getBusy() const { return m_parts.access->isBusy(); }
+    [[nodiscard]] bool getLoaded() const { return m_parts.access->isLoaded(); }
+    [[nodiscard]] bool getConsent() const { return m_parts.access->hasConsent(); }
+    [[nodiscard]] bool isConsentSaving() const { return m_parts.access->isConsentSaving(); }
+    [[nodiscard]] bool getVoiceStarting() const { return m_parts.voiceStart->isStarting(); }
+    [[nodiscard]] QString getWorkPhase() const { return m_parts.conversation->workPhase(); }
+    // The four states above may be set from outside, as a view's fixture does; each set announces a change.
+    void setAuthorized(bool value);
+    void setBusy(bool value);
+    void setVoiceStarting(bool value);
+    void setWorkPhase(const QString &value);
+    [[nodiscard]] bool getConversationReady() const { return m_parts.conversation->isReady(); }
+    [[nodiscard]] bool getTextRequestPending() const { return !m_parts.outbox->pendingEntry().isEmpty(); }
+    [[nodiscard]] bool getTextSending() const { return m_parts.outbox->isSending(); }
+    [[nodiscard]] bool getAcceptingMessage() const { return m_parts.outbox->isAccepting(); }
+    [[nodiscard]] int getQueuedMessages() const { return int(m_parts.outbox->queue().size()); }
+    [[nodiscard]] bool getHasOlder() const { return m_parts.conversation->hasOlder(); }
     [[nodiscard]] bool getHistoryMore() const;
     [[nodiscard]] bool getHistoryBusy() const;
-    [[nodiscard]] QString getError() const { return m_error; }
-    [[nodiscard]] int errorKind() const { return m_errorKind; }
-    [[nodiscard]] QString getConversationId() const { return m_conversationId; }
+    [[nodiscard]] QString getError() const { return m_parts.access->error(); }
+    [[nodiscard]] int errorKind() const { return m_parts.access->errorKind(); }
+    [[nodiscard]] QString getConversationId() const { return m_parts.conversation->id(); }
     [[nodiscard]] QVariantList getConversations() const;
     [[nodiscard]] KeyedRowModel *getConversationModel();
     [[nodiscard]] QAbstractItemModel *getMessages() const;
     [[nodiscard]] ZarnithSupervisorMessages &messageModel() { return m_messages; }
-    [[nodiscard]] QStringList deletedConversations() const;
+    [[nodiscard]] QStringList deletedConversations() const { return m_deleted.ids(); }
     [[nodiscard]] QString getDraft() const { return m_drafts.text(); }
-    [[nodiscard]] QString getReplyLabel() const { return m_replyLabel; }
-    [[nodiscard]] bool getOutboxPaused() const { return m_outboxPaused; }
-    [[nodiscard]] bool getConversationUnavailable() const { return m_conversationUnavailable; }
-    [[nodiscard]] QJsonObject pendingRequest() const { return m_pendingRequest; }
-    [[nodiscard]] QJsonArray outbox() const { return m_outbox; }
-    [[nodiscard]] QJsonObject parked() const { return m_parked; }
+    [[nodiscard]] QString getReplyLabel() const { return m_parts.conversation->replyLabel(); }
+    [[nodiscard]] bool getOutboxPaused() const { return m_parts.outbox->isPaused(); }
+    [[nodiscard]] bool getConversationUnavailable() const { return m_parts.conversation->isUnavailable(); }
+    [[nodiscard]] QJsonObject pendingRequest() const { return m_parts.outbox->pendingEntry(); }
+    [[nodiscard]] QJsonArray outbox() const { return m_parts.outbox->queue(); }
+    [[nodiscard]] QJsonObject parked() const { return m_parts.outbox->parked(); }
     [[nodiscard]] QJsonObject drafts() const { return m_drafts.all(); }
-    [[nodiscard]] QJsonObject recovery() const { return m_recovery; }
+    [[nodiscard]] QJsonObject recovery() const;
     // The context as last installed.
     [[nodiscard]] QUrl apiBase() const { return m_context.apiBase(); }
     [[nodiscard]] QString identity() const { return m_context.identity(); }
@@ -209,98 +227,11 @@ signals:
 private:
     friend class SupervisorTestHook;
 
-    void setError(const QString &text, int kind);
-    void clearErrorOf(int kind);
-    void resetState();
-    void leaveAuthorized();
-    void identityAnswered(int status, const QJsonObject &reply);
-    void supervisorAnswered(int status, const QJsonObject &reply);
-    void restore(bool ok, QByteArray data);
-    void handToTransfer();
-    void captionReceived(const QString &caption);
-    void onQuit();
-    void stopVoiceSession();
-    void pollReplies();
-    void drainOutbox();
-    // The common check before a new request; false with `error` set when it may not start.
-    bool canRequest(bool text);
-    void pickReplyLabel();
-    void queuedSaved(const QJsonObject &entry, const QString &draftText, bool ok);
-    void sendSaved(const QJsonObject &entry, quint64 consentEpoch, bool ok);
-    void chatAnswered(const QJsonObject &entry, int status, const QJsonObject &reply);
-    void replySaved(bool ok);
-    // A delivery lost in transport waits this long for a read; then it goes back to the outbox.
-    void watchUnconfirmed();
-    void unconfirmedExpired(const QString &requestId);
-    void finishDeletedRecovery();
-    void adoptRecoveredConversation();
-    // The saved document's checks; false with `error` set and the entry refused when one fails.
-    bool restoreQueues(const QJsonObject &document);
-    bool restoreParked(const QJsonObject &document);
-    void refuseRestore(const QString &text);
-    void rebuildRows();
-    void approvalChecked(const QString &id, const QString &digest, quint64 consentEpoch, int status,
-                         const QJsonObject &reply);
-    void decisionAnswered(const QString &id);
-    // The id of the last row with a plan, and that plan.
-    [[nodiscard]] std::pair<QString, QJsonObject> latestPlan() const;
-    // The id of the last row whose plan map is not empty.
-    [[nodiscard]] QString latestRowWithPlan() const;
-    void switchConversation(const QString &id);
-    // Resumes a pending recovery, or reads the latest page now or after the read in flight.
-    void readLatest();
-    void readAnswered(const QString &id, bool older, int status, const QJsonObject &reply);
-    [[nodiscard]] QVariantList withDeliveryStates(QVariantList rows) const;
-    [[nodiscard]] bool isDeleted(const QString &id) const { return m_deleted.contains(id); }
-    [[nodiscard]] static bool isApplicationActive();
-
     // Declared first so that they outlive everything that refers to them.
     ZarnithConversationBatch m_batch;
     SupervisorContext m_context;
-    bool m_authorized = false;
-    bool m_busy = false;
-    bool m_loaded = false;
-    bool m_consent = false;
-    bool m_consentSaving = false;
-    bool m_visible = false;
-    quint64 m_consentEpoch = 0;
-    quint64 m_conversationEpoch = 0;
-    quint64 m_readEpoch = 0;
-    quint64 m_voiceEpoch = 0;
-    QString m_error;
-    int m_errorKind = GeneralError;
-    QString m_conversationId;
-    bool m_conversationReady = false;
-    bool m_conversationUnavailable = false;
-    SupervisorDrafts m_drafts;
-    QJsonArray m_outbox;
-    QJsonObject m_pendingRequest;
-    QJsonObject m_parked;
-    bool m_textSending = false;
-    bool m_acceptingMessage = false;
-    bool m_outboxPaused = false;
-    QString m_workPhase = QStringLiteral("idle");
-    QString m_replyLabel = QStringLiteral("Thinking…");
-    qint64 m_idleHoldUntil = 0;
-    bool m_serverPending = false;
-    bool m_readInFlight = false;
-    bool m_rereadWanted = false;
-    QString m_olderCursor;
     SupervisorDeletedConversations m_deleted;
-    QJsonObject m_recovery;
-    bool m_recovering = false;
-    SupervisorHistory *m_history = nullptr;
-    SupervisorNotifications *m_notifications = nullptr;
-    SupervisorReports *m_reports = nullptr;
-    bool m_voiceStarting = false;
-    bool m_callActive = false;
-    QTimer m_saveTimer;
-    QTimer m_replyPollTimer;
-    QTimer m_statusTimer;
-    QTimer m_unconfirmedTimer;
-    QString m_unconfirmedRequestId;
+    SupervisorDrafts m_drafts;
     ZarnithSupervisorMessages m_messages;
-    ZarnithSupervisorBuilder *m_builder = nullptr;
-    ZarnithSupervisorVoice *m_voice = nullptr;
-    ZarnithSupervisorTransfer *m_transfer = nullptr;
+    SupervisorParts m_parts;
 };

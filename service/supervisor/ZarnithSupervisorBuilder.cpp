@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "desktop/WebView.hpp"
-#include "service/supervisor/WorkflowPlan.hpp"
+#include "service/supervisor/replies/WorkflowPlan.hpp"
 
 namespace {
 constexpr int kMaxMessage = 4096;

@@ -10,7 +10,7 @@
 
 #include "service/ZarnithMediaFacts.hpp"
 #include "service/ZarnithUploadChecks.hpp"
-#include "service/supervisor/SupervisorMessage.hpp"
+#include "service/supervisor/conversation/SupervisorMessage.hpp"
 
 namespace {
 const QString kTransportPath = QStringLiteral("transport");

@@ -22,8 +22,8 @@
 #include "service/ZarnithMediaFacts.hpp"
 #include "service/ZarnithStorageLinks.hpp"
 #include "service/ZarnithUploadChecks.hpp"
-#include "service/supervisor/SupervisorMessage.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
+#include "service/supervisor/conversation/SupervisorMessage.hpp"
 
 namespace {
 constexpr qint64 kImagePreviewLimit = 25000000;

@@ -13,8 +13,8 @@
 #include "service/WavInfo.hpp"
 #include "service/ZarnithMediaFacts.hpp"
 #include "service/ZarnithUploadChecks.hpp"
-#include "service/supervisor/SupervisorMessage.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
+#include "service/supervisor/conversation/SupervisorMessage.hpp"
 
 namespace {
 const QString kSizeText = QStringLiteral("Choose readable files of up to 500 MB each. Nothing was added.");

@@ -12,8 +12,8 @@
 #include "service/MediaTransfer.hpp"
 #include "service/ZarnithStorageLinks.hpp"
 #include "service/ZarnithUploadChecks.hpp"
-#include "service/supervisor/SupervisorMessage.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
+#include "service/supervisor/conversation/SupervisorMessage.hpp"
 
 namespace {
 constexpr int kMaxCaptionBytes = 8000;

@@ -5,7 +5,7 @@
 
 #include "BenchClock.hpp"
 #include "BenchReport.hpp"
-#include "service/supervisor/ZarnithAssistantRichText.hpp"
+#include "service/supervisor/replies/ZarnithAssistantRichText.hpp"
 #include "support/TestRunner.hpp"
 
 class AssistantReplyBench : public QObject {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "service/ZarnithMediaFacts.hpp"
-#include "service/supervisor/ZarnithAssistantRichText.hpp"
+#include "service/supervisor/replies/ZarnithAssistantRichText.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -207,6 +207,17 @@ FrameTestCase {
         compare(title.text, "Assistant", "a conversation that matches no row")
     }
 
+    // A missing or unreadable date gives no time label.
+    function test_historyTimeOfNoDate_data() {
+        return [{tag: "undefined", value: undefined}, {tag: "null", value: null}, {tag: "empty", value: ""},
+                {tag: "not a date", value: "soon"}]
+    }
+
+    function test_historyTimeOfNoDate(data) {
+        const page = createTemporaryObject(pageComponent, testCase, {width: testCase.width, height: testCase.height})
+        compare(page.historyTime(data.value), "")
+    }
+
     function test_sidebarWidth_data() {
         return [{tag: "899", width: 899, sidebar: 290}, {tag: "900", width: 900, sidebar: 340}]
     }

@@ -39,6 +39,17 @@ TestCase {
         }
     }
 
+    ZarnithSupervisorHistoryRows {
+        id: rows
+    }
+
+    // The initial properties of a row of the list, as the list's model gives them.
+    function rowOf(row) {
+        const typed = Object.assign({}, rows.typed(row))
+        delete typed.row
+        return typed
+    }
+
     SignalSpy {
         id: openSpy
         signalName: "openRequested"
@@ -46,8 +57,8 @@ TestCase {
 
     function test_texts() {
         stub.unreadConversations = {c2: true}
-        const row = createTemporaryObject(rowComponent, testCase, {row: {id: "c2", title: "", channel: "voice",
-                                                                         updatedAt: ""}})
+        const row = createTemporaryObject(rowComponent, testCase, rowOf({id: "c2", title: "", channel: "voice",
+                                                                             updatedAt: ""}))
         compare(findChild(row, "supervisorConversationTitle").text, "Conversation")
         compare(findChild(row, "supervisorConversationKind").text, "Voice conversation")
         compare(findChild(row, "supervisorConversationUnread").count, 1)
@@ -58,7 +69,7 @@ TestCase {
     }
 
     function test_clickOpensOrToggles() {
-        const row = createTemporaryObject(rowComponent, testCase, {row: {id: "c1", title: "Pricing"}})
+        const row = createTemporaryObject(rowComponent, testCase, rowOf({id: "c1", title: "Pricing"}))
         openSpy.target = row
         openSpy.clear()
         mouseClick(row)

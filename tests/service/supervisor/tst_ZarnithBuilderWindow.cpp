@@ -10,9 +10,9 @@
 
 #include "desktop/WebView.hpp"
 #include "desktop/webengine/WebEngineSetup.hpp"
-#include "service/supervisor/WorkflowPlan.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
+#include "service/supervisor/replies/WorkflowPlan.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/BusinessFake.hpp"

@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "service/TolvarService.hpp"
-#include "service/supervisor/SupervisorMessage.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
-#include "service/supervisor/ZarnithSupervisorMessages.hpp"
+#include "service/supervisor/conversation/SupervisorMessage.hpp"
+#include "service/supervisor/conversation/ZarnithSupervisorMessages.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
@@ -165,12 +165,11 @@ void TestZarnithSupervisorMessages::normalizeLimits() {
         actions.append(messageId(200 + index));
     actions.insert(1, messageId(200));
     actions.insert(2, "not-a-uuid");
-    const QJsonObject input{{"id", messageId(1)},
-                            {"role", "assistant"},
-                            {"parts", parts},
-                            {"metadata", QJsonObject{{"actionIds", actions},
-                                                     {"requestId", "no"},
-                                                     {"createdAt", QString(120, '2')}}}};
+    const QJsonObject input{
+        {"id", messageId(1)},
+        {"role", "assistant"},
+        {"parts", parts},
+        {"metadata", QJsonObject{{"actionIds", actions}, {"requestId", "no"}, {"createdAt", QString(120, '2')}}}};
     const QVariantMap row = normalizeMessage(input);
     QCOMPARE(row.value("text").toString(), QString());
     QCOMPARE(row.value("requestId").toString(), QString());
@@ -238,12 +237,10 @@ void TestZarnithSupervisorMessages::replace() {
         QCOMPARE(arguments.at(2).value<QList<int>>(), QList<int>{ZarnithSupervisorMessages::kMessageRole});
     }
     QCOMPARE(changed.count(), before.contains("b") && after.contains("b") ? 1 : 0);
-    QCOMPARE(inserted.count(), int(std::count_if(after.begin(), after.end(), [&](const QString &id) {
-                 return !before.contains(id);
-             })));
-    QCOMPARE(removed.count(), int(std::count_if(before.begin(), before.end(), [&](const QString &id) {
-                 return !after.contains(id);
-             })));
+    QCOMPARE(inserted.count(),
+             int(std::count_if(after.begin(), after.end(), [&](const QString &id) { return !before.contains(id); })));
+    QCOMPARE(removed.count(),
+             int(std::count_if(before.begin(), before.end(), [&](const QString &id) { return !after.contains(id); })));
 }
 
 void TestZarnithSupervisorMessages::modelAccess() {
@@ -327,8 +324,7 @@ void TestZarnithSupervisorMessages::pagesAndMerging() {
     // A latest page with an older cursor keeps the older rows in front and the cursor where it was.
     assistant().appendMessage(messageId(900), message(messageId(7), "assistant", "New", 30));
     QVERIFY(refreshed());
-    QCOMPARE(rowIds(model()),
-             QStringList({messageId(3), messageId(4), messageId(5), messageId(6), messageId(7)}));
+    QCOMPARE(rowIds(model()), QStringList({messageId(3), messageId(4), messageId(5), messageId(6), messageId(7)}));
     QVERIFY(refreshed(true));
     QCOMPARE(assistant().calls("history:read").last().body.value("before").toString(), QStringLiteral("before-2"));
     QCOMPARE(rowIds(model()).size(), 7);

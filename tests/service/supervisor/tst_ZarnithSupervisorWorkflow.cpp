@@ -4,9 +4,9 @@
 #include <QJsonDocument>
 #include <QTest>
 
-#include "service/supervisor/WorkflowPlan.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
+#include "service/supervisor/replies/WorkflowPlan.hpp"
 #include "support/TestRunner.hpp"
 #include "support/business/SupervisorBench.hpp"
 #include "support/business/WorkflowPlanFixture.hpp"

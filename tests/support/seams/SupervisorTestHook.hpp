@@ -1,6 +1,7 @@
 #pragma once
 
 class ZarnithSupervisor;
+struct SupervisorParts;
 
 // What tests read of a supervisor that it offers no one else.
 class SupervisorTestHook {
@@ -11,4 +12,6 @@ public:
     static bool consentSaving(const ZarnithSupervisor &supervisor);
     // As a voice session being started would set it.
     static void setVoiceStarting(ZarnithSupervisor &supervisor, bool starting);
+    // The supervisor's parts, for the tests of one part.
+    static SupervisorParts &parts(ZarnithSupervisor &supervisor);
 };

@@ -14,13 +14,15 @@ Basic.Frame {
     required property var file
     // The file's fields this card reads, each of its type.
     readonly property var fileValues: fileFields.values
+    // What the transfer knows of the file's media (its kind, local preview and poster), each of its type.
+    readonly property var media: mediaFields.values
     required property var transfer
     property bool autoPreview: false
     property bool previewRequested: false
     readonly property string mediaKey: fileValues.id.length > 0 ? fileValues.id
                                        : fileValues.url.length > 0 ? fileValues.url : ""
     readonly property string kind: {
-        const known = mediaKey.length > 0 ? String(transfer.mediaKinds[mediaKey] ?? "") : ""
+        const known = media.kind
         if (known.length > 0)
             return known
         if (fileValues.kind.length > 0)
@@ -29,7 +31,7 @@ Basic.Frame {
         return mime.startsWith("image/") ? "image" : mime.startsWith("video/") ? "video"
                : mime.startsWith("audio/") ? "audio" : "file"
     }
-    readonly property string localSource: mediaKey.length > 0 ? String(transfer.previews[mediaKey] ?? "") : ""
+    readonly property string localSource: media.preview
     readonly property bool isMedia: kind === "image" || kind === "video" || kind === "audio" || kind === "media"
     readonly property bool downloading: mediaKey.length > 0 && transfer.downloading === mediaKey
     readonly property bool playing: player.playbackState === MediaPlayer.PlayingState
@@ -84,6 +86,14 @@ Basic.Frame {
         fields: ({id: "", url: "", kind: "", mime: "", size: 0, name: "", sizeText: "", formatText: "", poster: ""})
     }
 
+    TypedRowModel {
+        id: mediaFields
+        entry: card.mediaKey.length > 0 ? {kind: card.transfer.mediaKinds[card.mediaKey],
+                                             preview: card.transfer.previews[card.mediaKey],
+                                             poster: card.transfer.posters[card.mediaKey]} : {}
+        fields: ({kind: "", preview: "", poster: ""})
+    }
+
     Connections {
         target: card.transfer
         function onMediaChanged() {
@@ -128,7 +138,7 @@ Basic.Frame {
                 objectName: "assistantInlineImage"
                 anchors.fill: parent
                 source: card.kind === "image" ? card.localSource
-                        : card.kind === "video" ? String(card.transfer.posters[card.mediaKey] ?? "") : ""
+                        : card.kind === "video" ? card.media.poster : ""
                 visible: card.kind === "image" || (!card.playing && card.playback.position < 10)
                 sourceSize.width: 1280
                 sourceSize.height: 720

@@ -16,11 +16,13 @@ Basic.Dialog {
     property var file: ({})
     // The file's fields this card reads, each of its type.
     readonly property var fileValues: fileFields.values
+    // What the transfer knows of the file's media (its kind, local preview and poster), each of its type.
+    readonly property var media: mediaFields.values
     property bool localPreview: false
     readonly property string mediaKey: fileValues.id.length > 0 ? fileValues.id
                                        : fileValues.url.length > 0 ? fileValues.url : ""
     readonly property string kind: {
-        const known = mediaKey.length > 0 ? String(transfer.mediaKinds[mediaKey] ?? "") : ""
+        const known = media.kind
         if (known.length > 0)
             return known
         if (fileValues.kind.length > 0)
@@ -30,7 +32,7 @@ Basic.Dialog {
                : mime.startsWith("audio/") ? "audio" : "file"
     }
     readonly property string localSource: localPreview ? fileValues.url
-                                          : mediaKey.length > 0 ? String(transfer.previews[mediaKey] ?? "") : ""
+                                          : media.preview
     readonly property bool downloading: mediaKey.length > 0 && transfer.downloading === mediaKey
     readonly property bool playing: player.playbackState === MediaPlayer.PlayingState
     readonly property bool hasId: fileValues.id.length > 0
@@ -109,6 +111,14 @@ Basic.Dialog {
         id: fileFields
         entry: dialog.file
         fields: ({id: "", url: "", kind: "", mime: "", size: 0, name: "", sizeText: "", formatText: "", poster: ""})
+    }
+
+    TypedRowModel {
+        id: mediaFields
+        entry: dialog.mediaKey.length > 0 ? {kind: dialog.transfer.mediaKinds[dialog.mediaKey],
+                                             preview: dialog.transfer.previews[dialog.mediaKey],
+                                             poster: dialog.transfer.posters[dialog.mediaKey]} : {}
+        fields: ({kind: "", preview: "", poster: ""})
     }
 
     MediaPlayer {

@@ -56,7 +56,7 @@ Basic.Dialog {
         }
     }
 
-    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+    contentItem: ColumnLayout {
         spacing: 10
 
         Quick.Text {
@@ -80,12 +80,13 @@ Basic.Dialog {
 
                 Repeater {
                     model: actionDialog.cardValues.fields
+                    // The card's fields are checked texts: SupervisorActionCard refuses a card with any other.
                     delegate: Quick.Text {
                         required property var modelData
                         horizontalAlignment: Text.AlignLeft
                         objectName: "supervisorActionField"
                         Layout.fillWidth: true
-                        text: String(modelData.label ?? "") + ": " + String(modelData.value ?? "")
+                        text: modelData.label + ": " + modelData.value
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: BusinessPalette.navy_804

@@ -55,6 +55,7 @@ Rectangle {
             Repeater {
                 model: area.transfer ? area.transfer.selections : []
                 delegate: ZarnithAttachmentDraft {
+                    id: draftCard
                     required property var modelData
                     Layout.fillWidth: true
                     file: modelData
@@ -75,7 +76,7 @@ Rectangle {
                     }
                     onRemove: {
                         area.previewClosed()
-                        area.transfer.remove(String(modelData.id ?? ""))
+                        area.transfer.remove(draftCard.fileValues.id)
                     }
                 }
             }

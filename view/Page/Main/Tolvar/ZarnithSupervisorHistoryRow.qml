@@ -18,8 +18,12 @@ Basic.ItemDelegate {
 
     signal openRequested(string id)
 
-    required property var row
-    readonly property string rowId: String(entry.row.id ?? "")
+    // The row's fields, typed by ZarnithSupervisorHistoryRows.
+    required property string conversationId
+    required property string title
+    required property string channel
+    required property string updatedAt
+    readonly property string rowId: entry.conversationId
     readonly property bool open: rowId === entry.service.conversationId
     readonly property bool selecting: entry.selection.selecting
 
@@ -28,7 +32,7 @@ Basic.ItemDelegate {
     height: 104
     padding: 12
     clip: true
-    text: String(entry.row.title ?? "").length > 0 ? String(entry.row.title) : "Conversation"
+    text: entry.title.length > 0 ? entry.title : "Conversation"
     Accessible.name: text
     background: Rectangle {
         radius: 12
@@ -84,7 +88,7 @@ Basic.ItemDelegate {
                 objectName: "supervisorConversationKind"
                 horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
-                text: entry.row.channel === "voice" ? "Voice conversation" : "Assistant conversation"
+                text: entry.channel === "voice" ? "Voice conversation" : "Assistant conversation"
                 font.pixelSize: 13
                 color: entry.open ? BusinessPalette.slate_76 : BusinessPalette.slate_584
                 elide: Text.ElideRight
@@ -96,7 +100,7 @@ Basic.ItemDelegate {
                 Quick.Text {
                     objectName: "supervisorConversationTime"
                     Layout.fillWidth: true
-                    text: entry.rules.historyTime(String(entry.row.updatedAt ?? ""))
+                    text: entry.rules.historyTime(entry.updatedAt)
                     horizontalAlignment: Text.AlignRight
                     font.pixelSize: 10
                     color: entry.open ? BusinessPalette.slate_76 : BusinessPalette.slate_531

@@ -139,14 +139,22 @@ Item {
             Repeater {
                 model: bubble.workflow.version === 1 ? bubble.values.steps : []
                 delegate: Quick.Text {
+                    id: planStep
                     required property var modelData
+                    readonly property var step: stepFields.values
                     horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
-                    text: String(modelData.label ?? "") + (modelData.needsSetup ? " · Setup required" : "")
-                          + (String(modelData.detail ?? "").length > 0 ? "\n" + modelData.detail : "")
+                    text: step.label + (step.needsSetup ? " · Setup required" : "")
+                          + (step.detail.length > 0 ? "\n" + step.detail : "")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: BusinessPalette.slate_527b
+
+                    TypedRowModel {
+                        id: stepFields
+                        entry: planStep.modelData
+                        fields: ({label: "", detail: "", needsSetup: false})
+                    }
                 }
             }
             Repeater {

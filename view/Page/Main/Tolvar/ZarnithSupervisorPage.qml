@@ -20,14 +20,8 @@ Rectangle {
     property bool voiceMode: false
     property int composerCursor: 0
     readonly property int draftBytes: service ? service.textBytes(composerArea.composer.text) : 0
-    readonly property string conversationTitle: {
-        if (!service)
-            return "Assistant"
-        const rows = service.conversationModel
-        void rows.count // rowWithKey is read again whenever the rows change
-        const title = String(rows.rowWithKey(service.conversationId).title ?? "")
-        return title.length > 0 ? title : "Assistant"
-    }
+    readonly property string conversationTitle: openConversationRow.row.title.length > 0
+                                                ? openConversationRow.row.title : "Assistant"
     property var selectedCard: ({})
     property string deleteId: ""
     property string reportId: ""
@@ -39,8 +33,22 @@ Rectangle {
                                       ? service.conversationBatch.state : ({busy: false, error: ""})
     readonly property bool batchBusy: batchState.busy === true
 
+    // The history row of the open conversation, typed; rowWithKey is read again whenever the rows change.
+    ZarnithSupervisorHistoryRows {
+        id: openConversationRow
+        readonly property var row: values
+        entry: {
+            if (!page.service)
+                return {}
+            const rows = page.service.conversationModel
+            void rows.count
+            return rows.rowWithKey(page.service.conversationId)
+        }
+    }
+
+    // The rules read any value as text; a missing one reads as no date, whose label is empty.
     function historyTime(value) {
-        return pageRules.historyTime(String(value ?? ""))
+        return pageRules.historyTime(value)
     }
 
     function plainBody(text) {
@@ -82,7 +90,7 @@ Rectangle {
                 continue
             const edge = row.y + row.height
             if (edge > top && edge <= bottom)
-                ids.push(String(row.message.id ?? ""))
+                ids.push(row.messageId)
         }
         return ids
     }
@@ -193,7 +201,7 @@ Rectangle {
         }
         function onSent() {
             if (page.followLatest)
-                Qt.callLater(transcript.followNow) // qmllint disable type
+                transcript.followSoon()
         }
     }
 

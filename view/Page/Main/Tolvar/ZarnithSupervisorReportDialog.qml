@@ -126,7 +126,7 @@ Basic.Dialog {
         rightPadding: 20
         bottomPadding: 20
 
-        contentItem: RowLayout { // qmllint disable deferred-property-id
+        contentItem: RowLayout {
             spacing: 8
 
             Item {

@@ -45,7 +45,7 @@ Basic.Dialog {
         }
     }
 
-    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+    contentItem: ColumnLayout {
         spacing: 12
 
         Quick.Text {

@@ -138,7 +138,9 @@ Rectangle {
                 clip: true
                 spacing: 8
                 boundsBehavior: Flickable.StopAtBounds
-                model: sidebar.service.conversationModel
+                model: ZarnithSupervisorHistoryRows {
+                    source: sidebar.service.conversationModel
+                }
                 Basic.ScrollBar.vertical: Basic.ScrollBar {}
                 delegate: ZarnithSupervisorHistoryRow {
                     service: sidebar.service

@@ -25,6 +25,10 @@ ListView {
         if (end > contentY)
             contentY = end
     }
+    // Follows in the next pass of the event loop, once however often it is asked for before.
+    function followSoon() {
+        followTimer.restart()
+    }
     function followNow() {
         if (following && !moving)
             toEnd()
@@ -54,7 +58,7 @@ ListView {
     }
     onCountChanged: {
         if (following)
-            Qt.callLater(transcript.followNow) // qmllint disable type
+            transcript.followSoon()
     }
 
     Timer {

@@ -17,6 +17,9 @@ ColumnLayout {
     readonly property string phase: voicePanel.voice ? String(voicePanel.voice.phase ?? "idle") : "idle"
     readonly property bool muted: voicePanel.voice !== null && voicePanel.voice.muted === true
     readonly property bool starting: voicePanel.service.voiceStarting === true
+    // The voice object's own typed properties, none while there is no voice object.
+    readonly property string voiceError: voicePanel.voice ? voicePanel.voice.error : ""
+    readonly property real level: voicePanel.voice ? voicePanel.voice.level : 0
 
     // The voice button: start a voice conversation, or interrupt the assistant while it speaks.
     signal startOrInterrupt
@@ -29,7 +32,7 @@ ColumnLayout {
         objectName: "supervisorVoiceError"
         Layout.fillWidth: true
         visible: text.length > 0
-        text: voicePanel.voice ? String(voicePanel.voice.error ?? "") : ""
+        text: voicePanel.voiceError
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
@@ -50,8 +53,7 @@ ColumnLayout {
                 radius: width / 2
                 color: "transparent"
                 border.color: BusinessPalette.slate_145b
-                scale: voicePanel.phase === "listening" && voicePanel.voice
-                       ? 1 + Number(voicePanel.voice.level ?? 0) * 0.1 : 1
+                scale: voicePanel.phase === "listening" ? 1 + voicePanel.level * 0.1 : 1
                 Behavior on scale {
                     NumberAnimation {
                         duration: 90
