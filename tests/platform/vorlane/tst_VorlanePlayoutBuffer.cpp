@@ -88,17 +88,19 @@ void tst_VorlanePlayoutBuffer::delayFollowsTheStream_data() {
     QTest::addColumn<int>("missingAfter"); // concealed frames after tick 300
     QTest::newRow("clean") << 0 << 1000u << 0 << 0;
     QTest::newRow("clean across the timestamp's wrap") << 0 << std::uint32_t(0xffffffffu - 100 * kSpan) << 0 << 0;
-    // Packets handed over in pairs, the first of each a tick late: the delay grows once, then every one is in
-    // time.
+    // Packets handed over in pairs, the first of each a tick late: the delay grows once, at the second late
+    // moment, then every one is in time.
     QTest::newRow("pairs") << 1 << 1000u << 1 << 0;
-    // One stall of three ticks: grown once by its lateness, never moved back on a loud stream.
-    QTest::newRow("one stall") << 2 << 1000u << 1 << 0;
+    // One stall of three ticks: concealed, the delay stays.
+    QTest::newRow("one stall") << 2 << 1000u << 0 << 0;
+    // Two stalls a second apart: grown once by the lateness of the second, never moved back on a loud stream.
+    QTest::newRow("two stalls") << 6 << 1000u << 1 << 0;
     // Neighbours swapped on the way, ahead of their turn: played in order, no move.
     QTest::newRow("reordered in time") << 3 << 1000u << 0 << 0;
     // Every 50th packet lost: concealed, the delay stays.
     QTest::newRow("loss") << 4 << 1000u << 0 << 1400 / 50;
-    // A stall longer than the longest delay: the packets later than that are dropped, not waited for.
-    QTest::newRow("stall past the longest delay") << 5 << 1000u << 1 << 0;
+    // Stalls longer than the longest delay: the packets later than that are dropped, not waited for.
+    QTest::newRow("stalls past the longest delay") << 5 << 1000u << 1 << 0;
 }
 
 void tst_VorlanePlayoutBuffer::delayFollowsTheStream() {
@@ -115,9 +117,12 @@ void tst_VorlanePlayoutBuffer::delayFollowsTheStream() {
                                         : k - 3; },
         [](int k) { return k % 50 == 7 ? -1 : k; },
         [](int k) {
-            return k >= 100 && k < 100 + PlayoutBuffer::kMaxDelayFrames + 2 ? 100 + PlayoutBuffer::kMaxDelayFrames + 2
-                                                                            : k;
+            const int stall = PlayoutBuffer::kMaxDelayFrames + 2;
+            return k >= 100 && k < 100 + stall ? 100 + stall : k >= 150 && k < 150 + stall ? 150 + stall : k;
         },
+        [](int k) { return k >= 100 && k < 103   ? 103
+                           : k >= 150 && k < 153 ? 153
+                                                 : k; },
     };
     const Played played = run(1700, arrivals[kind], {}, base);
     QVERIFY(played.inOrder());
@@ -127,8 +132,9 @@ void tst_VorlanePlayoutBuffer::delayFollowsTheStream() {
 }
 
 void tst_VorlanePlayoutBuffer::surplusGoesOnlyOnQuietFrames() {
-    // A stall of four ticks grows the delay by four frames; the stream then comes in time with that surplus.
-    const auto arrival = [](int k) { return k >= 50 && k < 54 ? 54 : k; };
+    // A second stall of four ticks grows the delay by four frames; the stream then comes in time with that
+    // surplus.
+    const auto arrival = [](int k) { return k >= 50 && k < 54 ? 54 : k >= 80 && k < 84 ? 84 : k; };
     const int ticks = 4 * PlayoutBuffer::kCalmTakes;
     // Loud throughout: the surplus stays.
     Played loud = run(ticks, arrival);
@@ -148,15 +154,16 @@ void tst_VorlanePlayoutBuffer::surplusGoesOnlyOnQuietFrames() {
     QCOMPARE(calm.decreases, 4);
     QVERIFY(calm.inOrder());
     QCOMPARE(calm.frames.back(), 6 * PlayoutBuffer::kCalmTakes - 1);
-    QCOMPARE(calm.missingFrom(60), 0);
+    QCOMPARE(calm.missingFrom(90), 0);
 }
 
 void tst_VorlanePlayoutBuffer::pauseStartsAgainAtTheDelayLearned() {
-    // A late packet grows the delay by two frames; the peer then pauses for two seconds and speaks again.
+    // Late packets at a second moment grow the delay by two frames; the peer then pauses for two seconds and
+    // speaks again.
     const auto arrival = [](int k) {
         if (k >= 100 && k < 300)
             return -1;
-        return k == 40 || k == 41 ? 42 : k;
+        return k == 20 ? 21 : k == 40 || k == 41 ? 42 : k;
     };
     const Played played = run(500, arrival);
     QCOMPARE(played.increases, 1);

@@ -47,12 +47,16 @@ void PlayoutBuffer::put(const char *payload, int size, std::uint32_t timestamp, 
     }
     std::int64_t lead = at - m_playhead;
     if (at + span <= m_playhead) {
-        // Late: its turn was concealed. When nothing after it was played yet, it plays next and the delay grows
-        // by its lateness; the gap was heard already, the rest of the stream then comes in time.
+        // Late: its turn was concealed. When packets were late at another moment shortly before and nothing
+        // after this one was played yet, it plays next and the delay grows by its lateness; the gap was heard
+        // already, the rest of the stream then comes in time.
         const std::int64_t lateness = m_playhead - at;
-        if (at < m_playedEnd || m_delay + lateness > most) {
+        const bool again = m_lateTake >= 0 && m_takes > m_lateTake && m_takes - m_lateTake <= kLateTakes;
+        if (m_lateTake != m_takes && !again)
+            m_lateTake = m_takes;
+        if (!again || at < m_playedEnd || m_delay + lateness > most)
             return;
-        }
+        m_lateTake = -1;
         m_playhead = at;
         m_delay += lateness;
         ++m_increases;
@@ -73,6 +77,7 @@ PlayoutBuffer::Result PlayoutBuffer::take(QByteArray &payload, bool quiet) {
     payload.clear();
     if (!m_started)
         return Result::Idle;
+    ++m_takes;
     // A surplus of a frame that stood through a calm period goes on a quiet frame: that frame is left out.
     if (++m_calmTakes >= kCalmTakes) {
         if (m_leastLead >= m_frameSpan)

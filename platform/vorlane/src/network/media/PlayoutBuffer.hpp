@@ -9,8 +9,9 @@ namespace vorlane {
 
 // The adaptive jitter buffer of one received stream: packets put in as they arrive, in any order, and taken
 // out one frame per tick once they are due. Packets older than what was already played are dropped.
-// The delay moves only when it must, and then by what the stream showed: a packet that arrives after its turn
-// was concealed is played next, so the delay grows by its lateness at a moment that was already a gap; a delay
+// The delay moves only when it must, and then by what the stream showed: once packets came after their turn in
+// two moments within kLateTakes takes, the late one is played next, so the delay grows by its lateness at a
+// moment that was already a gap (a single late moment, a stall, is concealed and leaves the delay); a delay
 // that stayed a whole frame longer than needed through kCalmTakes takes is shortened by a frame, and only on a
 // quiet frame. A clean stream therefore plays at one delay from its first packets on.
 class PlayoutBuffer {
@@ -20,8 +21,10 @@ public:
         Missing, // the frame due now was lost or is late: conceal it
         Idle,    // nothing received yet, or the stream paused: play nothing
     };
-    // How long a surplus of a frame must stand before the delay drops by one: 10 s of 20 ms frames.
+    // How long a surplus of a frame must stand before the delay drops by one: 3 s of 20 ms frames.
     static constexpr int kCalmTakes = 150;
+    // Late packets at two moments this close (2 s of 20 ms frames) grow the delay.
+    static constexpr int kLateTakes = 100;
     // The longest the delay grows to, in frames: a packet later than that is dropped.
     static constexpr int kMaxDelayFrames = 10;
 
@@ -62,6 +65,8 @@ private:
     int m_calmTakes = 0;
     bool m_shorten = false; // a surplus stood through a calm period: a frame goes on the next quiet take
     int m_missingInARow = 0;
+    std::int64_t m_takes = 0;     // takes since the start
+    std::int64_t m_lateTake = -1; // the take a late packet came at last; -1: none
     int m_increases = 0, m_decreases = 0;
 };
 
