@@ -40,8 +40,13 @@ PulseStream::PulseStream(Direction direction, const QByteArray &device, int rate
         result = pa_stream_connect_record(m_stream, device.constData(), &attr, flags);
     } else {
         attr.tlength = bytes;
-        if (pieceMs > 0)
+        if (pieceMs > 0) {
             attr.minreq = std::uint32_t(pa_usec_to_bytes(pa_usec_t(pieceMs) * 1000, &spec));
+            // A paced stream never waits to fill up again after an underrun: the server plays on and what came
+            // too late is skipped, so every sample keeps the moment it was meant for. An echo canceller pairing
+            // what was handed over with what the microphone hears stays in step; refilling would delay the rest.
+            attr.prebuf = 0;
+        }
         result = pa_stream_connect_playback(m_stream, device.constData(), &attr, flags, nullptr, nullptr);
     }
     if (result < 0) {

@@ -422,35 +422,46 @@ void TestVorlaneCallAudio::underrunsReachTheEchoReference() {
 }
 
 // A backlog left for the speaker (frames handed over together after a stall) is cut once it stood for a second of
-// steady frames, back to the lead and a frame, and the echo's reference hears of the cut; a steady stream loses
-// nothing.
+// steady frames and a quiet moment came, back to the lead and a frame, and the echo's reference hears of the cut;
+// a steady stream loses nothing, and sound is never cut (the echo canceller would learn the room again).
 void TestVorlaneCallAudio::aStandingBacklogToTheSpeakerIsCut() {
     vorlane::CallAudioPort port;
     constexpr std::size_t kPiece = vorlane::CallAudioPort::kRate / 100; // the device takes 10 ms at a time
     constexpr std::size_t kFrame = 2 * kPiece;
     std::vector<float> out(kPiece);
-    const std::vector<float> frame(kFrame, 0.25f);
+    const std::vector<float> loud(kFrame, 0.25f);
+    const std::vector<float> quiet(kFrame, 0.001f);
     // One frame, then the device takes two pieces: a steady call.
-    const auto steady = [&](int frames) {
+    const auto steady = [&](int frames, const std::vector<float> &frame) {
         for (int i = 0; i < frames; ++i) {
             port.pushPlayback(frame.data(), frame.size());
             port.pullPlayback(out.data(), kPiece);
             port.pullPlayback(out.data(), kPiece);
         }
     };
-    steady(120);
+    steady(60, loud);
+    steady(60, quiet);
     QCOMPARE(port.takeDroppedPlayback(), std::size_t(0));
     const std::size_t normal = port.playbackQueued();
 
     // A stall: three frames come at once, 40 ms more than the device needs, and stay.
     for (int i = 0; i < 3; ++i)
-        port.pushPlayback(frame.data(), frame.size());
+        port.pushPlayback(loud.data(), loud.size());
     port.pullPlayback(out.data(), kPiece);
     port.pullPlayback(out.data(), kPiece);
     QCOMPARE(port.playbackQueued(), normal + 2 * kFrame);
-    steady(110);
+    // Through two seconds of sound the backlog stays.
+    steady(110, loud);
+    QCOMPARE(port.playbackQueued(), normal + 2 * kFrame);
+    QCOMPARE(port.takeDroppedPlayback(), std::size_t(0));
+    // Once all that waits is quiet, it goes.
+    steady(3, quiet);
+    QVERIFY(port.playbackQueued() > normal);
+    steady(2, quiet);
     QCOMPARE(port.playbackQueued(), normal);
     QCOMPARE(port.takeDroppedPlayback(), 2 * kFrame);
+    QCOMPARE(port.takeDroppedPlayback(), std::size_t(0));
+    steady(200, quiet);
     QCOMPARE(port.takeDroppedPlayback(), std::size_t(0));
 }
 

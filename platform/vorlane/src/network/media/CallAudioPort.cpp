@@ -16,10 +16,14 @@ constexpr std::size_t kRefillLead = CallAudioPort::kRate * 10 / 1000;
 // What waits for the speaker right after the stream handed over a frame is looked at over each second of frames:
 // a steady stream leaves about the lead and the frame. When even the lowest of those levels stood above that by
 // more than kStandingAllowed (a backlog left by a stalled thread, which a steady stream never drains), the excess
-// is cut, so the delay to the speaker comes back instead of staying that much longer for the rest of the call.
+// is cut at the next quiet moment, so the delay to the speaker comes back instead of staying that much longer for
+// the rest of the call.
 constexpr std::size_t kStandingFrames = 50;
 constexpr std::size_t kStandingKept = kRefillLead + CallAudioPort::kRate / 50;
 constexpr std::size_t kStandingAllowed = CallAudioPort::kRate * 10 / 1000;
+// Handed-over sound below this is quiet (dBFS, RMS), and a cut needs this much of it before what waits.
+constexpr float kQuietDb = -50.f;
+constexpr std::size_t kQuietBefore = CallAudioPort::kRate * 20 / 1000;
 } // namespace
 
 namespace {
@@ -45,16 +49,19 @@ CallAudioPort::Ring::Ring(std::size_t capacity, std::size_t keepAfterOverflow)
     : m_data(capacity)
     , m_keep(keepAfterOverflow) {}
 
-void CallAudioPort::Ring::push(const float *samples, std::size_t count) {
+std::size_t CallAudioPort::Ring::push(const float *samples, std::size_t count) {
     const std::size_t capacity = m_data.size();
+    std::size_t dropped = 0;
     if (count >= capacity) {
-        samples += count - capacity;
+        dropped = count - capacity;
+        samples += dropped;
         count = capacity;
     }
     if (m_size + count > capacity) {
         const std::size_t drop = m_size - std::min(m_size, std::min(m_keep, capacity - count));
         m_head = (m_head + drop) % capacity;
         m_size -= drop;
+        dropped += drop;
     }
     // At most two spans: to the end of the storage, then from its start.
     const std::size_t tail = (m_head + m_size) % capacity;
@@ -62,6 +69,7 @@ void CallAudioPort::Ring::push(const float *samples, std::size_t count) {
     std::copy_n(samples, first, m_data.begin() + std::ptrdiff_t(tail));
     std::copy_n(samples + first, count - first, m_data.begin());
     m_size += count;
+    return dropped;
 }
 
 void CallAudioPort::Ring::drop(std::size_t count) {
@@ -89,7 +97,8 @@ void CallAudioPort::pushCaptured(const float *samples, std::size_t count) {
     {
         std::lock_guard lock(m_mutex);
         const std::size_t before = m_captured.size();
-        m_captured.push(samples, count);
+        const std::size_t dropped = m_captured.push(samples, count);
+        m_droppedCapture += dropped;
         const std::size_t wanted = m_listenCount;
         reached = wanted > 0 && before < wanted && m_captured.size() >= wanted;
     }
@@ -147,6 +156,11 @@ std::size_t CallAudioPort::takeDroppedPlayback() {
     return std::exchange(m_droppedPlayback, 0);
 }
 
+std::size_t CallAudioPort::takeDroppedCapture() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_droppedCapture, 0);
+}
+
 bool CallAudioPort::takeCaptured(float *out, std::size_t count) {
     std::lock_guard lock(m_mutex);
     if (m_captured.size() < count)
@@ -161,22 +175,29 @@ void CallAudioPort::pushPlayback(const float *samples, std::size_t count) {
         // The device ran dry: a lead of silence first, so the next frames arrive before the device needs them
         // and the delay to the speaker stays the same from here on.
         static const std::vector<float> lead(kRefillLead, 0.f);
-        m_playback.push(lead.data(), lead.size());
+        m_droppedPlayback += m_playback.push(lead.data(), lead.size());
         m_playbackStarved = false;
         m_insertedSilence += lead.size();
         m_playedAny = true;
     }
-    m_playback.push(samples, count);
+    m_droppedPlayback += m_playback.push(samples, count);
+    m_quietRun = levelDb(samples, count) < kQuietDb ? m_quietRun + count : 0;
     m_lowestQueued = std::min(m_lowestQueued, m_playback.size());
-    if (++m_standingPushes < kStandingFrames)
-        return;
-    if (m_lowestQueued > kStandingKept + kStandingAllowed) {
-        const std::size_t excess = m_lowestQueued - kStandingKept;
-        m_playback.drop(excess);
-        m_droppedPlayback += excess;
+    if (++m_standingPushes >= kStandingFrames) {
+        m_standingExcess = m_lowestQueued > kStandingKept + kStandingAllowed ? m_lowestQueued - kStandingKept : 0;
+        m_standingPushes = 0;
+        m_lowestQueued = std::numeric_limits<std::size_t>::max();
     }
-    m_standingPushes = 0;
-    m_lowestQueued = std::numeric_limits<std::size_t>::max();
+    // The cut waits for a quiet moment: everything waiting is silence, and so is the frame before it. The echo
+    // canceller's reference loses the samples a little before the speaker does; over silence that is no
+    // difference, over sound the canceller would learn the room again.
+    const std::size_t waiting = m_playback.size();
+    if (m_standingExcess == 0 || m_quietRun < waiting + kQuietBefore)
+        return;
+    const std::size_t excess = std::min(m_standingExcess, waiting > kStandingKept ? waiting - kStandingKept : 0);
+    m_playback.drop(excess);
+    m_droppedPlayback += excess;
+    m_standingExcess = 0;
 }
 
 } // namespace vorlane

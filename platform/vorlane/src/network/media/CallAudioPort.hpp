@@ -34,8 +34,11 @@ public:
     // lead after it), in samples: the echo's reference gets the same gap, so it stays in step with the echo.
     std::size_t takeInsertedSilence();
     // Samples cut from what waited for the device since the last call (a backlog that stood for a second of
-    // frames): the echo's reference loses as many, so it stays in step with the echo.
+    // frames, or more than the port holds): the echo's reference loses as many, so it stays in step with the echo.
     std::size_t takeDroppedPlayback();
+    // Captured samples lost since the last call because the stream fell behind (the oldest waiting): the echo's
+    // reference skips as many, so it stays in step with the echo in what the microphone took.
+    std::size_t takeDroppedCapture();
     // Called on the device side's thread when the captured samples waiting reach `count`, so the stream wakes
     // when a frame is there instead of looking for one. One listener at a time: a stream that takes the port
     // over replaces the one before. Once `removeCapturedListener` returned, its owner's listener is never called
@@ -67,7 +70,8 @@ private:
     class Ring {
     public:
         explicit Ring(std::size_t capacity, std::size_t keepAfterOverflow);
-        void push(const float *samples, std::size_t count);
+        // The number of the oldest samples lost to make room.
+        std::size_t push(const float *samples, std::size_t count);
         std::size_t pop(float *out, std::size_t count);
         // Forgets up to `count` of the oldest samples.
         void drop(std::size_t count);
@@ -86,8 +90,11 @@ private:
     std::size_t m_insertedSilence = 0;
     bool m_playedAny = false;
     std::size_t m_droppedPlayback = 0;
+    std::size_t m_droppedCapture = 0;
     std::size_t m_standingPushes = 0;
     std::size_t m_lowestQueued = std::size_t(-1); // the lowest level after a frame came, over the frames counted
+    std::size_t m_standingExcess = 0;             // a backlog that stood, to be cut at the next quiet moment
+    std::size_t m_quietRun = 0;                   // quiet samples handed over last, in a row
     std::mutex m_listenerMutex;
     std::function<void()> m_capturedListener;
     const void *m_listenerOwner = nullptr;

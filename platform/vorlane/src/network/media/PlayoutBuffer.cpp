@@ -1,7 +1,5 @@
 #include "network/media/PlayoutBuffer.hpp"
 
-#include <speex/speex_jitter.h>
-
 #include <algorithm>
 
 namespace vorlane {
@@ -10,72 +8,131 @@ namespace {
 constexpr int kMaxPayload = 1500;
 // After this many missing frames in a row the stream counts as paused (held, or the peer stopped sending).
 constexpr int kIdleAfterMissing = 25;
+// Packets kept at most; a stream that far ahead of its turn is out of step and starts again.
+constexpr std::size_t kMaxPackets = 64;
 } // namespace
 
 PlayoutBuffer::PlayoutBuffer(int frameSpan, int clockRate)
-    : m_buffer(jitter_buffer_init(frameSpan))
-    , m_frameSpan(frameSpan)
-    , m_clockRate(clockRate) {
-    // The delay target is the smallest that keeps late packets under 5 %.
-    spx_int32_t lateRate = 5;
-    jitter_buffer_ctl(m_buffer, JITTER_BUFFER_SET_MAX_LATE_RATE, &lateRate);
-    spx_int32_t margin = 0;
-    jitter_buffer_ctl(m_buffer, JITTER_BUFFER_SET_MARGIN, &margin);
-}
+    : m_frameSpan(std::max(frameSpan, 1))
+    , m_clockRate(std::max(clockRate, 1)) {}
 
-PlayoutBuffer::~PlayoutBuffer() {
-    jitter_buffer_destroy(m_buffer);
+std::int64_t PlayoutBuffer::unwrap(std::uint32_t timestamp) {
+    if (!m_anyTimestamp) {
+        m_anyTimestamp = true;
+        m_lastTimestamp = timestamp;
+        m_lastUnwrapped = timestamp;
+        return m_lastUnwrapped;
+    }
+    m_lastUnwrapped += std::int32_t(timestamp - m_lastTimestamp);
+    m_lastTimestamp = timestamp;
+    return m_lastUnwrapped;
 }
 
 void PlayoutBuffer::put(const char *payload, int size, std::uint32_t timestamp, int span, std::uint16_t sequence) {
+    (void)sequence; // the timestamps give the order; a repeated one is a duplicate
     if (size <= 0 || size > kMaxPayload || span <= 0)
         return;
-    JitterBufferPacket packet{};
-    packet.data = const_cast<char *>(payload);
-    packet.len = spx_uint32_t(size);
-    packet.timestamp = timestamp;
-    packet.span = spx_uint32_t(span);
-    packet.sequence = sequence;
-    jitter_buffer_put(m_buffer, &packet);
-    m_started = true;
+    const std::int64_t at = unwrap(timestamp);
+    const std::int64_t most = std::int64_t(kMaxDelayFrames) * m_frameSpan;
+    // A first packet, or one far from the stream's place (the peer started a new timeline): the playhead is set
+    // the delay learned so far behind it.
+    if (!m_started || at - m_playhead > 2 * most || m_playhead - at > 2 * most) {
+        m_packets.clear();
+        m_started = true;
+        m_playhead = at - m_delay;
+        m_playedEnd = m_playhead;
+        m_leastLead = -1;
+        m_calmTakes = 0;
+        m_shorten = false;
+    }
+    std::int64_t lead = at - m_playhead;
+    if (at + span <= m_playhead) {
+        // Late: its turn was concealed. When packets were late at another moment shortly before and nothing
+        // after this one was played yet, it plays next and the delay grows by its lateness; the gap was heard
+        // already, the rest of the stream then comes in time.
+        const std::int64_t lateness = m_playhead - at;
+        const bool again = m_lateTake >= 0 && m_takes > m_lateTake && m_takes - m_lateTake <= kLateTakes;
+        if (m_lateTake != m_takes && !again)
+            m_lateTake = m_takes;
+        if (!again || at < m_playedEnd || m_delay + lateness > most)
+            return;
+        m_lateTake = -1;
+        m_playhead = at;
+        m_delay += lateness;
+        ++m_increases;
+        m_leastLead = -1;
+        m_calmTakes = 0;
+        m_shorten = false;
+        lead = 0;
+    }
+    if (!m_packets.try_emplace(at, Packet{QByteArray(payload, size), span}).second)
+        return;
+    while (m_packets.size() > kMaxPackets)
+        m_packets.erase(m_packets.begin());
+    m_leastLead = m_leastLead < 0 ? lead : std::min(m_leastLead, lead);
     m_missingInARow = 0;
 }
 
-PlayoutBuffer::Result PlayoutBuffer::take(QByteArray &payload) {
-    payload.resize(kMaxPayload);
-    JitterBufferPacket packet{};
-    packet.data = payload.data();
-    packet.len = spx_uint32_t(payload.size());
-    spx_int32_t offset = 0;
-    const int status = m_started ? jitter_buffer_get(m_buffer, &packet, m_frameSpan, &offset) : JITTER_BUFFER_MISSING;
-    jitter_buffer_tick(m_buffer);
-    if (status == JITTER_BUFFER_OK) {
-        payload.truncate(int(std::min<spx_uint32_t>(packet.len, kMaxPayload)));
-        m_missingInARow = 0;
-        return Result::Frame;
-    }
+PlayoutBuffer::Result PlayoutBuffer::take(QByteArray &payload, bool quiet) {
     payload.clear();
     if (!m_started)
         return Result::Idle;
+    ++m_takes;
+    // A surplus of a frame that stood through a calm period goes on a quiet frame: that frame is left out.
+    if (++m_calmTakes >= kCalmTakes) {
+        if (m_leastLead >= m_frameSpan)
+            m_shorten = true;
+        m_calmTakes = 0;
+        m_leastLead = -1;
+    }
+    if (m_shorten && quiet) {
+        m_packets.erase(m_playhead);
+        m_playhead += m_frameSpan;
+        m_delay = std::max<std::int64_t>(0, m_delay - m_frameSpan);
+        ++m_decreases;
+        m_shorten = false;
+        m_calmTakes = 0;
+        m_leastLead = -1;
+    }
+    // What was due before the playhead is gone.
+    while (!m_packets.empty() && m_packets.begin()->first + m_packets.begin()->second.span <= m_playhead)
+        m_packets.erase(m_packets.begin());
+    // The packet due now: the one starting at the playhead, or one that covers it.
+    auto due = m_packets.find(m_playhead);
+    if (due == m_packets.end() && !m_packets.empty() && m_packets.begin()->first < m_playhead)
+        due = m_packets.begin();
+    if (due != m_packets.end()) {
+        payload = std::move(due->second.payload);
+        m_playhead = due->first + due->second.span;
+        m_playedEnd = m_playhead;
+        m_packets.erase(due);
+        m_missingInARow = 0;
+        return Result::Frame;
+    }
+    m_playhead += m_frameSpan;
     if (++m_missingInARow > kIdleAfterMissing) {
-        // A long silence of the peer: start again, with a fresh delay, when it speaks again.
-        jitter_buffer_reset(m_buffer);
+        // A long silence of the peer: start again when it speaks again, at the delay learned.
+        m_packets.clear();
         m_started = false;
+        m_missingInARow = 0;
         return Result::Idle;
     }
     return Result::Missing;
 }
 
 float PlayoutBuffer::delayMs() const {
-    spx_int32_t count = 0;
-    jitter_buffer_ctl(m_buffer, JITTER_BUFFER_GET_AVAILABLE_COUNT, &count);
-    return float(count) * float(m_frameSpan) * 1000.f / float(m_clockRate);
+    std::int64_t waiting = 0;
+    for (const auto &[at, packet] : m_packets)
+        if (at + packet.span > m_playhead)
+            waiting += packet.span;
+    return float(waiting) * 1000.f / float(m_clockRate);
 }
 
 void PlayoutBuffer::reset() {
-    jitter_buffer_reset(m_buffer);
+    m_packets.clear();
     m_started = false;
     m_missingInARow = 0;
+    m_shorten = false;
 }
 
 } // namespace vorlane

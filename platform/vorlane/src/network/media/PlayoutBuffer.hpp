@@ -3,14 +3,17 @@
 #include <QByteArray>
 
 #include <cstdint>
-
-struct JitterBuffer_;
+#include <map>
 
 namespace vorlane {
 
 // The adaptive jitter buffer of one received stream: packets put in as they arrive, in any order, and taken
-// out one frame per tick once their delay is reached. Packets older than what was already played are dropped,
-// and the delay follows the measured jitter.
+// out one frame per tick once they are due. Packets older than what was already played are dropped.
+// The delay moves only when it must, and then by what the stream showed: once packets came after their turn in
+// two moments within kLateTakes takes, the late one is played next, so the delay grows by its lateness at a
+// moment that was already a gap (a single late moment, a stall, is concealed and leaves the delay); a delay
+// that stayed a whole frame longer than needed through kCalmTakes takes is shortened by a frame, and only on a
+// quiet frame. A clean stream therefore plays at one delay from its first packets on.
 class PlayoutBuffer {
 public:
     enum class Result {
@@ -18,27 +21,53 @@ public:
         Missing, // the frame due now was lost or is late: conceal it
         Idle,    // nothing received yet, or the stream paused: play nothing
     };
+    // How long a surplus of a frame must stand before the delay drops by one: 3 s of 20 ms frames.
+    static constexpr int kCalmTakes = 150;
+    // Late packets at two moments this close (2 s of 20 ms frames) grow the delay.
+    static constexpr int kLateTakes = 100;
+    // The longest the delay grows to, in frames: a packet later than that is dropped.
+    static constexpr int kMaxDelayFrames = 10;
 
     // `frameSpan`: one frame in timestamp units; `clockRate`: timestamp units per second.
     PlayoutBuffer(int frameSpan, int clockRate);
-    ~PlayoutBuffer();
-    PlayoutBuffer(const PlayoutBuffer &) = delete;
-    PlayoutBuffer &operator=(const PlayoutBuffer &) = delete;
 
     // `span`: the samples the payload holds, in timestamp units.
     void put(const char *payload, int size, std::uint32_t timestamp, int span, std::uint16_t sequence);
-    // The frame due now; advances the buffer's clock by one frame.
-    Result take(QByteArray &payload);
+    // The frame due now; advances the buffer's clock by what it returns. `quiet`: what was played last was
+    // silence, where a frame can be left out unheard.
+    Result take(QByteArray &payload, bool quiet = false);
     // Frames waiting, in milliseconds.
     [[nodiscard]] float delayMs() const;
+    // How often the delay moved since the start: grown after a late packet, and shortened after a calm.
+    [[nodiscard]] int delayIncreases() const { return m_increases; }
+    [[nodiscard]] int delayDecreases() const { return m_decreases; }
     void reset();
 
 private:
-    JitterBuffer_ *m_buffer;
+    struct Packet {
+        QByteArray payload;
+        std::int64_t span;
+    };
+    // The timestamp on a line that does not wrap, near the last one seen.
+    std::int64_t unwrap(std::uint32_t timestamp);
+
     const int m_frameSpan;
     const int m_clockRate;
-    int m_missingInARow = 0;
+    std::map<std::int64_t, Packet> m_packets;
     bool m_started = false;
+    bool m_anyTimestamp = false;
+    std::uint32_t m_lastTimestamp = 0;
+    std::int64_t m_lastUnwrapped = 0;
+    std::int64_t m_playhead = 0;   // the timestamp of the frame due next
+    std::int64_t m_playedEnd = 0;  // where the last frame played from a packet ended
+    std::int64_t m_delay = 0;      // how far the playhead is set behind the first packet's timestamp, and grown since
+    std::int64_t m_leastLead = -1; // the least time a packet came before its turn over this calm period; -1: none yet
+    int m_calmTakes = 0;
+    bool m_shorten = false; // a surplus stood through a calm period: a frame goes on the next quiet take
+    int m_missingInARow = 0;
+    std::int64_t m_takes = 0;     // takes since the start
+    std::int64_t m_lateTake = -1; // the take a late packet came at last; -1: none
+    int m_increases = 0, m_decreases = 0;
 };
 
 } // namespace vorlane

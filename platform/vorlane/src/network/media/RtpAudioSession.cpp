@@ -46,6 +46,8 @@ constexpr int kOpusComplexity = 1;
 // G.711 concealment repeats the last frame received, fading by this much a frame, for 200 ms; then silence.
 constexpr int kConcealedFrames = 10;
 constexpr double kConcealedFade = 0.8;
+// A frame played below this (about -50 dBFS, RMS) is quiet: the jitter buffer may leave out the next one unheard.
+constexpr float kQuietLevel = 0.003f;
 
 } // namespace
 
@@ -331,7 +333,8 @@ void RtpAudioSession::capture(const float *captured, std::vector<std::int16_t> &
     if (gain != 1.f)
         for (auto &sample : device)
             sample *= gain;
-    m_voice->capture(device.data(), frame.data(), m_port->echoCancellation, m_port->noiseSuppression);
+    m_voice->capture(device.data(), frame.data(), m_port->echoCancellation, m_port->noiseSuppression,
+                     m_port->takeDroppedCapture());
     m_port->microphoneLevelDb = muted ? -120.f : levelDb(frame.data(), frame.size());
 }
 
@@ -486,9 +489,12 @@ void RtpAudioSession::conceal(std::vector<std::int16_t> &frame) {
 bool RtpAudioSession::playout() {
     float level = 0;
     bool played = false;
+    const auto frame = std::size_t(m_voice->frameSamples());
     if (m_receive) {
         QByteArray payload;
-        const auto result = m_playout->take(payload);
+        // A packet longer than a frame plays over the next ticks: the buffer's clock moves on by what it gave.
+        const auto result =
+            m_decoded.size() >= frame ? PlayoutBuffer::Result::Idle : m_playout->take(payload, m_lastPlayedQuiet);
         std::vector<std::int16_t> samples;
         if (result == PlayoutBuffer::Result::Frame) {
             samples = decode(payload.constData(), int(payload.size()));
@@ -500,8 +506,7 @@ bool RtpAudioSession::playout() {
             conceal(samples);
         }
         m_decoded.insert(m_decoded.end(), samples.begin(), samples.end());
-        const auto frame = std::size_t(m_voice->frameSamples());
-        // A packet longer than a frame plays over the next ticks; never more than three frames wait.
+        // Never more than three frames wait.
         if (m_decoded.size() > 3 * frame)
             m_decoded.erase(m_decoded.begin(), m_decoded.end() - std::ptrdiff_t(3 * frame));
         if (m_decoded.size() >= frame) {
@@ -511,6 +516,7 @@ bool RtpAudioSession::playout() {
             for (const auto sample : m_lastFrame)
                 energy += double(sample) * double(sample);
             level = float(std::sqrt(energy / double(frame)) / 32768.0);
+            m_lastPlayedQuiet = level < kQuietLevel;
             std::array<float, VoiceProcessing::kDeviceFrame> device{};
             m_voice->playback(m_lastFrame.data(), device.data(), m_port ? m_port->takeInsertedSilence() : 0,
                               m_port ? m_port->takeDroppedPlayback() : 0);

@@ -120,6 +120,7 @@ private:
     std::vector<std::int16_t> m_lastReceived; // the last one received, for concealment
     std::vector<std::int16_t> m_captureFrame; // the frame being sent, kept between frames
     int m_concealed = 0;                      // frames concealed in a row
+    bool m_lastPlayedQuiet = true;
 
     mutable std::mutex m_statsMutex;
     std::uint64_t m_sentPackets = 0, m_receivedPackets = 0, m_sentBytes = 0, m_receivedBytes = 0;

@@ -17,9 +17,9 @@ constexpr int kResampleQuality = 5;
 constexpr int kEchoTailMs = 250;
 constexpr int kMaxAgcGainDb = 6;
 constexpr int kReferenceBacklog = 2;
-// Once in step, the reference may lag by what underruns added to the path to the speaker: the call port holds at
-// most 120 ms, the device 40 ms.
-constexpr int kMaxReferenceBacklog = 8;
+// Once in step, the reference may lag by what underruns added to the path to the speaker (the silence a stalled
+// thread left the device, the lead after it), up to what stays within the echo's tail.
+constexpr int kMaxReferenceBacklog = 12;
 
 std::int16_t toSample(float value) {
     return std::int16_t(std::lround(std::clamp(value, -1.f, 1.f) * 32767.f));
@@ -50,6 +50,10 @@ VoiceProcessing::~VoiceProcessing() {
         speex_echo_state_destroy(m_echo);
 }
 
+std::size_t VoiceProcessing::toCodecRate(std::size_t deviceSamples) const {
+    return deviceSamples * std::size_t(m_rate) / CallAudioPort::kRate;
+}
+
 void VoiceProcessing::ensureCanceller() {
     if (m_echo)
         return;
@@ -61,7 +65,8 @@ void VoiceProcessing::ensureCanceller() {
     speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_ECHO_STATE, m_echo);
 }
 
-void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool echoCancellation, bool noiseSuppression) {
+void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool echoCancellation, bool noiseSuppression,
+                              std::size_t lost) {
     const int samples = frameSamples();
     const float *source = device;
     if (m_down) {
@@ -89,6 +94,9 @@ void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool ech
         m_cancelling = echoCancellation;
         m_suppressing = noiseSuppression;
     }
+    // The echo of what was played while the lost samples were captured is lost with them.
+    const std::size_t skipped = std::min(m_played.size(), toCodecRate(lost));
+    m_played.erase(m_played.begin(), m_played.begin() + std::ptrdiff_t(skipped));
     // The echo's reference: the frames played, one per frame captured, in their order.
     m_reference.assign(std::size_t(samples), 0);
     if (m_played.size() >= std::size_t(samples)) {
@@ -112,9 +120,9 @@ void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool ech
 
 void VoiceProcessing::playback(const std::int16_t *frame, float *device, std::size_t silence, std::size_t skipped) {
     const int samples = frameSamples();
-    const std::size_t cut = std::min(m_played.size(), skipped * std::size_t(m_rate) / CallAudioPort::kRate);
+    const std::size_t cut = std::min(m_played.size(), toCodecRate(skipped));
     m_played.erase(m_played.begin(), m_played.begin() + std::ptrdiff_t(cut));
-    m_played.insert(m_played.end(), silence * std::size_t(m_rate) / CallAudioPort::kRate, 0);
+    m_played.insert(m_played.end(), toCodecRate(silence), 0);
     m_played.insert(m_played.end(), frame, frame + samples);
     // Played frames no capture took (no microphone, or it lags) are kept no longer than the echo's tail.
     const std::size_t most = std::size_t(m_rate) * kEchoTailMs / 1000;

@@ -27,8 +27,10 @@ public:
     [[nodiscard]] int frameSamples() const { return m_rate / 50; }
     static constexpr int kDeviceFrame = CallAudioPort::kRate / 50; // 20 ms at the device rate
 
-    // What the microphone took (kDeviceFrame samples) to a frame for the encoder.
-    void capture(const float *device, std::int16_t *frame, bool echoCancellation, bool noiseSuppression);
+    // What the microphone took (kDeviceFrame samples) to a frame for the encoder. `lost`: captured samples at the
+    // device rate lost before this frame (the stream fell behind): the echo's reference skips as many.
+    void capture(const float *device, std::int16_t *frame, bool echoCancellation, bool noiseSuppression,
+                 std::size_t lost = 0);
     // A decoded frame to what the device plays (kDeviceFrame samples); kept as the echo's reference, after
     // `silence` samples at the device rate the device played since the frame before (an underrun), and without the
     // `skipped` oldest samples at the device rate that never reached it (a backlog cut).
@@ -36,6 +38,7 @@ public:
 
 private:
     void ensureCanceller();
+    [[nodiscard]] std::size_t toCodecRate(std::size_t deviceSamples) const;
 
     const int m_rate;
     SpeexResamplerState_ *m_down = nullptr;

@@ -1,0 +1,179 @@
+#include <QTest>
+
+#include "support/TestRunner.hpp"
+
+#include "network/media/PlayoutBuffer.hpp"
+
+#include <functional>
+#include <vector>
+
+using vorlane::PlayoutBuffer;
+
+namespace {
+
+constexpr int kSpan = 160; // 20 ms at 8 kHz
+constexpr int kRate = 8000;
+
+// What the buffer gave on each tick: the number of the packet played, -1 for a concealed frame, -2 for none.
+struct Played {
+    std::vector<int> frames;
+    int increases = 0, decreases = 0;
+    // Frames concealed after the first `from` ticks.
+    [[nodiscard]] int missingFrom(std::size_t from) const {
+        int missing = 0;
+        for (std::size_t i = from; i < frames.size(); ++i)
+            missing += frames[i] == -1 ? 1 : 0;
+        return missing;
+    }
+    // Whether the packets played come in their order, none twice.
+    [[nodiscard]] bool inOrder() const {
+        int last = -1;
+        for (const int frame : frames) {
+            if (frame < 0)
+                continue;
+            if (frame <= last)
+                return false;
+            last = frame;
+        }
+        return true;
+    }
+};
+
+// Runs `ticks` ticks of a stream of 20 ms packets: packet k (timestamp `base` + k frames) is put in on tick
+// `arrival(k)` (negative: lost), before that tick's take. `quiet(tick)`: whether that take may leave a frame out.
+Played run(int ticks, const std::function<int(int)> &arrival, const std::function<bool(int)> &quiet = {},
+           std::uint32_t base = 1000) {
+    PlayoutBuffer buffer(kSpan, kRate);
+    auto arrivals = std::vector<std::vector<int>>(std::size_t(ticks));
+    for (int k = 0; k < ticks; ++k) {
+        const int tick = arrival(k);
+        if (tick >= 0 && tick < ticks)
+            arrivals[std::size_t(tick)].push_back(k);
+    }
+    Played played;
+    for (int tick = 0; tick < ticks; ++tick) {
+        for (const int k : arrivals[std::size_t(tick)]) {
+            const QByteArray payload = QByteArray::number(k);
+            buffer.put(payload.constData(), int(payload.size()), base + std::uint32_t(k * kSpan), kSpan,
+                       std::uint16_t(k));
+        }
+        QByteArray payload;
+        const auto result = buffer.take(payload, quiet && quiet(tick));
+        played.frames.push_back(result == PlayoutBuffer::Result::Frame     ? payload.toInt()
+                                : result == PlayoutBuffer::Result::Missing ? -1
+                                                                           : -2);
+    }
+    played.increases = buffer.delayIncreases();
+    played.decreases = buffer.delayDecreases();
+    return played;
+}
+
+} // namespace
+
+// The jitter buffer's delay: steady on a clean stream, grown once by a late packet, shortened only after a calm
+// and on a quiet frame, and the order of the packets kept through reordering, loss and a wrapping timestamp.
+class tst_VorlanePlayoutBuffer : public QObject {
+    Q_OBJECT
+private slots:
+    void delayFollowsTheStream_data();
+    void delayFollowsTheStream();
+    void surplusGoesOnlyOnQuietFrames();
+    void pauseStartsAgainAtTheDelayLearned();
+};
+
+void tst_VorlanePlayoutBuffer::delayFollowsTheStream_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<std::uint32_t>("base");
+    QTest::addColumn<int>("increases");
+    QTest::addColumn<int>("missingAfter"); // concealed frames after tick 300
+    QTest::newRow("clean") << 0 << 1000u << 0 << 0;
+    QTest::newRow("clean across the timestamp's wrap") << 0 << std::uint32_t(0xffffffffu - 100 * kSpan) << 0 << 0;
+    // Packets handed over in pairs, the first of each a tick late: the delay grows once, at the second late
+    // moment, then every one is in time.
+    QTest::newRow("pairs") << 1 << 1000u << 1 << 0;
+    // One stall of three ticks: concealed, the delay stays.
+    QTest::newRow("one stall") << 2 << 1000u << 0 << 0;
+    // Two stalls a second apart: grown once by the lateness of the second, never moved back on a loud stream.
+    QTest::newRow("two stalls") << 6 << 1000u << 1 << 0;
+    // Neighbours swapped on the way, ahead of their turn: played in order, no move.
+    QTest::newRow("reordered in time") << 3 << 1000u << 0 << 0;
+    // Every 50th packet lost: concealed, the delay stays.
+    QTest::newRow("loss") << 4 << 1000u << 0 << 1400 / 50;
+    // Stalls longer than the longest delay: the packets later than that are dropped, not waited for.
+    QTest::newRow("stalls past the longest delay") << 5 << 1000u << 1 << 0;
+}
+
+void tst_VorlanePlayoutBuffer::delayFollowsTheStream() {
+    QFETCH(int, kind);
+    QFETCH(std::uint32_t, base);
+    QFETCH(int, increases);
+    QFETCH(int, missingAfter);
+    const std::function<int(int)> arrivals[] = {
+        [](int k) { return k; },
+        [](int k) { return k < 100 ? k : k + (k % 2 == 0 ? 1 : 0); },
+        [](int k) { return k >= 100 && k < 103 ? 103 : k; },
+        [](int k) { return k < 3        ? 0
+                           : k % 2 == 0 ? k - 1
+                                        : k - 3; },
+        [](int k) { return k % 50 == 7 ? -1 : k; },
+        [](int k) {
+            const int stall = PlayoutBuffer::kMaxDelayFrames + 2;
+            return k >= 100 && k < 100 + stall ? 100 + stall : k >= 150 && k < 150 + stall ? 150 + stall : k;
+        },
+        [](int k) { return k >= 100 && k < 103   ? 103
+                           : k >= 150 && k < 153 ? 153
+                                                 : k; },
+    };
+    const Played played = run(1700, arrivals[kind], {}, base);
+    QVERIFY(played.inOrder());
+    QCOMPARE(played.increases, increases);
+    QCOMPARE(played.decreases, 0);
+    QCOMPARE(played.missingFrom(300), missingAfter);
+}
+
+void tst_VorlanePlayoutBuffer::surplusGoesOnlyOnQuietFrames() {
+    // A second stall of four ticks grows the delay by four frames; the stream then comes in time with that
+    // surplus.
+    const auto arrival = [](int k) { return k >= 50 && k < 54 ? 54 : k >= 80 && k < 84 ? 84 : k; };
+    const int ticks = 4 * PlayoutBuffer::kCalmTakes;
+    // Loud throughout: the surplus stays.
+    Played loud = run(ticks, arrival);
+    QCOMPARE(loud.increases, 1);
+    QCOMPARE(loud.decreases, 0);
+    // Quiet only after the third calm period: a frame at a time goes, each after a calm of its own.
+    const int quietFrom = 3 * PlayoutBuffer::kCalmTakes + 20;
+    Played quiet = run(ticks, arrival, [&](int tick) { return tick >= quietFrom; });
+    QCOMPARE(quiet.increases, 1);
+    QCOMPARE(quiet.decreases, 1);
+    QVERIFY(quiet.inOrder());
+    QCOMPARE(quiet.frames[std::size_t(quietFrom) - 1], quietFrom - 1 - 4);
+    QCOMPARE(quiet.frames.back(), ticks - 1 - 3);
+    // Quiet all along: the calm periods after the stall take the surplus away, frame by frame, and no further.
+    Played calm = run(6 * PlayoutBuffer::kCalmTakes, arrival, [](int) { return true; });
+    QCOMPARE(calm.increases, 1);
+    QCOMPARE(calm.decreases, 4);
+    QVERIFY(calm.inOrder());
+    QCOMPARE(calm.frames.back(), 6 * PlayoutBuffer::kCalmTakes - 1);
+    QCOMPARE(calm.missingFrom(90), 0);
+}
+
+void tst_VorlanePlayoutBuffer::pauseStartsAgainAtTheDelayLearned() {
+    // Late packets at a second moment grow the delay by two frames; the peer then pauses for two seconds and
+    // speaks again.
+    const auto arrival = [](int k) {
+        if (k >= 100 && k < 300)
+            return -1;
+        return k == 20 ? 21 : k == 40 || k == 41 ? 42 : k;
+    };
+    const Played played = run(500, arrival);
+    QCOMPARE(played.increases, 1);
+    QVERIFY(played.inOrder());
+    // Idle through the pause, then the stream plays again at the delay it had, without a gap.
+    QCOMPARE(played.frames[250], -2);
+    QCOMPARE(played.frames[301], -1);
+    QCOMPARE(played.frames[302], 300);
+    QCOMPARE(played.missingFrom(302), 0);
+}
+
+TOLVAR_TEST_GUILESS_MAIN(tst_VorlanePlayoutBuffer)
+#include "tst_VorlanePlayoutBuffer.moc"
