@@ -1,5 +1,7 @@
 #include "PulseConnection.hpp"
 
+#include <desktop/RealtimeThread.hpp>
+
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/subscribe.h>
@@ -71,6 +73,13 @@ bool PulseConnection::connect() {
     pa_threaded_mainloop_set_name(m_loop, "sound-server");
     if (pa_threaded_mainloop_start(m_loop) < 0)
         return false;
+    // The streams' requests are answered in time while the machine is busy, as the sound server answers them.
+    pa_threaded_mainloop_once_unlocked(
+        m_loop,
+        [](pa_threaded_mainloop *, void *) {
+            desktop::RealtimeThread::raiseCurrent(desktop::RealtimeThread::Ask::Realtime);
+        },
+        nullptr);
     PulseLock lock(*this);
     for (;;) {
         const pa_context_state_t state = pa_context_get_state(m_context);

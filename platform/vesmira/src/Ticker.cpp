@@ -1,5 +1,7 @@
 #include "Ticker.hpp"
 
+#include <desktop/RealtimeThread.hpp>
+
 #include <QObject>
 #include <QTimer>
 #include <algorithm>
@@ -25,6 +27,8 @@ VsmTicker::VsmTicker() {
     m_context->moveToThread(&m_thread);
     m_thread.start();
     runOnThread([this] {
+        // The graph's turns keep their pace while the machine is busy.
+        desktop::RealtimeThread::raiseCurrent(desktop::RealtimeThread::Ask::Realtime);
         m_timer = new QTimer(m_context);
         m_timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(m_timer, &QTimer::timeout, m_context, [this] { tick(); });

@@ -3,6 +3,8 @@
 #include "network/transport/SipTransport.hpp"
 #include "vorlane/SipMessage.hpp"
 
+#include <desktop/RealtimeThread.hpp>
+
 #include <QHostAddress>
 #include <QThread>
 
@@ -27,6 +29,9 @@ SipTransportNetwork::SipTransportNetwork(const Settings &settings)
     QMetaObject::invokeMethod(
         m_transport,
         [this] {
+            // Calls' sound is paced, encoded and cancelled for echo on this thread: it goes before ordinary work.
+            // Signalling and floods of peers are handled here too, so it is not given a real-time priority.
+            desktop::RealtimeThread::raiseCurrent(desktop::RealtimeThread::Ask::Nice);
             m_open = m_transport->open();
             m_port = m_transport->localPort();
         },
