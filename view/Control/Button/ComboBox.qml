@@ -257,8 +257,7 @@ Control.ComboBox {
         LayoutMirroring.childrenInherit: true
         clip: true
         implicitHeight: contentHeight
-        height: mainItem.popup.height
-        model: visible ? mainItem.modelEntries : []
+        model: mainItem.popup.visible ? mainItem.modelEntries : []
         currentIndex: mainItem.highlightedIndex >= 0 ? mainItem.highlightedIndex : Math.max(mainItem.currentIndex, 0)
         highlightFollowsCurrentItem: true
         highlightMoveDuration: -1

@@ -93,7 +93,7 @@ ColumnLayout {
         bottomPadding: mainItem.backgroundVisible ? Utils.getSizeWithScreenRatio(25) : 0
         leftPadding: mainItem.backgroundVisible ? Utils.getSizeWithScreenRatio(25) : 0
         rightPadding: mainItem.backgroundVisible ? Utils.getSizeWithScreenRatio(25) : 0
-        height: contentItem.implicitHeight + topPadding + bottomPadding
+        height: cardContent.implicitHeight + topPadding + bottomPadding
 
         // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
         // assignment immediate.

@@ -13,7 +13,7 @@ Rectangle {
 
     property string titleText
     property var contentModel
-    property var topbarOptionalComponent
+    property Component topbarOptionalComponent: null
     property var model
     property var container
     property real minimumWidthForSwitchintToRowLayout: Utils.getSizeWithScreenRatio(981)
