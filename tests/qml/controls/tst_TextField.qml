@@ -316,7 +316,8 @@ TestCase {
     function test_borders(data) {
         const field = make({ isError: data.error === true, initialText: "text" })
         const background = findNamed(field, "inputBackground")
-        const frame = findNamed(field, "keyboardFocusFrame")
+        // The field's own frame, not the one of the eye button it holds.
+        const frame = findNamed(background, "keyboardFocusFrame")
         if (data.focus === "tab") {
             before.forceActiveFocus()
             keyClick(Qt.Key_Tab)

@@ -108,30 +108,32 @@ Control.Button {
 
     // Qt 6.4's qmllint does not see the file's ids from inside components and loaded items.
     // qmllint disable unqualified
-    background: Loader { // qmllint disable deferred-property-id
+    background: Loader {
         asynchronous: mainItem.asynchronous
         anchors.fill: parent
-        sourceComponent: Item {
-            width: mainItem.width
-            height: mainItem.height
+        sourceComponent: ButtonBackground {}
+    }
 
-            Rectangle {
-                id: buttonBackground
-                anchors.fill: parent
-                color: mainItem.backgroundColor
-                radius: mainItem.radius
-                border.color: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor : mainItem.borderColor
-                border.width: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
-            }
-            DropShadowEffect {
-                anchors.fill: buttonBackground
-                source: buttonBackground
-                enabled: mainItem.shadowEnabled
-                visible: mainItem.shadowEnabled
-                shadowColor: DefaultStyle.grey_1000
-                blur: 0.1
-                shadowOpacity: mainItem.shadowEnabled ? 0.5 : 0.0
-            }
+    component ButtonBackground: Item {
+        width: mainItem.width
+        height: mainItem.height
+
+        Rectangle {
+            id: buttonBackground
+            anchors.fill: parent
+            color: mainItem.backgroundColor
+            radius: mainItem.radius
+            border.color: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor : mainItem.borderColor
+            border.width: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
+        }
+        DropShadowEffect {
+            anchors.fill: buttonBackground
+            source: buttonBackground
+            enabled: mainItem.shadowEnabled
+            visible: mainItem.shadowEnabled
+            shadowColor: DefaultStyle.grey_1000
+            blur: 0.1
+            shadowOpacity: mainItem.shadowEnabled ? 0.5 : 0.0
         }
     }
 

@@ -16,8 +16,10 @@ ComboBox {
     // A day chosen in the calendar or set by an owner both close the popup.
     onSelectedDateChanged: popup.close()
 
-    // qmllint disable deferred-property-id
-    contentItem: Text {
+    // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+    // assignment immediate.
+    contentItem: dateText
+    readonly property Text dateText: Text {
         id: contentText
         objectName: "calendarDateText"
         leftPadding: Utils.getSizeWithScreenRatio(15)
@@ -41,13 +43,15 @@ ComboBox {
 
         onOpened: calendar.forceActiveFocus()
 
-        contentItem: Calendar {
-            // qmllint enable deferred-property-id
-            id: calendar
-            objectName: "calendar"
-        }
+        // The popup's parts are held by the box: an id inside the popup would make its deferred assignment immediate.
+        contentItem: mainItem.calendarView
 
         background: InnerBackgroundShape {}
+    }
+
+    readonly property Calendar calendarView: Calendar {
+        id: calendar
+        objectName: "calendar"
     }
 
     component InnerBackgroundShape: Item {

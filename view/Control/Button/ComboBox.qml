@@ -48,6 +48,8 @@ Control.ComboBox {
     readonly property var modelEntries: model
     // Script arrays and counts give their delegates `modelData`; the program's list models give `$modelData`.
     readonly property bool plainModel: Array.isArray(modelEntries) || typeof modelEntries === "number"
+    // The room the down-arrow takes at the trailing edge.
+    readonly property real indicatorRoom: (indicator ? indicator.width : 0) + indicatorRightMargin
 
     // The shown form of a raw text.
     function formatText(value) {
@@ -98,8 +100,8 @@ Control.ComboBox {
     }
 
     // Mirrored, the down-arrow's room is on the left.
-    leftPadding: mirrored ? indicImage.width + indicatorRightMargin : Utils.getSizeWithScreenRatio(10)
-    rightPadding: mirrored ? Utils.getSizeWithScreenRatio(10) : indicImage.width + indicatorRightMargin
+    leftPadding: mirrored ? indicatorRoom : Utils.getSizeWithScreenRatio(10)
+    rightPadding: mirrored ? Utils.getSizeWithScreenRatio(10) : indicatorRoom
     Accessible.name: generateAccessibleName()
 
     onCurrentIndexChanged: applySelection()
@@ -129,32 +131,20 @@ Control.ComboBox {
             event.accepted = true
     }
 
-    background: Item { // qmllint disable deferred-property-id
-        objectName: "fieldBackground"
-        Rectangle {
-            id: buttonBackground
-            objectName: "buttonBackground"
-            anchors.fill: parent
-            radius: Math.round(height / 2)
-            color: mainItem.enabled ? mainItem.color : mainItem.disabledColor
-            border.color: !mainItem.enabled ? mainItem.disabledBorderColor
-                        : mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor
-                        : mainItem.activeFocus || mainItem.popup.opened ? mainItem.activeFocusedBorderColor
-                        : mainItem.borderColor
-            border.width: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
-        }
-        DropShadowEffect {
-            anchors.fill: buttonBackground
-            source: buttonBackground
-            enabled: mainItem.shadowEnabled
-            visible: mainItem.shadowEnabled
-            shadowColor: DefaultStyle.grey_1000
-            blur: 0.5
-            shadowOpacity: mainItem.shadowEnabled ? 0.1 : 0.0
-        }
+    background: FieldBackground {
+        fill: mainItem.enabled ? mainItem.color : mainItem.disabledColor
+        borderColor: !mainItem.enabled ? mainItem.disabledBorderColor
+                   : mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor
+                   : mainItem.activeFocus || mainItem.popup.opened ? mainItem.activeFocusedBorderColor
+                   : mainItem.borderColor
+        borderWidth: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
+        shadowEnabled: mainItem.shadowEnabled
     }
 
-    contentItem: RowLayout { // qmllint disable deferred-property-id
+    // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+    // assignment immediate.
+    contentItem: fieldContent
+    readonly property RowLayout fieldContent: RowLayout {
         spacing: Utils.getSizeWithScreenRatio(5)
 
         EffectImage {
@@ -198,8 +188,7 @@ Control.ComboBox {
         }
     }
 
-    indicator: EffectImage { // qmllint disable deferred-property-id
-        id: indicImage
+    indicator: EffectImage {
         objectName: "indicImage"
         z: 1
         x: mainItem.mirrored ? mainItem.indicatorRightMargin
@@ -220,8 +209,8 @@ Control.ComboBox {
     }
 
     // Qt 6.4's qmllint does not see the file's ids from inside the popup's components and delegates.
-    // qmllint disable unqualified deferred-property-id
-    popup: Control.Popup { // qmllint disable deferred-property-id
+    // qmllint disable unqualified
+    popup: Control.Popup {
         y: mainItem.height - 1
         width: mainItem.width
         implicitHeight: Math.min(listView.implicitHeight, mainItem.maximumPopupHeight)
@@ -237,157 +226,192 @@ Control.ComboBox {
                 mainItem.forceActiveFocus()
         }
 
-        background: Item { // qmllint disable deferred-property-id
-            implicitWidth: mainItem.width
-            implicitHeight: Utils.getSizeWithScreenRatio(30)
-            Rectangle {
-                id: cboxBg
-                anchors.fill: parent
-                radius: Utils.getSizeWithScreenRatio(15)
-            }
-            DropShadowEffect {
-                anchors.fill: cboxBg
-                source: cboxBg
-                shadowColor: DefaultStyle.grey_1000
-                blur: 0.1
-                shadowOpacity: 0.1
+        // The popup's parts are held by the box: an id inside the popup would make its deferred assignment immediate.
+        background: mainItem.popupBackground
+
+        contentItem: mainItem.popupList
+    }
+
+    readonly property Item popupBackground: Item {
+        implicitWidth: mainItem.width
+        implicitHeight: Utils.getSizeWithScreenRatio(30)
+        Rectangle {
+            id: cboxBg
+            anchors.fill: parent
+            radius: Utils.getSizeWithScreenRatio(15)
+        }
+        DropShadowEffect {
+            anchors.fill: cboxBg
+            source: cboxBg
+            shadowColor: DefaultStyle.grey_1000
+            blur: 0.1
+            shadowOpacity: 0.1
+        }
+    }
+
+    readonly property ListView popupList: ListView {
+        id: listView
+        objectName: "popupList"
+        // The popup lives in the window's overlay, outside the field's mirroring.
+        LayoutMirroring.enabled: mainItem.mirrored
+        LayoutMirroring.childrenInherit: true
+        clip: true
+        implicitHeight: contentHeight
+        model: mainItem.popup.visible ? mainItem.modelEntries : []
+        currentIndex: mainItem.highlightedIndex >= 0 ? mainItem.highlightedIndex : Math.max(mainItem.currentIndex, 0)
+        highlightFollowsCurrentItem: true
+        highlightMoveDuration: -1
+        highlightMoveVelocity: -1
+        Control.ScrollIndicator.vertical: Control.ScrollIndicator {}
+
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Space || event.key === Qt.Key_Enter || event.key === Qt.Key_Return) {
+                event.accepted = true
+                mainItem.chooseRow(listView.currentIndex)
             }
         }
 
-        contentItem: ListView { // qmllint disable deferred-property-id
-            id: listView
-            objectName: "popupList"
-            // The popup lives in the window's overlay, outside the field's mirroring.
-            LayoutMirroring.enabled: mainItem.mirrored
-            LayoutMirroring.childrenInherit: true
-            clip: true
-            implicitHeight: contentHeight
-            height: mainItem.popup.height
-            model: visible ? mainItem.modelEntries : []
-            currentIndex: mainItem.highlightedIndex >= 0 ? mainItem.highlightedIndex : Math.max(mainItem.currentIndex, 0)
-            highlightFollowsCurrentItem: true
-            highlightMoveDuration: -1
-            highlightMoveVelocity: -1
-            Control.ScrollIndicator.vertical: Control.ScrollIndicator {}
+        highlight: Rectangle {
+            width: listView.width
+            color: DefaultStyle.main2_200
+            radius: Utils.getSizeWithScreenRatio(15)
+            y: listView.currentItem ? listView.currentItem.y : 0
+        }
 
-            Keys.onPressed: event => {
-                if (event.key === Qt.Key_Space || event.key === Qt.Key_Enter || event.key === Qt.Key_Return) {
-                    event.accepted = true
-                    mainItem.chooseRow(listView.currentIndex)
+        delegate: Item {
+            id: row
+
+            required property int index
+            // The delegate's model object: `modelData` for arrays and counts, the roles for list models.
+            required property var model
+            // Script arrays give the entry itself; list models their one role.
+            readonly property var entry: mainItem.plainModel ? model.modelData : model["$modelData"]
+            readonly property string valueText: {
+                if (mainItem.plainModel)
+                    return mainItem.entryText(entry)
+                if (entry === undefined || entry === null || entry === "")
+                    return ""
+                return mainItem.textRole.length > 0 ? entry[mainItem.textRole] ?? "" : entry
+            }
+            readonly property string displayValueText: mainItem.formatText(valueText)
+            readonly property bool isCurrent: index === mainItem.currentIndex
+
+            width: mainItem.width
+            height: mainItem.height
+            Accessible.role: Accessible.MenuItem
+            Accessible.name: isCurrent && mainItem.showSelectedCheck
+                             ? displayValueText + qsTr(", selected") : displayValueText
+
+            // Rows are made as the list scrolls: their images exist only where they are shown.
+            RowLayout {
+                anchors.fill: parent
+
+                Loader {
+                    id: delegateImg
+                    objectName: "delegateImg"
+                    readonly property string imageSource: mainItem.plainModel && row.entry && row.entry.img
+                                                          ? row.entry.img : ""
+                    Layout.preferredWidth: visible ? Utils.getSizeWithScreenRatio(20) : 0
+                    Layout.fillHeight: true
+                    Layout.leftMargin: Utils.getSizeWithScreenRatio(10)
+                    active: imageSource.length > 0
+                    visible: active
+                    sourceComponent: EffectImage {
+                        imageWidth: Utils.getSizeWithScreenRatio(20)
+                        fillMode: Image.PreserveAspectFit
+                        imageSource: delegateImg.imageSource
+                    }
+                }
+                Text {
+                    id: flagItem
+                    objectName: "flagItem"
+                    Layout.preferredWidth: implicitWidth
+                    Layout.leftMargin: delegateImg.visible ? 0 : Utils.getSizeWithScreenRatio(5)
+                    Layout.alignment: Qt.AlignCenter
+                    visible: mainItem.flagRole.length > 0
+                    text: visible && row.entry ? row.entry[mainItem.flagRole] || "" : ""
+                    font.family: DefaultStyle.flagFont
+                    font.pixelSize: mainItem.pixelSize
+                    font.weight: mainItem.weight
+                }
+                Text {
+                    objectName: "rowText"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: delegateImg.visible ? 0
+                                     : flagItem.visible ? Utils.getSizeWithScreenRatio(5)
+                                     : Utils.getSizeWithScreenRatio(25)
+                    Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
+                    Layout.alignment: Qt.AlignVCenter
+                    text: row.displayValueText
+                    color: mainItem.textColor
+                    maximumLineCount: 1
+                    elide: Quick.Text.ElideRight
+                    wrapMode: Quick.Text.WrapAnywhere
+                    font.family: DefaultStyle.defaultFont
+                    font.pixelSize: Utils.getSizeWithScreenRatio(15)
+                    font.weight: Font.Normal
+                }
+                Loader {
+                    objectName: "checkImage"
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
+                    Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
+                    Layout.rightMargin: Utils.getSizeWithScreenRatio(16)
+                    active: mainItem.showSelectedCheck
+                    visible: active
+                    opacity: row.isCurrent ? 1 : 0
+                    sourceComponent: EffectImage {
+                        imageSource: AppIcons.check
+                        colorizationColor: mainItem.textColor
+                    }
                 }
             }
 
-            highlight: Rectangle {
-                width: listView.width
-                color: DefaultStyle.main2_200
-                radius: Utils.getSizeWithScreenRatio(15)
-                y: listView.currentItem ? listView.currentItem.y : 0
-            }
-
-            delegate: Item {
-                id: row
-
-                required property int index
-                // The delegate's model object: `modelData` for arrays and counts, the roles for list models.
-                required property var model
-                // Script arrays give the entry itself; list models their one role.
-                readonly property var entry: mainItem.plainModel ? model.modelData : model["$modelData"]
-                readonly property string valueText: {
-                    if (mainItem.plainModel)
-                        return mainItem.entryText(entry)
-                    if (entry === undefined || entry === null || entry === "")
-                        return ""
-                    return mainItem.textRole.length > 0 ? entry[mainItem.textRole] ?? "" : entry
-                }
-                readonly property string displayValueText: mainItem.formatText(valueText)
-                readonly property bool isCurrent: index === mainItem.currentIndex
-
-                width: mainItem.width
-                height: mainItem.height
-                Accessible.role: Accessible.MenuItem
-                Accessible.name: isCurrent && mainItem.showSelectedCheck
-                                 ? displayValueText + qsTr(", selected") : displayValueText
-
-                // Rows are made as the list scrolls: their images exist only where they are shown.
-                RowLayout {
+            MouseArea {
+                id: mouseArea
+                objectName: "rowMouseArea"
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: mainItem.chooseRow(row.index)
+                Rectangle {
                     anchors.fill: parent
-
-                    Loader {
-                        id: delegateImg
-                        objectName: "delegateImg"
-                        readonly property string imageSource: mainItem.plainModel && row.entry && row.entry.img
-                                                              ? row.entry.img : ""
-                        Layout.preferredWidth: visible ? Utils.getSizeWithScreenRatio(20) : 0
-                        Layout.fillHeight: true
-                        Layout.leftMargin: Utils.getSizeWithScreenRatio(10)
-                        active: imageSource.length > 0
-                        visible: active
-                        sourceComponent: EffectImage {
-                            imageWidth: Utils.getSizeWithScreenRatio(20)
-                            fillMode: Image.PreserveAspectFit
-                            imageSource: delegateImg.imageSource
-                        }
-                    }
-                    Text {
-                        id: flagItem
-                        objectName: "flagItem"
-                        Layout.preferredWidth: implicitWidth
-                        Layout.leftMargin: delegateImg.visible ? 0 : Utils.getSizeWithScreenRatio(5)
-                        Layout.alignment: Qt.AlignCenter
-                        visible: mainItem.flagRole.length > 0
-                        text: visible && row.entry ? row.entry[mainItem.flagRole] || "" : ""
-                        font.family: DefaultStyle.flagFont
-                        font.pixelSize: mainItem.pixelSize
-                        font.weight: mainItem.weight
-                    }
-                    Text {
-                        objectName: "rowText"
-                        Layout.fillWidth: true
-                        Layout.leftMargin: delegateImg.visible ? 0
-                                         : flagItem.visible ? Utils.getSizeWithScreenRatio(5)
-                                         : Utils.getSizeWithScreenRatio(25)
-                        Layout.rightMargin: Utils.getSizeWithScreenRatio(20)
-                        Layout.alignment: Qt.AlignVCenter
-                        text: row.displayValueText
-                        color: mainItem.textColor
-                        maximumLineCount: 1
-                        elide: Quick.Text.ElideRight
-                        wrapMode: Quick.Text.WrapAnywhere
-                        font.family: DefaultStyle.defaultFont
-                        font.pixelSize: Utils.getSizeWithScreenRatio(15)
-                        font.weight: Font.Normal
-                    }
-                    Loader {
-                        objectName: "checkImage"
-                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(20)
-                        Layout.preferredHeight: Utils.getSizeWithScreenRatio(20)
-                        Layout.rightMargin: Utils.getSizeWithScreenRatio(16)
-                        active: mainItem.showSelectedCheck
-                        visible: active
-                        opacity: row.isCurrent ? 1 : 0
-                        sourceComponent: EffectImage {
-                            imageSource: AppIcons.check
-                            colorizationColor: mainItem.textColor
-                        }
-                    }
-                }
-
-                MouseArea {
-                    id: mouseArea
-                    objectName: "rowMouseArea"
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: mainItem.chooseRow(row.index)
-                    Rectangle {
-                        anchors.fill: parent
-                        color: DefaultStyle.main2_500_main
-                        opacity: 0.1
-                        radius: Utils.getSizeWithScreenRatio(15)
-                        visible: mouseArea.containsMouse
-                    }
+                    color: DefaultStyle.main2_500_main
+                    opacity: 0.1
+                    radius: Utils.getSizeWithScreenRatio(15)
+                    visible: mouseArea.containsMouse
                 }
             }
         }
     }
-    // qmllint enable unqualified deferred-property-id
+    // qmllint enable unqualified
+
+    // The pill behind the field, and its shadow.
+    component FieldBackground: Item {
+        id: fieldBackground
+
+        property color fill
+        property color borderColor
+        property real borderWidth
+        property bool shadowEnabled
+
+        objectName: "fieldBackground"
+
+        Rectangle {
+            id: buttonBackground
+            objectName: "buttonBackground"
+            anchors.fill: parent
+            radius: Math.round(height / 2)
+            color: fieldBackground.fill
+            border.color: fieldBackground.borderColor
+            border.width: fieldBackground.borderWidth
+        }
+        DropShadowEffect {
+            anchors.fill: buttonBackground
+            source: buttonBackground
+            enabled: fieldBackground.shadowEnabled
+            visible: fieldBackground.shadowEnabled
+            shadowColor: DefaultStyle.grey_1000
+            blur: 0.5
+            shadowOpacity: fieldBackground.shadowEnabled ? 0.1 : 0.0
+        }
+    }
 }

@@ -34,7 +34,7 @@ Control.ComboBox {
 
     onKeyboardFocusChanged: console.debug("keyboard focus combobox", keyboardFocus)
 
-    background: Rectangle { // qmllint disable deferred-property-id
+    background: Rectangle {
         objectName: "countryBackground"
         anchors.fill: parent
         radius: Utils.getSizeWithScreenRatio(63)
@@ -46,7 +46,7 @@ Control.ComboBox {
         border.width: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
     }
 
-    contentItem: RowLayout { // qmllint disable deferred-property-id
+    contentItem: RowLayout {
         spacing: 0
         Text {
             objectName: "selectedFlag"
@@ -65,7 +65,7 @@ Control.ComboBox {
         }
     }
 
-    indicator: EffectImage { // qmllint disable deferred-property-id
+    indicator: EffectImage {
         z: 1
         anchors.right: parent.right
         anchors.rightMargin: Utils.getSizeWithScreenRatio(15)
@@ -76,8 +76,8 @@ Control.ComboBox {
         fillMode: Image.PreserveAspectFit
     }
 
-    // qmllint disable unqualified deferred-property-id
-    popup: Control.Popup { // qmllint disable deferred-property-id
+    // qmllint disable unqualified
+    popup: Control.Popup {
         // Below the box, from its leading edge.
         x: mainItem.mirrored ? mainItem.width - width : 0
         y: mainItem.height - 1
@@ -86,110 +86,115 @@ Control.ComboBox {
 
         onOpened: listView.positionViewAtIndex(listView.currentIndex, ListView.Center)
 
-        contentItem: ListView { // qmllint disable deferred-property-id
-            id: listView
-            objectName: "countryList"
-            LayoutMirroring.enabled: mainItem.mirrored
-            LayoutMirroring.childrenInherit: true
-            clip: true
-            model: PhoneNumberProxy {}
-            currentIndex: mainItem.highlightedIndex >= 0 ? mainItem.highlightedIndex : 0
-            keyNavigationEnabled: true
-            keyNavigationWraps: true
-            maximumFlickVelocity: 1500
-            spacing: Utils.getSizeWithScreenRatio(10)
-            highlightMoveDuration: -1
-            highlightMoveVelocity: -1
-            Control.ScrollIndicator.vertical: Control.ScrollIndicator {}
+        // The popup's parts are held by the box: an id inside the popup would make its deferred assignment immediate.
+        contentItem: mainItem.popupList
 
-            highlight: Rectangle {
-                width: listView.width
-                color: DefaultStyle.main2_300
-            }
+        background: mainItem.popupBackground
+    }
 
-            delegate: Item {
-                id: row
+    readonly property ListView popupList: ListView {
+        id: listView
+        objectName: "countryList"
+        LayoutMirroring.enabled: mainItem.mirrored
+        LayoutMirroring.childrenInherit: true
+        clip: true
+        model: PhoneNumberProxy {}
+        currentIndex: mainItem.highlightedIndex >= 0 ? mainItem.highlightedIndex : 0
+        keyNavigationEnabled: true
+        keyNavigationWraps: true
+        maximumFlickVelocity: 1500
+        spacing: Utils.getSizeWithScreenRatio(10)
+        highlightMoveDuration: -1
+        highlightMoveVelocity: -1
+        Control.ScrollIndicator.vertical: Control.ScrollIndicator {}
 
-                required property int index
-                required property var model
-                readonly property var entry: model["$modelData"]
-
-                objectName: "countryRow"
-                width: listView.width
-                height: rowLayout.implicitHeight
-
-                RowLayout {
-                    id: rowLayout
-                    anchors.fill: parent
-                    anchors.leftMargin: Utils.getSizeWithScreenRatio(20)
-                    spacing: Utils.getSizeWithScreenRatio(5)
-                    Text {
-                        visible: text.length > 0
-                        text: row.entry ? row.entry.flag : ""
-                        font.family: DefaultStyle.flagFont
-                        font.pixelSize: Utils.getSizeWithScreenRatio(28)
-                    }
-                    Text {
-                        objectName: "countryName"
-                        Layout.maximumWidth: Utils.getSizeWithScreenRatio(180)
-                        text: row.entry ? row.entry.country : ""
-                        elide: Quick.Text.ElideRight
-                        color: DefaultStyle.main2_500_main
-                        font.pixelSize: Typography.p1.pixelSize
-                        font.weight: Typography.p1.weight
-                    }
-                    Rectangle {
-                        Layout.preferredWidth: Utils.getSizeWithScreenRatio(1)
-                        Layout.preferredHeight: mainItem.height / 2
-                        color: DefaultStyle.main2_500_main
-                    }
-                    Text {
-                        text: row.entry ? "+" + row.entry.countryCallingCode : ""
-                        elide: Quick.Text.ElideRight
-                        color: DefaultStyle.main2_500_main
-                        font.pixelSize: Typography.p1.pixelSize
-                        font.weight: Typography.p1.weight
-                    }
-                    Item {
-                        Layout.fillWidth: true
-                    }
-                }
-                MouseArea {
-                    id: rowMouse
-                    objectName: "countryRowMouse"
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: {
-                        mainItem.currentIndex = row.index
-                        mainItem.popup.close()
-                    }
-                    Rectangle {
-                        anchors.fill: parent
-                        visible: rowMouse.containsMouse
-                        color: DefaultStyle.main2_500_main
-                        opacity: 0.1
-                        radius: Utils.getSizeWithScreenRatio(15)
-                    }
-                }
-            }
+        highlight: Rectangle {
+            width: listView.width
+            color: DefaultStyle.main2_300
         }
 
-        background: Item { // qmllint disable deferred-property-id
-            anchors.fill: parent
-            Rectangle {
-                id: popupBackground
+        delegate: Item {
+            id: row
+
+            required property int index
+            required property var model
+            readonly property var entry: model["$modelData"]
+
+            objectName: "countryRow"
+            width: listView.width
+            height: rowLayout.implicitHeight
+
+            RowLayout {
+                id: rowLayout
                 anchors.fill: parent
-                radius: Utils.getSizeWithScreenRatio(15)
-                color: DefaultStyle.grey_100
+                anchors.leftMargin: Utils.getSizeWithScreenRatio(20)
+                spacing: Utils.getSizeWithScreenRatio(5)
+                Text {
+                    visible: text.length > 0
+                    text: row.entry ? row.entry.flag : ""
+                    font.family: DefaultStyle.flagFont
+                    font.pixelSize: Utils.getSizeWithScreenRatio(28)
+                }
+                Text {
+                    objectName: "countryName"
+                    Layout.maximumWidth: Utils.getSizeWithScreenRatio(180)
+                    text: row.entry ? row.entry.country : ""
+                    elide: Quick.Text.ElideRight
+                    color: DefaultStyle.main2_500_main
+                    font.pixelSize: Typography.p1.pixelSize
+                    font.weight: Typography.p1.weight
+                }
+                Rectangle {
+                    Layout.preferredWidth: Utils.getSizeWithScreenRatio(1)
+                    Layout.preferredHeight: mainItem.height / 2
+                    color: DefaultStyle.main2_500_main
+                }
+                Text {
+                    text: row.entry ? "+" + row.entry.countryCallingCode : ""
+                    elide: Quick.Text.ElideRight
+                    color: DefaultStyle.main2_500_main
+                    font.pixelSize: Typography.p1.pixelSize
+                    font.weight: Typography.p1.weight
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
             }
-            DropShadowEffect {
-                anchors.fill: popupBackground
-                source: popupBackground
-                shadowColor: DefaultStyle.grey_1000
-                blur: 0.1
-                shadowOpacity: 0.1
+            MouseArea {
+                id: rowMouse
+                objectName: "countryRowMouse"
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: {
+                    mainItem.currentIndex = row.index
+                    mainItem.popup.close()
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    visible: rowMouse.containsMouse
+                    color: DefaultStyle.main2_500_main
+                    opacity: 0.1
+                    radius: Utils.getSizeWithScreenRatio(15)
+                }
             }
         }
     }
-    // qmllint enable unqualified deferred-property-id
+
+    readonly property Item popupBackground: Item {
+        anchors.fill: parent
+        Rectangle {
+            id: popupBackground
+            anchors.fill: parent
+            radius: Utils.getSizeWithScreenRatio(15)
+            color: DefaultStyle.grey_100
+        }
+        DropShadowEffect {
+            anchors.fill: popupBackground
+            source: popupBackground
+            shadowColor: DefaultStyle.grey_1000
+            blur: 0.1
+            shadowOpacity: 0.1
+        }
+    }
+    // qmllint enable unqualified
 }

@@ -171,7 +171,10 @@ Button {
         // Placed before its first frame, so it never shows at the default place.
         onVisibleChanged: updatePosition()
 
-        background: Item { // qmllint disable deferred-property-id
+        // Assigned by reference: an id inside the object bound to `background` would make that deferred
+        // assignment immediate.
+        background: panelCard
+        readonly property Item panelCard: Item {
             Rectangle {
                 id: panelBackground
                 anchors.fill: parent

@@ -79,7 +79,7 @@ Control.Switch {
         }
     }
 
-    contentItem: Text { // qmllint disable deferred-property-id
+    contentItem: Text {
         text: mainItem.text
         font: mainItem.font
         opacity: mainItem.enabled ? 1.0 : 0.3

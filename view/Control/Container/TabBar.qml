@@ -72,8 +72,10 @@ Control.TabBar {
                 cursorShape: tabButton.hovered ? Qt.PointingHandCursor : Qt.ArrowCursor
             }
 
-            // qmllint disable deferred-property-id
-            background: Item {
+            // Assigned by reference: an id inside the object bound to `background` would make that deferred
+            // assignment immediate.
+            background: tabBackground
+            readonly property Item tabBackground: Item {
                 Rectangle {
                     id: tabBackground
                     objectName: "underline"
@@ -104,8 +106,10 @@ Control.TabBar {
                 }
             }
 
-            contentItem: Text {
-                // qmllint enable deferred-property-id
+            // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+            // assignment immediate.
+            contentItem: titleContent
+            readonly property Text titleContent: Text {
                 id: tabText
                 objectName: "title"
                 text: tabButton.modelData

@@ -79,7 +79,10 @@ Control.TabBar {
         flickableDirection: Flickable.AutoFlickIfNeeded
     }
 
-    background: Item { // qmllint disable deferred-property-id
+    // Assigned by reference: an id inside the object bound to `background` would make that deferred
+    // assignment immediate.
+    background: barBackground
+    readonly property Item barBackground: Item {
         id: background
         anchors.fill: parent
 
@@ -188,7 +191,10 @@ Control.TabBar {
                 radius: Utils.getSizeWithScreenRatio(5)
             }
 
-            contentItem: ColumnLayout { // qmllint disable deferred-property-id
+            // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+            // assignment immediate.
+            contentItem: tabContent
+            readonly property ColumnLayout tabContent: ColumnLayout {
                 EffectImage {
                     id: buttonIcon
                     objectName: "buttonIcon"

@@ -35,31 +35,36 @@ Item {
     }
 
     // The effects exist only while they are wanted: most icons need neither.
-    Loader {
+    EffectLoader {
         id: tint
         readonly property bool effectEnabled: mainItem.useColor && !mainItem.internalTint
         anchors.fill: image
         active: effectEnabled
         enabled: effectEnabled
         visible: effectEnabled
-        // Qt 6.4 cannot create bound components from a Loader: the effects reach the ids of this file unbound.
+        effectSource: image
+        effectColor: mainItem.colorizationColor ? mainItem.colorizationColor : "black"
         sourceComponent: TintEffect {
-            source: image // qmllint disable unqualified
-            tintColor: mainItem.colorizationColor ? mainItem.colorizationColor : "black" // qmllint disable unqualified
+            readonly property EffectLoader host: parent as EffectLoader
+            source: host ? host.effectSource : null
+            tintColor: host ? host.effectColor : "black"
         }
     }
 
-    Loader {
+    EffectLoader {
         id: shadow
         anchors.fill: image
         active: mainItem.shadowEnabled
         enabled: mainItem.shadowEnabled
         visible: mainItem.shadowEnabled
         z: mainItem.z - 1
+        effectSource: image
+        effectOpacity: mainItem.shadowEnabled ? 0.7 : 0.0
         sourceComponent: DropShadowEffect {
-            source: image // qmllint disable unqualified
+            readonly property EffectLoader host: parent as EffectLoader
+            source: host ? host.effectSource : null
             shadowColor: DefaultStyle.grey_1000
-            shadowOpacity: mainItem.shadowEnabled ? 0.7 : 0.0 // qmllint disable unqualified
+            shadowOpacity: host ? host.effectOpacity : 0.0
         }
     }
 }

@@ -45,7 +45,10 @@ ColumnLayout {
 
         background: InnerBackgroundShape {}
 
-        contentItem: RowLayout { // qmllint disable deferred-property-id
+        // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+        // assignment immediate.
+        contentItem: fieldRow
+        readonly property RowLayout fieldRow: RowLayout {
             CountryIndicatorCombobox {
                 id: combobox
                 objectName: "countryCombobox"

@@ -141,8 +141,7 @@ Control.TextField {
         onTriggered: mainItem.accepted()
     }
 
-    background: Rectangle { // qmllint disable deferred-property-id
-        id: inputBackground
+    background: Rectangle {
         objectName: "inputBackground"
         implicitWidth: Utils.getSizeWithScreenRatio(200)
         visible: mainItem.backgroundVisible

@@ -49,7 +49,10 @@ Popup {
         onTriggered: mainItem.close()
     }
 
-    contentItem: RowLayout { // qmllint disable deferred-property-id
+    // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+    // assignment immediate.
+    contentItem: messageRow
+    readonly property RowLayout messageRow: RowLayout {
         spacing: Utils.getSizeWithScreenRatio(24)
         focus: true
         LayoutMirroring.enabled: mainItem.layoutMirrored

@@ -37,7 +37,10 @@ Control.Popup {
 
     background: BackgroundShape {}
 
-    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+    // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+    // assignment immediate.
+    contentItem: padContent
+    readonly property ColumnLayout padContent: ColumnLayout {
         spacing: 0
         Accessible.role: Accessible.Dialog
         Accessible.name: qsTr("numeric_pad_accessible_name")

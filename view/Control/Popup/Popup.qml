@@ -24,7 +24,10 @@ Control.Popup {
 
     padding: 0
 
-    background: Item { // qmllint disable deferred-property-id
+    // Assigned by reference: an id inside the object bound to `background` would make that deferred
+    // assignment immediate.
+    background: cardBackground
+    readonly property Item cardBackground: Item {
         width: mainItem.width
         height: mainItem.height
 

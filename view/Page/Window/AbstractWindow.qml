@@ -356,7 +356,10 @@ Control.ApplicationWindow {
 
             onClosed: chooser.destroy()
 
-            contentItem: ColumnLayout { // qmllint disable deferred-property-id
+            // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+            // assignment immediate.
+            contentItem: chooserColumn
+            readonly property ColumnLayout chooserColumn: ColumnLayout {
                 spacing: Utils.getSizeWithScreenRatio(16)
                 LayoutMirroring.enabled: chooser.layoutMirrored || Application.layoutDirection === Qt.RightToLeft
                 LayoutMirroring.childrenInherit: true

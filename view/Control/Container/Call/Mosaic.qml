@@ -98,7 +98,7 @@ ColumnLayout {
 
         onItemCountChanged: updateLayout()
         onCountChanged: updateLayout()
-        onComputedWidthChanged: Qt.callLater(updateCells) // qmllint disable type
-        onComputedHeightChanged: Qt.callLater(updateCells) // qmllint disable type
+        onComputedWidthChanged: Utils.callLater(updateCells)
+        onComputedHeightChanged: Utils.callLater(updateCells)
     }
 }

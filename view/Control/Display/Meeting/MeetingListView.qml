@@ -72,14 +72,13 @@ ListView {
     Component.onCompleted: {
         confInfoProxy.invalidate()
         if (count > 0)
-            Qt.callLater(restoreSelection) // qmllint disable type
+            Utils.callLater(restoreSelection)
     }
     onCurrentItemChanged: {
         moveToCurrentItem()
         if (currentItem)
             selectedConference = currentItem.itemGui // qmllint disable type
     }
-    // qmllint disable unqualified
     onCurrentIndexChanged: {
         if (currentIndex === -1)
             resetSelections()
@@ -134,10 +133,9 @@ ListView {
         // The view takes the reset after this handler: the selection follows once it has.
         onModelReset: {
             mainItem.loading = false
-            Qt.callLater(mainItem.restoreSelection) // qmllint disable type
+            Utils.callLater(mainItem.restoreSelection)
         }
-        // qmllint disable unqualified
-        onConferenceInfoUpdated: confInfoGui => selectData(confInfoGui)
+        onConferenceInfoUpdated: confInfoGui => mainItem.selectData(confInfoGui)
     }
 
     Control.ScrollBar.vertical: ScrollBar {
@@ -151,6 +149,9 @@ ListView {
         policy: mainItem.contentHeight > mainItem.height ? Control.ScrollBar.AlwaysOn : Control.ScrollBar.AlwaysOff
     }
 
+    // Qt 6.4 makes a list's header, footer and sections in a context of their own, which refuses components bound to
+    // this file (pragma ComponentBehavior: Bound): qmllint does not see the file's ids from inside its components.
+    // qmllint disable unqualified
     header: Item {
         width: mainItem.width
         height: busyIndicator.height
@@ -215,7 +216,6 @@ ListView {
             }
         }
     }
-    // qmllint disable unqualified
 
     // The sizes of a row, scaled once for the view rather than in every row.
     QtObject {

@@ -17,6 +17,10 @@ ListView {
     readonly property bool isMeAdmin: !!me && me.core.isAdmin
     property bool displayNameCapitalization: true
 
+    // What the rows read of the list.
+    readonly property alias participants: participantModel
+    readonly property real scrollBarWidth: scrollbar.width
+
     signal addParticipantRequested
 
     visible: contentHeight > 0
@@ -39,21 +43,21 @@ ListView {
         visible: mainItem.contentHeight > mainItem.height
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside delegates.
-    // qmllint disable unqualified
+    // The rows and the footer are made in contexts of their own: they reach the list through their attached view.
     delegate: Item {
         id: row
+        readonly property ParticipantListView list: ListView.view as ParticipantListView
         required property var model
         readonly property var modelData: model["$modelData"]
         required property int index
         readonly property var participantCore: modelData.core
         objectName: "participantRow" + index
-        width: mainItem.width
+        width: row.list.width
         height: Utils.getSizeWithScreenRatio(56)
 
         RowLayout {
             anchors.fill: parent
-            anchors.rightMargin: scrollbar.width + Utils.getSizeWithScreenRatio(5)
+            anchors.rightMargin: row.list.scrollBarWidth + Utils.getSizeWithScreenRatio(5)
             spacing: Utils.getSizeWithScreenRatio(10)
             Avatar {
                 id: avatar
@@ -70,7 +74,7 @@ ListView {
                 horizontalAlignment: Text.AlignLeft
                 text: row.participantCore.displayName
                 font.pixelSize: Utils.getSizeWithScreenRatio(14)
-                font.capitalization: mainItem.displayNameCapitalization ? Font.Capitalize : Font.MixedCase
+                font.capitalization: row.list.displayNameCapitalization ? Font.Capitalize : Font.MixedCase
                 maximumLineCount: 1
                 wrapMode: Text.NoWrap
             }
@@ -81,22 +85,22 @@ ListView {
                 id: adminGroup
                 readonly property bool isMe: row.participantCore.isMe
                 // Shown and usable only for an administrator, on the other participants' rows.
-                readonly property bool canManage: mainItem.isMeAdmin && !isMe
+                readonly property bool canManage: row.list.isMeAdmin && !isMe
                 Layout.alignment: Qt.AlignRight
                 spacing: Utils.getSizeWithScreenRatio(26)
                 onIsMeChanged: {
                     if (isMe)
-                        mainItem.me = row.modelData
+                        row.list.me = row.modelData
                 }
                 Component.onCompleted: {
                     if (isMe)
-                        mainItem.me = row.modelData
+                        row.list.me = row.modelData
                 }
                 RowLayout {
                     spacing: Utils.getSizeWithScreenRatio(10)
                     Text {
                         objectName: "adminLabel"
-                        visible: mainItem.isMeAdmin || row.participantCore.isAdmin
+                        visible: row.list.isMeAdmin || row.participantCore.isAdmin
                         //: "Admin"
                         text: qsTr("meeting_participant_is_admin_label")
                         color: DefaultStyle.main2_400
@@ -111,7 +115,7 @@ ListView {
                         enabled: adminGroup.canManage
                         // The row's start position; a rebuild after a change shows what the conference reports.
                         Component.onCompleted: checked = row.participantCore.isAdmin
-                        onToggled: participantModel.setParticipantAdminStatus(row.participantCore, checked)
+                        onToggled: row.list.participants.setParticipantAdminStatus(row.participantCore, checked)
                     }
                 }
                 SmallButton {
@@ -129,17 +133,19 @@ ListView {
                     icon.source: AppIcons.closeX
                     //: "Remove %1"
                     Accessible.name: qsTr("meeting_participant_remove_accessible_name").arg(row.participantCore.displayName)
-                    onClicked: participantModel.removeParticipant(row.participantCore)
+                    onClicked: row.list.participants.removeParticipant(row.participantCore)
                 }
             }
         }
     }
 
     footer: Item {
+        id: footerItem
+        readonly property ParticipantListView list: ListView.view as ParticipantListView
         objectName: "participantListFooter"
-        width: mainItem.width
-        height: mainItem.isMeAdmin ? addButton.implicitHeight + Utils.getSizeWithScreenRatio(16) : 0
-        visible: mainItem.isMeAdmin
+        width: list ? list.width : 0
+        height: list && list.isMeAdmin ? addButton.implicitHeight + Utils.getSizeWithScreenRatio(16) : 0
+        visible: !!list && list.isMeAdmin
         MediumButton {
             id: addButton
             objectName: "addParticipantsButton"
@@ -148,8 +154,7 @@ ListView {
             icon.source: AppIcons.plusCircle
             //: "Add participants"
             text: qsTr("meeting_add_participants_title")
-            onClicked: mainItem.addParticipantRequested()
+            onClicked: footerItem.list.addParticipantRequested()
         }
     }
-    // qmllint enable unqualified
 }

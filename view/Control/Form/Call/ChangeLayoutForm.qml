@@ -26,7 +26,10 @@ FocusScope {
         anchors.leftMargin: Utils.getSizeWithScreenRatio(16)
         anchors.rightMargin: Utils.getSizeWithScreenRatio(16)
 
-        contentItem: ColumnLayout { // qmllint disable deferred-property-id
+        // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+        // assignment immediate.
+        contentItem: layoutChoices
+        readonly property ColumnLayout layoutChoices: ColumnLayout {
             spacing: 0
 
             Repeater {

@@ -93,9 +93,12 @@ ColumnLayout {
         bottomPadding: mainItem.backgroundVisible ? Utils.getSizeWithScreenRatio(25) : 0
         leftPadding: mainItem.backgroundVisible ? Utils.getSizeWithScreenRatio(25) : 0
         rightPadding: mainItem.backgroundVisible ? Utils.getSizeWithScreenRatio(25) : 0
-        height: contentItem.implicitHeight + topPadding + bottomPadding
+        height: cardContent.implicitHeight + topPadding + bottomPadding
 
-        contentItem: ColumnLayout { // qmllint disable deferred-property-id
+        // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+        // assignment immediate.
+        contentItem: cardContent
+        readonly property ColumnLayout cardContent: ColumnLayout {
             spacing: mainItem.spacing
 
             // The microphone test runs while the sections are shown: taken when they appear, released when they
@@ -225,7 +228,7 @@ ColumnLayout {
                     handle: Item {
                         visible: false
                     }
-                    background: Rectangle { // qmllint disable deferred-property-id
+                    background: Rectangle {
                         x: audioTestSlider.leftPadding
                         y: audioTestSlider.topPadding + audioTestSlider.availableHeight / 2 - height / 2
                         implicitWidth: Utils.getSizeWithScreenRatio(200)

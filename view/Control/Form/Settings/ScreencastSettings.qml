@@ -97,7 +97,10 @@ ColumnLayout {
                 radius: Utils.getSizeWithScreenRatio(10)
             }
         }
-        contentItem: ColumnLayout { // qmllint disable deferred-property-id
+        // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+        // assignment immediate.
+        contentItem: cardContent
+        readonly property ColumnLayout cardContent: ColumnLayout {
             spacing: 0
 
             Item {

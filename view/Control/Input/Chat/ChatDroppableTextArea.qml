@@ -115,7 +115,7 @@ Control.Control {
         // Back on the text page, the composer follows its text again.
         onDepthChanged: {
             if (depth === 1)
-                Qt.callLater(mainItem._followText) // qmllint disable type
+                Utils.callLater(mainItem._followText)
         }
         pushEnter: null
         pushExit: null
@@ -181,7 +181,10 @@ Control.Control {
                         onPressed: sendingTextArea.forceActiveFocus()
                     }
                 }
-                contentItem: RowLayout { // qmllint disable deferred-property-id
+                // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+                // assignment immediate.
+                contentItem: composerRow
+                readonly property RowLayout composerRow: RowLayout {
                     spacing: Utils.getSizeWithScreenRatio(8)
                     Flickable {
                         id: sendingAreaFlickable

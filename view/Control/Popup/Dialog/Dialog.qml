@@ -106,7 +106,10 @@ Popup {
         itemToFocusOnClose = null
     }
 
-    contentItem: FocusScope { // qmllint disable deferred-property-id
+    // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+    // assignment immediate.
+    contentItem: dialogContent
+    readonly property FocusScope dialogContent: FocusScope {
         id: contentScope
         objectName: "dialogContent"
         implicitWidth: column.implicitWidth
@@ -122,7 +125,7 @@ Popup {
         onVisibleChanged: {
             if (!visible)
                 return
-            mainItem.itemToFocusOnClose = FocusNavigator.lastFocusItem // qmllint disable type
+            mainItem.itemToFocusOnClose = FocusNavigator.lastFocusItem
             contentScope.forceActiveFocus(FocusNavigator.doesLastFocusWasKeyboard() ? Qt.TabFocusReason
                                                                                    : Qt.OtherFocusReason)
             if (mainItem.defaultButtonsShown)

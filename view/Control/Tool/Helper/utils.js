@@ -404,6 +404,12 @@ function openWindow(window, parent, options, fullscreen) {
     return object
 }
 
+// Qt.callLater, reached through this library: Qt 6.4's linter cannot type the member of the Qt object. A function
+// handed over several times before the event loop turns runs once.
+function callLater(fn) {
+    Qt.callLater(fn)
+}
+
 // A one-shot timer, child of parent; it stays, stopped, until clearTimeout or its parent goes.
 function setTimeout(parent, delay, cb) {
     const timer = Qt.createQmlObject("import QtQml 2.2; Timer { }", parent)

@@ -421,7 +421,10 @@ LoginLayout {
                         KeyNavigation.up: connectionId
                         onPressed: formFlickable.trigger()
 
-                        contentItem: StackLayout { // qmllint disable deferred-property-id
+                        // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+                        // assignment immediate.
+                        contentItem: buttonContent
+                        readonly property StackLayout buttonContent: StackLayout {
                             id: connectionButtonContent
                             objectName: "connectionButtonContent"
                             currentIndex: 0

@@ -34,7 +34,7 @@ FocusScope {
     }
 
     function scheduleCopyBack() {
-        Qt.callLater(copySelectionBack) // qmllint disable type
+        Utils.callLater(copySelectionBack)
     }
 
     // Leaves the form towards the item before it in the window's focus chain.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -76,7 +77,7 @@ Item {
 
         RowLayout {
             spacing: Utils.getSizeWithScreenRatio(10)
-            Loader {
+            ComponentSlot {
                 id: callStatusIconLoader
                 objectName: "callStatusIconLoader"
                 Layout.preferredWidth: Utils.getSizeWithScreenRatio(30)
@@ -85,7 +86,6 @@ Item {
                 sourceComponent: EffectImage {
                     objectName: "callStatusIcon"
                     anchors.fill: parent
-                    // qmllint disable unqualified
                     imageSource: mainItem.inWaitingRoom || (mainItem.callCore && !mainItem.ended && !mainItem.paused
                                                             && mainItem.conference)
                                  ? AppIcons.videoconference
@@ -98,7 +98,6 @@ Item {
                                        ? DefaultStyle.danger_500_main
                                        : mainItem.callCore.dir === VorlaneEnums.CallDir.Outgoing
                                          ? DefaultStyle.info_500_main : DefaultStyle.success_500_main
-                    // qmllint enable unqualified
                 }
             }
             ColumnLayout {

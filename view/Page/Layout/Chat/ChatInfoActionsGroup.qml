@@ -36,7 +36,10 @@ ColumnLayout {
             color: DefaultStyle.grey_100
             radius: Utils.getSizeWithScreenRatio(15)
         }
-        contentItem: ColumnLayout { // qmllint disable deferred-property-id
+        // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+        // assignment immediate.
+        contentItem: actionsColumn
+        readonly property ColumnLayout actionsColumn: ColumnLayout {
             spacing: 0
             Repeater {
                 model: mainItem.entries || []

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -57,7 +58,7 @@ ColumnLayout {
             anchors.right: parent.right
             icon.source: ""
             hoverEnabled: false
-            popup.contentItem: RowLayout { // qmllint disable deferred-property-id
+            popup.contentItem: RowLayout {
                 Text {
                     objectName: "roomAddress"
                     text: mainItem.chatCore ? mainItem.chatCore.chatRoomAddress : ""
@@ -86,7 +87,7 @@ ColumnLayout {
         }
     }
 
-    Loader {
+    ComponentSlot {
         id: titleLoader
         objectName: "titleLoader"
         Layout.alignment: Qt.AlignHCenter
@@ -187,8 +188,7 @@ ColumnLayout {
             width: body.width - (scrollBar.visible ? scrollBar.width : 0) - Utils.getSizeWithScreenRatio(5)
             spacing: 0
 
-            // qmllint disable unqualified
-            Loader {
+            ComponentSlot {
                 id: participantsLoader
                 objectName: "participantsLoader"
                 Layout.fillWidth: true
@@ -209,7 +209,6 @@ ColumnLayout {
                     }
                 }
             }
-            // qmllint enable unqualified
 
             ChatInfoActionsGroup {
                 objectName: "mediaGroup"
@@ -295,7 +294,6 @@ ColumnLayout {
         Layout.preferredHeight: Utils.getSizeWithScreenRatio(50)
     }
 
-    // qmllint disable unqualified
     Component {
         id: oneOneTitleContent
         Text {
@@ -411,5 +409,4 @@ ColumnLayout {
         button.icon.width: Utils.getSizeWithScreenRatio(24)
         button.icon.height: Utils.getSizeWithScreenRatio(24)
     }
-    // qmllint enable unqualified
 }

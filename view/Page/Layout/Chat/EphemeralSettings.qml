@@ -89,7 +89,10 @@ ColumnLayout {
         Layout.rightMargin: Utils.getSizeWithScreenRatio(15)
         Layout.topMargin: Utils.getSizeWithScreenRatio(31)
         backgroundColor: DefaultStyle.grey_100
-        contentItem: ColumnLayout { // qmllint disable deferred-property-id
+        // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+        // assignment immediate.
+        contentItem: choicesColumn
+        readonly property ColumnLayout choicesColumn: ColumnLayout {
             spacing: 0
             Repeater {
                 objectName: "lifetimeRows"

@@ -54,7 +54,10 @@ ColumnLayout {
             color: DefaultStyle.grey_100
             radius: Utils.getSizeWithScreenRatio(15)
         }
-        contentItem: ColumnLayout { // qmllint disable deferred-property-id
+        // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+        // assignment immediate.
+        contentItem: participantsColumn
+        readonly property ColumnLayout participantsColumn: ColumnLayout {
             spacing: Utils.getSizeWithScreenRatio(16)
             Item {
                 Layout.topMargin: Utils.getSizeWithScreenRatio(7)

@@ -1,9 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
+import Vorlane
 
 // A page of the main layout's stack: made the first time its tab is shown and kept from then on (the assignment
 // replaces the binding).
-Loader {
+ComponentSlot {
     active: StackLayout.isCurrentItem
-    onLoaded: active = true
+    onItemChanged: {
+        if (item)
+            active = true
+    }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -12,7 +13,7 @@ Rectangle {
 
     property string titleText
     property var contentModel
-    property var topbarOptionalComponent
+    property Component topbarOptionalComponent: null
     property var model
     property var container
     property real minimumWidthForSwitchintToRowLayout: Utils.getSizeWithScreenRatio(981)
@@ -64,7 +65,10 @@ Rectangle {
         background: Rectangle {
             color: DefaultStyle.grey_0
         }
-        contentItem: ColumnLayout { // qmllint disable deferred-property-id
+        // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+        // assignment immediate.
+        contentItem: sectionColumn
+        readonly property ColumnLayout sectionColumn: ColumnLayout {
             spacing: 0
             RowLayout {
                 Layout.fillWidth: true
@@ -99,7 +103,7 @@ Rectangle {
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignLeft
                 }
-                Loader {
+                ComponentSlot {
                     objectName: "topbarOptional"
                     Layout.alignment: Qt.AlignRight
                     Layout.rightMargin: Utils.getSizeWithScreenRatio(34)
@@ -176,9 +180,6 @@ Rectangle {
                     }
                     GridLayout {
                         Layout.fillWidth: true
-                        // Qt 6.4 makes loaded items, a list's header and its sections in a context of their own, which refuses
-                        // bound components: qmllint does not see the file's ids from inside this file's components.
-                        // qmllint disable unqualified
                         columns: mainItem.useVerticalLayout ? 1 : 2
                         rowSpacing: Utils.getSizeWithScreenRatio(20)
                         columnSpacing: Utils.getSizeWithScreenRatio(40)
@@ -191,7 +192,6 @@ Rectangle {
                             Layout.alignment: Qt.AlignTop
                             Layout.preferredWidth: mainItem.useVerticalLayout ? -1 : Utils.getSizeWithScreenRatio(300)
                             Layout.fillWidth: !!mainItem.useVerticalLayout
-                            // qmllint enable unqualified
                             spacing: Utils.getSizeWithScreenRatio(6)
                             Text {
                                 objectName: "sectionTitle"
@@ -214,11 +214,11 @@ Rectangle {
                                 wrapMode: Text.WordWrap
                             }
                         }
-                        Loader {
+                        ComponentSlot {
                             objectName: "sectionContent"
                             Layout.fillWidth: true
                             Layout.alignment: Qt.AlignTop
-                            // The loader takes its item's implicit size, and follows it.
+                            // The slot takes its item's implicit size, and follows it.
                             Layout.preferredHeight: implicitHeight
                             sourceComponent: section.modelData.contentComponent
                         }

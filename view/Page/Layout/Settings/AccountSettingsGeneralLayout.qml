@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtCore
 import QtQuick
 import QtQuick.Controls.Basic as Control
@@ -69,7 +70,6 @@ AbstractSettingsLayout {
         onAccepted: mainItem.applyPicture(selectedFile)
     }
 
-    // qmllint disable unqualified
     Component {
         id: detailsComponent
         ColumnLayout {
@@ -246,7 +246,6 @@ AbstractSettingsLayout {
         }
     }
 
-    // qmllint disable unqualified
     Component {
         id: devicesComponent
         // The pane keeps its margins inside the section's loader, which sizes what it loads.
@@ -268,8 +267,10 @@ AbstractSettingsLayout {
                 rightPadding: Utils.getSizeWithScreenRatio(17)
                 backgroundColor: DefaultStyle.grey_100
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
-                contentItem: ColumnLayout { // qmllint disable deferred-property-id
-                    // qmllint disable unqualified
+                // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+                // assignment immediate.
+                contentItem: devicesColumn
+                readonly property ColumnLayout devicesColumn: ColumnLayout {
                     spacing: Utils.getSizeWithScreenRatio(15)
                     BusyIndicator {
                         objectName: "devicesBusy"
@@ -302,12 +303,11 @@ AbstractSettingsLayout {
                             bottomPadding: Utils.getSizeWithScreenRatio(26)
                             leftPadding: Utils.getSizeWithScreenRatio(33)
                             rightPadding: Utils.getSizeWithScreenRatio(36)
-                            background: Rectangle { // qmllint disable deferred-property-id
+                            background: Rectangle {
                                 color: DefaultStyle.grey_0
                                 radius: Utils.getSizeWithScreenRatio(10)
                             }
-                            contentItem: ColumnLayout { // qmllint disable deferred-property-id
-                                // qmllint disable unqualified
+                            contentItem: ColumnLayout {
                                 spacing: Utils.getSizeWithScreenRatio(20)
                                 RowLayout {
                                     Layout.fillWidth: true
@@ -410,5 +410,4 @@ AbstractSettingsLayout {
             }
         }
     }
-    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vorlane
@@ -50,16 +51,13 @@ AbstractSettingsLayout {
         }
     }
 
-    // qmllint disable unqualified
     component ParameterField: DecoratedTextField {
         Layout.fillWidth: true
         propertyOwnerGui: mainItem.account
         toValidate: true
         followValue: true
     }
-    // qmllint enable unqualified
 
-    // qmllint disable unqualified
     Component {
         id: voicemailComponent
         ColumnLayout {
@@ -84,7 +82,6 @@ AbstractSettingsLayout {
         }
     }
 
-    // qmllint disable unqualified
     Component {
         id: parametersComponent
         ColumnLayout {
@@ -171,5 +168,4 @@ AbstractSettingsLayout {
             }
         }
     }
-    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import SettingsCpp
@@ -126,9 +127,6 @@ AbstractSettingsLayout {
                 text: qsTr("settings_advanced_download_apply_remote_provisioning")
                 //: "Download and apply remote provisioning"
                 Accessible.name: qsTr("download_apply_remote_provisioning_accessible_name")
-                // Qt 6.4 makes loaded items, a list's header and its sections in a context of their own, which refuses
-                // bound components: qmllint does not see the file's ids from inside this file's components.
-                // qmllint disable unqualified
                 onClicked: mainItem.applyRemoteProvisioning(provisioningField.text)
             }
         }
@@ -211,7 +209,6 @@ AbstractSettingsLayout {
                     onToggled: {
                         if (checked)
                             mainItem.installCodec(modelData.core, downloadableRow)
-                    // qmllint enable unqualified
                     }
                 }
             }

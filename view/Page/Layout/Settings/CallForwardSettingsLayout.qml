@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -38,8 +39,6 @@ AbstractSettingsLayout {
         }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the component.
-    // qmllint disable unqualified
     Component {
         id: forwardComponent
         ColumnLayout {
@@ -116,5 +115,4 @@ AbstractSettingsLayout {
             }
         }
     }
-    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import UtilsCpp
@@ -86,8 +87,6 @@ AbstractSettingsLayout {
         }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the components.
-    // qmllint disable unqualified
     component EntryField: DecoratedTextField {
         Layout.fillWidth: true
         propertyOwnerGui: mainItem.carddavGui
@@ -163,5 +162,4 @@ AbstractSettingsLayout {
             }
         }
     }
-    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Dialogs
 import QtQuick.Layouts
@@ -43,8 +44,6 @@ AbstractSettingsLayout {
         onAccepted: mainItem.chooseFolder(selectedFolder)
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the components.
-    // qmllint disable unqualified
     Component {
         id: filesComponent
         ColumnLayout {
@@ -99,5 +98,4 @@ AbstractSettingsLayout {
             }
         }
     }
-    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vorlane
 import VorlaneScripts
@@ -39,8 +40,6 @@ AbstractSettingsLayout {
         CarddavGui {}
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the components.
-    // qmllint disable unqualified
     Component {
         id: ldapParametersComponent
         ContactsSettingsProviderLayout {
@@ -60,8 +59,7 @@ AbstractSettingsLayout {
                 if (ldapGuiComponent)
                     newItemGui = ldapGuiComponent.createObject(mainItem)
             }
-            Component.onCompleted: Qt.callLater(makeNewItem) // qmllint disable type
-            // qmllint disable unqualified
+            Component.onCompleted: Utils.callLater(makeNewItem)
             settingsLayout: mainItem.layoutUrl("LdapSettingsLayout")
             owner: mainItem
             titleProperty: "serverUrl"
@@ -99,12 +97,10 @@ AbstractSettingsLayout {
                 // Each reset gives the next Add an empty book.
                 onModelReset: {
                     carddavProvider.loaded = true
-                    Qt.callLater(carddavProvider.renewNewItem) // qmllint disable type
-                    // qmllint disable unqualified
+                    Utils.callLater(carddavProvider.renewNewItem)
                 }
             }
-            Component.onCompleted: Qt.callLater(renewNewItem) // qmllint disable type
-            // qmllint disable unqualified
+            Component.onCompleted: Utils.callLater(renewNewItem)
             settingsLayout: mainItem.layoutUrl("CarddavSettingsLayout")
             owner: mainItem
             titleProperty: "displayName"
@@ -116,5 +112,4 @@ AbstractSettingsLayout {
             }
         }
     }
-    // qmllint enable unqualified
 }

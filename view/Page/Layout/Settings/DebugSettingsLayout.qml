@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import SettingsCpp
@@ -95,7 +96,7 @@ AbstractSettingsLayout {
                     style: ButtonStyle.tertiary
                     //: "Delete debug traces"
                     text: qsTr("settings_debug_delete_logs_title")
-                    onClicked: deleteLogsDialog.open() // qmllint disable unqualified
+                    onClicked: deleteLogsDialog.open()
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import UtilsCpp
@@ -61,8 +62,6 @@ AbstractSettingsLayout {
         }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the components.
-    // qmllint disable unqualified
     // A text field bound to a property of the entry, written a moment after the last key.
     component EntryField: DecoratedTextField {
         Layout.fillWidth: true
@@ -195,5 +194,4 @@ AbstractSettingsLayout {
             }
         }
     }
-    // qmllint enable unqualified
 }

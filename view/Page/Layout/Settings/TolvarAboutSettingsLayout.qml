@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -56,8 +57,6 @@ AbstractSettingsLayout {
     saveButtonVisible: false
     contentModel: [{ title: "", subTitle: "", contentComponent: aboutComponent }]
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the component.
-    // qmllint disable unqualified
     Component {
         id: aboutComponent
         ColumnLayout {
@@ -206,5 +205,4 @@ AbstractSettingsLayout {
             }
         }
     }
-    // qmllint enable unqualified
 }

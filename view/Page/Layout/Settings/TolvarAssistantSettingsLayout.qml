@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Control
@@ -141,8 +142,6 @@ AbstractSettingsLayout {
     saveButtonVisible: false
     contentModel: [{ title: "", subTitle: "", contentComponent: pageComponent }]
 
-    // Qt 6.4's qmllint does not see the file's ids from inside the component.
-    // qmllint disable unqualified
     Component {
         id: pageComponent
         ColumnLayout {
@@ -566,5 +565,4 @@ AbstractSettingsLayout {
             }
         }
     }
-    // qmllint enable unqualified
 }

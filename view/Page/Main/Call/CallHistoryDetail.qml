@@ -150,7 +150,10 @@ FocusScope {
                         color: DefaultStyle.grey_0
                         radius: Utils.getSizeWithScreenRatio(15)
                     }
-                    contentItem: CallHistoryListView { // qmllint disable deferred-property-id
+                    // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+                    // assignment immediate.
+                    contentItem: detailList
+                    readonly property CallHistoryListView detailList: CallHistoryListView {
                         id: detailListView
                         objectName: "detailListView"
                         spacing: Utils.getSizeWithScreenRatio(14)

@@ -46,7 +46,7 @@ Control.Page {
             customHeaderButtons.parent = customButtonsRow
     }
 
-    background: Rectangle { // qmllint disable deferred-property-id
+    background: Rectangle {
         color: DefaultStyle.grey_100
         radius: Utils.getSizeWithScreenRatio(15)
     }
@@ -58,7 +58,10 @@ Control.Page {
         leftInset: Utils.getSizeWithScreenRatio(10)
         rightInset: Utils.getSizeWithScreenRatio(10)
 
-        background: Rectangle { // qmllint disable deferred-property-id
+        // Assigned by reference: an id inside the object bound to `background` would make that deferred
+        // assignment immediate.
+        background: headerBackground
+        readonly property Rectangle headerBackground: Rectangle {
             color: DefaultStyle.grey_0
             radius: Utils.getSizeWithScreenRatio(15)
             // Square lower corners: only the card's top corners are rounded.
@@ -92,7 +95,10 @@ Control.Page {
             }
         }
 
-        contentItem: Item { // qmllint disable deferred-property-id
+        // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+        // assignment immediate.
+        contentItem: headerContent
+        readonly property Item headerContent: Item {
             StackLayout {
                 id: headerStack
                 objectName: "headerStack"
@@ -170,7 +176,10 @@ Control.Page {
         }
     }
 
-    contentItem: Control.ScrollView { // qmllint disable deferred-property-id
+    // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+    // assignment immediate.
+    contentItem: panelScroll
+    readonly property Control.ScrollView panelScroll: Control.ScrollView {
         id: scrollView
         objectName: "contentScrollView"
         contentWidth: availableWidth
@@ -194,7 +203,10 @@ Control.Page {
             readonly property real barRoom: scrollBar.visible ? scrollBar.width + Utils.getSizeWithScreenRatio(10) : 0
             leftPadding: mirrored ? barRoom : 0
             rightPadding: mirrored ? 0 : barRoom
-            contentItem: Loader { // qmllint disable deferred-property-id
+            // Assigned by reference: an id inside the object bound to `contentItem` would make that deferred
+            // assignment immediate.
+            contentItem: panelLoader
+            readonly property Loader panelLoader: Loader {
                 id: contentLoader
                 objectName: "contentLoader"
                 width: contentControl.width - contentControl.barRoom

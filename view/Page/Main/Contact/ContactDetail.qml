@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
+import CustomControls
 import SettingsCpp
 import UtilsCpp
 import Vorlane
@@ -115,7 +116,7 @@ FocusScope {
     objectName: "contactDetail"
 
     Connections {
-        target: FocusNavigator // qmllint disable unqualified
+        target: FocusNavigator
         function onFocusChanged(item, keyboardFocus) {
             if (keyboardFocus && item && Utils.isDescendant(item, flickable.contentItem))
                 Utils.ensureVisibleY(item, flickable)

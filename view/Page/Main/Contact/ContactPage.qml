@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
@@ -260,14 +261,12 @@ AbstractMainPage {
                     onContactDeletionRequested: contact => mainItem.deleteContact(contact)
                     onLoadingChanged: {
                         if (!loading && mainItem.initialFriendToDisplay.length > 0)
-                            // qmllint disable type
-                            Qt.callLater(mainItem.trySelectInitialFriend)
+                            Utils.callLater(mainItem.trySelectInitialFriend)
                     }
                     // A contact saved meanwhile joins the list without a new search.
                     onCountChanged: {
                         if (!loading && mainItem.initialFriendToDisplay.length > 0)
-                            Qt.callLater(mainItem.trySelectInitialFriend)
-                    // qmllint enable type
+                            Utils.callLater(mainItem.trySelectInitialFriend)
                     }
                 }
             }
@@ -281,9 +280,6 @@ AbstractMainPage {
     Component {
         id: contactDetail
         ContactDetail {
-            // Qt 6.4 makes loaded items, a list's header and its sections in a context of their own, which refuses
-            // bound components: qmllint does not see the file's ids from inside this file's components.
-            // qmllint disable unqualified
             page: mainItem
         }
     }
@@ -300,7 +296,6 @@ AbstractMainPage {
         ContactSharedFiles {
             contact: mainItem.selectedContact
             onClose: mainItem.rightPanelStackView.pop()
-        // qmllint enable unqualified
         }
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Control
@@ -191,8 +192,6 @@ AbstractMainPage {
         initialItem: listLayout
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside components.
-    // qmllint disable unqualified
     Component {
         id: listLayout
 
@@ -325,7 +324,7 @@ AbstractMainPage {
                         mainItem.listLoading = loading
                         // After the list's own restore of its selection.
                         if (!loading)
-                            Qt.callLater(listView.selectCreated)
+                            Utils.callLater(listView.selectCreated)
                     }
                     onSelectedConferenceChanged: {
                         if (listView.Control.StackView.status === Control.StackView.Active)
@@ -527,5 +526,4 @@ AbstractMainPage {
             page: mainItem
         }
     }
-    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Control
@@ -221,8 +222,6 @@ AbstractMainPage {
         }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside components.
-    // qmllint disable unqualified
     Component {
         id: playerComponent
 
@@ -305,7 +304,7 @@ AbstractMainPage {
                     imageSource: AppIcons.musicNotes
                     colorizationColor: DefaultStyle.grey_0
                 }
-                Loader {
+                ComponentSlot {
                     id: videoLoader
                     objectName: "recordVideoLoader"
                     property bool reset: false
@@ -407,7 +406,6 @@ AbstractMainPage {
             }
         }
     }
-    // qmllint enable unqualified
 
     component HeaderButton: Button {
         Layout.preferredWidth: Utils.getSizeWithScreenRatio(30)

@@ -180,7 +180,8 @@ AbstractWindow {
             identity: identity === undefined || identity === null ? "" : String(identity),
             domain: domain === undefined || domain === null ? "" : String(domain),
             callback: callback
-        })
+        }) as AuthenticationDialog
+        dialog.closed.connect(() => appWindow.authenticationPopupOpened = false)
         dialog.open()
         return dialog
     }
@@ -443,13 +444,7 @@ AbstractWindow {
         id: authenticationPopupComp
         AuthenticationDialog {
             objectName: "authenticationDialog"
-            // qmllint disable unqualified
-            onOpened: appWindow.authenticationPopupOpened = true
-            onClosed: {
-                appWindow.authenticationPopupOpened = false
-                // qmllint enable unqualified
-                destroy()
-            }
+            onClosed: destroy()
         }
     }
 }
