@@ -34,6 +34,8 @@
 namespace {
 constexpr int kMaxCount = std::numeric_limits<int>::max();
 constexpr int kTemplatesTimeoutMs = 20000;
+const QString kSmsFailed =
+    QStringLiteral("This text message could not be sent. Check the sending number and try again.");
 
 // The configuration the QML singleton is made with.
 TolvarServiceConfig &registeredConfig() {
@@ -77,6 +79,33 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     , m_chat(m_config, m_http, m_crm,
              ChatSocket::Access{[this] { return m_account.isSignedIn(); }, [this] { return m_account.deviceId(); }},
              this)
+    , m_notifications(ChatNotifications::Access{
+                          [this] { return m_owned.assistant() ? m_owned.assistant()->wantedStatus() : QJsonObject(); },
+                          [this](const QJsonObject &frame) { m_chat.send(frame); },
+                          [this](const QJsonObject &update, const QString &key, bool sms) {
+                              applyReactionUpdate(update, key, sms);
+                          },
+                          [this](const QJsonArray &records) { m_presence.apply(records); },
+                          [this](const QVariantMap &message) { mergeMessage(message); },
+                          [this](const QString &id) { return smsStatusFloor(id); },
+                          [this](const QString &id, bool delivered) { m_smsReceipt.receive(id, delivered); },
+                          [this] { return m_smsReceipt.awaitedId(); }, [this] { m_account.setError(kSmsFailed); },
+                          [this] { return m_activeSms; },
+                          [this](const QJsonObject &payload) { return applyPushedTeamMessage(payload); },
+                          [this] { return m_chat.userId(); }, [this](const QString &user) { return personName(user); },
+                          [this](const QString &key, bool sms) {
+                              return QSettings().value(muteSettingsKey(key, sms), false).toBool();
+                          },
+                          [this](const QString &key, bool sms) {
+                              return m_conversationVisible &&
+                                     QGuiApplication::applicationState() == Qt::ApplicationActive &&
+                                     m_activeSms == sms && m_activeTarget == key;
+                          },
+                          [this] { m_toasts.install(); },
+                          [this](const QString &channel, const QString &key, const QString &title, const QString &id) {
+                              showToast(channel, key, title, id);
+                          }},
+                      config.timing.reload)
     , m_presence(TeamPresenceFeed::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
                                               rpc(method, params, std::move(done), false);
                                           },
@@ -186,7 +215,6 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(&m_templates, &MessageTemplates::loaded, this, &TolvarService::templateLoaded);
     connect(&m_templates, &MessageTemplates::saved, this, &TolvarService::templateSaved);
     connect(&m_templates, &MessageTemplates::deleted, this, &TolvarService::templateDeleted);
-    setUpTimers();
     watchApplication();
     m_toasts.install();
     connect(&m_toasts, &ChatToasts::routeOpened, this, &TolvarService::openRoute);
@@ -207,7 +235,9 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(&m_chat, &ChatSocket::opening, this, &TolvarService::reloadHiddenConversations);
     connect(&m_chat, &ChatSocket::connected, this, &TolvarService::onSocketConnected);
     connect(&m_chat, &ChatSocket::disconnected, this, &TolvarService::onSocketDisconnected);
-    connect(&m_chat, &ChatSocket::notification, this, &TolvarService::onSocketNotification);
+    connect(&m_chat, &ChatSocket::notification, &m_notifications, &ChatNotifications::handle);
+    connect(&m_notifications, &ChatNotifications::smsChanged, this, &TolvarService::republishNotifiedSms);
+    connect(&m_notifications, &ChatNotifications::reloadDue, this, &TolvarService::onReloadTimeout);
 }
 
 TolvarService::~TolvarService() {
@@ -225,20 +255,6 @@ void TolvarService::setQmlConfig(const TolvarServiceConfig &config) {
 
 TolvarService *TolvarService::create(QQmlEngine *engine, QJSEngine *) {
     return new TolvarService(registeredConfig(), engine);
-}
-
-void TolvarService::setUpTimers() {
-    const TolvarServiceConfig::Timing &timing = m_config.timing;
-    const auto configure = [this](QTimer &timer, int interval, bool singleShot, void (TolvarService::*handler)()) {
-        timer.setInterval(interval);
-        timer.setSingleShot(singleShot);
-        connect(&timer, &QTimer::timeout, this, handler);
-    };
-    configure(m_reloadTimer, timing.reload, true, &TolvarService::onReloadTimeout);
-    // The reload gathers a burst of notifications: it never fires before its delay (a coarse timer may, by 5 %).
-    m_reloadTimer.setTimerType(Qt::PreciseTimer);
-    // Runs only while the socket is connected (started and stopped by the socket handlers).
-    // Runs only while someone types (started by the typing store).
 }
 
 void TolvarService::watchApplication() {

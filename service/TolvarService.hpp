@@ -49,6 +49,7 @@
 #include "service/messaging/ZarnithChatSocketHealth.hpp"
 #include "service/messaging/attachments/AttachmentDownloads.hpp"
 #include "service/messaging/attachments/AttachmentUploads.hpp"
+#include "service/messaging/notifications/ChatNotifications.hpp"
 #include "service/owned/OwnedServices.hpp"
 
 class QJsonArray;
@@ -434,7 +435,7 @@ public:
     [[nodiscard]] QString awaitedSmsId() const { return m_smsReceipt.awaitedId(); }
 
     // --- Socket notifications (messaging/TolvarServiceNotifications.cpp) ---
-    [[nodiscard]] bool isReloadScheduled() const { return m_reloadTimer.isActive(); }
+    [[nodiscard]] bool isReloadScheduled() const { return m_notifications.isReloadScheduled(); }
 
     // --- Chat toasts (messaging/TolvarServiceToasts.cpp) ---
     // The account scope of chat toasts: SHA-256 of the CRM API base, the chat user and the line; empty
@@ -612,7 +613,6 @@ private slots:
     void onApplicationCoreStartedChanged();
 
 private:
-    void setUpTimers();
     void watchApplication();
     void relayCallActivity();
     void onSocketConnected();
@@ -632,16 +632,15 @@ private:
     void bootstrap() { m_chat.bootstrap(); }
     void directory(bool listsOnly) { m_directory.load(listsOnly); }
 
-    // Placeholders of the operations that the other parts of the service fill in.
-    void onSocketNotification(const QJsonObject &frame);
-    void mergeSmsNotification(const QJsonObject &payload);
+    // The open SMS conversation's rows built again after a batch of notifications, announced.
+    void republishNotifiedSms() {
+        republishSms(m_activeTarget);
+        emit changed();
+    }
     // A pushed team message applied in place: into the open room's history when it is loaded, and as the newest
     // message of its room in the directory. False, with nothing changed, when the payload lacks what that needs
     // (its id, room, sender and time) or its room is not a listed, shown one: a reload has to bring it.
     bool applyPushedTeamMessage(const QJsonObject &payload);
-    void raiseMessageToast(const QJsonObject &payload, bool sms);
-    void scheduleReload();
-    void answerAssistantWanted(const QJsonObject &frame);
     // Opens the conversation of a clicked toast of this account.
     void openRoute(const QString &channel, const QString &target, const QString &title);
     // Merges a reaction update of the conversation (target, sms) into the cache and its loaded rows.
@@ -721,7 +720,7 @@ private:
     OwnedServices m_owned;
     SipLine m_line;
     ChatSocket m_chat;
-    QTimer m_reloadTimer;
+    ChatNotifications m_notifications;
     TeamPresenceFeed m_presence;
     bool m_messageActionBusy = false;
     bool m_historyReady = true;

@@ -35,7 +35,7 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     m_account.setSignedIn(false);
     m_sending = false;
 
-    m_reloadTimer.stop();
+    m_notifications.reset();
     m_chat.stop();
     abortRunningRequests();
     m_chat.dropCalls();

@@ -1,9 +1,10 @@
 // The messaging socket and chat API on their own, against the local fake servers: the bootstrap that opens the
 // socket with the chat user it names, a refused bootstrap, the growing reconnection delay, and the chat API's token
-// fetched for this chat user only and renewed once after a refusal.
+// fetched for this chat user only and renewed once after a refusal, and the cap on what the server may send.
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebSocketProtocol>
 
 #include "service/account/BusinessRoad.hpp"
 #include "service/messaging/ChatSocket.hpp"
@@ -43,6 +44,8 @@ private slots:
     void chatApiTokenOfThisUserOnly_data();
     void chatApiTokenOfThisUserOnly();
     void refusedTokenRenewedOnce();
+    void oversizedMessageRefusedAtTheCap_data();
+    void oversizedMessageRefusedAtTheCap();
 
 private:
     std::shared_ptr<Reply> chatGet(const QString &path);
@@ -180,6 +183,41 @@ void TestChatSocket::refusedTokenRenewedOnce() {
     // The first token, then one renewal: two bootstraps and two tries of the request.
     QCOMPARE(m_road.fake.server().requests(kBootstrap).size(), 2);
     QCOMPARE(m_road.fake.server().requests(QStringLiteral("/api/rooms/1")).size(), 2);
+}
+
+void TestChatSocket::oversizedMessageRefusedAtTheCap_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("oneFrame");
+    // A frame that announces more than the cap is refused from its header; a message of smaller frames once the
+    // frames together pass it.
+    QTest::newRow("100 MB in one frame") << 100 * 1000 * 1000 << true;
+    QTest::newRow("16 MiB in frames of 512 KiB") << 16 * 1024 * 1024 << false;
+}
+
+void TestChatSocket::oversizedMessageRefusedAtTheCap() {
+    QFETCH(int, size);
+    QFETCH(bool, oneFrame);
+    QSignalSpy connected(m_chat.get(), &ChatSocket::connected);
+    QSignalSpy disconnected(m_chat.get(), &ChatSocket::disconnected);
+    QSignalSpy notifications(m_chat.get(), &ChatSocket::notification);
+    m_chat->bootstrap();
+    QVERIFY(TestWait::until([&] { return connected.count() == 1; }, 10000));
+    {
+        // A notification, were it taken.
+        const QString head = QStringLiteral(R"({"jsonrpc":"2.0","method":"updateChatUnreads","params":[{"pad":")");
+        const QString tail = QStringLiteral(R"("}]})");
+        QString text(size, QLatin1Char('x'));
+        text.replace(0, head.size(), head);
+        text.replace(text.size() - tail.size(), tail.size(), tail);
+        if (oneFrame)
+            m_road.fake.messaging().sendOneFrame(text);
+        else
+            m_road.fake.messaging().send(text);
+    }
+    QVERIFY(TestWait::until([&] { return disconnected.count() == 1; }, 20000));
+    QCOMPARE(m_chat->socket()->closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+    QCOMPARE(notifications.count(), 0);
+    m_chat->stop();
 }
 
 TOLVAR_TEST_MAIN(TestChatSocket)
