@@ -8,7 +8,7 @@
 #include <QUuid>
 
 #include "service/TolvarService.hpp"
-#include "service/messaging/MessageReactions.hpp"
+#include "service/messaging/conversation/MessageReactions.hpp"
 
 namespace {
 const QString kReactionRowId = QStringLiteral("id");

@@ -1,7 +1,7 @@
 #include "service/messaging/notifications/ChatNotifications.hpp"
 
 #include "service/JsonIdText.hpp"
-#include "service/messaging/TeamDirectory.hpp"
+#include "service/messaging/team/TeamDirectory.hpp"
 
 namespace {
 constexpr int kFailedStatus = 99;
