@@ -90,16 +90,15 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                           [this](const QString &id) { return smsStatusFloor(id); },
                           [this](const QString &id, bool delivered) { m_smsReceipt.receive(id, delivered); },
                           [this] { return m_smsReceipt.awaitedId(); }, [this] { m_account.setError(kSmsFailed); },
-                          [this] { return m_activeSms; },
+                          [this] { return m_open.sms; },
                           [this](const QJsonObject &payload) { return applyPushedTeamMessage(payload); },
                           [this] { return m_chat.userId(); }, [this](const QString &user) { return personName(user); },
                           [this](const QString &key, bool sms) {
                               return QSettings().value(muteSettingsKey(key, sms), false).toBool();
                           },
                           [this](const QString &key, bool sms) {
-                              return m_conversationVisible &&
-                                     QGuiApplication::applicationState() == Qt::ApplicationActive &&
-                                     m_activeSms == sms && m_activeTarget == key;
+                              return m_open.visible && QGuiApplication::applicationState() == Qt::ApplicationActive &&
+                                     m_open.sms == sms && m_open.target == key;
                           },
                           [this] { m_toasts.install(); },
                           [this](const QString &channel, const QString &key, const QString &title, const QString &id) {
@@ -116,7 +115,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                   },
                                   [this] { return eligibleGroupIds(); }, [this] { return m_chat.userId(); },
                                   [this] { return isConnected(); },
-                                  [this](const QString &room) { return m_activeTarget == room && !m_activeSms; }})
+                                  [this](const QString &room) { return m_open.target == room && !m_open.sms; }})
     , m_hidden(HiddenConversations::Access{
           [this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
               chatHttp(path, body, method, std::move(done), true);
@@ -554,16 +553,16 @@ void TolvarService::resetPresenceAndTyping() {
 }
 
 void TolvarService::notifyTyping() {
-    if (!m_activeSms)
-        m_presence.notifyTyping(m_activeTarget);
+    if (!m_open.sms)
+        m_presence.notifyTyping(m_open.target);
 }
 
 QString TolvarService::getTypingText() const {
-    if (!isConnected() || m_activeSms)
+    if (!isConnected() || m_open.sms)
         return {};
     QStringList names;
     for (const QString &user :
-         m_presence.store().typists(m_activeTarget, m_chat.userId(), QDateTime::currentMSecsSinceEpoch()))
+         m_presence.store().typists(m_open.target, m_chat.userId(), QDateTime::currentMSecsSinceEpoch()))
         names.append(personName(user));
     if (names.isEmpty())
         return {};
@@ -572,11 +571,11 @@ QString TolvarService::getTypingText() const {
 }
 
 void TolvarService::retitleActiveRoom() {
-    if (m_activeSms || m_activeTarget.isEmpty())
+    if (m_open.sms || m_open.target.isEmpty())
         return;
     for (const QVariant &room : m_directory.rooms())
-        if (room.toMap().value(QStringLiteral("id")).toString() == m_activeTarget)
-            m_activeTitle = roomTitle(room.toMap());
+        if (room.toMap().value(QStringLiteral("id")).toString() == m_open.target)
+            m_open.title = roomTitle(room.toMap());
 }
 
 void TolvarService::announceLists() {
@@ -594,20 +593,20 @@ void TolvarService::announceLists() {
 
 void TolvarService::refreshNotificationSetting() {
     m_groups.clearDetails();
-    m_mute.refresh(m_activeTarget, m_activeSms);
+    m_mute.refresh(m_open.target, m_open.sms);
 }
 
 void TolvarService::setNotificationsMuted(bool muted) {
-    if (!m_mute.isAvailable() || m_messageActionBusy)
+    if (!m_mute.isAvailable() || m_open.actionBusy)
         return;
-    if (m_activeSms) {
-        m_mute.saveSms(m_activeTarget, muted);
+    if (m_open.sms) {
+        m_mute.saveSms(m_open.target, muted);
         return;
     }
-    m_messageActionBusy = true;
+    m_open.actionBusy = true;
     emit changed();
-    m_mute.saveRoom(m_activeTarget, muted, [this](bool ok) {
-        m_messageActionBusy = false;
+    m_mute.saveRoom(m_open.target, muted, [this](bool ok) {
+        m_open.actionBusy = false;
         if (!ok)
             m_account.setError(QStringLiteral("Notification settings could not be saved."));
         emit changed();

@@ -39,6 +39,7 @@
 #include "service/messaging/composer/MessageTemplates.hpp"
 #include "service/messaging/conversation/HiddenConversations.hpp"
 #include "service/messaging/conversation/MessageMarks.hpp"
+#include "service/messaging/conversation/OpenConversation.hpp"
 #include "service/messaging/notifications/ChatNotifications.hpp"
 #include "service/messaging/notifications/ChatToasts.hpp"
 #include "service/messaging/notifications/NotificationMute.hpp"
@@ -84,7 +85,7 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(QString lineIdentity READ getLineIdentity WRITE setLineIdentity NOTIFY changed)
     Q_PROPERTY(QString callStatus READ getCallStatus WRITE setCallStatus NOTIFY changed)
     Q_PROPERTY(QString currentUserId READ getCurrentUserId WRITE setCurrentUserId NOTIFY changed)
-    Q_PROPERTY(bool activeSms MEMBER m_activeSms NOTIFY changed)
+    Q_PROPERTY(bool activeSms READ isActiveSms WRITE setActiveSms NOTIFY changed)
     Q_PROPERTY(QVariantList users READ getUsers NOTIFY usersChanged)
     Q_PROPERTY(bool creatingGroup READ isCreatingGroup WRITE setCreatingGroup NOTIFY changed)
     Q_PROPERTY(QString groupError READ getGroupError WRITE setGroupError NOTIFY changed)
@@ -100,8 +101,8 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(KeyedRowModel *roomModel READ getRoomModel CONSTANT)
     Q_PROPERTY(KeyedRowModel *smsPartyModel READ getSmsPartyModel CONSTANT)
     Q_PROPERTY(KeyedRowModel *messageModel READ getMessageModel CONSTANT)
-    Q_PROPERTY(QString activeTarget MEMBER m_activeTarget NOTIFY changed)
-    Q_PROPERTY(QString activeTitle MEMBER m_activeTitle NOTIFY changed)
+    Q_PROPERTY(QString activeTarget READ getActiveTarget WRITE setActiveTarget NOTIFY changed)
+    Q_PROPERTY(QString activeTitle READ getActiveTitle WRITE setActiveTitle NOTIFY changed)
     Q_PROPERTY(QVariantMap pendingTeamMessage MEMBER m_pendingTeamMessage NOTIFY changed)
     Q_PROPERTY(bool sending MEMBER m_sending NOTIFY changed)
     Q_PROPERTY(double uploadProgress MEMBER m_uploadProgress NOTIFY changed)
@@ -109,8 +110,8 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(QString attachmentStatus READ getAttachmentStatus WRITE setAttachmentStatus NOTIFY changed)
     Q_PROPERTY(QString uploadStatus MEMBER m_uploadStatus NOTIFY changed)
     Q_PROPERTY(QString typingText READ getTypingText NOTIFY changed)
-    Q_PROPERTY(bool messageActionBusy MEMBER m_messageActionBusy NOTIFY changed)
-    Q_PROPERTY(bool historyReady MEMBER m_historyReady NOTIFY changed)
+    Q_PROPERTY(bool messageActionBusy READ isMessageActionBusy WRITE setMessageActionBusy NOTIFY changed)
+    Q_PROPERTY(bool historyReady READ isHistoryReady WRITE setHistoryReady NOTIFY changed)
     Q_PROPERTY(bool notificationsMuted READ isNotificationsMuted WRITE writeNotificationsMuted NOTIFY changed)
     Q_PROPERTY(bool notificationSettingAvailable READ isNotificationSettingAvailable WRITE
                    writeNotificationSettingAvailable NOTIFY changed)
@@ -416,8 +417,8 @@ public:
     // The rows of one loaded SMS page as they are published: oldest first, phones normalised, merged
     // with the cache.
     [[nodiscard]] QVariantList smsPage(const QJsonArray &list, const QString &phone) const;
-    [[nodiscard]] bool isConversationVisible() const { return m_conversationVisible; }
-    [[nodiscard]] bool isReadMarkInFlight() const { return m_readMarkInFlight; }
+    [[nodiscard]] bool isConversationVisible() const { return m_open.visible; }
+    [[nodiscard]] bool isReadMarkInFlight() const { return m_open.readMarkInFlight; }
     // The first stored row of the open conversation with this id; empty when none is loaded.
     [[nodiscard]] QVariantMap cachedMessage(const QString &id) const;
 
@@ -460,6 +461,17 @@ public:
     // --- QML interface ---
     [[nodiscard]] QObject *getConversationBatch() const { return const_cast<ZarnithConversationBatch *>(&m_batch); }
     [[nodiscard]] bool isConnected() const { return m_chat.isConnected(); }
+    // The open conversation as it is published; written like members: announced when the value changes.
+    [[nodiscard]] QString getActiveTarget() const { return m_open.target; }
+    [[nodiscard]] QString getActiveTitle() const { return m_open.title; }
+    [[nodiscard]] bool isActiveSms() const { return m_open.sms; }
+    [[nodiscard]] bool isMessageActionBusy() const { return m_open.actionBusy; }
+    [[nodiscard]] bool isHistoryReady() const { return m_open.historyReady; }
+    void setActiveTarget(const QString &target) { announceWrite(m_open.target, target); }
+    void setActiveTitle(const QString &title) { announceWrite(m_open.title, title); }
+    void setActiveSms(bool sms) { announceWrite(m_open.sms, sms); }
+    void setMessageActionBusy(bool busy) { announceWrite(m_open.actionBusy, busy); }
+    void setHistoryReady(bool ready) { announceWrite(m_open.historyReady, ready); }
     [[nodiscard]] int getLoginCodeResendSeconds() const { return m_account.countdown().seconds(); }
     [[nodiscard]] QString getCurrentUserId() const { return m_chat.userId(); }
     void setCurrentUserId(const QString &id) {
@@ -613,6 +625,11 @@ private slots:
     void onApplicationCoreStartedChanged();
 
 private:
+    // Writes a published value, announcing it when it changes.
+    template <typename T> void announceWrite(T &field, const T &value) {
+        if (std::exchange(field, value) != value)
+            emit changed();
+    }
     void watchApplication();
     void relayCallActivity();
     void onSocketConnected();
@@ -634,7 +651,7 @@ private:
 
     // The open SMS conversation's rows built again after a batch of notifications, announced.
     void republishNotifiedSms() {
-        republishSms(m_activeTarget);
+        republishSms(m_open.target);
         emit changed();
     }
     // A pushed team message applied in place: into the open room's history when it is loaded, and as the newest
@@ -722,18 +739,11 @@ private:
     ChatSocket m_chat;
     ChatNotifications m_notifications;
     TeamPresenceFeed m_presence;
-    bool m_messageActionBusy = false;
-    bool m_historyReady = true;
     QVariantMap m_pendingTeamMessage;
     TeamGroups m_groups;
-    bool m_conversationVisible = false;
-    // Advanced by every opening and every load; a history reply is applied only while it is unchanged.
-    quint32 m_loadGeneration = 0;
     // Advanced whenever the pending team message is replaced.
     quint32 m_pendingMessageGeneration = 0;
-    bool m_readMarkInFlight = false;
-    // Message keys of the read marks the server confirmed while signed in.
-    QSet<QString> m_confirmedReadMarks;
+    OpenConversation m_open;
     MessageMarks m_marks;
     // The published messages with the state they were built from: copies sharing the stored containers, so that a
     // change of them, which detaches, is noticed without comparing rows.
@@ -750,12 +760,8 @@ private:
     TeamDirectory m_directory;
     NotificationMute m_mute;
     ChatToasts m_toasts;
-    QString m_activeTarget;
-    QString m_activeTitle;
-    QVariantList m_messages;
     MessageTemplates m_templates;
     ZarnithSessionStore *m_store = nullptr;
-    bool m_activeSms = false;
     bool m_sending = false;
     double m_uploadProgress = 0;
     QString m_uploadStatus;

@@ -15,8 +15,8 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     ChatToasts::clearIdentity(beforeSignIn);
     resetConversationState();
 
-    m_messageActionBusy = false;
-    m_historyReady = true;
+    m_open.actionBusy = false;
+    m_open.historyReady = true;
     m_mute.reset();
     m_groups.reset();
     resetPresenceAndTyping();
@@ -30,7 +30,7 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     resetMessageState();
     m_uploadStatus.clear();
     m_uploadProgress = 0;
-    m_conversationVisible = false;
+    m_open.visible = false;
     m_account.setBusy(false);
     m_account.setSignedIn(false);
     m_sending = false;
@@ -44,10 +44,10 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
 
     const QString lineIdentity = m_line.forget();
     m_crm.setSession(QJsonObject());
-    m_activeTarget.clear();
-    m_activeTitle.clear();
+    m_open.target.clear();
+    m_open.title.clear();
     m_account.setError(QString());
-    m_messages.clear();
+    m_open.rows.clear();
     m_directory.clear();
 
     m_account.deleteSessionFile();

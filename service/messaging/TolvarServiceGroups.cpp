@@ -63,34 +63,34 @@ void TolvarService::onGroupCreated(const QVariantMap &room, const QString &id) {
 }
 
 void TolvarService::loadGroupDetails() {
-    m_groups.loadDetails(m_activeSms ? QString() : m_activeTarget, groupRoomInteger(m_activeTarget));
+    m_groups.loadDetails(m_open.sms ? QString() : m_open.target, groupRoomInteger(m_open.target));
 }
 
 void TolvarService::renameGroup(const QString &text) {
     const QString name = text.trimmed();
     const QVariantMap &details = m_groups.details();
-    if (m_messageActionBusy || !details.value(QStringLiteral("canRename")).toBool() ||
-        details.value(kGroupIdKey).toString() != m_activeTarget)
+    if (m_open.actionBusy || !details.value(QStringLiteral("canRename")).toBool() ||
+        details.value(kGroupIdKey).toString() != m_open.target)
         return;
     if (!isAcceptableGroupName(name)) {
         fail(kBadName);
         return;
     }
-    const QString room = m_activeTarget;
-    m_messageActionBusy = true;
+    const QString room = m_open.target;
+    m_open.actionBusy = true;
     emit changed();
     rpc(
         QStringLiteral("renameChatGroup"),
         QJsonArray{groupRoomInteger(room), name, details.value(kGroupNameKey).toString()},
         [this, room, name](bool ok, const QJsonValue &result) {
-            m_messageActionBusy = false;
+            m_open.actionBusy = false;
             const QJsonObject answer = result.toObject();
             const QJsonValue answered = answer.value(kGroupNameKey);
             if (ok && jsonIdText(answer.value(kGroupIdKey)) == room && answered.isString() &&
                 answered.toString() == name) {
-                if (m_activeTarget == room && !m_activeSms) {
+                if (m_open.target == room && !m_open.sms) {
                     m_groups.rename(name);
-                    m_activeTitle = name;
+                    m_open.title = name;
                 }
                 directory(false);
                 emit groupUpdated();
@@ -103,11 +103,11 @@ void TolvarService::renameGroup(const QString &text) {
 }
 
 void TolvarService::updateGroupMembers(const QVariantList &ids) {
-    if (m_activeSms || m_messageActionBusy)
+    if (m_open.sms || m_open.actionBusy)
         return;
     QVariantMap room;
     for (const QVariant &entry : m_directory.rooms())
-        if (entry.toMap().value(kGroupIdKey).toString() == m_activeTarget)
+        if (entry.toMap().value(kGroupIdKey).toString() == m_open.target)
             room = entry.toMap();
     QList<TeamGroups::MemberChange> changes;
     bool tooFew = false;
@@ -118,12 +118,12 @@ void TolvarService::updateGroupMembers(const QVariantList &ids) {
     }
 
     const quint32 generation = m_http.generation();
-    m_messageActionBusy = true;
+    m_open.actionBusy = true;
     emit changed();
     m_groups.changeMembers(
-        m_activeTarget, changes, [this, generation] { return m_http.generation() == generation; },
+        m_open.target, changes, [this, generation] { return m_http.generation() == generation; },
         [this](bool ok) {
-            m_messageActionBusy = false;
+            m_open.actionBusy = false;
             directory(false);
             if (!ok)
                 return fail(kMembersPartly);

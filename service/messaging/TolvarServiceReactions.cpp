@@ -31,21 +31,16 @@ QString reactionRequestPath(const QString &id, bool sms) {
 
 QVariantList TolvarService::getMessages() const {
     return m_publishedMessages.rows(
-        {sharedData(m_messages), m_marks.hidden(), sharedData(m_marks.reactions()), m_activeTarget, m_activeSms},
+        {sharedData(m_open.rows), m_marks.hidden(), sharedData(m_marks.reactions()), m_open.target, m_open.sms},
         [this] { return shownMessages(); });
 }
 
 QVariantList TolvarService::shownMessages() const {
-    return m_marks.shown(m_messages, messageKey(QString(), m_activeTarget, m_activeSms));
+    return m_marks.shown(m_open.rows, messageKey(QString(), m_open.target, m_open.sms));
 }
 
 QVariantMap TolvarService::cachedMessage(const QString &id) const {
-    for (const QVariant &entry : m_messages) {
-        const QVariantMap row = entry.toMap();
-        if (row.value(kReactionRowId).toString() == id)
-            return row;
-    }
-    return {};
+    return m_open.row(id);
 }
 
 QString TolvarService::reactionPendingKey(const QString &id, const QString &target, bool sms) const {
@@ -57,11 +52,11 @@ QVariantList TolvarService::reactionBadges(const QVariantMap &message) const {
 }
 
 bool TolvarService::canReact(const QVariantMap &message) const {
-    return MessageReactions::canReact(message, m_activeSms);
+    return MessageReactions::canReact(message, m_open.sms);
 }
 
 bool TolvarService::reactionPending(const QString &id) const {
-    return QSettings().contains(reactionPendingKey(id, m_activeTarget, m_activeSms));
+    return QSettings().contains(reactionPendingKey(id, m_open.target, m_open.sms));
 }
 
 void TolvarService::applyReactionUpdate(const QJsonObject &update, const QString &target, bool sms) {
@@ -71,18 +66,18 @@ void TolvarService::applyReactionUpdate(const QJsonObject &update, const QString
         return;
     const QString key = messageKey(messageId, target, sms);
     const QVariantMap &cached = m_marks.updateReactions(key, map);
-    if (target == m_activeTarget && sms == m_activeSms)
-        for (QVariant &entry : m_messages)
+    if (target == m_open.target && sms == m_open.sms)
+        for (QVariant &entry : m_open.rows)
             if (const QVariantMap row = entry.toMap(); row.value(kReactionRowId).toString() == messageId)
                 entry = MessageReactions::applyState(row, cached);
     emit changed();
 }
 
 void TolvarService::refreshReaction(const QString &id) {
-    if (m_messageActionBusy || cachedMessage(id).isEmpty())
+    if (m_open.actionBusy || cachedMessage(id).isEmpty())
         return;
-    const QString target = m_activeTarget;
-    const bool sms = m_activeSms;
+    const QString target = m_open.target;
+    const bool sms = m_open.sms;
     chatHttp(
         reactionRequestPath(id, sms), {}, "GET",
         [this, id, target, sms](int status, const QByteArray &body) {
@@ -97,8 +92,7 @@ void TolvarService::refreshReaction(const QString &id) {
 
 void TolvarService::setReaction(const QString &id, const QString &emoji) {
     const QVariantMap message = cachedMessage(id);
-    if (m_messageActionBusy || !isConnected() || !canReact(message) || reactionPending(id) ||
-        emojiImage(emoji).isEmpty())
+    if (m_open.actionBusy || !isConnected() || !canReact(message) || reactionPending(id) || emojiImage(emoji).isEmpty())
         return;
     bool remove = false;
     for (const QVariant &badge : MessageReactions::badges(message, m_chat.userId()))
@@ -109,9 +103,9 @@ void TolvarService::setReaction(const QString &id, const QString &emoji) {
         {QStringLiteral("remove"), remove},
         {kReactionRequestId, QUuid::createUuid().toString(QUuid::WithoutBraces).toLower()},
         {QStringLiteral("version"), MessageReactions::versionOf(message)},
-        {QStringLiteral("scope"), m_activeSms ? QStringLiteral("workspace") : QStringLiteral("conversation")}};
+        {QStringLiteral("scope"), m_open.sms ? QStringLiteral("workspace") : QStringLiteral("conversation")}};
     QSettings settings;
-    settings.setValue(reactionPendingKey(id, m_activeTarget, m_activeSms),
+    settings.setValue(reactionPendingKey(id, m_open.target, m_open.sms),
                       QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
     settings.sync();
     if (settings.status() != QSettings::NoError) {
@@ -122,27 +116,27 @@ void TolvarService::setReaction(const QString &id, const QString &emoji) {
 }
 
 void TolvarService::retryReaction(const QString &id) {
-    if (m_messageActionBusy || cachedMessage(id).isEmpty() || !isConnected())
+    if (m_open.actionBusy || cachedMessage(id).isEmpty() || !isConnected())
         return;
     const QJsonObject request =
         QJsonDocument::fromJson(
-            QSettings().value(reactionPendingKey(id, m_activeTarget, m_activeSms)).toString().toUtf8())
+            QSettings().value(reactionPendingKey(id, m_open.target, m_open.sms)).toString().toUtf8())
             .object();
     if (!jsonIdText(request.value(kReactionRequestId)).isEmpty())
         submitReaction(id, request, true);
 }
 
 void TolvarService::submitReaction(const QString &id, const QJsonObject &request, bool recheck) {
-    m_messageActionBusy = true;
+    m_open.actionBusy = true;
     m_account.setError(QString());
     emit changed();
-    const QString target = m_activeTarget;
-    const bool sms = m_activeSms;
+    const QString target = m_open.target;
+    const bool sms = m_open.sms;
     const QString pendingKey = reactionPendingKey(id, target, sms);
     chatHttp(
         reactionRequestPath(id, sms), request, "POST",
         [this, id, target, sms, pendingKey, recheck](int status, const QByteArray &body) {
-            m_messageActionBusy = false;
+            m_open.actionBusy = false;
             const QJsonObject reply = QJsonDocument::fromJson(body).object();
             const QJsonObject data = reply.value(QLatin1String("data")).toObject();
             const bool confirmed = status >= 200 && status <= 299 &&
@@ -170,7 +164,7 @@ void TolvarService::submitReaction(const QString &id, const QJsonObject &request
                 settings.remove(pendingKey);
                 settings.sync();
             }
-            if (target == m_activeTarget && sms == m_activeSms)
+            if (target == m_open.target && sms == m_open.sms)
                 refreshReaction(id);
             emit changed();
         },

@@ -53,13 +53,13 @@ void TolvarService::sendMessage(const QString &text, const QString &sender, cons
                                 const QVariantList &forwardedFiles) {
     const QString trimmed = text.trimmed();
     if (m_sending || (trimmed.isEmpty() && attachments.isEmpty() && forwardedFiles.isEmpty()) ||
-        m_activeTarget.isEmpty())
+        m_open.target.isEmpty())
         return;
     if (!isConnected()) {
         fail(QStringLiteral("Messaging is disconnected."));
         return;
     }
-    if (!m_activeSms && roomIdValue(m_activeTarget).isNull()) {
+    if (!m_open.sms && roomIdValue(m_open.target).isNull()) {
         fail(QStringLiteral("This team conversation is unavailable. Reopen it before sending."));
         return;
     }
@@ -76,7 +76,7 @@ void TolvarService::sendMessage(const QString &text, const QString &sender, cons
         fail(QStringLiteral("Choose readable files of 20 MB or less."));
         return;
     }
-    if (!m_activeSms) {
+    if (!m_open.sms) {
         sendTeamSecure(trimmed, attachments, forwardedFiles, false);
         return;
     }
@@ -86,7 +86,7 @@ void TolvarService::sendMessage(const QString &text, const QString &sender, cons
     }
     auto send = std::make_shared<SmsSend>();
     send->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    send->phone = m_activeTarget;
+    send->phone = m_open.target;
     send->text = trimmed;
     send->sender = sender;
     send->attachments = attachments;
@@ -107,7 +107,7 @@ QJsonArray TolvarService::withLinkTexts(QJsonArray list, const QVariantList &ent
 }
 
 bool TolvarService::isTeamRoomOpen(const QString &room) const {
-    return !m_activeSms && m_activeTarget == room;
+    return m_open.isTeamRoom(room);
 }
 
 void TolvarService::uploadForSend(const QVariantList &attachments, quint32 generation, UploadCompletion done) {
@@ -166,8 +166,8 @@ void TolvarService::handOverSms(const std::shared_ptr<SmsSend> &send, bool uploa
                   {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
                   {QStringLiteral("status"), 0},
                   {QStringLiteral("pending"), true}});
-    if (m_activeSms && m_activeTarget == send->phone) {
-        m_messages = messageRows(m_messages, send->phone);
+    if (m_open.sms && m_open.target == send->phone) {
+        m_open.rows = messageRows(m_open.rows, send->phone);
         emit changed();
     }
 
@@ -210,7 +210,7 @@ void TolvarService::finishSms(const std::shared_ptr<SmsSend> &send, bool deliver
         directory(false);
         const QString phone = send->phone;
         QTimer::singleShot(m_config.timing.smsReload, this, [this, phone] {
-            if (m_activeSms && m_activeTarget == phone)
+            if (m_open.sms && m_open.target == phone)
                 loadMessages();
         });
     } else if (m_account.error().isEmpty()) {
@@ -220,8 +220,8 @@ void TolvarService::finishSms(const std::shared_ptr<SmsSend> &send, bool deliver
 }
 
 void TolvarService::republishSms(const QString &phone) {
-    if (m_activeSms && m_activeTarget == phone)
-        m_messages = messageRows(m_messages, phone);
+    if (m_open.sms && m_open.target == phone)
+        m_open.rows = messageRows(m_open.rows, phone);
 }
 
 bool TolvarService::dropAwaitedSms(bool markUnconfirmed) {

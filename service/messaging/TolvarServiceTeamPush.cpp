@@ -36,32 +36,32 @@ bool TolvarService::applyPushedTeamMessage(const QJsonObject &payload) {
     const qsizetype at = m_directory.roomIndex(roomKey);
     if (at < 0 || m_hidden.contains(roomKey))
         return false;
-    const bool open = !m_activeSms && m_activeTarget == room;
+    const bool open = !m_open.sms && m_open.target == room;
     // A history still loading may or may not hold the message: the reload decides.
-    if (open && !m_historyReady)
+    if (open && !m_open.historyReady)
         return false;
 
     const bool incoming = from != m_chat.userId();
-    const bool read = open && m_conversationVisible && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    const bool read = open && m_open.visible && QGuiApplication::applicationState() == Qt::ApplicationActive;
     QVariantMap message = payload.toVariantMap();
     if (incoming && !message.contains(kPushedUnread))
         message.insert(kPushedUnread, true);
     if (open) {
         const QString key = messageKey(id, room, false);
         message = m_marks.mergeReactions(key, message);
-        const auto same = std::find_if(m_messages.begin(), m_messages.end(), [&id](const QVariant &row) {
+        const auto same = std::find_if(m_open.rows.begin(), m_open.rows.end(), [&id](const QVariant &row) {
             return row.toMap().value(kPushedId).toString() == id;
         });
-        if (same != m_messages.end()) {
+        if (same != m_open.rows.end()) {
             *same = message;
         } else {
             // Oldest first, by the time's text as the loaded page is ordered.
             const QString order = time.toLower();
-            const auto after = std::upper_bound(m_messages.begin(), m_messages.end(), order,
+            const auto after = std::upper_bound(m_open.rows.begin(), m_open.rows.end(), order,
                                                 [](const QString &key, const QVariant &row) {
                                                     return key < row.toMap().value(kPushedTime).toString().toLower();
                                                 });
-            m_messages.insert(after, message);
+            m_open.rows.insert(after, message);
         }
     }
 

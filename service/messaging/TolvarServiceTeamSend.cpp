@@ -39,7 +39,7 @@ void TolvarService::sendTeamSecure(const QString &text, const QVariantList &atta
         return;
     }
     auto send = std::make_shared<TeamSend>();
-    send->room = m_activeTarget;
+    send->room = m_open.target;
     send->user = m_chat.userId();
     send->generation = advanceSendGeneration();
     send->key = teamMessageKey(send->room);
@@ -218,9 +218,9 @@ void TolvarService::endTeamSend(const std::shared_ptr<TeamSend> &send, const QJs
 }
 
 void TolvarService::restorePendingTeamMessage() {
-    if (m_activeSms || m_activeTarget.isEmpty() || m_chat.userId().isEmpty())
+    if (m_open.sms || m_open.target.isEmpty() || m_chat.userId().isEmpty())
         return;
-    const QString room = m_activeTarget;
+    const QString room = m_open.target;
     const QString user = m_chat.userId();
     const quint32 requestGeneration = m_http.generation();
     const quint32 pendingGeneration = m_pendingMessageGeneration;
@@ -246,8 +246,8 @@ void TolvarService::restorePendingTeamMessage() {
 }
 
 void TolvarService::retryPendingTeamMessage() {
-    if (m_sending || m_activeSms || m_activeTarget.isEmpty() ||
-        m_pendingTeamMessage.value(QStringLiteral("room")).toString() != m_activeTarget)
+    if (m_sending || m_open.sms || m_open.target.isEmpty() ||
+        m_pendingTeamMessage.value(QStringLiteral("room")).toString() != m_open.target)
         return;
     if (!isConnected()) {
         fail(QStringLiteral("Reconnect messaging before retrying."));
