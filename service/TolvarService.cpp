@@ -116,6 +116,15 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                   [this] { return eligibleGroupIds(); }, [this] { return m_chat.userId(); },
                                   [this] { return isConnected(); },
                                   [this](const QString &room) { return m_open.target == room && !m_open.sms; }})
+    , m_reactions(
+          m_open, m_marks,
+          ReactionRequests::Access{[this](const QString &path, const QJsonObject &body, const QByteArray &method,
+                                          HttpCompletion done) { chatHttp(path, body, method, std::move(done), true); },
+                                   [this] { return chatSettingsPrefix(); }, [this] { return m_chat.userId(); },
+                                   [this] { return isConnected(); },
+                                   [](const QString &emoji) { return !EmojiCatalog::shared().image(emoji).isEmpty(); },
+                                   [this](const QString &text) { m_account.setError(text); },
+                                   [this](const QString &text) { fail(text); }})
     , m_hidden(HiddenConversations::Access{
           [this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
               chatHttp(path, body, method, std::move(done), true);
@@ -147,7 +156,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     , m_attachments(AttachmentDownloads::Access{m_http.network(), &m_config, m_http.generationRef(),
                                                 [this] { return m_account.isSignedIn(); }})
     , m_uploads(AttachmentUploads::Access{
-          m_http.network(), &m_config, m_http.generationRef(), [this] { return m_sendGeneration; },
+          m_http.network(), &m_config, m_http.generationRef(), [this] { return m_send.generation; },
           [this] { return chatApiUrl(QStringLiteral("upload")); },
           [this](const QUrl &url, const QJsonObject &body, const QString &token, int timeoutMs, HttpCompletion done) {
               httpJson(url, body, true, token, std::move(done), QByteArray(), timeoutMs);
@@ -185,16 +194,17 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     });
     connect(&m_attachments, &AttachmentDownloads::changed, this, &TolvarService::changed);
     connect(&m_uploads, &AttachmentUploads::statusChanged, this, [this](const QString &status) {
-        m_uploadStatus = status;
+        m_send.uploadStatus = status;
         emit changed();
     });
     connect(&m_uploads, &AttachmentUploads::progressChanged, this, [this](double progress) {
-        m_uploadProgress = progress;
+        m_send.uploadProgress = progress;
         emit changed();
     });
     connect(&m_attachments, &AttachmentDownloads::saveReady, this, &TolvarService::attachmentSaveReady);
     connect(&m_presence, &TeamPresenceFeed::changed, this, &TolvarService::changed);
     connect(&m_groups, &TeamGroups::changed, this, &TolvarService::changed);
+    connect(&m_reactions, &ReactionRequests::changed, this, &TolvarService::changed);
     connect(&m_groups, &TeamGroups::created, this, &TolvarService::onGroupCreated);
     connect(&m_directory, &TeamDirectory::usersLoaded, this, [this] {
         retitleActiveRoom();

@@ -37,9 +37,11 @@
 #include "service/messaging/attachments/AttachmentDownloads.hpp"
 #include "service/messaging/attachments/AttachmentUploads.hpp"
 #include "service/messaging/composer/MessageTemplates.hpp"
+#include "service/messaging/composer/SendProgress.hpp"
 #include "service/messaging/conversation/HiddenConversations.hpp"
 #include "service/messaging/conversation/MessageMarks.hpp"
 #include "service/messaging/conversation/OpenConversation.hpp"
+#include "service/messaging/conversation/ReactionRequests.hpp"
 #include "service/messaging/notifications/ChatNotifications.hpp"
 #include "service/messaging/notifications/ChatToasts.hpp"
 #include "service/messaging/notifications/NotificationMute.hpp"
@@ -103,12 +105,12 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(KeyedRowModel *messageModel READ getMessageModel CONSTANT)
     Q_PROPERTY(QString activeTarget READ getActiveTarget WRITE setActiveTarget NOTIFY changed)
     Q_PROPERTY(QString activeTitle READ getActiveTitle WRITE setActiveTitle NOTIFY changed)
-    Q_PROPERTY(QVariantMap pendingTeamMessage MEMBER m_pendingTeamMessage NOTIFY changed)
-    Q_PROPERTY(bool sending MEMBER m_sending NOTIFY changed)
-    Q_PROPERTY(double uploadProgress MEMBER m_uploadProgress NOTIFY changed)
+    Q_PROPERTY(QVariantMap pendingTeamMessage READ getPendingTeamMessage WRITE setPendingTeamMessage NOTIFY changed)
+    Q_PROPERTY(bool sending READ isSending WRITE setSending NOTIFY changed)
+    Q_PROPERTY(double uploadProgress READ getUploadProgress WRITE setUploadProgress NOTIFY changed)
     Q_PROPERTY(bool attachmentBusy READ isAttachmentBusy WRITE setAttachmentBusy NOTIFY changed)
     Q_PROPERTY(QString attachmentStatus READ getAttachmentStatus WRITE setAttachmentStatus NOTIFY changed)
-    Q_PROPERTY(QString uploadStatus MEMBER m_uploadStatus NOTIFY changed)
+    Q_PROPERTY(QString uploadStatus READ getUploadStatus WRITE setUploadStatus NOTIFY changed)
     Q_PROPERTY(QString typingText READ getTypingText NOTIFY changed)
     Q_PROPERTY(bool messageActionBusy READ isMessageActionBusy WRITE setMessageActionBusy NOTIFY changed)
     Q_PROPERTY(bool historyReady READ isHistoryReady WRITE setHistoryReady NOTIFY changed)
@@ -354,8 +356,8 @@ public:
     void uploadFiles(QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
                      UploadCompletion done);
     // Advanced by every send and every sign-out; an upload chain of an older send stops.
-    [[nodiscard]] quint32 sendGeneration() const { return m_sendGeneration; }
-    quint32 advanceSendGeneration() { return ++m_sendGeneration; }
+    [[nodiscard]] quint32 sendGeneration() const { return m_send.generation; }
+    quint32 advanceSendGeneration() { return ++m_send.generation; }
     // The temporary folder of this sign-in's previews; empty before the first remote preview.
     [[nodiscard]] QString previewFolderPath() const;
 
@@ -472,6 +474,15 @@ public:
     void setActiveSms(bool sms) { announceWrite(m_open.sms, sms); }
     void setMessageActionBusy(bool busy) { announceWrite(m_open.actionBusy, busy); }
     void setHistoryReady(bool ready) { announceWrite(m_open.historyReady, ready); }
+    // The send under way as it is published, written the same way.
+    [[nodiscard]] QVariantMap getPendingTeamMessage() const { return m_send.pendingTeamMessage; }
+    [[nodiscard]] bool isSending() const { return m_send.sending; }
+    [[nodiscard]] double getUploadProgress() const { return m_send.uploadProgress; }
+    [[nodiscard]] QString getUploadStatus() const { return m_send.uploadStatus; }
+    void setPendingTeamMessage(const QVariantMap &message) { announceWrite(m_send.pendingTeamMessage, message); }
+    void setSending(bool sending) { announceWrite(m_send.sending, sending); }
+    void setUploadProgress(double progress) { announceWrite(m_send.uploadProgress, progress); }
+    void setUploadStatus(const QString &status) { announceWrite(m_send.uploadStatus, status); }
     [[nodiscard]] int getLoginCodeResendSeconds() const { return m_account.countdown().seconds(); }
     [[nodiscard]] QString getCurrentUserId() const { return m_chat.userId(); }
     void setCurrentUserId(const QString &id) {
@@ -561,10 +572,10 @@ public:
     }
     Q_INVOKABLE QVariantList reactionBadges(const QVariantMap &message) const;
     Q_INVOKABLE bool canReact(const QVariantMap &message) const;
-    Q_INVOKABLE bool reactionPending(const QString &id) const;
-    Q_INVOKABLE void refreshReaction(const QString &id);
-    Q_INVOKABLE void setReaction(const QString &id, const QString &emoji);
-    Q_INVOKABLE void retryReaction(const QString &id);
+    Q_INVOKABLE bool reactionPending(const QString &id) const { return m_reactions.isPending(id); }
+    Q_INVOKABLE void refreshReaction(const QString &id) { m_reactions.refresh(id); }
+    Q_INVOKABLE void setReaction(const QString &id, const QString &emoji) { m_reactions.set(id, emoji); }
+    Q_INVOKABLE void retryReaction(const QString &id) { m_reactions.retry(id); }
     Q_INVOKABLE void hideMessages(const QVariantList &ids);
     Q_INVOKABLE void deleteConversation();
     Q_INVOKABLE bool conversationDeletePending() const;
@@ -661,11 +672,17 @@ private:
     // Opens the conversation of a clicked toast of this account.
     void openRoute(const QString &channel, const QString &target, const QString &title);
     // Merges a reaction update of the conversation (target, sms) into the cache and its loaded rows.
-    void applyReactionUpdate(const QJsonObject &update, const QString &target, bool sms);
+    void applyReactionUpdate(const QJsonObject &update, const QString &target, bool sms) {
+        m_reactions.apply(update, target, sms);
+    }
     // Sends a saved reaction request; `recheck` when it is a re-send.
-    void submitReaction(const QString &id, const QJsonObject &request, bool recheck);
+    void submitReaction(const QString &id, const QJsonObject &request, bool recheck) {
+        m_reactions.submit(id, request, recheck);
+    }
     // The settings key of the pending reaction on one message.
-    [[nodiscard]] QString reactionPendingKey(const QString &id, const QString &target, bool sms) const;
+    [[nodiscard]] QString reactionPendingKey(const QString &id, const QString &target, bool sms) const {
+        return m_reactions.pendingKey(id, target, sms);
+    }
     // An "updatePresence" notification: typing indications, then the presence records.
     void applyPresenceUpdate(const QJsonArray &records);
     // Ends the wait for an SMS receipt without its completion; a message still unconfirmed is marked so.
@@ -739,12 +756,10 @@ private:
     ChatSocket m_chat;
     ChatNotifications m_notifications;
     TeamPresenceFeed m_presence;
-    QVariantMap m_pendingTeamMessage;
     TeamGroups m_groups;
-    // Advanced whenever the pending team message is replaced.
-    quint32 m_pendingMessageGeneration = 0;
     OpenConversation m_open;
     MessageMarks m_marks;
+    ReactionRequests m_reactions;
     // The published messages with the state they were built from: copies sharing the stored containers, so that a
     // change of them, which detaches, is noticed without comparing rows.
     mutable PublishedList<SharedData<QVariantList>, QSet<QString>, SharedData<QHash<QString, QVariantMap>>, QString,
@@ -762,10 +777,7 @@ private:
     ChatToasts m_toasts;
     MessageTemplates m_templates;
     ZarnithSessionStore *m_store = nullptr;
-    bool m_sending = false;
-    double m_uploadProgress = 0;
-    QString m_uploadStatus;
-    quint32 m_sendGeneration = 0;
+    SendProgress m_send;
     SmsReceiptWait m_smsReceipt;
     AttachmentDownloads m_attachments;
     AttachmentUploads m_uploads;

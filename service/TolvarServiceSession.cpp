@@ -5,9 +5,9 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     // Answers still under way are dropped from here on: batch items, HTTPS replies, the SIP line set-up.
     m_batch.reset();
     advanceRequestGeneration();
-    ++m_sendGeneration;
-    ++m_pendingMessageGeneration;
-    m_pendingTeamMessage.clear();
+    ++m_send.generation;
+    ++m_send.pendingGeneration;
+    m_send.pendingTeamMessage.clear();
     m_account.beginSignOut();
     m_owned.signOut();
     m_line.stop();
@@ -28,12 +28,12 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
 
     m_attachments.reset();
     resetMessageState();
-    m_uploadStatus.clear();
-    m_uploadProgress = 0;
+    m_send.uploadStatus.clear();
+    m_send.uploadProgress = 0;
     m_open.visible = false;
     m_account.setBusy(false);
     m_account.setSignedIn(false);
-    m_sending = false;
+    m_send.sending = false;
 
     m_notifications.reset();
     m_chat.stop();

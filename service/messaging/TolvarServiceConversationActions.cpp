@@ -22,7 +22,7 @@ QString deletionNotConfirmedText() {
 } // namespace
 
 QString TolvarService::conversationChannel(bool sms) {
-    return sms ? QStringLiteral("sms") : QStringLiteral("team");
+    return OpenConversation::channel(sms);
 }
 
 QJsonValue TolvarService::rpcTarget(const QString &conversationId, bool sms) {
@@ -34,7 +34,7 @@ QJsonValue TolvarService::rpcTarget(const QString &conversationId, bool sms) {
 }
 
 void TolvarService::conversationAction(const QVariantList &ids, const QString &action, bool sms) {
-    if (!isConnected() || m_open.actionBusy || m_sending)
+    if (!isConnected() || m_open.actionBusy || m_send.sending)
         return;
     m_batch.start(
         ids, action,

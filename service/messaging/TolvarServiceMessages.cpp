@@ -36,8 +36,7 @@ QJsonValue TolvarService::roomIdValue(const QString &text) {
 }
 
 QString TolvarService::messageKey(const QString &messageId, const QString &target, bool sms) {
-    return (sms ? QStringLiteral("sms:") : QStringLiteral("team:")) + QString::number(target.size()) +
-           QLatin1Char(':') + target + QLatin1Char(':') + messageId;
+    return OpenConversation::messageKey(messageId, target, sms);
 }
 
 QJsonArray TolvarService::confirmedReadIds(const QJsonObject &result, const QString &channel, const QString &target,

@@ -37,9 +37,8 @@ void TolvarService::onSocketDisconnected() {
     // rather than the reconnection notice.
     advanceSendGeneration();
     const bool smsUnconfirmed = dropAwaitedSms(true);
-    m_sending = false;
-    m_uploadStatus.clear();
-    m_uploadProgress = 0;
+    m_send.stop();
+    m_send.uploadProgress = 0;
     if (m_account.isSignedIn()) {
         if (!smsUnconfirmed)
             m_account.setError(kReconnecting);

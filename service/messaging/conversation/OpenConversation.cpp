@@ -8,3 +8,8 @@ QVariantMap OpenConversation::row(const QString &id) const {
     }
     return {};
 }
+
+QString OpenConversation::messageKey(const QString &messageId, const QString &target, bool sms) {
+    return channel(sms) + QLatin1Char(':') + QString::number(target.size()) + QLatin1Char(':') + target +
+           QLatin1Char(':') + messageId;
+}

@@ -33,4 +33,9 @@ public:
     [[nodiscard]] bool isTeamRoom(const QString &room) const { return is(room, false); }
     // The first loaded row with this id; empty when none is.
     [[nodiscard]] QVariantMap row(const QString &id) const;
+
+    // The key of one message of one conversation: channel, target length, target and id.
+    [[nodiscard]] static QString messageKey(const QString &messageId, const QString &target, bool sms);
+    // "sms" or "team".
+    [[nodiscard]] static QString channel(bool sms) { return sms ? QStringLiteral("sms") : QStringLiteral("team"); }
 };
