@@ -125,6 +125,14 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                    [](const QString &emoji) { return !EmojiCatalog::shared().image(emoji).isEmpty(); },
                                    [this](const QString &text) { m_account.setError(text); },
                                    [this](const QString &text) { fail(text); }})
+    , m_groupActions(m_open, m_groups,
+                     GroupActions::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
+                                              rpc(method, params, std::move(done), false);
+                                          },
+                                          [this] { return m_directory.rooms(); },
+                                          [this] { return m_http.generation(); }, [this] { directory(false); },
+                                          [this](const QString &text) { m_account.setError(text); },
+                                          [this](const QString &text) { fail(text); }})
     , m_hidden(HiddenConversations::Access{
           [this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
               chatHttp(path, body, method, std::move(done), true);
@@ -205,6 +213,8 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(&m_presence, &TeamPresenceFeed::changed, this, &TolvarService::changed);
     connect(&m_groups, &TeamGroups::changed, this, &TolvarService::changed);
     connect(&m_reactions, &ReactionRequests::changed, this, &TolvarService::changed);
+    connect(&m_groupActions, &GroupActions::changed, this, &TolvarService::changed);
+    connect(&m_groupActions, &GroupActions::updated, this, &TolvarService::groupUpdated);
     connect(&m_groups, &TeamGroups::created, this, &TolvarService::onGroupCreated);
     connect(&m_directory, &TeamDirectory::usersLoaded, this, [this] {
         retitleActiveRoom();

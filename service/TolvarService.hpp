@@ -50,6 +50,7 @@
 #include "service/messaging/socket/ChatRpc.hpp"
 #include "service/messaging/socket/ChatSocket.hpp"
 #include "service/messaging/socket/ZarnithChatSocketHealth.hpp"
+#include "service/messaging/team/GroupActions.hpp"
 #include "service/messaging/team/TeamDirectory.hpp"
 #include "service/messaging/team/TeamGroups.hpp"
 #include "service/messaging/team/TeamPresenceFeed.hpp"
@@ -760,6 +761,7 @@ private:
     OpenConversation m_open;
     MessageMarks m_marks;
     ReactionRequests m_reactions;
+    GroupActions m_groupActions;
     // The published messages with the state they were built from: copies sharing the stored containers, so that a
     // change of them, which detaches, is noticed without comparing rows.
     mutable PublishedList<SharedData<QVariantList>, QSet<QString>, SharedData<QHash<QString, QVariantMap>>, QString,

@@ -17,22 +17,10 @@ const QString kRowUnread = QStringLiteral("unread");
 const QString kRowStatus = QStringLiteral("status");
 const QString kSmsChannel = QStringLiteral("sms");
 const QString kTeamChannel = QStringLiteral("team");
-constexpr qint64 kMaxSafeInteger = (qint64(1) << 53) - 1;
-
-bool isCanonicalDecimal(const QString &text) {
-    if (text.isEmpty() || text.front() == QLatin1Char('0'))
-        return false;
-    return std::all_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
 } // namespace
 
 QJsonValue TolvarService::roomIdValue(const QString &text) {
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok || !isCanonicalDecimal(text) || value < 1 || value > kMaxSafeInteger)
-        return QJsonValue(QJsonValue::Null);
-    return QJsonValue(value);
+    return OpenConversation::roomId(text);
 }
 
 QString TolvarService::messageKey(const QString &messageId, const QString &target, bool sms) {

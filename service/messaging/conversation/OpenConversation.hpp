@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QSet>
 #include <QString>
 #include <QVariantList>
@@ -36,6 +37,8 @@ public:
 
     // The key of one message of one conversation: channel, target length, target and id.
     [[nodiscard]] static QString messageKey(const QString &messageId, const QString &target, bool sms);
+    // A room id as JSON: the integer for a canonical decimal text from 1 to 2^53 - 1, else null.
+    [[nodiscard]] static QJsonValue roomId(const QString &text);
     // "sms" or "team".
     [[nodiscard]] static QString channel(bool sms) { return sms ? QStringLiteral("sms") : QStringLiteral("team"); }
 };
