@@ -144,6 +144,10 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                         },
                                         [this] { return m_chat.userId(); }, [this] { return isConnected(); }},
                   this)
+    , m_pushed(m_open, m_directory, m_marks,
+               PushedTeamMessages::Access{[this](const QString &key) { return m_hidden.contains(key); },
+                                          [this] { return m_chat.userId(); },
+                                          [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }})
     , m_mute(NotificationMute::Access{
           [this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
               chatHttp(path, body, method, std::move(done), true);
@@ -214,6 +218,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(&m_groups, &TeamGroups::changed, this, &TolvarService::changed);
     connect(&m_reactions, &ReactionRequests::changed, this, &TolvarService::changed);
     connect(&m_groupActions, &GroupActions::changed, this, &TolvarService::changed);
+    connect(&m_pushed, &PushedTeamMessages::changed, this, &TolvarService::changed);
     connect(&m_groupActions, &GroupActions::updated, this, &TolvarService::groupUpdated);
     connect(&m_groups, &TeamGroups::created, this, &TolvarService::onGroupCreated);
     connect(&m_directory, &TeamDirectory::usersLoaded, this, [this] {

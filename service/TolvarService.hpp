@@ -51,6 +51,7 @@
 #include "service/messaging/socket/ChatSocket.hpp"
 #include "service/messaging/socket/ZarnithChatSocketHealth.hpp"
 #include "service/messaging/team/GroupActions.hpp"
+#include "service/messaging/team/PushedTeamMessages.hpp"
 #include "service/messaging/team/TeamDirectory.hpp"
 #include "service/messaging/team/TeamGroups.hpp"
 #include "service/messaging/team/TeamPresenceFeed.hpp"
@@ -666,10 +667,8 @@ private:
         republishSms(m_open.target);
         emit changed();
     }
-    // A pushed team message applied in place: into the open room's history when it is loaded, and as the newest
-    // message of its room in the directory. False, with nothing changed, when the payload lacks what that needs
-    // (its id, room, sender and time) or its room is not a listed, shown one: a reload has to bring it.
-    bool applyPushedTeamMessage(const QJsonObject &payload);
+    // A pushed team message applied in place; false when a reload has to bring it.
+    bool applyPushedTeamMessage(const QJsonObject &payload) { return m_pushed.apply(payload); }
     // Opens the conversation of a clicked toast of this account.
     void openRoute(const QString &channel, const QString &target, const QString &title);
     // Merges a reaction update of the conversation (target, sms) into the cache and its loaded rows.
@@ -775,6 +774,7 @@ private:
     KeyedRowModel *m_messageModel = nullptr;
     HiddenConversations m_hidden;
     TeamDirectory m_directory;
+    PushedTeamMessages m_pushed;
     NotificationMute m_mute;
     ChatToasts m_toasts;
     MessageTemplates m_templates;

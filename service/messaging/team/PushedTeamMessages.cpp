@@ -1,8 +1,12 @@
-// A team message pushed by the server, applied where it belongs without reading the room or the directory again.
-#include <QGuiApplication>
+#include "service/messaging/team/PushedTeamMessages.hpp"
+
+#include <QVariantMap>
 #include <algorithm>
 
-#include "service/TolvarService.hpp"
+#include "service/JsonIdText.hpp"
+#include "service/messaging/conversation/MessageMarks.hpp"
+#include "service/messaging/conversation/OpenConversation.hpp"
+#include "service/messaging/team/TeamDirectory.hpp"
 
 namespace {
 const QString kPushedId = QStringLiteral("id");
@@ -25,29 +29,37 @@ void countPushedUnread(QVariantMap &room) {
 }
 } // namespace
 
-bool TolvarService::applyPushedTeamMessage(const QJsonObject &payload) {
-    const QString id = jsonIdText(payload.value(kPushedId));
-    const QString room = jsonIdText(payload.value(kPushedRoom));
-    const QString from = jsonIdText(payload.value(kPushedFrom));
+PushedTeamMessages::PushedTeamMessages(OpenConversation &open, TeamDirectory &directory, MessageMarks &marks,
+                                       Access access, QObject *parent)
+    : QObject(parent)
+    , m_open(open)
+    , m_directory(directory)
+    , m_marks(marks)
+    , m_access(std::move(access)) {}
+
+bool PushedTeamMessages::apply(const QJsonObject &payload) {
+    const QString id = ::jsonIdText(payload.value(kPushedId));
+    const QString room = ::jsonIdText(payload.value(kPushedRoom));
+    const QString from = ::jsonIdText(payload.value(kPushedFrom));
     const QString time = payload.value(kPushedTime).toString();
     if (id.isEmpty() || room.isEmpty() || from.isEmpty() || time.isEmpty())
         return false;
     const QString roomKey = QStringLiteral("team:") + room;
     const qsizetype at = m_directory.roomIndex(roomKey);
-    if (at < 0 || m_hidden.contains(roomKey))
+    if (at < 0 || m_access.hidden(roomKey))
         return false;
     const bool open = !m_open.sms && m_open.target == room;
     // A history still loading may or may not hold the message: the reload decides.
     if (open && !m_open.historyReady)
         return false;
 
-    const bool incoming = from != m_chat.userId();
-    const bool read = open && m_open.visible && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    const bool incoming = from != m_access.userId();
+    const bool read = open && m_open.visible && m_access.applicationActive();
     QVariantMap message = payload.toVariantMap();
     if (incoming && !message.contains(kPushedUnread))
         message.insert(kPushedUnread, true);
     if (open) {
-        const QString key = messageKey(id, room, false);
+        const QString key = OpenConversation::messageKey(id, room, false);
         message = m_marks.mergeReactions(key, message);
         const auto same = std::find_if(m_open.rows.begin(), m_open.rows.end(), [&id](const QVariant &row) {
             return row.toMap().value(kPushedId).toString() == id;
