@@ -34,6 +34,7 @@
 namespace {
 constexpr int kMaxCount = std::numeric_limits<int>::max();
 constexpr int kTemplatesTimeoutMs = 20000;
+const QString kReconnecting = QStringLiteral("Messaging disconnected. Reconnecting…");
 const QString kSmsFailed =
     QStringLiteral("This text message could not be sent. Check the sending number and try again.");
 
@@ -346,11 +347,56 @@ void TolvarService::relayCallActivity() {
     });
 }
 
+// --- The messaging socket's connection and loss ------------------------------------------------------
+
+void TolvarService::onSocketConnected() {
+    m_toasts.applyIdentity();
+    m_account.setError(QString());
+    m_presence.connected();
+    m_directory.startPolling();
+    emit changed();
+    directory(false);
+    refreshPresence();
+    loadMessages();
+}
+
+void TolvarService::onSocketDisconnected() {
+    m_presence.disconnected();
+    m_directory.stopPolling();
+
+    // Signed out, the socket was aborted by the reset, which drops the calls without their completions.
+    if (m_account.isSignedIn())
+        m_chat.failCalls();
+
+    // Every later step of an interrupted send is ignored; an SMS left without its receipt says so
+    // rather than the reconnection notice.
+    advanceSendGeneration();
+    const bool smsUnconfirmed = dropAwaitedSms(true);
+    m_send.stop();
+    m_send.uploadProgress = 0;
+    if (m_account.isSignedIn()) {
+        if (!smsUnconfirmed)
+            m_account.setError(kReconnecting);
+        m_chat.scheduleReconnect();
+    }
+    emit changed();
+}
+
+void TolvarService::resetConversationState() {
+    m_chat.forgetToken();
+    m_hidden.clear();
+    m_directory.clearViews();
+}
+
 void TolvarService::onReloadTimeout() {
     if (!isConnected())
         return;
     directory(false);
     loadMessages();
+}
+
+QString TolvarService::chatSettingsPrefix() const {
+    return m_chat.settingsPrefix(m_line.identity());
 }
 
 // --- Computed properties --------------------------------------------------------------------------

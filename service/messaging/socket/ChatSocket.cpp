@@ -1,5 +1,6 @@
 #include "service/messaging/socket/ChatSocket.hpp"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QNetworkRequest>
@@ -103,6 +104,17 @@ void ChatSocket::stop() {
     m_reconnectTimer.stop();
     m_health.stop();
     m_socket.abort();
+}
+
+QString ChatSocket::settingsPrefix(const QString &lineIdentity) const {
+    // A member the session lacks is left out; QJsonObject serialises its keys in ascending order.
+    QJsonObject identity{{QStringLiteral("identity"), lineIdentity}, {QStringLiteral("user"), m_userId}};
+    for (const char *key : {"crm", "services"})
+        if (m_crm.session().contains(QLatin1String(key)))
+            identity.insert(QLatin1String(key), m_crm.session().value(QLatin1String(key)));
+    const QByteArray digest =
+        QCryptographicHash::hash(QJsonDocument(identity).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256);
+    return QStringLiteral("tolvar/chat/%1/").arg(QString::fromLatin1(digest.toHex()));
 }
 
 QUrl ChatSocket::apiUrl(const QString &path) const {

@@ -61,6 +61,9 @@ public:
     void dropCalls() { m_rpc.dropAll(); }
     void forgetToken() { m_token.clear(); }
 
+    // The prefix of the settings keys of this account's chat data: a digest of the SIP line, the chat user and the
+    // session's "crm" and "services" sections.
+    [[nodiscard]] QString settingsPrefix(const QString &lineIdentity) const;
     // The chat API base of the session joined with a path below it.
     [[nodiscard]] QUrl apiUrl(const QString &path) const;
     // One chat API request with the messaging token, fetching a token first when there is none; with `retry`, a 401

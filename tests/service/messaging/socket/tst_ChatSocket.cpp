@@ -1,6 +1,7 @@
 // The messaging socket and chat API on their own, against the local fake servers: the bootstrap that opens the
 // socket with the chat user it names, a refused bootstrap, the growing reconnection delay, and the chat API's token
 // fetched for this chat user only and renewed once after a refusal, and the cap on what the server may send.
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -44,6 +45,7 @@ private slots:
     void chatApiTokenOfThisUserOnly_data();
     void chatApiTokenOfThisUserOnly();
     void refusedTokenRenewedOnce();
+    void settingsPrefixOfTheAccount();
     void oversizedMessageRefusedAtTheCap_data();
     void oversizedMessageRefusedAtTheCap();
 
@@ -183,6 +185,22 @@ void TestChatSocket::refusedTokenRenewedOnce() {
     // The first token, then one renewal: two bootstraps and two tries of the request.
     QCOMPARE(m_road.fake.server().requests(kBootstrap).size(), 2);
     QCOMPARE(m_road.fake.server().requests(QStringLiteral("/api/rooms/1")).size(), 2);
+}
+
+// The prefix is the digest of the compact JSON of the line, the chat user and the session's sections, keys sorted: the
+// settings saved under it stay found from one version to the next.
+void TestChatSocket::settingsPrefixOfTheAccount() {
+    m_chat->setUserId(QStringLiteral("17"));
+    const QByteArray account =
+        R"({"crm":{"api_base_url":"https://app.zarnith.example/app/api/v2/"},"identity":"sip:demo@example",)"
+        R"("services":{"sms_chat_api":"https://chat.zarnith.example/api"},"user":"17"})";
+    const QString expected =
+        QStringLiteral("tolvar/chat/%1/")
+            .arg(QString::fromLatin1(QCryptographicHash::hash(account, QCryptographicHash::Sha256).toHex()));
+    QCOMPARE(m_chat->settingsPrefix(QStringLiteral("sip:demo@example")), expected);
+    QVERIFY(m_chat->settingsPrefix(QStringLiteral("sip:other@example")) != expected);
+    m_chat->setUserId(QStringLiteral("18"));
+    QVERIFY(m_chat->settingsPrefix(QStringLiteral("sip:demo@example")) != expected);
 }
 
 void TestChatSocket::oversizedMessageRefusedAtTheCap_data() {
