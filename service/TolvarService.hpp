@@ -52,6 +52,7 @@
 #include "service/messaging/socket/ZarnithChatSocketHealth.hpp"
 #include "service/messaging/team/GroupActions.hpp"
 #include "service/messaging/team/PushedTeamMessages.hpp"
+#include "service/messaging/team/SavedTeamMessage.hpp"
 #include "service/messaging/team/TeamDirectory.hpp"
 #include "service/messaging/team/TeamGroups.hpp"
 #include "service/messaging/team/TeamPresenceFeed.hpp"
@@ -393,14 +394,22 @@ public:
     // The key of one message of one conversation: channel, target length, target and id.
     [[nodiscard]] static QString messageKey(const QString &messageId, const QString &target, bool sms);
 
-    // --- Saved team messages (messaging/TolvarServiceTeamMessages.cpp) ---
+    // --- Saved team messages (kept by SavedTeamMessage) ---
     // The secure-store key of a room's saved team message: per CRM, chat user and room.
-    [[nodiscard]] QString teamMessageKey(const QString &room) const;
+    [[nodiscard]] QString teamMessageKey(const QString &room) const {
+        return SavedTeamMessage::key(
+            m_crm.section(QStringLiteral("crm")).value(QLatin1String("api_base_url")).toString(), m_chat.userId(),
+            room);
+    }
     // Whether a server row is the saved message: same id, text, room, sender and files.
-    [[nodiscard]] static bool sameTeamMessage(const QJsonObject &saved, const QJsonObject &row);
+    [[nodiscard]] static bool sameTeamMessage(const QJsonObject &saved, const QJsonObject &row) {
+        return SavedTeamMessage::same(saved, row);
+    }
     // Whether a saved copy belongs to this room and user and may be sent as it is.
     [[nodiscard]] static bool validSavedTeamMessage(const QJsonObject &saved, const QString &room,
-                                                    const QString &userId);
+                                                    const QString &userId) {
+        return SavedTeamMessage::valid(saved, room, userId);
+    }
     // The ids a mark-as-read result confirms: only when it names the channel and target and every id
     // it lists was sent; anything else confirms nothing.
     [[nodiscard]] static QJsonArray confirmedReadIds(const QJsonObject &result, const QString &channel,

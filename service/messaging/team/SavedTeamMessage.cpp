@@ -1,18 +1,20 @@
-// The saved copy of a team message that is sent only once its arrival is confirmed: its store key,
-// its check, and how a server row is recognised as the same message.
+#include "service/messaging/team/SavedTeamMessage.hpp"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
 
 #include "service/HttpsLinkHost.hpp"
-#include "service/TolvarService.hpp"
+#include "service/JsonIdText.hpp"
+#include "service/messaging/conversation/OpenConversation.hpp"
 
 namespace {
-constexpr qsizetype kMaxFiles = 5;
+constexpr qsizetype kMaxSavedFiles = 5;
 
 // A row's files as an array: a text is split at every comma, empty parts dropped, nothing trimmed.
-QJsonArray rowFiles(const QJsonValue &files) {
+QJsonArray savedRowFiles(const QJsonValue &files) {
     if (files.isArray())
         return files.toArray();
     QJsonArray list;
@@ -22,7 +24,7 @@ QJsonArray rowFiles(const QJsonValue &files) {
     return list;
 }
 
-bool isSafeLink(const QJsonValue &value) {
+bool isSafeSavedLink(const QJsonValue &value) {
     if (!value.isString())
         return false;
     const QUrl url(value.toString(), QUrl::TolerantMode);
@@ -30,14 +32,15 @@ bool isSafeLink(const QJsonValue &value) {
 }
 } // namespace
 
-QString TolvarService::teamMessageKey(const QString &room) const {
-    const QString base = m_crm.section(QStringLiteral("crm")).value(QLatin1String("api_base_url")).toString();
-    const QByteArray identity = (base + QLatin1Char('\n') + m_chat.userId() + QLatin1Char('\n') + room).toUtf8();
+namespace SavedTeamMessage {
+
+QString key(const QString &apiBase, const QString &userId, const QString &room) {
+    const QByteArray identity = (apiBase + QLatin1Char('\n') + userId + QLatin1Char('\n') + room).toUtf8();
     return QStringLiteral("team-message-v1-") +
            QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex());
 }
 
-bool TolvarService::sameTeamMessage(const QJsonObject &saved, const QJsonObject &row) {
+bool same(const QJsonObject &saved, const QJsonObject &row) {
     const QJsonValue files = row.value(QLatin1String("files"));
     if (!files.isArray() && !files.isString() && !files.isNull() && !files.isUndefined())
         return false;
@@ -46,17 +49,17 @@ bool TolvarService::sameTeamMessage(const QJsonObject &saved, const QJsonObject 
         return false;
     if (row.value(QLatin1String("msg")) != saved.value(QLatin1String("msg")))
         return false;
-    const QJsonValue room = roomIdValue(saved.value(QLatin1String("room")).toString());
-    if (room.isNull() || roomIdValue(jsonIdText(row.value(QLatin1String("room")))) != room)
+    const QJsonValue room = OpenConversation::roomId(saved.value(QLatin1String("room")).toString());
+    if (room.isNull() || OpenConversation::roomId(::jsonIdText(row.value(QLatin1String("room")))) != room)
         return false;
-    if (jsonIdText(row.value(QLatin1String("from"))) != saved.value(QLatin1String("from")).toString())
+    if (::jsonIdText(row.value(QLatin1String("from"))) != saved.value(QLatin1String("from")).toString())
         return false;
-    return rowFiles(files) == saved.value(QLatin1String("files")).toArray();
+    return savedRowFiles(files) == saved.value(QLatin1String("files")).toArray();
 }
 
-bool TolvarService::validSavedTeamMessage(const QJsonObject &saved, const QString &room, const QString &userId) {
+bool valid(const QJsonObject &saved, const QString &room, const QString &userId) {
     static const QRegularExpression uuid(QStringLiteral("^[0-9a-fA-F]{8}(-[0-9a-fA-F]{4}){3}-[0-9a-fA-F]{12}$"));
-    if (roomIdValue(room).isNull() || userId.isEmpty())
+    if (OpenConversation::roomId(room).isNull() || userId.isEmpty())
         return false;
     if (saved.value(QLatin1String("room")) != QJsonValue(room) ||
         saved.value(QLatin1String("from")) != QJsonValue(userId))
@@ -65,10 +68,12 @@ bool TolvarService::validSavedTeamMessage(const QJsonObject &saved, const QStrin
         return false;
     const QJsonValue msg = saved.value(QLatin1String("msg"));
     const QJsonValue files = saved.value(QLatin1String("files"));
-    if (!msg.isString() || !files.isArray() || files.toArray().size() > kMaxFiles)
+    if (!msg.isString() || !files.isArray() || files.toArray().size() > kMaxSavedFiles)
         return false;
     const QJsonArray links = files.toArray();
     if (msg.toString().trimmed().isEmpty() && links.isEmpty())
         return false;
-    return std::all_of(links.cbegin(), links.cend(), isSafeLink);
+    return std::all_of(links.cbegin(), links.cend(), isSafeSavedLink);
 }
+
+} // namespace SavedTeamMessage
