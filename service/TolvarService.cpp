@@ -21,9 +21,9 @@
 #include "service/ZarnithKeychain.hpp"
 #include "service/ZarnithSessionStore.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
-#include "service/messaging/VoiceDrafts.hpp"
-#include "service/messaging/ZarnithWindowsNotifications.hpp"
 #include "service/messaging/attachments/AttachmentLinks.hpp"
+#include "service/messaging/composer/VoiceDrafts.hpp"
+#include "service/messaging/notifications/ZarnithWindowsNotifications.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
@@ -34,6 +34,9 @@
 namespace {
 constexpr int kMaxCount = std::numeric_limits<int>::max();
 constexpr int kTemplatesTimeoutMs = 20000;
+const QString kReconnecting = QStringLiteral("Messaging disconnected. Reconnecting…");
+const QString kSmsFailed =
+    QStringLiteral("This text message could not be sent. Check the sending number and try again.");
 
 // The configuration the QML singleton is made with.
 TolvarServiceConfig &registeredConfig() {
@@ -77,6 +80,32 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     , m_chat(m_config, m_http, m_crm,
              ChatSocket::Access{[this] { return m_account.isSignedIn(); }, [this] { return m_account.deviceId(); }},
              this)
+    , m_notifications(ChatNotifications::Access{
+                          [this] { return m_owned.assistant() ? m_owned.assistant()->wantedStatus() : QJsonObject(); },
+                          [this](const QJsonObject &frame) { m_chat.send(frame); },
+                          [this](const QJsonObject &update, const QString &key, bool sms) {
+                              applyReactionUpdate(update, key, sms);
+                          },
+                          [this](const QJsonArray &records) { m_presence.apply(records); },
+                          [this](const QVariantMap &message) { mergeMessage(message); },
+                          [this](const QString &id) { return smsStatusFloor(id); },
+                          [this](const QString &id, bool delivered) { m_smsReceipt.receive(id, delivered); },
+                          [this] { return m_smsReceipt.awaitedId(); }, [this] { m_account.setError(kSmsFailed); },
+                          [this] { return m_open.sms; },
+                          [this](const QJsonObject &payload) { return applyPushedTeamMessage(payload); },
+                          [this] { return m_chat.userId(); }, [this](const QString &user) { return personName(user); },
+                          [this](const QString &key, bool sms) {
+                              return QSettings().value(muteSettingsKey(key, sms), false).toBool();
+                          },
+                          [this](const QString &key, bool sms) {
+                              return m_open.visible && QGuiApplication::applicationState() == Qt::ApplicationActive &&
+                                     m_open.sms == sms && m_open.target == key;
+                          },
+                          [this] { m_toasts.install(); },
+                          [this](const QString &channel, const QString &key, const QString &title, const QString &id) {
+                              showToast(channel, key, title, id);
+                          }},
+                      config.timing.reload)
     , m_presence(TeamPresenceFeed::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
                                               rpc(method, params, std::move(done), false);
                                           },
@@ -87,7 +116,24 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                   },
                                   [this] { return eligibleGroupIds(); }, [this] { return m_chat.userId(); },
                                   [this] { return isConnected(); },
-                                  [this](const QString &room) { return m_activeTarget == room && !m_activeSms; }})
+                                  [this](const QString &room) { return m_open.target == room && !m_open.sms; }})
+    , m_reactions(
+          m_open, m_marks,
+          ReactionRequests::Access{[this](const QString &path, const QJsonObject &body, const QByteArray &method,
+                                          HttpCompletion done) { chatHttp(path, body, method, std::move(done), true); },
+                                   [this] { return chatSettingsPrefix(); }, [this] { return m_chat.userId(); },
+                                   [this] { return isConnected(); },
+                                   [](const QString &emoji) { return !EmojiCatalog::shared().image(emoji).isEmpty(); },
+                                   [this](const QString &text) { m_account.setError(text); },
+                                   [this](const QString &text) { fail(text); }})
+    , m_groupActions(m_open, m_groups,
+                     GroupActions::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
+                                              rpc(method, params, std::move(done), false);
+                                          },
+                                          [this] { return m_directory.rooms(); },
+                                          [this] { return m_http.generation(); }, [this] { directory(false); },
+                                          [this](const QString &text) { m_account.setError(text); },
+                                          [this](const QString &text) { fail(text); }})
     , m_hidden(HiddenConversations::Access{
           [this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
               chatHttp(path, body, method, std::move(done), true);
@@ -99,6 +145,10 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                         },
                                         [this] { return m_chat.userId(); }, [this] { return isConnected(); }},
                   this)
+    , m_pushed(m_open, m_directory, m_marks,
+               PushedTeamMessages::Access{[this](const QString &key) { return m_hidden.contains(key); },
+                                          [this] { return m_chat.userId(); },
+                                          [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }})
     , m_mute(NotificationMute::Access{
           [this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
               chatHttp(path, body, method, std::move(done), true);
@@ -119,7 +169,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     , m_attachments(AttachmentDownloads::Access{m_http.network(), &m_config, m_http.generationRef(),
                                                 [this] { return m_account.isSignedIn(); }})
     , m_uploads(AttachmentUploads::Access{
-          m_http.network(), &m_config, m_http.generationRef(), [this] { return m_sendGeneration; },
+          m_http.network(), &m_config, m_http.generationRef(), [this] { return m_send.generation; },
           [this] { return chatApiUrl(QStringLiteral("upload")); },
           [this](const QUrl &url, const QJsonObject &body, const QString &token, int timeoutMs, HttpCompletion done) {
               httpJson(url, body, true, token, std::move(done), QByteArray(), timeoutMs);
@@ -157,16 +207,20 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     });
     connect(&m_attachments, &AttachmentDownloads::changed, this, &TolvarService::changed);
     connect(&m_uploads, &AttachmentUploads::statusChanged, this, [this](const QString &status) {
-        m_uploadStatus = status;
+        m_send.uploadStatus = status;
         emit changed();
     });
     connect(&m_uploads, &AttachmentUploads::progressChanged, this, [this](double progress) {
-        m_uploadProgress = progress;
+        m_send.uploadProgress = progress;
         emit changed();
     });
     connect(&m_attachments, &AttachmentDownloads::saveReady, this, &TolvarService::attachmentSaveReady);
     connect(&m_presence, &TeamPresenceFeed::changed, this, &TolvarService::changed);
     connect(&m_groups, &TeamGroups::changed, this, &TolvarService::changed);
+    connect(&m_reactions, &ReactionRequests::changed, this, &TolvarService::changed);
+    connect(&m_groupActions, &GroupActions::changed, this, &TolvarService::changed);
+    connect(&m_pushed, &PushedTeamMessages::changed, this, &TolvarService::changed);
+    connect(&m_groupActions, &GroupActions::updated, this, &TolvarService::groupUpdated);
     connect(&m_groups, &TeamGroups::created, this, &TolvarService::onGroupCreated);
     connect(&m_directory, &TeamDirectory::usersLoaded, this, [this] {
         retitleActiveRoom();
@@ -186,7 +240,6 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(&m_templates, &MessageTemplates::loaded, this, &TolvarService::templateLoaded);
     connect(&m_templates, &MessageTemplates::saved, this, &TolvarService::templateSaved);
     connect(&m_templates, &MessageTemplates::deleted, this, &TolvarService::templateDeleted);
-    setUpTimers();
     watchApplication();
     m_toasts.install();
     connect(&m_toasts, &ChatToasts::routeOpened, this, &TolvarService::openRoute);
@@ -207,7 +260,9 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(&m_chat, &ChatSocket::opening, this, &TolvarService::reloadHiddenConversations);
     connect(&m_chat, &ChatSocket::connected, this, &TolvarService::onSocketConnected);
     connect(&m_chat, &ChatSocket::disconnected, this, &TolvarService::onSocketDisconnected);
-    connect(&m_chat, &ChatSocket::notification, this, &TolvarService::onSocketNotification);
+    connect(&m_chat, &ChatSocket::notification, &m_notifications, &ChatNotifications::handle);
+    connect(&m_notifications, &ChatNotifications::smsChanged, this, &TolvarService::republishNotifiedSms);
+    connect(&m_notifications, &ChatNotifications::reloadDue, this, &TolvarService::onReloadTimeout);
 }
 
 TolvarService::~TolvarService() {
@@ -225,20 +280,6 @@ void TolvarService::setQmlConfig(const TolvarServiceConfig &config) {
 
 TolvarService *TolvarService::create(QQmlEngine *engine, QJSEngine *) {
     return new TolvarService(registeredConfig(), engine);
-}
-
-void TolvarService::setUpTimers() {
-    const TolvarServiceConfig::Timing &timing = m_config.timing;
-    const auto configure = [this](QTimer &timer, int interval, bool singleShot, void (TolvarService::*handler)()) {
-        timer.setInterval(interval);
-        timer.setSingleShot(singleShot);
-        connect(&timer, &QTimer::timeout, this, handler);
-    };
-    configure(m_reloadTimer, timing.reload, true, &TolvarService::onReloadTimeout);
-    // The reload gathers a burst of notifications: it never fires before its delay (a coarse timer may, by 5 %).
-    m_reloadTimer.setTimerType(Qt::PreciseTimer);
-    // Runs only while the socket is connected (started and stopped by the socket handlers).
-    // Runs only while someone types (started by the typing store).
 }
 
 void TolvarService::watchApplication() {
@@ -306,11 +347,56 @@ void TolvarService::relayCallActivity() {
     });
 }
 
+// --- The messaging socket's connection and loss ------------------------------------------------------
+
+void TolvarService::onSocketConnected() {
+    m_toasts.applyIdentity();
+    m_account.setError(QString());
+    m_presence.connected();
+    m_directory.startPolling();
+    emit changed();
+    directory(false);
+    refreshPresence();
+    loadMessages();
+}
+
+void TolvarService::onSocketDisconnected() {
+    m_presence.disconnected();
+    m_directory.stopPolling();
+
+    // Signed out, the socket was aborted by the reset, which drops the calls without their completions.
+    if (m_account.isSignedIn())
+        m_chat.failCalls();
+
+    // Every later step of an interrupted send is ignored; an SMS left without its receipt says so
+    // rather than the reconnection notice.
+    advanceSendGeneration();
+    const bool smsUnconfirmed = dropAwaitedSms(true);
+    m_send.stop();
+    m_send.uploadProgress = 0;
+    if (m_account.isSignedIn()) {
+        if (!smsUnconfirmed)
+            m_account.setError(kReconnecting);
+        m_chat.scheduleReconnect();
+    }
+    emit changed();
+}
+
+void TolvarService::resetConversationState() {
+    m_chat.forgetToken();
+    m_hidden.clear();
+    m_directory.clearViews();
+}
+
 void TolvarService::onReloadTimeout() {
     if (!isConnected())
         return;
     directory(false);
     loadMessages();
+}
+
+QString TolvarService::chatSettingsPrefix() const {
+    return m_chat.settingsPrefix(m_line.identity());
 }
 
 // --- Computed properties --------------------------------------------------------------------------
@@ -538,16 +624,16 @@ void TolvarService::resetPresenceAndTyping() {
 }
 
 void TolvarService::notifyTyping() {
-    if (!m_activeSms)
-        m_presence.notifyTyping(m_activeTarget);
+    if (!m_open.sms)
+        m_presence.notifyTyping(m_open.target);
 }
 
 QString TolvarService::getTypingText() const {
-    if (!isConnected() || m_activeSms)
+    if (!isConnected() || m_open.sms)
         return {};
     QStringList names;
     for (const QString &user :
-         m_presence.store().typists(m_activeTarget, m_chat.userId(), QDateTime::currentMSecsSinceEpoch()))
+         m_presence.store().typists(m_open.target, m_chat.userId(), QDateTime::currentMSecsSinceEpoch()))
         names.append(personName(user));
     if (names.isEmpty())
         return {};
@@ -556,11 +642,11 @@ QString TolvarService::getTypingText() const {
 }
 
 void TolvarService::retitleActiveRoom() {
-    if (m_activeSms || m_activeTarget.isEmpty())
+    if (m_open.sms || m_open.target.isEmpty())
         return;
     for (const QVariant &room : m_directory.rooms())
-        if (room.toMap().value(QStringLiteral("id")).toString() == m_activeTarget)
-            m_activeTitle = roomTitle(room.toMap());
+        if (room.toMap().value(QStringLiteral("id")).toString() == m_open.target)
+            m_open.title = roomTitle(room.toMap());
 }
 
 void TolvarService::announceLists() {
@@ -578,20 +664,20 @@ void TolvarService::announceLists() {
 
 void TolvarService::refreshNotificationSetting() {
     m_groups.clearDetails();
-    m_mute.refresh(m_activeTarget, m_activeSms);
+    m_mute.refresh(m_open.target, m_open.sms);
 }
 
 void TolvarService::setNotificationsMuted(bool muted) {
-    if (!m_mute.isAvailable() || m_messageActionBusy)
+    if (!m_mute.isAvailable() || m_open.actionBusy)
         return;
-    if (m_activeSms) {
-        m_mute.saveSms(m_activeTarget, muted);
+    if (m_open.sms) {
+        m_mute.saveSms(m_open.target, muted);
         return;
     }
-    m_messageActionBusy = true;
+    m_open.actionBusy = true;
     emit changed();
-    m_mute.saveRoom(m_activeTarget, muted, [this](bool ok) {
-        m_messageActionBusy = false;
+    m_mute.saveRoom(m_open.target, muted, [this](bool ok) {
+        m_open.actionBusy = false;
         if (!ok)
             m_account.setError(QStringLiteral("Notification settings could not be saved."));
         emit changed();

@@ -34,21 +34,28 @@
 #include "service/account/SipLine.hpp"
 #include "service/display/EmojiCatalog.hpp"
 #include "service/display/MessageLabels.hpp"
-#include "service/messaging/ChatRpc.hpp"
-#include "service/messaging/ChatSocket.hpp"
-#include "service/messaging/ChatToasts.hpp"
-#include "service/messaging/HiddenConversations.hpp"
-#include "service/messaging/MessageMarks.hpp"
-#include "service/messaging/MessageTemplates.hpp"
-#include "service/messaging/NotificationMute.hpp"
-#include "service/messaging/SmsMessageCache.hpp"
-#include "service/messaging/SmsReceiptWait.hpp"
-#include "service/messaging/TeamDirectory.hpp"
-#include "service/messaging/TeamGroups.hpp"
-#include "service/messaging/TeamPresenceFeed.hpp"
-#include "service/messaging/ZarnithChatSocketHealth.hpp"
 #include "service/messaging/attachments/AttachmentDownloads.hpp"
 #include "service/messaging/attachments/AttachmentUploads.hpp"
+#include "service/messaging/composer/MessageTemplates.hpp"
+#include "service/messaging/composer/SendProgress.hpp"
+#include "service/messaging/conversation/HiddenConversations.hpp"
+#include "service/messaging/conversation/MessageMarks.hpp"
+#include "service/messaging/conversation/OpenConversation.hpp"
+#include "service/messaging/conversation/ReactionRequests.hpp"
+#include "service/messaging/notifications/ChatNotifications.hpp"
+#include "service/messaging/notifications/ChatToasts.hpp"
+#include "service/messaging/notifications/NotificationMute.hpp"
+#include "service/messaging/sms/SmsMessageCache.hpp"
+#include "service/messaging/sms/SmsReceiptWait.hpp"
+#include "service/messaging/socket/ChatRpc.hpp"
+#include "service/messaging/socket/ChatSocket.hpp"
+#include "service/messaging/socket/ZarnithChatSocketHealth.hpp"
+#include "service/messaging/team/GroupActions.hpp"
+#include "service/messaging/team/PushedTeamMessages.hpp"
+#include "service/messaging/team/SavedTeamMessage.hpp"
+#include "service/messaging/team/TeamDirectory.hpp"
+#include "service/messaging/team/TeamGroups.hpp"
+#include "service/messaging/team/TeamPresenceFeed.hpp"
 #include "service/owned/OwnedServices.hpp"
 
 class QJsonArray;
@@ -84,7 +91,7 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(QString lineIdentity READ getLineIdentity WRITE setLineIdentity NOTIFY changed)
     Q_PROPERTY(QString callStatus READ getCallStatus WRITE setCallStatus NOTIFY changed)
     Q_PROPERTY(QString currentUserId READ getCurrentUserId WRITE setCurrentUserId NOTIFY changed)
-    Q_PROPERTY(bool activeSms MEMBER m_activeSms NOTIFY changed)
+    Q_PROPERTY(bool activeSms READ isActiveSms WRITE setActiveSms NOTIFY changed)
     Q_PROPERTY(QVariantList users READ getUsers NOTIFY usersChanged)
     Q_PROPERTY(bool creatingGroup READ isCreatingGroup WRITE setCreatingGroup NOTIFY changed)
     Q_PROPERTY(QString groupError READ getGroupError WRITE setGroupError NOTIFY changed)
@@ -100,17 +107,17 @@ class TolvarService : public QObject, public AbstractObject {
     Q_PROPERTY(KeyedRowModel *roomModel READ getRoomModel CONSTANT)
     Q_PROPERTY(KeyedRowModel *smsPartyModel READ getSmsPartyModel CONSTANT)
     Q_PROPERTY(KeyedRowModel *messageModel READ getMessageModel CONSTANT)
-    Q_PROPERTY(QString activeTarget MEMBER m_activeTarget NOTIFY changed)
-    Q_PROPERTY(QString activeTitle MEMBER m_activeTitle NOTIFY changed)
-    Q_PROPERTY(QVariantMap pendingTeamMessage MEMBER m_pendingTeamMessage NOTIFY changed)
-    Q_PROPERTY(bool sending MEMBER m_sending NOTIFY changed)
-    Q_PROPERTY(double uploadProgress MEMBER m_uploadProgress NOTIFY changed)
+    Q_PROPERTY(QString activeTarget READ getActiveTarget WRITE setActiveTarget NOTIFY changed)
+    Q_PROPERTY(QString activeTitle READ getActiveTitle WRITE setActiveTitle NOTIFY changed)
+    Q_PROPERTY(QVariantMap pendingTeamMessage READ getPendingTeamMessage WRITE setPendingTeamMessage NOTIFY changed)
+    Q_PROPERTY(bool sending READ isSending WRITE setSending NOTIFY changed)
+    Q_PROPERTY(double uploadProgress READ getUploadProgress WRITE setUploadProgress NOTIFY changed)
     Q_PROPERTY(bool attachmentBusy READ isAttachmentBusy WRITE setAttachmentBusy NOTIFY changed)
     Q_PROPERTY(QString attachmentStatus READ getAttachmentStatus WRITE setAttachmentStatus NOTIFY changed)
-    Q_PROPERTY(QString uploadStatus MEMBER m_uploadStatus NOTIFY changed)
+    Q_PROPERTY(QString uploadStatus READ getUploadStatus WRITE setUploadStatus NOTIFY changed)
     Q_PROPERTY(QString typingText READ getTypingText NOTIFY changed)
-    Q_PROPERTY(bool messageActionBusy MEMBER m_messageActionBusy NOTIFY changed)
-    Q_PROPERTY(bool historyReady MEMBER m_historyReady NOTIFY changed)
+    Q_PROPERTY(bool messageActionBusy READ isMessageActionBusy WRITE setMessageActionBusy NOTIFY changed)
+    Q_PROPERTY(bool historyReady READ isHistoryReady WRITE setHistoryReady NOTIFY changed)
     Q_PROPERTY(bool notificationsMuted READ isNotificationsMuted WRITE writeNotificationsMuted NOTIFY changed)
     Q_PROPERTY(bool notificationSettingAvailable READ isNotificationSettingAvailable WRITE
                    writeNotificationSettingAvailable NOTIFY changed)
@@ -353,8 +360,8 @@ public:
     void uploadFiles(QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
                      UploadCompletion done);
     // Advanced by every send and every sign-out; an upload chain of an older send stops.
-    [[nodiscard]] quint32 sendGeneration() const { return m_sendGeneration; }
-    quint32 advanceSendGeneration() { return ++m_sendGeneration; }
+    [[nodiscard]] quint32 sendGeneration() const { return m_send.generation; }
+    quint32 advanceSendGeneration() { return ++m_send.generation; }
     // The temporary folder of this sign-in's previews; empty before the first remote preview.
     [[nodiscard]] QString previewFolderPath() const;
 
@@ -388,14 +395,22 @@ public:
     // The key of one message of one conversation: channel, target length, target and id.
     [[nodiscard]] static QString messageKey(const QString &messageId, const QString &target, bool sms);
 
-    // --- Saved team messages (messaging/TolvarServiceTeamMessages.cpp) ---
+    // --- Saved team messages (kept by SavedTeamMessage) ---
     // The secure-store key of a room's saved team message: per CRM, chat user and room.
-    [[nodiscard]] QString teamMessageKey(const QString &room) const;
+    [[nodiscard]] QString teamMessageKey(const QString &room) const {
+        return SavedTeamMessage::key(
+            m_crm.section(QStringLiteral("crm")).value(QLatin1String("api_base_url")).toString(), m_chat.userId(),
+            room);
+    }
     // Whether a server row is the saved message: same id, text, room, sender and files.
-    [[nodiscard]] static bool sameTeamMessage(const QJsonObject &saved, const QJsonObject &row);
+    [[nodiscard]] static bool sameTeamMessage(const QJsonObject &saved, const QJsonObject &row) {
+        return SavedTeamMessage::same(saved, row);
+    }
     // Whether a saved copy belongs to this room and user and may be sent as it is.
     [[nodiscard]] static bool validSavedTeamMessage(const QJsonObject &saved, const QString &room,
-                                                    const QString &userId);
+                                                    const QString &userId) {
+        return SavedTeamMessage::valid(saved, room, userId);
+    }
     // The ids a mark-as-read result confirms: only when it names the channel and target and every id
     // it lists was sent; anything else confirms nothing.
     [[nodiscard]] static QJsonArray confirmedReadIds(const QJsonObject &result, const QString &channel,
@@ -416,8 +431,8 @@ public:
     // The rows of one loaded SMS page as they are published: oldest first, phones normalised, merged
     // with the cache.
     [[nodiscard]] QVariantList smsPage(const QJsonArray &list, const QString &phone) const;
-    [[nodiscard]] bool isConversationVisible() const { return m_conversationVisible; }
-    [[nodiscard]] bool isReadMarkInFlight() const { return m_readMarkInFlight; }
+    [[nodiscard]] bool isConversationVisible() const { return m_open.visible; }
+    [[nodiscard]] bool isReadMarkInFlight() const { return m_open.readMarkInFlight; }
     // The first stored row of the open conversation with this id; empty when none is loaded.
     [[nodiscard]] QVariantMap cachedMessage(const QString &id) const;
 
@@ -435,7 +450,7 @@ public:
     [[nodiscard]] QString awaitedSmsId() const { return m_smsReceipt.awaitedId(); }
 
     // --- Socket notifications (messaging/TolvarServiceNotifications.cpp) ---
-    [[nodiscard]] bool isReloadScheduled() const { return m_reloadTimer.isActive(); }
+    [[nodiscard]] bool isReloadScheduled() const { return m_notifications.isReloadScheduled(); }
 
     // --- Chat toasts (messaging/TolvarServiceToasts.cpp) ---
     // The account scope of chat toasts: SHA-256 of the CRM API base, the chat user and the line; empty
@@ -460,6 +475,26 @@ public:
     // --- QML interface ---
     [[nodiscard]] QObject *getConversationBatch() const { return const_cast<ZarnithConversationBatch *>(&m_batch); }
     [[nodiscard]] bool isConnected() const { return m_chat.isConnected(); }
+    // The open conversation as it is published; written like members: announced when the value changes.
+    [[nodiscard]] QString getActiveTarget() const { return m_open.target; }
+    [[nodiscard]] QString getActiveTitle() const { return m_open.title; }
+    [[nodiscard]] bool isActiveSms() const { return m_open.sms; }
+    [[nodiscard]] bool isMessageActionBusy() const { return m_open.actionBusy; }
+    [[nodiscard]] bool isHistoryReady() const { return m_open.historyReady; }
+    void setActiveTarget(const QString &target) { announceWrite(m_open.target, target); }
+    void setActiveTitle(const QString &title) { announceWrite(m_open.title, title); }
+    void setActiveSms(bool sms) { announceWrite(m_open.sms, sms); }
+    void setMessageActionBusy(bool busy) { announceWrite(m_open.actionBusy, busy); }
+    void setHistoryReady(bool ready) { announceWrite(m_open.historyReady, ready); }
+    // The send under way as it is published, written the same way.
+    [[nodiscard]] QVariantMap getPendingTeamMessage() const { return m_send.pendingTeamMessage; }
+    [[nodiscard]] bool isSending() const { return m_send.sending; }
+    [[nodiscard]] double getUploadProgress() const { return m_send.uploadProgress; }
+    [[nodiscard]] QString getUploadStatus() const { return m_send.uploadStatus; }
+    void setPendingTeamMessage(const QVariantMap &message) { announceWrite(m_send.pendingTeamMessage, message); }
+    void setSending(bool sending) { announceWrite(m_send.sending, sending); }
+    void setUploadProgress(double progress) { announceWrite(m_send.uploadProgress, progress); }
+    void setUploadStatus(const QString &status) { announceWrite(m_send.uploadStatus, status); }
     [[nodiscard]] int getLoginCodeResendSeconds() const { return m_account.countdown().seconds(); }
     [[nodiscard]] QString getCurrentUserId() const { return m_chat.userId(); }
     void setCurrentUserId(const QString &id) {
@@ -549,10 +584,10 @@ public:
     }
     Q_INVOKABLE QVariantList reactionBadges(const QVariantMap &message) const;
     Q_INVOKABLE bool canReact(const QVariantMap &message) const;
-    Q_INVOKABLE bool reactionPending(const QString &id) const;
-    Q_INVOKABLE void refreshReaction(const QString &id);
-    Q_INVOKABLE void setReaction(const QString &id, const QString &emoji);
-    Q_INVOKABLE void retryReaction(const QString &id);
+    Q_INVOKABLE bool reactionPending(const QString &id) const { return m_reactions.isPending(id); }
+    Q_INVOKABLE void refreshReaction(const QString &id) { m_reactions.refresh(id); }
+    Q_INVOKABLE void setReaction(const QString &id, const QString &emoji) { m_reactions.set(id, emoji); }
+    Q_INVOKABLE void retryReaction(const QString &id) { m_reactions.retry(id); }
     Q_INVOKABLE void hideMessages(const QVariantList &ids);
     Q_INVOKABLE void deleteConversation();
     Q_INVOKABLE bool conversationDeletePending() const;
@@ -615,7 +650,11 @@ private slots:
 private:
     // The lists' models, made on first use.
     [[nodiscard]] MessagingRows &messagingRows();
-    void setUpTimers();
+    // Writes a published value, announcing it when it changes.
+    template <typename T> void announceWrite(T &field, const T &value) {
+        if (std::exchange(field, value) != value)
+            emit changed();
+    }
     void watchApplication();
     void relayCallActivity();
     void onSocketConnected();
@@ -635,24 +674,27 @@ private:
     void bootstrap() { m_chat.bootstrap(); }
     void directory(bool listsOnly) { m_directory.load(listsOnly); }
 
-    // Placeholders of the operations that the other parts of the service fill in.
-    void onSocketNotification(const QJsonObject &frame);
-    void mergeSmsNotification(const QJsonObject &payload);
-    // A pushed team message applied in place: into the open room's history when it is loaded, and as the newest
-    // message of its room in the directory. False, with nothing changed, when the payload lacks what that needs
-    // (its id, room, sender and time) or its room is not a listed, shown one: a reload has to bring it.
-    bool applyPushedTeamMessage(const QJsonObject &payload);
-    void raiseMessageToast(const QJsonObject &payload, bool sms);
-    void scheduleReload();
-    void answerAssistantWanted(const QJsonObject &frame);
+    // The open SMS conversation's rows built again after a batch of notifications, announced.
+    void republishNotifiedSms() {
+        republishSms(m_open.target);
+        emit changed();
+    }
+    // A pushed team message applied in place; false when a reload has to bring it.
+    bool applyPushedTeamMessage(const QJsonObject &payload) { return m_pushed.apply(payload); }
     // Opens the conversation of a clicked toast of this account.
     void openRoute(const QString &channel, const QString &target, const QString &title);
     // Merges a reaction update of the conversation (target, sms) into the cache and its loaded rows.
-    void applyReactionUpdate(const QJsonObject &update, const QString &target, bool sms);
+    void applyReactionUpdate(const QJsonObject &update, const QString &target, bool sms) {
+        m_reactions.apply(update, target, sms);
+    }
     // Sends a saved reaction request; `recheck` when it is a re-send.
-    void submitReaction(const QString &id, const QJsonObject &request, bool recheck);
+    void submitReaction(const QString &id, const QJsonObject &request, bool recheck) {
+        m_reactions.submit(id, request, recheck);
+    }
     // The settings key of the pending reaction on one message.
-    [[nodiscard]] QString reactionPendingKey(const QString &id, const QString &target, bool sms) const;
+    [[nodiscard]] QString reactionPendingKey(const QString &id, const QString &target, bool sms) const {
+        return m_reactions.pendingKey(id, target, sms);
+    }
     // An "updatePresence" notification: typing indications, then the presence records.
     void applyPresenceUpdate(const QJsonArray &records);
     // Ends the wait for an SMS receipt without its completion; a message still unconfirmed is marked so.
@@ -724,21 +766,13 @@ private:
     OwnedServices m_owned;
     SipLine m_line;
     ChatSocket m_chat;
-    QTimer m_reloadTimer;
+    ChatNotifications m_notifications;
     TeamPresenceFeed m_presence;
-    bool m_messageActionBusy = false;
-    bool m_historyReady = true;
-    QVariantMap m_pendingTeamMessage;
     TeamGroups m_groups;
-    bool m_conversationVisible = false;
-    // Advanced by every opening and every load; a history reply is applied only while it is unchanged.
-    quint32 m_loadGeneration = 0;
-    // Advanced whenever the pending team message is replaced.
-    quint32 m_pendingMessageGeneration = 0;
-    bool m_readMarkInFlight = false;
-    // Message keys of the read marks the server confirmed while signed in.
-    QSet<QString> m_confirmedReadMarks;
+    OpenConversation m_open;
     MessageMarks m_marks;
+    ReactionRequests m_reactions;
+    GroupActions m_groupActions;
     // The published messages with the state they were built from: copies sharing the stored containers, so that a
     // change of them, which detaches, is noticed without comparing rows.
     mutable PublishedList<SharedData<QVariantList>, QSet<QString>, SharedData<QHash<QString, QVariantMap>>, QString,
@@ -749,18 +783,12 @@ private:
     MessagingRows *m_rows = nullptr;
     HiddenConversations m_hidden;
     TeamDirectory m_directory;
+    PushedTeamMessages m_pushed;
     NotificationMute m_mute;
     ChatToasts m_toasts;
-    QString m_activeTarget;
-    QString m_activeTitle;
-    QVariantList m_messages;
     MessageTemplates m_templates;
     ZarnithSessionStore *m_store = nullptr;
-    bool m_activeSms = false;
-    bool m_sending = false;
-    double m_uploadProgress = 0;
-    QString m_uploadStatus;
-    quint32 m_sendGeneration = 0;
+    SendProgress m_send;
     SmsReceiptWait m_smsReceipt;
     AttachmentDownloads m_attachments;
     AttachmentUploads m_uploads;

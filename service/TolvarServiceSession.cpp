@@ -5,9 +5,9 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     // Answers still under way are dropped from here on: batch items, HTTPS replies, the SIP line set-up.
     m_batch.reset();
     advanceRequestGeneration();
-    ++m_sendGeneration;
-    ++m_pendingMessageGeneration;
-    m_pendingTeamMessage.clear();
+    ++m_send.generation;
+    ++m_send.pendingGeneration;
+    m_send.pendingTeamMessage.clear();
     m_account.beginSignOut();
     m_owned.signOut();
     m_line.stop();
@@ -15,8 +15,8 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     ChatToasts::clearIdentity(beforeSignIn);
     resetConversationState();
 
-    m_messageActionBusy = false;
-    m_historyReady = true;
+    m_open.actionBusy = false;
+    m_open.historyReady = true;
     m_mute.reset();
     m_groups.reset();
     resetPresenceAndTyping();
@@ -28,14 +28,14 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
 
     m_attachments.reset();
     resetMessageState();
-    m_uploadStatus.clear();
-    m_uploadProgress = 0;
-    m_conversationVisible = false;
+    m_send.uploadStatus.clear();
+    m_send.uploadProgress = 0;
+    m_open.visible = false;
     m_account.setBusy(false);
     m_account.setSignedIn(false);
-    m_sending = false;
+    m_send.sending = false;
 
-    m_reloadTimer.stop();
+    m_notifications.reset();
     m_chat.stop();
     abortRunningRequests();
     m_chat.dropCalls();
@@ -44,10 +44,10 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
 
     const QString lineIdentity = m_line.forget();
     m_crm.setSession(QJsonObject());
-    m_activeTarget.clear();
-    m_activeTitle.clear();
+    m_open.target.clear();
+    m_open.title.clear();
     m_account.setError(QString());
-    m_messages.clear();
+    m_open.rows.clear();
     m_directory.clear();
 
     m_account.deleteSessionFile();

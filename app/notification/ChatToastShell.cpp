@@ -9,7 +9,7 @@
 #include "desktop/Toast.hpp"
 #include "desktop/ToastDocument.hpp"
 #include "desktop/ToastNotifier.hpp"
-#include "service/messaging/ZarnithWindowsNotifications.hpp"
+#include "service/messaging/notifications/ZarnithWindowsNotifications.hpp"
 
 namespace {
 long showToast(const QString &xml, const QString &tag, const QString &group) {

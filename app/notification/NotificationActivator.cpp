@@ -1,6 +1,6 @@
 #include "app/notification/NotificationActivator.hpp"
 
-#include "service/messaging/ZarnithWindowsNotifications.hpp"
+#include "service/messaging/notifications/ZarnithWindowsNotifications.hpp"
 
 long NotificationActivator::Activate(const QString &, const QString &invokedArguments) {
     if (!invokedArguments.isNull())

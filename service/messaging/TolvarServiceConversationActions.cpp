@@ -22,7 +22,7 @@ QString deletionNotConfirmedText() {
 } // namespace
 
 QString TolvarService::conversationChannel(bool sms) {
-    return sms ? QStringLiteral("sms") : QStringLiteral("team");
+    return OpenConversation::channel(sms);
 }
 
 QJsonValue TolvarService::rpcTarget(const QString &conversationId, bool sms) {
@@ -34,7 +34,7 @@ QJsonValue TolvarService::rpcTarget(const QString &conversationId, bool sms) {
 }
 
 void TolvarService::conversationAction(const QVariantList &ids, const QString &action, bool sms) {
-    if (!isConnected() || m_messageActionBusy || m_sending)
+    if (!isConnected() || m_open.actionBusy || m_send.sending)
         return;
     m_batch.start(
         ids, action,
@@ -79,7 +79,7 @@ void TolvarService::runConversationAction(const QString &conversationId, const Q
             const bool ok = conversationDeleteConfirmed(status, reply, conversationChannel(sms), id, requestId);
             if (ok) {
                 m_hidden.advance();
-                ++m_loadGeneration;
+                ++m_open.loadGeneration;
                 forgetDeletedConversation(id, sms, key, reply);
             }
             emit changed();
@@ -91,14 +91,14 @@ void TolvarService::sendConversationDeletion(const QString &conversationId, bool
                                              std::function<void(int status, const QJsonObject &reply)> done) {
     // Replies of a visibility walk or a history load sent before this deletion no longer apply.
     m_hidden.advance();
-    ++m_loadGeneration;
-    m_messageActionBusy = true;
+    ++m_open.loadGeneration;
+    m_open.actionBusy = true;
     emit changed();
     const QJsonObject body = conversationDeleteBody(conversationId, requestId);
     chatHttp(
         QStringLiteral("conversation-visibility/") + conversationChannel(sms), body, "POST",
         [this, done = std::move(done)](int status, const QByteArray &answer) {
-            m_messageActionBusy = false;
+            m_open.actionBusy = false;
             done(status, QJsonDocument::fromJson(answer).object());
         },
         true);
@@ -115,10 +115,10 @@ void TolvarService::forgetDeletedConversation(const QString &conversationId, boo
         m_hidden.hide(channel + QLatin1Char(':') + conversationId);
     else
         m_hidden.store();
-    if (m_activeTarget == conversationId && m_activeSms == sms) {
-        m_activeTarget.clear();
-        m_activeTitle.clear();
-        m_messages.clear();
+    if (m_open.target == conversationId && m_open.sms == sms) {
+        m_open.target.clear();
+        m_open.title.clear();
+        m_open.rows.clear();
     }
     emit conversationDeleted();
     directory(false);
@@ -208,11 +208,11 @@ void TolvarService::applyConfirmedReads(const QString &target, bool sms, const Q
     QSet<QString> ids;
     for (const QJsonValue &id : confirmed) {
         ids.insert(id.toString());
-        m_confirmedReadMarks.insert(messageKey(id.toString(), target, sms));
+        m_open.confirmedReadMarks.insert(messageKey(id.toString(), target, sms));
     }
-    if (!rows || target != m_activeTarget || sms != m_activeSms)
+    if (!rows || target != m_open.target || sms != m_open.sms)
         return;
-    for (QVariant &entry : m_messages) {
+    for (QVariant &entry : m_open.rows) {
         QVariantMap row = entry.toMap();
         if (!ids.contains(row.value(QStringLiteral("id")).toString()))
             continue;
@@ -224,10 +224,10 @@ void TolvarService::applyConfirmedReads(const QString &target, bool sms, const Q
 }
 
 void TolvarService::deleteConversation() {
-    if (m_activeTarget.isEmpty() || !isConnected() || m_messageActionBusy)
+    if (m_open.target.isEmpty() || !isConnected() || m_open.actionBusy)
         return;
-    const QString id = m_activeTarget;
-    const bool sms = m_activeSms;
+    const QString id = m_open.target;
+    const bool sms = m_open.sms;
     const QString key = conversationDeleteKey(id, sms);
     const QString requestId = savedRequestId(key);
     if (requestId.isEmpty()) {
@@ -246,7 +246,7 @@ void TolvarService::deleteConversation() {
 }
 
 bool TolvarService::conversationDeletePending() const {
-    if (m_activeTarget.isEmpty())
+    if (m_open.target.isEmpty())
         return false;
-    return QSettings().contains(conversationDeleteKey(m_activeTarget, m_activeSms));
+    return QSettings().contains(conversationDeleteKey(m_open.target, m_open.sms));
 }

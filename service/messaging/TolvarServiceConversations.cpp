@@ -32,16 +32,16 @@ QString dialDigits(const QString &text) {
 } // namespace
 
 void TolvarService::openRoom(const QString &id, const QString &title) {
-    ++m_loadGeneration;
-    m_activeTarget = id;
-    m_activeTitle = title;
-    m_activeSms = false;
-    m_messages.clear();
-    m_historyReady = false;
+    ++m_open.loadGeneration;
+    m_open.target = id;
+    m_open.title = title;
+    m_open.sms = false;
+    m_open.rows.clear();
+    m_open.historyReady = false;
     // The first keystroke in the new room sends a typing notice at once.
     m_presence.forgetTypingNotice();
-    ++m_pendingMessageGeneration;
-    m_pendingTeamMessage.clear();
+    ++m_send.pendingGeneration;
+    m_send.pendingTeamMessage.clear();
     restorePendingTeamMessage();
     refreshNotificationSetting();
     emit changed();
@@ -55,14 +55,14 @@ void TolvarService::openSms(const QString &phone) {
         fail(QStringLiteral("Enter a valid phone number."));
         return;
     }
-    ++m_loadGeneration;
-    m_activeTarget = number;
-    m_activeTitle = number;
-    m_activeSms = true;
-    ++m_pendingMessageGeneration;
-    m_pendingTeamMessage.clear();
-    m_messages.clear();
-    m_historyReady = false;
+    ++m_open.loadGeneration;
+    m_open.target = number;
+    m_open.title = number;
+    m_open.sms = true;
+    ++m_send.pendingGeneration;
+    m_send.pendingTeamMessage.clear();
+    m_open.rows.clear();
+    m_open.historyReady = false;
     refreshNotificationSetting();
     emit changed();
     loadMessages();

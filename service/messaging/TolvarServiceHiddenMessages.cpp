@@ -29,7 +29,7 @@ std::optional<QSet<QString>> hiddenIdsOf(int status, const QByteArray &body, con
 } // namespace
 
 void TolvarService::hideMessages(const QVariantList &ids) {
-    if (m_messageActionBusy || ids.isEmpty() || ids.size() > kMessageVisibilityBlock || !isConnected())
+    if (m_open.actionBusy || ids.isEmpty() || ids.size() > kMessageVisibilityBlock || !isConnected())
         return;
     QJsonArray messageIds;
     QSet<QString> sent;
@@ -42,26 +42,26 @@ void TolvarService::hideMessages(const QVariantList &ids) {
         sent.insert(id);
         messageIds.append(id);
     }
-    const QString target = m_activeTarget;
-    const bool sms = m_activeSms;
-    ++m_loadGeneration;
-    m_messageActionBusy = true;
+    const QString target = m_open.target;
+    const bool sms = m_open.sms;
+    ++m_open.loadGeneration;
+    m_open.actionBusy = true;
     emit changed();
     const QString channel = conversationChannel(sms);
     chatHttp(
         QStringLiteral("visibility/") + channel, {{QStringLiteral("messageIds"), messageIds}, {"hide", true}}, "POST",
         [this, target, sms, sent, channel](int status, const QByteArray &body) {
-            m_messageActionBusy = false;
+            m_open.actionBusy = false;
             const std::optional<QSet<QString>> hidden = hiddenIdsOf(status, body, channel);
             const bool confirmed = hidden && *hidden == sent;
             if (!confirmed)
                 m_account.setError(
                     QStringLiteral("Message deletion was not confirmed. Refresh your history before trying again."));
-            if (target == m_activeTarget && sms == m_activeSms) {
+            if (target == m_open.target && sms == m_open.sms) {
                 if (confirmed) {
                     for (const QString &id : sent)
                         m_marks.hide(messageKey(id, target, sms));
-                    m_messages.removeIf([&sent](const QVariant &row) {
+                    m_open.rows.removeIf([&sent](const QVariant &row) {
                         return sent.contains(row.toMap().value(kHiddenRowId).toString());
                     });
                     emit messagesHidden();
@@ -75,12 +75,12 @@ void TolvarService::hideMessages(const QVariantList &ids) {
 
 void TolvarService::refreshVisibility(quint32 loadGeneration, const QString &target, bool sms,
                                       const QVariantList &messages, int start, QVariantList kept) {
-    if (loadGeneration != m_loadGeneration || target != m_activeTarget || sms != m_activeSms)
+    if (loadGeneration != m_open.loadGeneration || target != m_open.target || sms != m_open.sms)
         return;
     const QVariantList block = messages.mid(start, kMessageVisibilityBlock);
     if (block.isEmpty()) {
-        m_messages = std::move(kept);
-        m_historyReady = true;
+        m_open.rows = std::move(kept);
+        m_open.historyReady = true;
         emit changed();
         return;
     }
@@ -96,13 +96,13 @@ void TolvarService::refreshVisibility(quint32 loadGeneration, const QString &tar
         QStringLiteral("visibility/") + channel, {{QStringLiteral("messageIds"), ids}, {"hide", false}}, "POST",
         [this, loadGeneration, target, sms, messages, start, kept = std::move(kept), block, sent,
          channel](int status, const QByteArray &body) mutable {
-            if (loadGeneration != m_loadGeneration || target != m_activeTarget || sms != m_activeSms)
+            if (loadGeneration != m_open.loadGeneration || target != m_open.target || sms != m_open.sms)
                 return;
             const std::optional<QSet<QString>> hidden = hiddenIdsOf(status, body, channel);
             if (!hidden || !sent.contains(*hidden)) {
                 m_account.setError(
                     QStringLiteral("Could not refresh your saved message history. Select Refresh to try again."));
-                m_historyReady = false;
+                m_open.historyReady = false;
                 emit changed();
                 return;
             }

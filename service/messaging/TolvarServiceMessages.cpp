@@ -17,27 +17,14 @@ const QString kRowUnread = QStringLiteral("unread");
 const QString kRowStatus = QStringLiteral("status");
 const QString kSmsChannel = QStringLiteral("sms");
 const QString kTeamChannel = QStringLiteral("team");
-constexpr qint64 kMaxSafeInteger = (qint64(1) << 53) - 1;
-
-bool isCanonicalDecimal(const QString &text) {
-    if (text.isEmpty() || text.front() == QLatin1Char('0'))
-        return false;
-    return std::all_of(text.cbegin(), text.cend(),
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
 } // namespace
 
 QJsonValue TolvarService::roomIdValue(const QString &text) {
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    if (!ok || !isCanonicalDecimal(text) || value < 1 || value > kMaxSafeInteger)
-        return QJsonValue(QJsonValue::Null);
-    return QJsonValue(value);
+    return OpenConversation::roomId(text);
 }
 
 QString TolvarService::messageKey(const QString &messageId, const QString &target, bool sms) {
-    return (sms ? QStringLiteral("sms:") : QStringLiteral("team:")) + QString::number(target.size()) +
-           QLatin1Char(':') + target + QLatin1Char(':') + messageId;
+    return OpenConversation::messageKey(messageId, target, sms);
 }
 
 QJsonArray TolvarService::confirmedReadIds(const QJsonObject &result, const QString &channel, const QString &target,
@@ -57,25 +44,25 @@ QJsonArray TolvarService::confirmedReadIds(const QJsonObject &result, const QStr
 }
 
 void TolvarService::setConversationVisible(bool visible) {
-    if (visible == m_conversationVisible)
+    if (visible == m_open.visible)
         return;
-    m_conversationVisible = visible;
+    m_open.visible = visible;
     if (visible)
         loadMessages();
 }
 
 void TolvarService::loadMessages() {
-    if (m_activeTarget.isEmpty() || !isConnected() || !m_conversationVisible)
+    if (m_open.target.isEmpty() || !isConnected() || !m_open.visible)
         return;
-    const quint32 generation = ++m_loadGeneration;
-    const QString target = m_activeTarget;
-    const bool sms = m_activeSms;
+    const quint32 generation = ++m_open.loadGeneration;
+    const QString target = m_open.target;
+    const bool sms = m_open.sms;
     // The room value goes out even when it is null: the server answers that with an error.
     const QJsonArray params{sms ? QJsonValue(target) : roomIdValue(target), 0};
     rpc(
         sms ? QStringLiteral("getSmsMessagesV2") : QStringLiteral("getChatMessagesV2"), params,
         [this, generation, target, sms](bool ok, const QJsonValue &result) {
-            if (ok && generation == m_loadGeneration && target == m_activeTarget && sms == m_activeSms)
+            if (ok && generation == m_open.loadGeneration && target == m_open.target && sms == m_open.sms)
                 applyLoadedMessages(generation, target, sms, result);
         },
         true);
@@ -124,31 +111,31 @@ void TolvarService::mergeMessage(const QVariantMap &message) {
 }
 
 void TolvarService::markDisplayed(const QVariantList &ids) {
-    if (!m_conversationVisible || !m_historyReady || !isConnected() || m_readMarkInFlight ||
+    if (!m_open.visible || !m_open.historyReady || !isConnected() || m_open.readMarkInFlight ||
         QGuiApplication::applicationState() != Qt::ApplicationActive || ids.isEmpty())
         return;
-    const QString target = m_activeTarget;
-    const bool sms = m_activeSms;
-    const quint32 loadGeneration = m_loadGeneration;
+    const QString target = m_open.target;
+    const bool sms = m_open.sms;
+    const quint32 loadGeneration = m_open.loadGeneration;
     const quint32 requestGeneration = m_http.generation();
 
     QSet<QString> shown;
     for (const QVariant &id : ids)
         shown.insert(id.toString());
     QJsonArray sent;
-    for (const QVariant &entry : std::as_const(m_messages)) {
+    for (const QVariant &entry : std::as_const(m_open.rows)) {
         const QVariantMap row = entry.toMap();
         const QString id = row.value(kRowId).toString();
         const bool incoming = sms ? row.value(QStringLiteral("dir")).toString() == QLatin1String("i")
                                   : row.value(QStringLiteral("from")).toString() != m_chat.userId();
         if (!id.isEmpty() && shown.contains(id) && incoming && row.value(kRowUnread).toBool() &&
-            !m_confirmedReadMarks.contains(messageKey(id, target, sms)))
+            !m_open.confirmedReadMarks.contains(messageKey(id, target, sms)))
             sent.append(id);
     }
     if (sent.isEmpty())
         return;
 
-    m_readMarkInFlight = true;
+    m_open.readMarkInFlight = true;
     // Unread counts of rooms and SMS parties already on their way would be stale.
     m_directory.dropReplies();
     rpc(
@@ -157,7 +144,7 @@ void TolvarService::markDisplayed(const QVariantList &ids) {
         [this, requestGeneration, loadGeneration, target, sms, sent](bool ok, const QJsonValue &result) {
             if (requestGeneration != m_http.generation())
                 return;
-            m_readMarkInFlight = false;
+            m_open.readMarkInFlight = false;
             if (ok)
                 applyReadMarks(loadGeneration, target, sms, sent, result);
         },
@@ -169,15 +156,15 @@ void TolvarService::applyReadMarks(quint32 loadGeneration, const QString &target
     const QJsonArray confirmed = confirmedReadIds(result.toObject(), sms ? kSmsChannel : kTeamChannel, target, sent);
     if (confirmed.isEmpty())
         return;
-    applyConfirmedReads(target, sms, confirmed, loadGeneration == m_loadGeneration);
+    applyConfirmedReads(target, sms, confirmed, loadGeneration == m_open.loadGeneration);
     directory(true);
     emit changed();
 }
 
 void TolvarService::resetMessageState() {
-    ++m_loadGeneration;
-    m_readMarkInFlight = false;
-    m_confirmedReadMarks.clear();
+    ++m_open.loadGeneration;
+    m_open.readMarkInFlight = false;
+    m_open.confirmedReadMarks.clear();
     m_smsCache.clear();
     m_marks.clear();
     dropAwaitedSms(false);

@@ -8,48 +8,20 @@
 #include <QUuid>
 
 #include "service/TolvarService.hpp"
-#include "service/messaging/MessageReactions.hpp"
-
-namespace {
-const QString kReactionRowId = QStringLiteral("id");
-const QString kReactionMessageId = QStringLiteral("messageId");
-const QString kReactionChannel = QStringLiteral("channel");
-const QString kReactionRequestId = QStringLiteral("requestId");
-const QString kReactionNotConfirmed =
-    QStringLiteral("Reaction not confirmed. Use Check saved reaction to check the same request.");
-const QString kReactionNotSaved = QStringLiteral("The reaction was not saved.");
-const QString kReactionChangedElsewhere =
-    QStringLiteral("This message changed on another device. Review its reactions and try again.");
-const QString kReactionNotStored =
-    QStringLiteral("The reaction could not be saved on this computer. Please try again.");
-
-QString reactionRequestPath(const QString &id, bool sms) {
-    return QStringLiteral("reactions/") + (sms ? QStringLiteral("sms/") : QStringLiteral("team/")) +
-           TolvarService::encodedSegment(id);
-}
-} // namespace
+#include "service/messaging/conversation/MessageReactions.hpp"
 
 QVariantList TolvarService::getMessages() const {
     return m_publishedMessages.rows(
-        {sharedData(m_messages), m_marks.hidden(), sharedData(m_marks.reactions()), m_activeTarget, m_activeSms},
+        {sharedData(m_open.rows), m_marks.hidden(), sharedData(m_marks.reactions()), m_open.target, m_open.sms},
         [this] { return shownMessages(); });
 }
 
 QVariantList TolvarService::shownMessages() const {
-    return m_marks.shown(m_messages, messageKey(QString(), m_activeTarget, m_activeSms));
+    return m_marks.shown(m_open.rows, messageKey(QString(), m_open.target, m_open.sms));
 }
 
 QVariantMap TolvarService::cachedMessage(const QString &id) const {
-    for (const QVariant &entry : m_messages) {
-        const QVariantMap row = entry.toMap();
-        if (row.value(kReactionRowId).toString() == id)
-            return row;
-    }
-    return {};
-}
-
-QString TolvarService::reactionPendingKey(const QString &id, const QString &target, bool sms) const {
-    return chatSettingsPrefix() + QStringLiteral("reactions/") + messageKey(id, target, sms);
+    return m_open.row(id);
 }
 
 QVariantList TolvarService::reactionBadges(const QVariantMap &message) const {
@@ -57,122 +29,5 @@ QVariantList TolvarService::reactionBadges(const QVariantMap &message) const {
 }
 
 bool TolvarService::canReact(const QVariantMap &message) const {
-    return MessageReactions::canReact(message, m_activeSms);
-}
-
-bool TolvarService::reactionPending(const QString &id) const {
-    return QSettings().contains(reactionPendingKey(id, m_activeTarget, m_activeSms));
-}
-
-void TolvarService::applyReactionUpdate(const QJsonObject &update, const QString &target, bool sms) {
-    const QVariantMap map = update.toVariantMap();
-    const QString messageId = map.value(kReactionMessageId).toString();
-    if (messageId.isEmpty() || map.value(kReactionChannel).toString() != conversationChannel(sms))
-        return;
-    const QString key = messageKey(messageId, target, sms);
-    const QVariantMap &cached = m_marks.updateReactions(key, map);
-    if (target == m_activeTarget && sms == m_activeSms)
-        for (QVariant &entry : m_messages)
-            if (const QVariantMap row = entry.toMap(); row.value(kReactionRowId).toString() == messageId)
-                entry = MessageReactions::applyState(row, cached);
-    emit changed();
-}
-
-void TolvarService::refreshReaction(const QString &id) {
-    if (m_messageActionBusy || cachedMessage(id).isEmpty())
-        return;
-    const QString target = m_activeTarget;
-    const bool sms = m_activeSms;
-    chatHttp(
-        reactionRequestPath(id, sms), {}, "GET",
-        [this, id, target, sms](int status, const QByteArray &body) {
-            const QJsonObject reply = QJsonDocument::fromJson(body).object();
-            const QJsonObject data = reply.value(QLatin1String("data")).toObject();
-            if (status >= 200 && status <= 299 && reply.value(QLatin1String("success")) == QJsonValue(true) &&
-                jsonIdText(data.value(kReactionMessageId)) == id)
-                applyReactionUpdate(data, target, sms);
-        },
-        true);
-}
-
-void TolvarService::setReaction(const QString &id, const QString &emoji) {
-    const QVariantMap message = cachedMessage(id);
-    if (m_messageActionBusy || !isConnected() || !canReact(message) || reactionPending(id) ||
-        emojiImage(emoji).isEmpty())
-        return;
-    bool remove = false;
-    for (const QVariant &badge : MessageReactions::badges(message, m_chat.userId()))
-        if (const QVariantMap row = badge.toMap(); row.value(QStringLiteral("emoji")).toString() == emoji)
-            remove = row.value(QStringLiteral("mine")).toBool();
-    const QJsonObject request{
-        {QStringLiteral("emoji"), emoji},
-        {QStringLiteral("remove"), remove},
-        {kReactionRequestId, QUuid::createUuid().toString(QUuid::WithoutBraces).toLower()},
-        {QStringLiteral("version"), MessageReactions::versionOf(message)},
-        {QStringLiteral("scope"), m_activeSms ? QStringLiteral("workspace") : QStringLiteral("conversation")}};
-    QSettings settings;
-    settings.setValue(reactionPendingKey(id, m_activeTarget, m_activeSms),
-                      QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        fail(kReactionNotStored);
-        return;
-    }
-    submitReaction(id, request, false);
-}
-
-void TolvarService::retryReaction(const QString &id) {
-    if (m_messageActionBusy || cachedMessage(id).isEmpty() || !isConnected())
-        return;
-    const QJsonObject request =
-        QJsonDocument::fromJson(
-            QSettings().value(reactionPendingKey(id, m_activeTarget, m_activeSms)).toString().toUtf8())
-            .object();
-    if (!jsonIdText(request.value(kReactionRequestId)).isEmpty())
-        submitReaction(id, request, true);
-}
-
-void TolvarService::submitReaction(const QString &id, const QJsonObject &request, bool recheck) {
-    m_messageActionBusy = true;
-    m_account.setError(QString());
-    emit changed();
-    const QString target = m_activeTarget;
-    const bool sms = m_activeSms;
-    const QString pendingKey = reactionPendingKey(id, target, sms);
-    chatHttp(
-        reactionRequestPath(id, sms), request, "POST",
-        [this, id, target, sms, pendingKey, recheck](int status, const QByteArray &body) {
-            m_messageActionBusy = false;
-            const QJsonObject reply = QJsonDocument::fromJson(body).object();
-            const QJsonObject data = reply.value(QLatin1String("data")).toObject();
-            const bool confirmed = status >= 200 && status <= 299 &&
-                                   reply.value(QLatin1String("success")) == QJsonValue(true) &&
-                                   jsonIdText(data.value(kReactionMessageId)) == id &&
-                                   jsonIdText(data.value(kReactionChannel)) == conversationChannel(sms);
-            const QString state = jsonIdText(data.value(QLatin1String("state")));
-            bool settled = false;
-            if (confirmed) {
-                applyReactionUpdate(data, target, sms);
-                settled = state == QLatin1String("succeeded") || state == QLatin1String("failed");
-                if (state == QLatin1String("failed"))
-                    m_account.setError(kReactionNotSaved);
-            }
-            if (!settled) {
-                if (recheck || status < 400 || status > 499 || status == 408 || status == 429) {
-                    m_account.setError(kReactionNotConfirmed);
-                } else {
-                    settled = true;
-                    m_account.setError(status == 409 ? kReactionChangedElsewhere : kReactionNotSaved);
-                }
-            }
-            if (settled) {
-                QSettings settings;
-                settings.remove(pendingKey);
-                settings.sync();
-            }
-            if (target == m_activeTarget && sms == m_activeSms)
-                refreshReaction(id);
-            emit changed();
-        },
-        true);
+    return MessageReactions::canReact(message, m_open.sms);
 }

@@ -52,14 +52,14 @@ struct TolvarService::SmsSend {
 void TolvarService::sendMessage(const QString &text, const QString &sender, const QVariantList &attachments,
                                 const QVariantList &forwardedFiles) {
     const QString trimmed = text.trimmed();
-    if (m_sending || (trimmed.isEmpty() && attachments.isEmpty() && forwardedFiles.isEmpty()) ||
-        m_activeTarget.isEmpty())
+    if (m_send.sending || (trimmed.isEmpty() && attachments.isEmpty() && forwardedFiles.isEmpty()) ||
+        m_open.target.isEmpty())
         return;
     if (!isConnected()) {
         fail(QStringLiteral("Messaging is disconnected."));
         return;
     }
-    if (!m_activeSms && roomIdValue(m_activeTarget).isNull()) {
+    if (!m_open.sms && roomIdValue(m_open.target).isNull()) {
         fail(QStringLiteral("This team conversation is unavailable. Reopen it before sending."));
         return;
     }
@@ -76,7 +76,7 @@ void TolvarService::sendMessage(const QString &text, const QString &sender, cons
         fail(QStringLiteral("Choose readable files of 20 MB or less."));
         return;
     }
-    if (!m_activeSms) {
+    if (!m_open.sms) {
         sendTeamSecure(trimmed, attachments, forwardedFiles, false);
         return;
     }
@@ -86,7 +86,7 @@ void TolvarService::sendMessage(const QString &text, const QString &sender, cons
     }
     auto send = std::make_shared<SmsSend>();
     send->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    send->phone = m_activeTarget;
+    send->phone = m_open.target;
     send->text = trimmed;
     send->sender = sender;
     send->attachments = attachments;
@@ -95,8 +95,7 @@ void TolvarService::sendMessage(const QString &text, const QString &sender, cons
 }
 
 void TolvarService::stopSending(const QString &failure) {
-    m_sending = false;
-    m_uploadStatus.clear();
+    m_send.stop();
     fail(failure);
 }
 
@@ -107,7 +106,7 @@ QJsonArray TolvarService::withLinkTexts(QJsonArray list, const QVariantList &ent
 }
 
 bool TolvarService::isTeamRoomOpen(const QString &room) const {
-    return !m_activeSms && m_activeTarget == room;
+    return m_open.isTeamRoom(room);
 }
 
 void TolvarService::uploadForSend(const QVariantList &attachments, quint32 generation, UploadCompletion done) {
@@ -118,7 +117,7 @@ void TolvarService::uploadForSend(const QVariantList &attachments, quint32 gener
     api(
         QStringLiteral("mobile/chat/bootstrap"),
         [this, attachments, generation, done = std::move(done)](bool ok, const QJsonValue &data) {
-            if (generation != m_sendGeneration)
+            if (generation != m_send.generation)
                 return;
             const QString token = data.toObject().value(QLatin1String("token")).toString();
             if (!ok || token.isEmpty()) {
@@ -131,14 +130,14 @@ void TolvarService::uploadForSend(const QVariantList &attachments, quint32 gener
 }
 
 void TolvarService::sendSms(const std::shared_ptr<SmsSend> &send) {
-    m_sending = true;
+    m_send.sending = true;
     m_account.setError(QString());
-    m_uploadProgress = 0;
-    m_uploadStatus = send->attachments.isEmpty() ? kSendSendingText : kSendPreparing;
+    m_send.uploadProgress = 0;
+    m_send.uploadStatus = send->attachments.isEmpty() ? kSendSendingText : kSendPreparing;
     send->generation = advanceSendGeneration();
     emit changed();
     uploadForSend(send->attachments, send->generation, [this, send](bool ok, const QJsonArray &links) {
-        if (send->generation == m_sendGeneration)
+        if (send->generation == m_send.generation)
             handOverSms(send, ok, links);
     });
 }
@@ -154,7 +153,7 @@ void TolvarService::handOverSms(const std::shared_ptr<SmsSend> &send, bool uploa
         return;
     }
     const QJsonArray files = withLinkTexts(links, send->forwarded);
-    m_uploadStatus = kSendSendingText;
+    m_send.uploadStatus = kSendSendingText;
     emit changed();
 
     mergeMessage({{QStringLiteral("id"), send->id},
@@ -166,15 +165,15 @@ void TolvarService::handOverSms(const std::shared_ptr<SmsSend> &send, bool uploa
                   {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
                   {QStringLiteral("status"), 0},
                   {QStringLiteral("pending"), true}});
-    if (m_activeSms && m_activeTarget == send->phone) {
-        m_messages = messageRows(m_messages, send->phone);
+    if (m_open.sms && m_open.target == send->phone) {
+        m_open.rows = messageRows(m_open.rows, send->phone);
         emit changed();
     }
 
     rpc(
         QStringLiteral("sendSmsMessage"), QJsonArray{send->phone, send->sender, send->text, files, send->id},
         [this, send](bool ok, const QJsonValue &) {
-            if (send->generation != m_sendGeneration)
+            if (send->generation != m_send.generation)
                 return;
             if (!ok) {
                 finishSms(send, false);
@@ -186,17 +185,16 @@ void TolvarService::handOverSms(const std::shared_ptr<SmsSend> &send, bool uploa
                 return;
             }
             m_smsReceipt.await(
-                send->id, send->phone, [this, send] { return send->generation == m_sendGeneration; },
+                send->id, send->phone, [this, send] { return send->generation == m_send.generation; },
                 [this, send](bool delivered) { finishSms(send, delivered); });
         },
         true);
 }
 
 void TolvarService::finishSms(const std::shared_ptr<SmsSend> &send, bool delivered) {
-    if (send->generation != m_sendGeneration)
+    if (send->generation != m_send.generation)
         return;
-    m_sending = false;
-    m_uploadStatus.clear();
+    m_send.stop();
     mergeMessage({{QStringLiteral("id"), send->id},
                   {QStringLiteral("pending"), false},
                   {QStringLiteral("unconfirmed"), !delivered && smsStatusFloor(send->id) <= 0}});
@@ -210,7 +208,7 @@ void TolvarService::finishSms(const std::shared_ptr<SmsSend> &send, bool deliver
         directory(false);
         const QString phone = send->phone;
         QTimer::singleShot(m_config.timing.smsReload, this, [this, phone] {
-            if (m_activeSms && m_activeTarget == phone)
+            if (m_open.sms && m_open.target == phone)
                 loadMessages();
         });
     } else if (m_account.error().isEmpty()) {
@@ -220,8 +218,8 @@ void TolvarService::finishSms(const std::shared_ptr<SmsSend> &send, bool deliver
 }
 
 void TolvarService::republishSms(const QString &phone) {
-    if (m_activeSms && m_activeTarget == phone)
-        m_messages = messageRows(m_messages, phone);
+    if (m_open.sms && m_open.target == phone)
+        m_open.rows = messageRows(m_open.rows, phone);
 }
 
 bool TolvarService::dropAwaitedSms(bool markUnconfirmed) {

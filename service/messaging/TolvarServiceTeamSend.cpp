@@ -39,7 +39,7 @@ void TolvarService::sendTeamSecure(const QString &text, const QVariantList &atta
         return;
     }
     auto send = std::make_shared<TeamSend>();
-    send->room = m_activeTarget;
+    send->room = m_open.target;
     send->user = m_chat.userId();
     send->generation = advanceSendGeneration();
     send->key = teamMessageKey(send->room);
@@ -49,13 +49,13 @@ void TolvarService::sendTeamSecure(const QString &text, const QVariantList &atta
         send->attachments = attachments;
         send->forwarded = forwardedFiles;
     }
-    ++m_pendingMessageGeneration;
-    m_sending = true;
+    ++m_send.pendingGeneration;
+    m_send.sending = true;
     m_account.setError(QString());
-    m_uploadStatus = kTeamSendChecking;
+    m_send.uploadStatus = kTeamSendChecking;
     emit changed();
     m_store->read(send->key, [this, send](const ZarnithKeychain::ReadResult &result) {
-        if (send->generation == m_sendGeneration)
+        if (send->generation == m_send.generation)
             readSavedTeamMessage(send, result);
     });
 }
@@ -69,13 +69,13 @@ void TolvarService::readSavedTeamMessage(const std::shared_ptr<TeamSend> &send,
     if (result.data.isEmpty()) {
         if (!send->retry) {
             uploadForSend(send->attachments, send->generation, [this, send](bool ok, const QJsonArray &links) {
-                if (send->generation == m_sendGeneration)
+                if (send->generation == m_send.generation)
                     saveTeamMessage(send, ok, links);
             });
             return;
         }
         if (isTeamRoomOpen(send->room))
-            m_pendingTeamMessage.clear();
+            m_send.pendingTeamMessage.clear();
         stopSending(QStringLiteral(
             "The saved message is no longer pending. Check the conversation before sending anything new."));
         loadMessages();
@@ -88,7 +88,7 @@ void TolvarService::readSavedTeamMessage(const std::shared_ptr<TeamSend> &send,
         return;
     }
     if (isTeamRoomOpen(send->room))
-        m_pendingTeamMessage = saved.toVariantMap();
+        m_send.pendingTeamMessage = saved.toVariantMap();
     if (send->retry) {
         deliverTeamMessage(send, saved);
         return;
@@ -110,13 +110,13 @@ void TolvarService::saveTeamMessage(const std::shared_ptr<TeamSend> &send, bool 
                             {QStringLiteral("localFiles"), withLinkTexts(QJsonArray(), send->attachments)}};
     QByteArray data = QJsonDocument(saved).toJson(QJsonDocument::Compact);
     m_store->write(send->key, data, [this, send, saved](qint32 status) {
-        if (send->generation != m_sendGeneration)
+        if (send->generation != m_send.generation)
             return;
         if (status != ZarnithKeychain::Success) {
             stopSending(QStringLiteral("The message could not be saved securely. It has not been sent."));
             return;
         }
-        m_uploadStatus = QStringLiteral("Sending message…");
+        m_send.uploadStatus = QStringLiteral("Sending message…");
         emit changed();
         deliverTeamMessage(send, saved);
     });
@@ -131,7 +131,7 @@ void TolvarService::deliverTeamMessage(const std::shared_ptr<TeamSend> &send, co
     rpc(
         QStringLiteral("sendChatMessageVerified"), params,
         [this, send, saved](bool ok, const QJsonValue &result) {
-            if (send->generation != m_sendGeneration)
+            if (send->generation != m_send.generation)
                 return;
             if (ok && sameTeamMessage(saved, result.toObject().value(QLatin1String("message")).toObject())) {
                 endTeamSend(send, saved, true);
@@ -146,7 +146,7 @@ void TolvarService::deliverTeamMessage(const std::shared_ptr<TeamSend> &send, co
 
 void TolvarService::verifyTeamReceipt(const QJsonObject &message, quint32 generation, ReceiptCompletion done,
                                       int attempt) {
-    if (generation != m_sendGeneration)
+    if (generation != m_send.generation)
         return;
     if (!isConnected()) {
         done(false);
@@ -156,7 +156,7 @@ void TolvarService::verifyTeamReceipt(const QJsonObject &message, quint32 genera
         QStringLiteral("getChatMessagesV2"),
         QJsonArray{roomIdValue(message.value(QLatin1String("room")).toString()), 0},
         [this, message, generation, done, attempt](bool ok, const QJsonValue &result) {
-            if (generation != m_sendGeneration)
+            if (generation != m_send.generation)
                 return;
             const QJsonArray list = result.toObject().value(QLatin1String("list")).toArray();
             if (ok && std::any_of(list.cbegin(), list.cend(), [&message](const QJsonValue &row) {
@@ -178,15 +178,14 @@ void TolvarService::verifyTeamReceipt(const QJsonObject &message, quint32 genera
 }
 
 void TolvarService::endTeamSend(const std::shared_ptr<TeamSend> &send, const QJsonObject &saved, bool confirmed) {
-    if (send->generation != m_sendGeneration)
+    if (send->generation != m_send.generation)
         return;
     if (isTeamRoomOpen(send->room)) {
-        ++m_pendingMessageGeneration;
-        m_pendingTeamMessage = saved.toVariantMap();
+        ++m_send.pendingGeneration;
+        m_send.pendingTeamMessage = saved.toVariantMap();
     }
     if (!confirmed) {
-        m_sending = false;
-        m_uploadStatus.clear();
+        m_send.stop();
         m_account.setError(QStringLiteral(
             "This message is not yet confirmed. Use Retry saved message to check it safely. Your new draft is kept."));
         m_account.setBusy(false);
@@ -194,18 +193,17 @@ void TolvarService::endTeamSend(const std::shared_ptr<TeamSend> &send, const QJs
         return;
     }
     m_store->remove(send->key, [this, send, saved](qint32 status) {
-        if (send->generation != m_sendGeneration)
+        if (send->generation != m_send.generation)
             return;
-        m_sending = false;
-        m_uploadStatus.clear();
+        m_send.stop();
         if (status != ZarnithKeychain::Success) {
             fail(QStringLiteral("The message arrived, but its saved receipt could not be cleared. Check secure storage "
                                 "and check again."));
             return;
         }
         if (isTeamRoomOpen(send->room)) {
-            ++m_pendingMessageGeneration;
-            m_pendingTeamMessage.clear();
+            ++m_send.pendingGeneration;
+            m_send.pendingTeamMessage.clear();
         }
         m_account.setError(QString());
         emit messageSent(send->room, false, saved.value(QLatin1String("msg")).toString());
@@ -218,15 +216,15 @@ void TolvarService::endTeamSend(const std::shared_ptr<TeamSend> &send, const QJs
 }
 
 void TolvarService::restorePendingTeamMessage() {
-    if (m_activeSms || m_activeTarget.isEmpty() || m_chat.userId().isEmpty())
+    if (m_open.sms || m_open.target.isEmpty() || m_chat.userId().isEmpty())
         return;
-    const QString room = m_activeTarget;
+    const QString room = m_open.target;
     const QString user = m_chat.userId();
     const quint32 requestGeneration = m_http.generation();
-    const quint32 pendingGeneration = m_pendingMessageGeneration;
+    const quint32 pendingGeneration = m_send.pendingGeneration;
     m_store->read(teamMessageKey(room),
                   [this, room, user, requestGeneration, pendingGeneration](const ZarnithKeychain::ReadResult &result) {
-                      if (requestGeneration != m_http.generation() || pendingGeneration != m_pendingMessageGeneration ||
+                      if (requestGeneration != m_http.generation() || pendingGeneration != m_send.pendingGeneration ||
                           !isTeamRoomOpen(room))
                           return;
                       if (!isReadableSlot(result.status)) {
@@ -240,14 +238,14 @@ void TolvarService::restorePendingTeamMessage() {
                           fail(kTeamSendNeedsRecovery);
                           return;
                       }
-                      m_pendingTeamMessage = saved.toVariantMap();
+                      m_send.pendingTeamMessage = saved.toVariantMap();
                       emit changed();
                   });
 }
 
 void TolvarService::retryPendingTeamMessage() {
-    if (m_sending || m_activeSms || m_activeTarget.isEmpty() ||
-        m_pendingTeamMessage.value(QStringLiteral("room")).toString() != m_activeTarget)
+    if (m_send.sending || m_open.sms || m_open.target.isEmpty() ||
+        m_send.pendingTeamMessage.value(QStringLiteral("room")).toString() != m_open.target)
         return;
     if (!isConnected()) {
         fail(QStringLiteral("Reconnect messaging before retrying."));

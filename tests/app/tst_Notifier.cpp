@@ -30,7 +30,7 @@
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include "model/tool/ToolModel.hpp"
-#include "service/messaging/ZarnithWindowsNotifications.hpp"
+#include "service/messaging/notifications/ZarnithWindowsNotifications.hpp"
 #include "support/LogCapture.hpp"
 #include "support/NotificationServer.hpp"
 #include "support/PrivateSessionBus.hpp"
@@ -719,7 +719,8 @@ void TestNotifier::withoutANotificationServiceTheWindowShowsTheCall() {
     QCoreApplication::processEvents();
     QVERIFY(QGuiApplication::focusWindow() != window);
     // Its Accept button answers the call.
-    QPointer<QObject> handle = window->property("notificationData").toMap().value(QStringLiteral("call")).value<QObject *>();
+    QPointer<QObject> handle =
+        window->property("notificationData").toMap().value(QStringLiteral("call")).value<QObject *>();
     QVERIFY(handle);
     auto *accept = window->findChild<QObject *>(QStringLiteral("acceptButton"));
     QVERIFY(accept);
@@ -755,7 +756,8 @@ void TestNotifier::aRingCancelledByTheCallerReleasesItsWindowAndCall() {
             return window != nullptr;
         }(),
         kWaitMs);
-    QPointer<QObject> handle = window->property("notificationData").toMap().value(QStringLiteral("call")).value<QObject *>();
+    QPointer<QObject> handle =
+        window->property("notificationData").toMap().value(QStringLiteral("call")).value<QObject *>();
     QVERIFY(handle);
     outgoing->terminate();
     QTRY_VERIFY_WITH_TIMEOUT(!window, kWaitMs);

@@ -6,14 +6,15 @@
 #include <QVariantMap>
 
 #include "service/JsonIdText.hpp"
-#include "service/messaging/MessageMarks.hpp"
-#include "service/messaging/MessageReactions.hpp"
-#include "service/messaging/SmsMessageCache.hpp"
-#include "service/messaging/TeamPresence.hpp"
+#include "service/messaging/conversation/MessageMarks.hpp"
+#include "service/messaging/conversation/MessageReactions.hpp"
+#include "service/messaging/sms/SmsMessageCache.hpp"
+#include "service/messaging/team/TeamPresence.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QJsonObject frame =
-        QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size))).object();
+        QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)))
+            .object();
     const QString method = frame.value(QLatin1String("method")).toString();
     const QJsonValue first = frame.value(QLatin1String("params")).toArray().at(0);
     const QVariantMap payload = first.toObject().toVariantMap();

@@ -8,7 +8,7 @@
 #include "desktop/Toast.hpp"
 #include "desktop/ToastCenter.hpp"
 #include "desktop/ToastDocument.hpp"
-#include "service/messaging/ZarnithWindowsNotifications.hpp"
+#include "service/messaging/notifications/ZarnithWindowsNotifications.hpp"
 
 // Chat toasts as the application shows them, recorded in this process: the toast functions of the application
 // registered and the desktop's toasts kept only as records.

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "service/account/BusinessRoad.hpp"
-#include "service/messaging/ChatSocket.hpp"
+#include "service/messaging/socket/ChatSocket.hpp"
 
 // The request road of BusinessRoad signed in for the chat API as user 17, with its socket and a chat request
 // callable that counts each answer once the part under test has taken it.

@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QThread>
 
-#include "ChatToastRecorder.hpp"
 #include "service/TolvarService.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
+#include "service/messaging/ChatToastRecorder.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"

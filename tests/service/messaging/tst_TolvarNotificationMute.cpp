@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ChatToastRecorder.hpp"
 #include "service/TolvarService.hpp"
+#include "service/messaging/ChatToastRecorder.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
 #include "support/business/MessagingProbe.hpp"

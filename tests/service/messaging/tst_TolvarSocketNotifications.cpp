@@ -9,8 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ChatToastRecorder.hpp"
 #include "service/TolvarService.hpp"
+#include "service/messaging/ChatToastRecorder.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
 #include "support/business/MessagingProbe.hpp"
@@ -331,8 +331,12 @@ void TestTolvarSocketNotifications::pushedTeamMessageInPlace() {
     QSignalSpy roomMoves(rooms, &QAbstractItemModel::rowsMoved);
     QSignalSpy roomChanges(rooms, &QAbstractItemModel::dataChanged);
     QSignalSpy roomInserts(rooms, &QAbstractItemModel::rowsInserted);
-    const QJsonObject pushed{{"id", "m900"}, {"room", 301},   {"from", 21},
-                             {"msg", "Pushed"}, {"files", QJsonArray()}, {"status", 2},
+    const QJsonObject pushed{{"id", "m900"},
+                             {"room", 301},
+                             {"from", 21},
+                             {"msg", "Pushed"},
+                             {"files", QJsonArray()},
+                             {"status", 2},
                              {"time", "2026-12-15T08:00:00.000Z"}};
     messaging().notify(QStringLiteral("newChatMessage"), QJsonArray{pushed});
     QTRY_COMPARE(messages->count(), shown + 1);

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QTcpSocket>
 #include <QWebSocket>
+#include <algorithm>
 
 #include "support/TestBuildPaths.hpp"
 
@@ -111,6 +112,17 @@ void BusinessFakeMessaging::send(const QString &text) {
         if (client) {
             m_frames.append({false, text});
             client->sendTextMessage(text);
+        }
+}
+
+void BusinessFakeMessaging::sendOneFrame(const QString &text) {
+    const quint64 size = quint64(text.toUtf8().size());
+    for (const QPointer<QWebSocket> &client : std::as_const(m_clients))
+        if (client) {
+            const quint64 frameSize = client->outgoingFrameSize();
+            client->setOutgoingFrameSize(std::max(size, frameSize));
+            client->sendTextMessage(text);
+            client->setOutgoingFrameSize(frameSize);
         }
 }
 

@@ -70,6 +70,8 @@ public:
     void request(const QString &id, const QString &method, const QJsonArray &params);
     // Any text frame to every open connection.
     void send(const QString &text);
+    // The text as one frame, however long, to every open connection; not kept among the frames.
+    void sendOneFrame(const QString &text);
     void reset();
     // The histories, read marks and created rooms answered unless a method of the table answers first.
     [[nodiscard]] BusinessFakeChatHistory &history() { return m_history; }
