@@ -116,6 +116,8 @@ void ChatMessagesListBench::firstPage() {
         // No conversation first, so that each run sets it anew.
         m_view->setProperty("chat", QVariant::fromValue<ChatGui *>(nullptr));
         QVERIFY(QTest::qWaitFor([this] { return rows() == 0; }, 15000));
+        // The rows of the conversation set before go with that step, not with the next page.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const qint64 spent = open(m_handle.get());
         QVERIFY(spent >= 0);
         QCOMPARE(rows(), kPage);
