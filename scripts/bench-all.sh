@@ -10,12 +10,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVAR_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh" >/dev/null || exit 1
 
-# Each benchmark with its arguments; the QtTest ones take a private home of their own.
+# Each benchmark with its arguments, after the variables it runs with (NAME=value); the QtTest ones take a private
+# home of their own. QT_QPA_PLATFORM=xcb draws on this run's X server with its software renderer.
 declare -A commands=(
   [assistant_reply]="bench_assistant_reply" [call_audio]="bench_call_audio 10 3"
   [call_history]="bench_call_history" [call_history_list]="bench_call_history_list" [call_playout]="bench_call_playout 10 8"
   [call_video]="bench_call_video 10" [chat_history]="bench_chat_history" [chat_list]="bench_chat_list"
-  [chat_messages_list]="bench_chat_messages_list" [contact_list]="bench_contact_list"
+  [chat_messages_list]="bench_chat_messages_list firstPage olderPage" [contact_list]="bench_contact_list"
+  [chat_messages_scroll]="QT_QPA_PLATFORM=xcb bench_chat_messages_list scrollIntoHistory"
   [contact_search]="bench_contact_search" [directory]="bench_directory" [emoji_picker]="bench_emoji_picker"
   [emoji_text]="bench_emoji_text" [event_log]="bench_event_log" [livechat_state]="bench_livechat_state"
   [meeting_list]="bench_meeting_list" [meeting_list_view]="bench_meeting_list_view"
@@ -76,6 +78,11 @@ for name in "${names[@]}"; do
       continue
     fi
     read -r -a argv <<<"$command"
+    variables=()
+    while [ ${#argv[@]} -gt 0 ] && [[ ${argv[0]} == *=* ]]; do
+      variables+=("${argv[0]}")
+      argv=("${argv[@]:1}")
+    done
     targets=""
     for key in "${!qbench_targets[@]}"; do
       [ "${key%% *}" = "$name" ] && targets+="${key#* }@${qbench_targets[$key]};"
@@ -84,7 +91,8 @@ for name in "${names[@]}"; do
     home=$(mktemp -d "$work/XXXX")
     mkdir -p "$home/runtime" && chmod 700 "$home/runtime"
     run() {
-      (cd "$home" && HOME=$home XDG_RUNTIME_DIR=$home/runtime TMPDIR=$home "$build/tests/${argv[0]}" "$@" 2>&1)
+      (cd "$home" && env "${variables[@]}" HOME="$home" XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home" \
+        "$build/tests/${argv[0]}" "$@" 2>&1)
     }
     output=$(run "${argv[@]:1}")
     status=$?

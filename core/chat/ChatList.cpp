@@ -211,6 +211,13 @@ bool ChatList::addChatInList(const QSharedPointer<ChatCore> &chat, bool announce
     }
     if (findChatByIdentifier(chat->getIdentifier()))
         return false;
+    // Deleted while its admission or a selection was on its way (a group whose creation the user cancelled): it
+    // would be listed, announced and opened again.
+    if (chat->getState() == VorlaneEnums::ChatRoomState::Deleted) {
+        qInfo().noquote() << logFormat().arg(QStringLiteral("Deleted ChatRoom is not added to the list"))
+                          << chat->getTitle();
+        return false;
+    }
     connectItem(chat);
     qInfo().noquote() << logFormat().arg(QStringLiteral("Add ChatRoom")) << chat->getTitle();
     const int row = rowCount();

@@ -2,8 +2,9 @@
 // object: setting the conversation until its first page is positioned, and one older page shown at the top. The
 // budgets are the UI thread's processor time (first page 50 ms, an older page 20 ms); the stored rows are read on
 // the library thread, which does not count.
-// Run: build/tests/bench_chat_messages_list [QtTest options]; not part of ctest. The frame gaps under Xvfb:
-//   QT_QPA_PLATFORM=xcb xvfb-run -a build/tests/bench_chat_messages_list scrollIntoHistory
+// Run: build/tests/bench_chat_messages_list firstPage olderPage; not part of ctest. The frame gaps under Xvfb's
+// software renderer (scripts/bench-all.sh chat_messages_scroll does this on an X server of its own):
+//   QT_QPA_PLATFORM=xcb DISPLAY=<an Xvfb display> build/tests/bench_chat_messages_list scrollIntoHistory
 //
 // An older page is timed from the last step of scrolling to the top, as a user gets there, to the new rows laid out;
 // the scroll across the list before it is not part of the page.
@@ -20,6 +21,12 @@
 // cores shared with other builds, rows made anew (no pool): 522 to 641 steps, frames over 50 ms 6 to 22, over 100 ms
 // 0 to 2, worst 63 to 176 ms; first page best 32 ms, an older page best 12 ms. With the rows pooled, one run: 717
 // steps, 3 over 50 ms, none over 100 ms, worst 78 ms; first page best 27 ms, an older page 6 ms.
+//
+// Later, load average about 32 on the 15 cores, rows made anew: first page best 86 to 90 ms while a bubble under the
+// pointer made its menu's entries and quick reactions (their colour emoji decoded) and the bubble's texts each laid
+// out twice (the interface text measures itself); 41 to 43 ms with the entries made when a popup first opens and
+// plain texts in the bubble. Under Xvfb at that load: 514 to 632 steps, over 50 ms 7 to 18, over 100 ms 1 to 2,
+// worst 127 to 441 ms, the slow steps mostly as an older page comes in.
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -116,6 +123,8 @@ void ChatMessagesListBench::firstPage() {
         // No conversation first, so that each run sets it anew.
         m_view->setProperty("chat", QVariant::fromValue<ChatGui *>(nullptr));
         QVERIFY(QTest::qWaitFor([this] { return rows() == 0; }, 15000));
+        // The rows of the conversation set before go with that step, not with the next page.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const qint64 spent = open(m_handle.get());
         QVERIFY(spent >= 0);
         QCOMPARE(rows(), kPage);
@@ -166,6 +175,10 @@ void ChatMessagesListBench::scrollIntoHistory() {
     QVERIFY(frames.runFor(m_window.get(), m_view, 10000, -120));
     qInfo("up into history for 10 s, %d rows loaded: %s, over 100 ms: %lld", rows(), qPrintable(frames.summary()),
           frames.over(100));
+    benchFigure("chat_messages_scroll", "10 s up into history, frame gaps over 100 ms", double(frames.over(100)),
+                "gaps", "<=", 0);
+    benchNote("chat_messages_scroll", "10 s up into history, frame gaps over 50 ms", double(frames.over(50)), "gaps");
+    benchNote("chat_messages_scroll", "10 s up into history, worst frame gap", frames.worst(), "ms");
 }
 
 void ChatMessagesListBench::cleanupTestCase() {

@@ -26,8 +26,8 @@
 #include <vorlane/Address.hpp>
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
-#include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Conference.hpp>
+#include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/Switchboard.hpp>
@@ -148,6 +148,11 @@ void TestChatList::admittedOnActivityAndRemovedWhenDeleted() {
     emit chat->lDelete();
     QTRY_COMPARE_WITH_TIMEOUT(list->rowCount(), 0, 5000);
     QVERIFY(!list->findChatByIdentifier(chat->getIdentifier()));
+    // Asked for after it went (an announcement or a selection that came late): neither listed again nor announced.
+    QTRY_COMPARE_WITH_TIMEOUT(chat->getState(), VorlaneEnums::ChatRoomState::Deleted, 5000);
+    QVERIFY(!list->addChatInList(chat, true));
+    QCOMPARE(list->rowCount(), 0);
+    QCOMPARE(added.count(), 0);
 }
 
 void TestChatList::createdRoomIsAnnounced() {
@@ -329,8 +334,8 @@ void TestChatList::otherAccountAndMeetingRoomsStayOut() {
     auto karl = m_peers->peer("karl");
     QVERIFY(karl);
     send(*karl, "for zoe", "zoe");
-    QTRY_VERIFY_WITH_TIMEOUT(log.count(QStringLiteral("Chat room to add does not refer to current account, return")) > 0,
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log.count(QStringLiteral("Chat room to add does not refer to current account, return")) > 0, 5000);
 
     // A meeting with chat that bob hosts: its room is the meeting's.
     std::shared_ptr<vorlane::Conference> conference;

@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QFile>
 #include <QTest>
 
@@ -33,6 +34,9 @@ constexpr const char *kDomain = "chat.test";
 class ChatEvents : public vorlane::CoreListener, public vorlane::ChatMessageListener, public vorlane::ChatRoomListener {
 public:
     // Events the listeners share by name: each keeps its overloads.
+    using vorlane::ChatMessageListener::onEphemeralMessageDeleted;
+    using vorlane::ChatMessageListener::onEphemeralMessageTimerStarted;
+    using vorlane::ChatMessageListener::onNewMessageReaction;
     using vorlane::ChatRoomListener::onChatRoomRead;
     using vorlane::ChatRoomListener::onEphemeralMessageDeleted;
     using vorlane::ChatRoomListener::onEphemeralMessageTimerStarted;
@@ -41,9 +45,6 @@ public:
     using vorlane::CoreListener::onChatRoomRead;
     using vorlane::CoreListener::onMessagesReceived;
     using vorlane::CoreListener::onNewMessageReaction;
-    using vorlane::ChatMessageListener::onEphemeralMessageDeleted;
-    using vorlane::ChatMessageListener::onEphemeralMessageTimerStarted;
-    using vorlane::ChatMessageListener::onNewMessageReaction;
     QStringList lines;
     QList<State> states;
     QList<size_t> progress;
@@ -168,6 +169,7 @@ class TestVorlaneChat : public QObject {
 private slots:
     void init();
     void textIsDeliveredReadAndCounted();
+    void sentJustAfterASecondBegan();
     void undeliverableAndStoredMessages();
     void reactionsEditsAndRetraction();
     void peerChangesOnlyItsOwnMessages();
@@ -182,6 +184,26 @@ void TestVorlaneChat::init() {
     board.reset();
     board.addUser(kDomain, "alice", "secret");
     board.addUser(kDomain, "bob", "secret");
+}
+
+// A message sent the moment a second began is dated in that second, as the application's own clock reads it, and
+// dates its room so: the system's coarse clock lagged it by up to a tick, and such a message was dated before what
+// the application had already seen in the second before.
+void TestVorlaneChat::sentJustAfterASecondBegan() {
+    Pair pair;
+    QVERIFY(pair.start());
+    auto room = pair.aliceRoom();
+    QVERIFY(room);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const qint64 previous = QDateTime::currentSecsSinceEpoch();
+        qint64 now = previous;
+        while (now == previous)
+            now = QDateTime::currentSecsSinceEpoch();
+        auto message = pair.send(room, "on the second " + std::to_string(attempt));
+        QVERIFY2(qint64(message->getTime()) >= now,
+                 qPrintable(QStringLiteral("sent in second %1, dated %2").arg(now).arg(qint64(message->getTime()))));
+        QVERIFY(qint64(room->getLastUpdateTime()) >= now);
+    }
 }
 
 void TestVorlaneChat::textIsDeliveredReadAndCounted() {

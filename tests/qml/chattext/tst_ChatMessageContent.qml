@@ -25,6 +25,16 @@ TestCase {
         }
     }
     Component {
+        id: mirroredBubbleComponent
+        ChatMessage {
+            width: 700
+            maxWidth: 500
+            backgroundColor: DefaultStyle.main2_100
+            LayoutMirroring.enabled: true
+            LayoutMirroring.childrenInherit: true
+        }
+    }
+    Component {
         id: attachmentsComponent
         ChatMessageContentProxy {
             filterType: ChatMessageContentProxy.File
@@ -101,6 +111,34 @@ TestCase {
         compare(content.filescontentProxy.count, data.tiles)
         for (const name of ["singleImageFile", "singleAnimatedImageFile", "singleVideoFile"])
             verify(!shown(content, name), name)
+    }
+
+    // Right to left, a one-line text under a grid of files starts at the bubble's start edge, inside its paddings,
+    // with the grid above it.
+    function test_oneLineTextUnderFilesRightToLeft() {
+        const content = message([{ kind: "pdf", name: "Angebot.pdf" }, { kind: "pdf", name: "Lageplan.pdf" }],
+                                "Bis morgen")
+        const bubble = createTemporaryObject(mirroredBubbleComponent, testCase, { chatMessage: content.chatMessageGui })
+        const inner = findChild(bubble, "chatBubble")
+        const grid = findChild(bubble, "messageFilesList")
+        tryVerify(() => grid.visible && grid.itemCount === 2 && grid.width > 0, 10000)
+        const body = findChild(bubble, "textBody")
+        tryVerify(() => body.visible && body.contentWidth > 0, 5000)
+        waitForItemPolished(bubble)
+        const box = item => ({ left: item.mapToItem(inner, 0, 0).x, right: item.mapToItem(inner, item.width, 0).x,
+                               top: item.mapToItem(inner, 0, 0).y, bottom: item.mapToItem(inner, 0, item.height).y })
+        const text = box(body)
+        const files = box(grid)
+        const inside = { left: inner.leftPadding, right: inner.width - inner.rightPadding }
+        // The line itself: the body may be wider than its line.
+        const lineRight = text.right
+        const lineLeft = text.right - body.contentWidth
+        verify(lineLeft >= inside.left - 1 && lineRight <= inside.right + 1,
+               "the line lies from " + lineLeft + " to " + lineRight + " inside " + inside.left + " to " + inside.right)
+        // At the start edge, the right one, as the grid is.
+        verify(Math.abs(lineRight - inside.right) <= 1 && Math.abs(files.right - inside.right) <= 1,
+               "the line ends at " + lineRight + ", the files at " + files.right + ", the start edge at " + inside.right)
+        verify(text.top >= files.bottom - 1, "the text starts at " + text.top + ", above the files' end " + files.bottom)
     }
 
     function test_emojiOnly_data() {

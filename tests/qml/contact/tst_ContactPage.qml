@@ -242,6 +242,48 @@ TestCase {
         compare(page.selectedContact, null)
     }
 
+    // After "Create" the new contact is selected and its details shown, wherever it sorts in a long list, whatever
+    // the search field holds, and also without a SIP address.
+    function test_createdContactIsSelected_data() {
+        return [
+            { tag: "sorted beyond the first page", search: "", given: "Zyta", family: "Zorn", user: "zyta.zorn",
+              kept: true },
+            { tag: "matching the search, sorted last", search: "filler", given: "Filler", family: "99",
+              user: "filler99", kept: true },
+            { tag: "not matching the search", search: "carla", given: "Ilse", family: "Neu", user: "ilse.neu" },
+            { tag: "a phone number alone, sorted beyond the first page", search: "", given: "Zeno", family: "Zett",
+              phone: "+4930123456" },
+            { tag: "a phone number alone, searched", search: "filler", given: "Filler", family: "98",
+              phone: "+4930654321" }
+        ]
+    }
+
+    function test_createdContactIsSelected(data) {
+        const page = pageOf()
+        if (data.search !== "")
+            type(page, data.search)
+        const address = data.user ? "sip:" + data.user + domain : ""
+        page.createContact(data.given + " " + data.family, address)
+        tryCompare(page.rightPanelStackView, "busy", false, 5000)
+        const editor = page.rightPanelStackView.currentItem
+        compare(editor.objectName, "contactEdition")
+        if (data.phone)
+            editor.contact.core.appendPhoneNumber("work", data.phone)
+        tryVerify(() => editor.contact.core.addresses.length + editor.contact.core.phoneNumbers.length === 1, 5000)
+        mouseClick(findChild(editor, "saveButton"))
+        const fullName = data.given + " " + data.family
+        tryVerify(() => page.selectedContact !== null && page.selectedContact.core.fullName === fullName, 15000,
+                  "selected " + (page.selectedContact ? page.selectedContact.core.fullName : "none"))
+        tryCompare(page.rightPanelStackView, "busy", false, 5000)
+        compare(stackShape(page), ["contactDetail"])
+        tryCompare(findChild(page.rightPanelStackView.get(0), "contactName"), "text", fullName, 5000)
+        compare(page.initialFriendToDisplay, "")
+        const section = page.contactList.contactsList
+        tryVerify(() => section.currentIndex >= 0 && section.itemAtIndex(section.currentIndex) !== null
+                  && section.itemAtIndex(section.currentIndex).searchResultItem.core.fullName === fullName, 5000,
+                  "current row " + section.currentIndex)
+    }
+
     // createContact splits the name; with the editor open a second request is dropped.
     function test_createContactFillsTheEditor() {
         const page = pageOf()

@@ -36,12 +36,20 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <map>
 
 namespace vorlane {
 
 namespace {
+
+// The wall clock's current second, read precisely. std::time() reads the system's coarse clock, which lags the precise
+// one that Qt and the views read by up to a tick: a message sent just after a second began was dated in the second
+// before, earlier than activity the application had already seen.
+time_t nowSeconds() {
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+}
 
 constexpr const char *kContentType = "application/vnd.vorlane.chat+json";
 // Bytes copied per iteration of a file transfer.
@@ -149,7 +157,7 @@ void ChatEngine::load() {
             if (ChatRoomPrivate::of(*room).row == roomRow)
                 for (const auto &event : materialize(*room, {row}))
                     if (auto message = EventLogPrivate::of(*event).message) {
-                        const auto left = ChatMessagePrivate::of(*message).ephemeralExpire - std::time(nullptr);
+                        const auto left = ChatMessagePrivate::of(*message).ephemeralExpire - nowSeconds();
                         m_core.postDelayed(int(std::max<time_t>(0, left)) * 1000, [weak = weak_from_this(), message] {
                             if (auto self = weak.lock())
                                 self->expire(message);
@@ -213,7 +221,7 @@ std::shared_ptr<ChatRoom> ChatEngine::newRoom(const std::shared_ptr<Account> &ac
     d.account = account;
     d.capabilities = capabilities;
     d.state = ChatRoomState::Instantiated;
-    d.lastUpdate = std::time(nullptr);
+    d.lastUpdate = nowSeconds();
     d.size = 0;
     saveRoom(*room);
     m_rooms.push_back(room);
@@ -389,7 +397,7 @@ void ChatEngine::ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifet
         auto event = std::make_shared<EventLog>();
         auto &e = EventLogPrivate::of(*event);
         e.type = type;
-        e.creationTime = std::time(nullptr);
+        e.creationTime = nowSeconds();
         e.ephemeralLifetime = lifetime;
         static_cast<void>(historySize(room)); // counted before the new row joins
         write();
@@ -467,7 +475,7 @@ std::shared_ptr<ChatRoom> ChatEngine::createGroup(const std::shared_ptr<Conferen
     if (!room)
         return nullptr;
     auto &d = ChatRoomPrivate::of(*room);
-    const auto now = std::time(nullptr);
+    const auto now = nowSeconds();
     d.subject = params->getSubject();
     d.me = std::make_shared<Participant>(local, true, now);
     for (const auto &member : members)
@@ -527,7 +535,7 @@ std::shared_ptr<EventLog> ChatEngine::roomEvent(ChatRoom &room, EventLogType typ
     auto event = std::make_shared<EventLog>();
     auto &e = EventLogPrivate::of(*event);
     e.type = type;
-    e.creationTime = std::time(nullptr);
+    e.creationTime = nowSeconds();
     e.participant = participant;
     if (type == EventLogType::ConferenceSubjectChanged)
         e.subject = d.subject;
@@ -562,7 +570,7 @@ bool ChatEngine::addParticipants(ChatRoom &room, const std::list<std::shared_ptr
     for (const auto &member : added) {
         tellServer(room, QJsonObject{{QStringLiteral("op"), QStringLiteral("add")},
                                      {QStringLiteral("address"), q(member->asStringUriOnly())}});
-        d.participants.push_back(std::make_shared<Participant>(member, false, std::time(nullptr)));
+        d.participants.push_back(std::make_shared<Participant>(member, false, nowSeconds()));
         auto event = roomEvent(room, EventLogType::ConferenceParticipantAdded, member);
         later(
             [shared, event](ChatEngine &self) { self.announce(shared, event, &ChatRoomListener::onParticipantAdded); });
@@ -645,7 +653,7 @@ void ChatEngine::onGroup(const std::shared_ptr<Account> &account, const std::sha
     auto room = roomFor(account, local, roomAddress, false);
     if (op == QStringLiteral("invite")) {
         // The invitation must list this user.
-        const auto now = std::time(nullptr);
+        const auto now = nowSeconds();
         std::list<std::shared_ptr<Participant>> members;
         std::shared_ptr<Participant> me;
         for (const auto &value : object.value(QStringLiteral("members")).toArray()) {
@@ -693,7 +701,7 @@ void ChatEngine::onGroup(const std::shared_ptr<Account> &account, const std::sha
     const auto address = bare(Address::parse(s(object.value(QStringLiteral("address")))));
     const bool aboutMe = address && address->weakEqual(local);
     if (op == QStringLiteral("add") && address && !aboutMe && !memberOf(d, address)) {
-        d.participants.push_back(std::make_shared<Participant>(address, false, std::time(nullptr)));
+        d.participants.push_back(std::make_shared<Participant>(address, false, nowSeconds()));
         announce(room, roomEvent(*room, EventLogType::ConferenceParticipantAdded, address),
                  &ChatRoomListener::onParticipantAdded);
     } else if (op == QStringLiteral("remove") && aboutMe) {
@@ -908,7 +916,7 @@ void ChatEngine::fillHistory(ChatRoom &room, const std::vector<TestChatRooms::St
         auto event = std::make_shared<EventLog>();
         auto &e = EventLogPrivate::of(*event);
         e.type = stored.type;
-        e.creationTime = stored.time != 0 ? stored.time : std::time(nullptr);
+        e.creationTime = stored.time != 0 ? stored.time : nowSeconds();
         if (stored.type == EventLogType::ConferenceChatMessage) {
             auto message = std::make_shared<ChatMessage>();
             auto &m = ChatMessagePrivate::of(*message);
@@ -978,7 +986,7 @@ void ChatEngine::send(const std::shared_ptr<ChatMessage> &message) {
     d.sent = true;
     if (d.id.empty())
         d.id = newId();
-    d.time = std::time(nullptr);
+    d.time = nowSeconds();
     d.state = ChatMessageState::InProgress;
     if (!d.replacesId.empty()) {
         // An edit: the original takes the new contents everywhere; the edit itself is no history event.
@@ -1152,7 +1160,7 @@ void ChatEngine::setState(const std::shared_ptr<ChatMessage> &message, int state
     auto &d = ChatMessagePrivate::of(*message);
     d.state = ChatMessageState(state);
     if (d.outgoing)
-        d.time = std::time(nullptr);
+        d.time = nowSeconds();
     if (auto event = d.event.lock(); event && m_store) {
         write();
         m_store->saveMessage(*event);
@@ -1337,7 +1345,7 @@ void ChatEngine::onChatMessage(const std::shared_ptr<ChatRoom> &room, const std:
     d.state = ChatMessageState::Delivered;
     d.from = sender;
     d.to = r.local;
-    d.time = std::time(nullptr);
+    d.time = nowSeconds();
     d.forward = object.value(QStringLiteral("forward")).toBool();
     d.replyId = s(object.value(QStringLiteral("reply")));
     d.ephemeralLifetime = long(object.value(QStringLiteral("ephemeral")).toInteger());
@@ -1412,7 +1420,7 @@ void ChatEngine::awaitReceipts(const std::shared_ptr<ChatMessage> &message) {
     if (!room || !event || !(ChatRoomPrivate::of(*room).capabilities & unsigned(ChatRoomCapabilities::Conference)))
         return;
     // Every member the server relayed the message to owes a receipt.
-    const auto now = std::time(nullptr);
+    const auto now = nowSeconds();
     write();
     for (const auto &participant : ChatRoomPrivate::of(*room).participants) {
         const auto &address = participant->getAddress();
@@ -1438,7 +1446,7 @@ void ChatEngine::onReceipt(ChatRoom &room, const std::string &id, const std::str
     // The participant made for this receipt stays, so readers keep seeing one object.
     receipt.address = from;
     receipt.state = newState;
-    receipt.time = std::time(nullptr);
+    receipt.time = nowSeconds();
     write();
     if (auto event = d.event.lock())
         m_store->saveReceipt(EventLogPrivate::of(*event).row, aor(from), from->asString(), int(newState), receipt.time);
@@ -1559,7 +1567,7 @@ void ChatEngine::markRoomAsRead(ChatRoom &room) {
 
 void ChatEngine::startEphemeral(const std::shared_ptr<ChatMessage> &message) {
     auto &d = ChatMessagePrivate::of(*message);
-    d.ephemeralExpire = std::time(nullptr) + d.ephemeralLifetime;
+    d.ephemeralExpire = nowSeconds() + d.ephemeralLifetime;
     auto event = d.event.lock();
     if (event) {
         write();

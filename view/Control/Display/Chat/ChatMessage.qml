@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as Quick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic as Control
 import Vorlane
@@ -125,7 +126,8 @@ Control.Control {
         id: messageColumn
         spacing: Utils.getSizeWithScreenRatio(5)
 
-        Text {
+        // The bubble's own texts are plain Qt Quick texts, laid out once: a list holds many bubbles.
+        Quick.Text {
             id: fromNameText
             objectName: "fromNameText"
             Layout.leftMargin: mainItem.groupMargin
@@ -133,7 +135,9 @@ Control.Control {
             visible: mainItem.isFromChatGroup && mainItem.isRemoteMessage && mainItem.isFirstMessage
                      && !mainItem.isReply
             text: mainItem.core ? mainItem.core.fromName : ""
+            textFormat: Text.PlainText
             maximumLineCount: 1
+            elide: Text.ElideRight
             color: DefaultStyle.main2_500_main
             font: Typography.p4
         }
@@ -280,20 +284,22 @@ Control.Control {
                                 layoutDirection: Qt.LeftToRight
                                 spacing: mainItem.isRemoteMessage && !editedText.visible
                                          ? 0 : Utils.getSizeWithScreenRatio(5)
-                                Text {
+                                Quick.Text {
                                     id: editedText
                                     objectName: "editedText"
                                     anchors.verticalCenter: parent.verticalCenter
                                     visible: mainItem.core ? mainItem.core.isEdited : false
                                     text: qsTr("conversation_message_edited_label")
+                                    textFormat: Text.PlainText
                                     color: DefaultStyle.main2_500_main
                                     font: Typography.p3
                                 }
-                                Text {
+                                Quick.Text {
                                     objectName: "timeText"
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: mainItem.core ? UtilsCpp.formatDate(mainItem.core.timestamp, true, false,
                                                                               "dd/MM") : ""
+                                    textFormat: Text.PlainText
                                     color: DefaultStyle.main2_500_main
                                     font: Typography.p3
                                 }

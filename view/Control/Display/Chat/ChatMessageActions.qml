@@ -41,15 +41,25 @@ RowLayout {
     opacity: shown ? 1 : 0
     enabled: opacity > 0
 
-    // The popups take their entries' height, which are made with the actions: left to itself a popup kept the height
-    // it first opened with and was placed for it, its entries past the window's edge.
+    // The popups take their entries' height: left to itself a popup kept the height it first opened with and was
+    // placed for it, its entries past the window's edge. The entries are made when a popup is first about to show,
+    // before it is placed: a message only pointed at makes its two buttons alone (the quick reactions' colour emoji
+    // cost their glyphs' decoding).
     PopupButton {
         id: optionsMenu
         objectName: "optionsMenu"
         popup.padding: 0
         popup.height: popup.implicitHeight
         popup.contentItem: Loader {
+            id: menuLoader
+            active: false
             sourceComponent: menuComponent
+        }
+    }
+    Connections {
+        target: optionsMenu.popup
+        function onAboutToShow() {
+            menuLoader.active = true
         }
     }
 
@@ -60,7 +70,15 @@ RowLayout {
         icon.source: AppIcons.smiley
         popup.height: popup.implicitHeight
         popup.contentItem: Loader {
+            id: reactionsLoader
+            active: false
             sourceComponent: reactionsComponent
+        }
+    }
+    Connections {
+        target: emojiButton.popup
+        function onAboutToShow() {
+            reactionsLoader.active = true
         }
     }
 

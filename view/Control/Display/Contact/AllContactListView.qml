@@ -62,6 +62,15 @@ Flickable {
         return index
     }
 
+    // Selects the contact at `index` of the contacts, showing rows down to it first.
+    function selectContactAt(index) {
+        if (index < 0)
+            return
+        if (contactsProxy.maxDisplayItems >= 0 && index >= contactsProxy.maxDisplayItems)
+            contactsProxy.maxDisplayItems = index + contactsProxy.displayItemsStep
+        contactsList.selectIndex(index)
+    }
+
     function addContactToSelection(address) {
         if (!multiSelectionEnabled || selectedContacts.indexOf(address) !== -1)
             return
@@ -219,7 +228,6 @@ Flickable {
             mainItem.loading = false
             mainItem.scrollAnimated(() => mainItem.contentY = 0)
         }
-        onLocalFriendCreated: index => contactsList.selectIndex(index)
     }
     MagicSearchProxy {
         id: favoritesProxy
@@ -237,6 +245,9 @@ Flickable {
                        ? MagicSearchProxy.FilteringTypes.Ldap | MagicSearchProxy.FilteringTypes.CardDAV : 0)
         initialDisplayItems: pageRows
         displayItemsStep: Math.floor(3 * pageRows / 2)
+        // A contact made in this application is selected, by its row among the contacts: the whole search's row
+        // differs from it and may lie beyond the rows shown. It needs no address to be found.
+        onLocalFriendCreated: index => mainItem.selectContactAt(index)
     }
     MagicSearchProxy {
         id: suggestionsProxy
