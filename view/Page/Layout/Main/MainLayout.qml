@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
@@ -447,6 +446,9 @@ Item {
                     sourceComponent: Component {
                         CallPage {
                             onCreateContactRequested: (name, address) => tabLayout.createContact(name, address)
+                            // Qt 6.4 makes loaded items, a list's header and its sections in a context of their own, which refuses
+                            // bound components: qmllint does not see the file's ids from inside this file's components.
+                            // qmllint disable unqualified
                             onGoToCallForwardSettings: tabLayout.currentTab = 5
                         }
                     }
@@ -471,6 +473,7 @@ Item {
                     sourceComponent: Component {
                         SettingsPage {
                             onGoBack: tabLayout.leaveSettings()
+                        // qmllint enable unqualified
                         }
                     }
                 }
