@@ -74,7 +74,9 @@ DISPLAY=$display dbus-run-session -- bash -c '
   done
   grep "Received command from other application\|create call with" "$log"
   grep -q "create call with.*echo@install-check.example" "$log"
+  # Ended before the folder it writes into is removed.
   kill -TERM "$(cat "$log.pid")"
+  wait "$(cat "$log.pid")" || true
 ' check "$work/app.log"
 echo "the running installed program placed the call of the link"
 autostart=$XDG_CONFIG_HOME/autostart/tolvar.desktop
