@@ -142,9 +142,16 @@ void BusinessFakeSocial::addSentMessage(const QString &threadId, const QJsonObje
         return;
     QJsonArray &messages = m_messages[threadId];
     qint64 last = 0;
-    for (const QJsonValue &message : std::as_const(messages))
+    // The seeded times keep their hour on the current day, so early in a day the newest may still lie ahead.
+    QDateTime at = QDateTime::currentDateTimeUtc();
+    for (const QJsonValue &message : std::as_const(messages)) {
         last = std::max(last, message.toObject().value(QLatin1String("id")).toVariant().toLongLong());
-    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        const QDateTime created =
+            QDateTime::fromString(message.toObject().value(QLatin1String("createdAt")).toString(), Qt::ISODate);
+        if (created.isValid() && created >= at)
+            at = created.addSecs(1);
+    }
+    const QString now = at.toUTC().toString(Qt::ISODate);
     QJsonObject message{{QStringLiteral("id"), last + 1},
                         {QStringLiteral("createdAt"), now},
                         {QStringLiteral("direction"), QStringLiteral("outbound")},

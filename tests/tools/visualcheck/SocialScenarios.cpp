@@ -193,7 +193,16 @@ bool SocialScenarios::reply(App &app, VorlanePeer &peer) {
                    !socialState(app).value(QStringLiteral("sending")).toBool() && list->property("atYEnd").toBool();
         },
         30000);
-    return (sent || SceneWait::fail(QStringLiteral("The reply did not show"))) && SceneWait::settled(page->window());
+    if (!sent) {
+        const QVariantMap state = socialState(app);
+        const QVariantList messages = state.value(QStringLiteral("messages")).toList();
+        return SceneWait::fail(
+            QStringLiteral("The reply did not show (last message \"%1\", sending %2, at the end %3, error \"%4\")")
+                .arg(messages.isEmpty() ? QString() : messages.last().toMap().value(QStringLiteral("text")).toString(),
+                     state.value(QStringLiteral("sending")).toString(), list->property("atYEnd").toString(),
+                     state.value(QStringLiteral("error")).toString()));
+    }
+    return SceneWait::settled(page->window());
 }
 
 bool SocialScenarios::messageMenu(App &app, VorlanePeer &peer) {
