@@ -1,31 +1,7 @@
 #include "model/list/TypedRowModel.hpp"
 
 #include "framework/list/KeyedRowModel.hpp"
-
-namespace {
-// `value` as the type of `fallback`; the fallback for a missing, null or unconvertible value.
-QVariant typedAs(const QVariant &value, const QVariant &fallback) {
-    if (!value.isValid() || value.isNull())
-        return fallback;
-    const QMetaType type = fallback.metaType();
-    if (!type.isValid() || value.metaType() == type)
-        return value;
-    switch (type.id()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::Bool:
-        return value.toBool();
-    case QMetaType::QVariantList:
-        return value.toList();
-    case QMetaType::QVariantMap:
-        return value.toMap();
-    default:
-        break;
-    }
-    QVariant converted = value;
-    return converted.convert(type) ? converted : fallback;
-}
-} // namespace
+#include "framework/list/RowValue.hpp"
 
 TypedRowModel::TypedRowModel(QObject *parent)
     : QIdentityProxyModel(parent) {
@@ -197,7 +173,7 @@ QVariant TypedRowModel::fieldOf(const QVariantMap &row, const Field &field) cons
     QVariant value = row.value(field.path.constFirst());
     for (qsizetype step = 1; step < field.path.size() && value.isValid(); ++step)
         value = value.toMap().value(field.path.at(step));
-    return typedAs(value, field.fallback);
+    return RowValue::typed(value, field.fallback);
 }
 
 QVariant TypedRowModel::data(const QModelIndex &index, int role) const {

@@ -1,6 +1,6 @@
 #include "service/messaging/rows/AttachmentLinkRow.hpp"
 
-#include "service/messaging/rows/RowValue.hpp"
+#include "framework/list/RowValue.hpp"
 
 AttachmentLinkRow AttachmentLinkRow::of(const QVariantMap &link) {
     using namespace RowValue;

@@ -1,6 +1,6 @@
 #include "service/messaging/rows/FieldRowModel.hpp"
 
-#include "service/messaging/rows/RowValue.hpp"
+#include "framework/list/RowValue.hpp"
 
 namespace {
 // The role of the first field; the fields follow in order.

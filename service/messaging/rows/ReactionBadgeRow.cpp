@@ -1,6 +1,6 @@
 #include "service/messaging/rows/ReactionBadgeRow.hpp"
 
-#include "service/messaging/rows/RowValue.hpp"
+#include "framework/list/RowValue.hpp"
 
 ReactionBadgeRow ReactionBadgeRow::of(const QVariantMap &badge) {
     using namespace RowValue;

@@ -1,7 +1,7 @@
 #include "service/messaging/rows/TeamConversationRow.hpp"
 
+#include "framework/list/RowValue.hpp"
 #include "service/messaging/rows/MessagingRows.hpp"
-#include "service/messaging/rows/RowValue.hpp"
 
 TeamConversationRow TeamConversationRow::of(const QVariantMap &conversation) {
     using namespace RowValue;

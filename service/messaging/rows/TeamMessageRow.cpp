@@ -1,6 +1,6 @@
 #include "service/messaging/rows/TeamMessageRow.hpp"
 
-#include "service/messaging/rows/RowValue.hpp"
+#include "framework/list/RowValue.hpp"
 
 namespace {
 bool isNumber(const QVariant &value) {

@@ -1,4 +1,4 @@
-#include "service/messaging/rows/RowValue.hpp"
+#include "framework/list/RowValue.hpp"
 
 namespace RowValue {
 
