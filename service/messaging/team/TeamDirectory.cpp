@@ -1,6 +1,7 @@
 #include "service/messaging/team/TeamDirectory.hpp"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <algorithm>
 #include <numeric>
