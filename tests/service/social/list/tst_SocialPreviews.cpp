@@ -64,7 +64,7 @@ void TestSocialPreviews::limitsLoads() {
     slow.delayMs = 200;
     slow.times = -1;
     m_parts->fake().script("inbox-messages", slow);
-    for (const QString &id : {"t1", "t2", "t3", "t4"})
+    for (const QString &id : QStringList{"t1", "t2", "t3", "t4"})
         previews.load(id, false);
     QTRY_VERIFY_WITH_TIMEOUT(m_parts->settled(), SocialServiceBench::kWait);
     QCOMPARE(m_parts->fake().received("inbox-messages").size(), SocialPreviews::kAtOnce);
