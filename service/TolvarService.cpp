@@ -117,8 +117,43 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                   [this] { return eligibleGroupIds(); }, [this] { return m_chat.userId(); },
                                   [this] { return isConnected(); },
                                   [this](const QString &room) { return m_open.target == room && !m_open.sms; }})
+    // The open conversation and its history.
+    , m_open(OpenConversation::Access{[this] { return m_directory.users(); }, [this] { return m_directory.rooms(); },
+                                      [this] { return m_chat.userId(); }, [this] { return m_account.isSignedIn(); },
+                                      [this](const QString &method, const QJsonArray &params, RpcCompletion done) {
+                                          rpc(method, params, std::move(done), true);
+                                      },
+                                      [this] { directory(false); },
+                                      [this](bool sms) {
+                                          // The first keystroke in a new room sends a typing notice at once.
+                                          if (!sms)
+                                              m_presence.forgetTypingNotice();
+                                          ++m_send.pendingGeneration;
+                                          m_send.pendingTeamMessage.clear();
+                                          if (!sms)
+                                              restorePendingTeamMessage();
+                                          refreshNotificationSetting();
+                                      },
+                                      [this] { emit changed(); }, [this] { loadMessages(); },
+                                      [this](const QString &text) { fail(text); }})
+    , m_history(m_open, m_directory,
+                TeamHistory::Access{
+                    [this](const QString &method, const QJsonArray &params, RpcCompletion done, bool report) {
+                        rpc(method, params, std::move(done), report);
+                    },
+                    [this] { return isConnected(); }, [this] { return m_chat.userId(); },
+                    [this] { return m_http.generation(); },
+                    [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
+                    [this](quint32 generation, const QString &target, bool sms, const QVariantList &rows) {
+                        refreshVisibility(generation, target, sms, rows, 0, {});
+                    },
+                    [this](bool listsOnly) { directory(listsOnly); },
+                    [this](quint64 generation) { return m_batch.isBusy() && m_batch.epoch() == generation; },
+                    [this](const QString &key) { return m_hidden.contains(key); },
+                    MessagingRows::Lists{[this] { return getUsers(); }, [this] { return getRooms(); },
+                                         [this] { return getSmsParties(); }, [this] { return getMessages(); }}})
     , m_reactions(
-          m_open, m_marks,
+          m_open, m_history.marks(),
           ReactionRequests::Access{[this](const QString &path, const QJsonObject &body, const QByteArray &method,
                                           HttpCompletion done) { chatHttp(path, body, method, std::move(done), true); },
                                    [this] { return chatSettingsPrefix(); }, [this] { return m_chat.userId(); },
@@ -145,10 +180,19 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                         },
                                         [this] { return m_chat.userId(); }, [this] { return isConnected(); }},
                   this)
-    , m_pushed(m_open, m_directory, m_marks,
-               PushedTeamMessages::Access{[this](const QString &key) { return m_hidden.contains(key); },
-                                          [this] { return m_chat.userId(); },
-                                          [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }})
+    // The actions on conversations.
+    , m_actions(m_open, m_hidden, m_batch, m_history,
+                ConversationActions::Access{
+                    [this](const QString &path, const QJsonObject &body, const QByteArray &method,
+                           HttpCompletion done) { chatHttp(path, body, method, std::move(done), true); },
+                    [this] {
+                        return m_crm.section(QStringLiteral("crm")).value(QLatin1String("api_base_url")).toString() +
+                               QLatin1Char('\n') + m_chat.userId() + QLatin1Char('\n') + m_line.identity();
+                    },
+                    [this] { return chatSettingsPrefix(); }, [this] { return isConnected(); },
+                    [this] { return m_send.sending; }, [this](bool listsOnly) { directory(listsOnly); },
+                    [this](const QString &text) { fail(text); },
+                    [this](const QString &text) { m_account.setError(text); }})
     , m_mute(NotificationMute::Access{
           [this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
               chatHttp(path, body, method, std::move(done), true);
@@ -219,8 +263,16 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(&m_groups, &TeamGroups::changed, this, &TolvarService::changed);
     connect(&m_reactions, &ReactionRequests::changed, this, &TolvarService::changed);
     connect(&m_groupActions, &GroupActions::changed, this, &TolvarService::changed);
-    connect(&m_pushed, &PushedTeamMessages::changed, this, &TolvarService::changed);
+    connect(&m_history.pushed(), &PushedTeamMessages::changed, this, &TolvarService::changed);
     connect(&m_groupActions, &GroupActions::updated, this, &TolvarService::groupUpdated);
+    // The open conversation's history, its row models and the actions on conversations.
+    connect(&m_history, &TeamHistory::rowsChanged, this, &TolvarService::changed);
+    connect(this, &TolvarService::usersChanged, &m_history.rows(), &MessagingRows::usersChanged);
+    connect(this, &TolvarService::roomsChanged, &m_history.rows(), &MessagingRows::roomsChanged);
+    connect(this, &TolvarService::smsPartiesChanged, &m_history.rows(), &MessagingRows::smsPartiesChanged);
+    connect(this, &TolvarService::messagesChanged, &m_history.rows(), &MessagingRows::messagesChanged);
+    connect(&m_actions, &ConversationActions::stateChanged, this, &TolvarService::changed);
+    connect(&m_actions, &ConversationActions::deleted, this, &TolvarService::conversationDeleted);
     connect(&m_groups, &TeamGroups::created, this, &TolvarService::onGroupCreated);
     connect(&m_directory, &TeamDirectory::usersLoaded, this, [this] {
         retitleActiveRoom();
@@ -658,7 +710,7 @@ void TolvarService::announceLists() {
         emit smsPartiesChanged();
     // The getter brings the list up to date before its change is taken.
     std::ignore = getMessages();
-    if (m_publishedMessages.takeChange())
+    if (m_history.takeMessagesChange())
         emit messagesChanged();
 }
 

@@ -38,10 +38,12 @@
 #include "service/messaging/attachments/AttachmentUploads.hpp"
 #include "service/messaging/composer/MessageTemplates.hpp"
 #include "service/messaging/composer/SendProgress.hpp"
+#include "service/messaging/conversation/ConversationActions.hpp"
 #include "service/messaging/conversation/HiddenConversations.hpp"
 #include "service/messaging/conversation/MessageMarks.hpp"
 #include "service/messaging/conversation/OpenConversation.hpp"
 #include "service/messaging/conversation/ReactionRequests.hpp"
+#include "service/messaging/conversation/TeamHistory.hpp"
 #include "service/messaging/notifications/ChatNotifications.hpp"
 #include "service/messaging/notifications/ChatToasts.hpp"
 #include "service/messaging/notifications/NotificationMute.hpp"
@@ -51,7 +53,6 @@
 #include "service/messaging/socket/ChatSocket.hpp"
 #include "service/messaging/socket/ZarnithChatSocketHealth.hpp"
 #include "service/messaging/team/GroupActions.hpp"
-#include "service/messaging/team/PushedTeamMessages.hpp"
 #include "service/messaging/team/SavedTeamMessage.hpp"
 #include "service/messaging/team/TeamDirectory.hpp"
 #include "service/messaging/team/TeamGroups.hpp"
@@ -68,7 +69,6 @@ class QJSEngine;
 class TolvarAssistant;
 class TolvarLiveChatService;
 class TolvarSocialService;
-class MessagingRows;
 class ZarnithSessionStore;
 class ZarnithSupervisor;
 struct ZarnithNotificationRoute;
@@ -386,8 +386,8 @@ public:
     // Whether a new group's selection holds 2 to 250 distinct eligible teammates and nothing else.
     [[nodiscard]] bool validGroupSelection(const QVariantList &ids) const;
 
-    // --- Open conversation and its history (messaging/TolvarServiceConversations.cpp,
-    // messaging/TolvarServiceMessages.cpp) ---
+    // --- Open conversation and its history (messaging/TolvarServiceConversations.cpp, kept by OpenConversation
+    // and TeamHistory) ---
     // A room id as JSON: the integer for a canonical decimal text from 1 to 2^53 - 1, else null.
     [[nodiscard]] static QJsonValue roomIdValue(const QString &text);
     // The distinct trimmed id texts of a list, without empty ones and `self`, in first-seen order.
@@ -416,8 +416,8 @@ public:
     [[nodiscard]] static QJsonArray confirmedReadIds(const QJsonObject &result, const QString &channel,
                                                      const QString &target, const QJsonArray &sent);
 
-    // --- Conversation actions and visibility (messaging/TolvarServiceConversationActions.cpp,
-    // messaging/TolvarServiceConversationVisibility.cpp) ---
+    // --- Conversation actions and visibility (messaging/TolvarServiceConversations.cpp, kept by
+    // ConversationActions and HiddenConversations) ---
     // The saved-command key of a team or SMS conversation's deletion; an entry under the key used before
     // is copied to it once.
     [[nodiscard]] QString conversationDeleteKey(const QString &conversationId, bool sms) const;
@@ -425,7 +425,7 @@ public:
     [[nodiscard]] QSet<QString> hiddenConversations() const { return m_hidden.keys(); }
     // Merges one SMS message into the cache.
     void mergeMessage(const QVariantMap &message);
-    [[nodiscard]] int smsStatusFloor(const QString &id) const { return m_smsCache.statusFloor(id); }
+    [[nodiscard]] int smsStatusFloor(const QString &id) const { return m_history.smsCache().statusFloor(id); }
     // The SMS list of a phone built from server rows and the cache.
     [[nodiscard]] QVariantList messageRows(const QVariantList &rows, const QString &phone) const;
     // The rows of one loaded SMS page as they are published: oldest first, phones normalised, merged
@@ -648,8 +648,6 @@ private slots:
     void onApplicationCoreStartedChanged();
 
 private:
-    // The lists' models, made on first use.
-    [[nodiscard]] MessagingRows &messagingRows();
     // Writes a published value, announcing it when it changes.
     template <typename T> void announceWrite(T &field, const T &value) {
         if (std::exchange(field, value) != value)
@@ -665,8 +663,6 @@ private:
     void retitleActiveRoom();
     // Emits the signal of each published list whose rows changed since it was last announced.
     void announceLists();
-    // What `users` and `messages` publish, built from the stored state.
-    [[nodiscard]] QVariantList shownMessages() const;
     void onReloadTimeout();
     [[nodiscard]] QString accessToken() const { return m_crm.accessToken(); }
     [[nodiscard]] QUrl crmUrl(const QString &path) const { return m_crm.crmUrl(path); }
@@ -680,7 +676,7 @@ private:
         emit changed();
     }
     // A pushed team message applied in place; false when a reload has to bring it.
-    bool applyPushedTeamMessage(const QJsonObject &payload) { return m_pushed.apply(payload); }
+    bool applyPushedTeamMessage(const QJsonObject &payload) { return m_history.pushed().apply(payload); }
     // Opens the conversation of a clicked toast of this account.
     void openRoute(const QString &channel, const QString &target, const QString &title);
     // Merges a reaction update of the conversation (target, sms) into the cache and its loaded rows.
@@ -704,26 +700,13 @@ private:
     void refreshConversationVisibility(bool sms, const QVariantList &rows, int offset, int generation) {
         m_hidden.refresh(sms, rows, offset, generation);
     }
-    using ActionCompletion = std::function<void(bool ok, const QString &error)>;
-    void runConversationAction(const QString &conversationId, const QString &action, bool sms,
-                               const ActionCompletion &done);
+    using ActionCompletion = TeamHistory::ActionCompletion;
     // The two steps of a team or SMS read: history pages collecting the unread incoming ids, then mark
     // requests of 100 ids. Both stop silently once the batch of `generation` has ended.
     void conversationReadPage(const QString &conversationId, bool sms, int offset, QSet<QString> unreadIds,
                               quint64 generation, const ActionCompletion &done);
     void conversationReadCommit(const QString &conversationId, bool sms, QStringList unreadIds, quint64 generation,
                                 const ActionCompletion &done);
-    // Read marks the server confirmed for one conversation: remembered, and applied to the loaded rows
-    // when `rows` and the conversation is the open one.
-    void applyConfirmedReads(const QString &target, bool sms, const QJsonArray &confirmed, bool rows);
-    // Sends the hiding of one conversation under its saved request id; `done` gets the status and the
-    // reply object once `messageActionBusy` is cleared again.
-    void sendConversationDeletion(const QString &conversationId, bool sms, const QString &requestId,
-                                  std::function<void(int status, const QJsonObject &reply)> done);
-    // What a confirmed deletion changes: the saved command removed, the conversation hidden when the server
-    // lists it so, the open conversation closed when it is this one, the directory reloaded.
-    void forgetDeletedConversation(const QString &conversationId, bool sms, const QString &key,
-                                   const QJsonObject &reply);
     // The target of a history or mark call: the phone key as text, the room id as a number.
     [[nodiscard]] static QJsonValue rpcTarget(const QString &conversationId, bool sms);
     // "sms" or "team".
@@ -731,11 +714,8 @@ private:
     // Reads the mute state of the conversation just opened: SMS from the settings, team rooms from the server.
     void refreshNotificationSetting();
     void loadMessages();
-    void applyLoadedMessages(quint32 generation, const QString &target, bool sms, const QJsonValue &result);
     void refreshVisibility(quint32 loadGeneration, const QString &target, bool sms, const QVariantList &messages,
                            int start, QVariantList kept);
-    void applyReadMarks(quint32 loadGeneration, const QString &target, bool sms, const QJsonArray &sent,
-                        const QJsonValue &result);
     void refreshPresence();
     // Steps of the reset that the toast, conversation, attachment, message, socket and JSON-RPC parts fill in.
     void resetPresenceAndTyping();
@@ -770,20 +750,13 @@ private:
     TeamPresenceFeed m_presence;
     TeamGroups m_groups;
     OpenConversation m_open;
-    MessageMarks m_marks;
+    // The open conversation's history, the marks of single messages, pushed team messages and the lists' row models.
+    TeamHistory m_history;
     ReactionRequests m_reactions;
     GroupActions m_groupActions;
-    // The published messages with the state they were built from: copies sharing the stored containers, so that a
-    // change of them, which detaches, is noticed without comparing rows.
-    mutable PublishedList<SharedData<QVariantList>, QSet<QString>, SharedData<QHash<QString, QVariantMap>>, QString,
-                          bool>
-        m_publishedMessages;
-    SmsMessageCache m_smsCache;
-    // The lists' models, made on first read.
-    MessagingRows *m_rows = nullptr;
     HiddenConversations m_hidden;
     TeamDirectory m_directory;
-    PushedTeamMessages m_pushed;
+    ConversationActions m_actions;
     NotificationMute m_mute;
     ChatToasts m_toasts;
     MessageTemplates m_templates;

@@ -60,7 +60,7 @@ void TolvarService::hideMessages(const QVariantList &ids) {
             if (target == m_open.target && sms == m_open.sms) {
                 if (confirmed) {
                     for (const QString &id : sent)
-                        m_marks.hide(messageKey(id, target, sms));
+                        m_history.marks().hide(messageKey(id, target, sms));
                     m_open.rows.removeIf([&sent](const QVariant &row) {
                         return sent.contains(row.toMap().value(kHiddenRowId).toString());
                     });
@@ -111,11 +111,11 @@ void TolvarService::refreshVisibility(quint32 loadGeneration, const QString &tar
                 const QString id = row.value(kHiddenRowId).toString();
                 const QString key = messageKey(id, target, sms);
                 if (hidden->contains(id)) {
-                    m_marks.hide(key);
+                    m_history.marks().hide(key);
                     continue;
                 }
-                m_marks.unhide(key);
-                kept.append(m_marks.mergeReactions(key, row));
+                m_history.marks().unhide(key);
+                kept.append(m_history.marks().mergeReactions(key, row));
             }
             refreshVisibility(loadGeneration, target, sms, messages, start + int(kMessageVisibilityBlock),
                               std::move(kept));

@@ -11,13 +11,7 @@
 #include "service/messaging/conversation/MessageReactions.hpp"
 
 QVariantList TolvarService::getMessages() const {
-    return m_publishedMessages.rows(
-        {sharedData(m_open.rows), m_marks.hidden(), sharedData(m_marks.reactions()), m_open.target, m_open.sms},
-        [this] { return shownMessages(); });
-}
-
-QVariantList TolvarService::shownMessages() const {
-    return m_marks.shown(m_open.rows, messageKey(QString(), m_open.target, m_open.sms));
+    return m_history.messages();
 }
 
 QVariantMap TolvarService::cachedMessage(const QString &id) const {
