@@ -34,7 +34,7 @@ QJsonValue TolvarService::rpcTarget(const QString &conversationId, bool sms) {
 }
 
 void TolvarService::conversationAction(const QVariantList &ids, const QString &action, bool sms) {
-    if (!isConnected() || m_open.actionBusy || m_send.sending)
+    if (!isConnected() || m_open.actionBusy || m_outbox.progress().sending)
         return;
     m_batch.start(
         ids, action,
@@ -78,7 +78,7 @@ void TolvarService::runConversationAction(const QString &conversationId, const Q
         id, sms, requestId, [this, id, sms, key, requestId, done](int status, const QJsonObject &reply) {
             const bool ok = conversationDeleteConfirmed(status, reply, conversationChannel(sms), id, requestId);
             if (ok) {
-                m_hidden.advance();
+                m_edits.conversations().advance();
                 ++m_open.loadGeneration;
                 forgetDeletedConversation(id, sms, key, reply);
             }
@@ -90,7 +90,7 @@ void TolvarService::runConversationAction(const QString &conversationId, const Q
 void TolvarService::sendConversationDeletion(const QString &conversationId, bool sms, const QString &requestId,
                                              std::function<void(int status, const QJsonObject &reply)> done) {
     // Replies of a visibility walk or a history load sent before this deletion no longer apply.
-    m_hidden.advance();
+    m_edits.conversations().advance();
     ++m_open.loadGeneration;
     m_open.actionBusy = true;
     emit changed();
@@ -112,9 +112,9 @@ void TolvarService::forgetDeletedConversation(const QString &conversationId, boo
     const QJsonArray hidden =
         reply.value(QLatin1String("data")).toObject().value(QLatin1String("hiddenConversationIds")).toArray();
     if (hidden.contains(QJsonValue(conversationId)))
-        m_hidden.hide(channel + QLatin1Char(':') + conversationId);
+        m_edits.conversations().hide(channel + QLatin1Char(':') + conversationId);
     else
-        m_hidden.store();
+        m_edits.conversations().store();
     if (m_open.target == conversationId && m_open.sms == sms) {
         m_open.target.clear();
         m_open.title.clear();

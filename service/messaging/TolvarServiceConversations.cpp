@@ -40,8 +40,8 @@ void TolvarService::openRoom(const QString &id, const QString &title) {
     m_open.historyReady = false;
     // The first keystroke in the new room sends a typing notice at once.
     m_presence.forgetTypingNotice();
-    ++m_send.pendingGeneration;
-    m_send.pendingTeamMessage.clear();
+    ++m_outbox.progress().pendingGeneration;
+    m_outbox.progress().pendingTeamMessage.clear();
     restorePendingTeamMessage();
     refreshNotificationSetting();
     emit changed();
@@ -59,8 +59,8 @@ void TolvarService::openSms(const QString &phone) {
     m_open.target = number;
     m_open.title = number;
     m_open.sms = true;
-    ++m_send.pendingGeneration;
-    m_send.pendingTeamMessage.clear();
+    ++m_outbox.progress().pendingGeneration;
+    m_outbox.progress().pendingTeamMessage.clear();
     m_open.rows.clear();
     m_open.historyReady = false;
     refreshNotificationSetting();
