@@ -89,8 +89,8 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                           [this](const QJsonArray &records) { m_presence.apply(records); },
                           [this](const QVariantMap &message) { mergeMessage(message); },
                           [this](const QString &id) { return smsStatusFloor(id); },
-                          [this](const QString &id, bool delivered) { m_smsReceipt.receive(id, delivered); },
-                          [this] { return m_smsReceipt.awaitedId(); }, [this] { m_account.setError(kSmsFailed); },
+                          [this](const QString &id, bool delivered) { m_outbox.receipt().receive(id, delivered); },
+                          [this] { return m_outbox.receipt().awaitedId(); }, [this] { m_account.setError(kSmsFailed); },
                           [this] { return m_open.sms; },
                           [this](const QJsonObject &payload) { return applyPushedTeamMessage(payload); },
                           [this] { return m_chat.userId(); }, [this](const QString &user) { return personName(user); },
@@ -111,12 +111,20 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                           },
                                           [this] { return isConnected(); }},
                  config.timing.presence, config.timing.typing)
-    , m_groups(TeamGroups::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
-                                      rpc(method, params, std::move(done), false);
-                                  },
-                                  [this] { return eligibleGroupIds(); }, [this] { return m_chat.userId(); },
-                                  [this] { return isConnected(); },
-                                  [this](const QString &room) { return m_open.target == room && !m_open.sms; }})
+    // Group rooms: their creation and the actions on the open group.
+    , m_groupRooms(m_open,
+                   GroupRooms::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
+                                          rpc(method, params, std::move(done), false);
+                                      },
+                                      [this] { return m_directory.users(); }, [this] { return m_directory.rooms(); },
+                                      [this] { return m_chat.userId(); }, [this] { return isConnected(); },
+                                      [this] { return m_http.generation(); }, [this] { directory(false); },
+                                      [this](const QString &text) { m_account.setError(text); },
+                                      [this](const QString &text) { fail(text); },
+                                      [this](const QVariantMap &room, const QString &id) {
+                                          m_directory.putRoomFirst(room, id);
+                                          openRoom(id, roomTitle(room));
+                                      }})
     // The open conversation and its history.
     , m_open(OpenConversation::Access{[this] { return m_directory.users(); }, [this] { return m_directory.rooms(); },
                                       [this] { return m_chat.userId(); }, [this] { return m_account.isSignedIn(); },
@@ -128,8 +136,8 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                           // The first keystroke in a new room sends a typing notice at once.
                                           if (!sms)
                                               m_presence.forgetTypingNotice();
-                                          ++m_send.pendingGeneration;
-                                          m_send.pendingTeamMessage.clear();
+                                          ++m_outbox.progress().pendingGeneration;
+                                          m_outbox.progress().pendingTeamMessage.clear();
                                           if (!sms)
                                               restorePendingTeamMessage();
                                           refreshNotificationSetting();
@@ -149,39 +157,28 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                     },
                     [this](bool listsOnly) { directory(listsOnly); },
                     [this](quint64 generation) { return m_batch.isBusy() && m_batch.epoch() == generation; },
-                    [this](const QString &key) { return m_hidden.contains(key); },
+                    [this](const QString &key) { return m_edits.conversations().contains(key); },
                     MessagingRows::Lists{[this] { return getUsers(); }, [this] { return getRooms(); },
                                          [this] { return getSmsParties(); }, [this] { return getMessages(); }}})
-    , m_reactions(
-          m_open, m_history.marks(),
-          ReactionRequests::Access{[this](const QString &path, const QJsonObject &body, const QByteArray &method,
-                                          HttpCompletion done) { chatHttp(path, body, method, std::move(done), true); },
-                                   [this] { return chatSettingsPrefix(); }, [this] { return m_chat.userId(); },
-                                   [this] { return isConnected(); },
-                                   [](const QString &emoji) { return !EmojiCatalog::shared().image(emoji).isEmpty(); },
-                                   [this](const QString &text) { m_account.setError(text); },
-                                   [this](const QString &text) { fail(text); }})
-    , m_groupActions(m_open, m_groups,
-                     GroupActions::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
-                                              rpc(method, params, std::move(done), false);
-                                          },
-                                          [this] { return m_directory.rooms(); },
-                                          [this] { return m_http.generation(); }, [this] { directory(false); },
-                                          [this](const QString &text) { m_account.setError(text); },
-                                          [this](const QString &text) { fail(text); }})
-    , m_hidden(HiddenConversations::Access{
-          [this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
-              chatHttp(path, body, method, std::move(done), true);
-          },
-          [this] { return chatSettingsPrefix(); }})
-    , m_directory(m_presence.store(), m_hidden.keys(), config.timing.directory,
+    // Hidden conversations and messages, and the user's reactions.
+    , m_edits(m_open, m_history.marks(),
+              ConversationEdits::Access{
+                  [this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
+                      chatHttp(path, body, method, std::move(done), true);
+                  },
+                  [this] { return chatSettingsPrefix(); }, [this] { return m_chat.userId(); },
+                  [this] { return isConnected(); },
+                  [](const QString &emoji) { return !EmojiCatalog::shared().image(emoji).isEmpty(); },
+                  [this](const QString &text) { m_account.setError(text); },
+                  [this](const QString &text) { fail(text); }, [this] { loadMessages(); }})
+    , m_directory(m_presence.store(), m_edits.conversations().keys(), config.timing.directory,
                   TeamDirectory::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
                                             rpc(method, params, std::move(done), true);
                                         },
                                         [this] { return m_chat.userId(); }, [this] { return isConnected(); }},
                   this)
     // The actions on conversations.
-    , m_actions(m_open, m_hidden, m_batch, m_history,
+    , m_actions(m_open, m_edits.conversations(), m_batch, m_history,
                 ConversationActions::Access{
                     [this](const QString &path, const QJsonObject &body, const QByteArray &method,
                            HttpCompletion done) { chatHttp(path, body, method, std::move(done), true); },
@@ -190,7 +187,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                QLatin1Char('\n') + m_chat.userId() + QLatin1Char('\n') + m_line.identity();
                     },
                     [this] { return chatSettingsPrefix(); }, [this] { return isConnected(); },
-                    [this] { return m_send.sending; }, [this](bool listsOnly) { directory(listsOnly); },
+                    [this] { return m_outbox.progress().sending; }, [this](bool listsOnly) { directory(listsOnly); },
                     [this](const QString &text) { fail(text); },
                     [this](const QString &text) { m_account.setError(text); }})
     , m_mute(NotificationMute::Access{
@@ -209,16 +206,36 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                                           method);
                                            },
                                            [this] { return m_account.isSignedIn(); }})
-    , m_smsReceipt(config.timing.smsReceipt)
+    // The composer's sends: progress, uploads, the team outbox and the SMS outbox with its receipt wait.
+    , m_outbox(m_open, m_history.smsCache(),
+               OutboxAccess{
+                   [this](const QString &method, const QJsonArray &params, RpcCompletion done) {
+                       rpc(method, params, std::move(done), true);
+                   },
+                   [this](const QString &method, const QJsonArray &params, RpcCompletion done) {
+                       rpc(method, params, std::move(done), false);
+                   },
+                   [this](const QString &path, CrmSession::ApiCompletion done) { api(path, std::move(done), true); },
+                   [this] { return isConnected(); }, [this] { return m_chat.userId(); },
+                   [this] { return m_http.generation(); }, [this] { return m_store; },
+                   [this](const QString &room) { return teamMessageKey(room); },
+                   [this] { return m_directory.senders(); }, [this] { return m_account.error(); },
+                   [this](const QString &text) { m_account.setError(text); },
+                   [this](const QString &text) { fail(text); }, [this] { m_account.setBusy(false); },
+                   [this] { loadMessages(); }, [this] { directory(false); }},
+               AttachmentUploads::Access{m_http.network(),
+                                         &m_config,
+                                         m_http.generationRef(),
+                                         {},
+                                         [this] { return chatApiUrl(QStringLiteral("upload")); },
+                                         [this](const QUrl &url, const QJsonObject &body, const QString &token,
+                                                int timeoutMs, HttpCompletion done) {
+                                             httpJson(url, body, true, token, std::move(done), QByteArray(), timeoutMs);
+                                         },
+                                         m_chat.socket()},
+               config.timing)
     , m_attachments(AttachmentDownloads::Access{m_http.network(), &m_config, m_http.generationRef(),
-                                                [this] { return m_account.isSignedIn(); }})
-    , m_uploads(AttachmentUploads::Access{
-          m_http.network(), &m_config, m_http.generationRef(), [this] { return m_send.generation; },
-          [this] { return chatApiUrl(QStringLiteral("upload")); },
-          [this](const QUrl &url, const QJsonObject &body, const QString &token, int timeoutMs, HttpCompletion done) {
-              httpJson(url, body, true, token, std::move(done), QByteArray(), timeoutMs);
-          },
-          m_chat.socket()}) {
+                                                [this] { return m_account.isSignedIn(); }}) {
     ZarnithKeychain::setStorageFolder(QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("secure-chat")));
     m_store = new ZarnithSessionStore(this);
     m_owned.create(this);
@@ -250,21 +267,9 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
         bootstrap();
     });
     connect(&m_attachments, &AttachmentDownloads::changed, this, &TolvarService::changed);
-    connect(&m_uploads, &AttachmentUploads::statusChanged, this, [this](const QString &status) {
-        m_send.uploadStatus = status;
-        emit changed();
-    });
-    connect(&m_uploads, &AttachmentUploads::progressChanged, this, [this](double progress) {
-        m_send.uploadProgress = progress;
-        emit changed();
-    });
     connect(&m_attachments, &AttachmentDownloads::saveReady, this, &TolvarService::attachmentSaveReady);
     connect(&m_presence, &TeamPresenceFeed::changed, this, &TolvarService::changed);
-    connect(&m_groups, &TeamGroups::changed, this, &TolvarService::changed);
-    connect(&m_reactions, &ReactionRequests::changed, this, &TolvarService::changed);
-    connect(&m_groupActions, &GroupActions::changed, this, &TolvarService::changed);
     connect(&m_history.pushed(), &PushedTeamMessages::changed, this, &TolvarService::changed);
-    connect(&m_groupActions, &GroupActions::updated, this, &TolvarService::groupUpdated);
     // The open conversation's history, its row models and the actions on conversations.
     connect(&m_history, &TeamHistory::rowsChanged, this, &TolvarService::changed);
     connect(this, &TolvarService::usersChanged, &m_history.rows(), &MessagingRows::usersChanged);
@@ -273,7 +278,6 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(this, &TolvarService::messagesChanged, &m_history.rows(), &MessagingRows::messagesChanged);
     connect(&m_actions, &ConversationActions::stateChanged, this, &TolvarService::changed);
     connect(&m_actions, &ConversationActions::deleted, this, &TolvarService::conversationDeleted);
-    connect(&m_groups, &TeamGroups::created, this, &TolvarService::onGroupCreated);
     connect(&m_directory, &TeamDirectory::usersLoaded, this, [this] {
         retitleActiveRoom();
         emit changed();
@@ -296,7 +300,15 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     m_toasts.install();
     connect(&m_toasts, &ChatToasts::routeOpened, this, &TolvarService::openRoute);
     connect(&m_mute, &NotificationMute::changed, this, &TolvarService::changed);
-    connect(&m_hidden, &HiddenConversations::changed, this, &TolvarService::changed);
+    // Sends, hidden conversations and messages, reactions and group rooms.
+    connect(&m_outbox, &MessageOutbox::sendChanged, this, &TolvarService::changed);
+    connect(&m_outbox, &MessageOutbox::sent, this, &TolvarService::messageSent);
+    connect(&m_edits, &ConversationEdits::hiddenChanged, this, &TolvarService::changed);
+    connect(&m_edits, &ConversationEdits::reactionsChanged, this, &TolvarService::changed);
+    connect(&m_edits, &ConversationEdits::messagesHidden, this, &TolvarService::messagesHidden);
+    connect(&m_groupRooms, &GroupRooms::groupsChanged, this, &TolvarService::changed);
+    connect(&m_groupRooms, &GroupRooms::created, this, &TolvarService::groupCreated);
+    connect(&m_groupRooms, &GroupRooms::updated, this, &TolvarService::groupUpdated);
 
     connect(&m_chat, &ChatSocket::failed, this, [this](const QString &text, bool overriding) {
         if (overriding || m_account.error().isEmpty()) {
@@ -424,8 +436,8 @@ void TolvarService::onSocketDisconnected() {
     // rather than the reconnection notice.
     advanceSendGeneration();
     const bool smsUnconfirmed = dropAwaitedSms(true);
-    m_send.stop();
-    m_send.uploadProgress = 0;
+    m_outbox.progress().stop();
+    m_outbox.progress().uploadProgress = 0;
     if (m_account.isSignedIn()) {
         if (!smsUnconfirmed)
             m_account.setError(kReconnecting);
@@ -436,7 +448,7 @@ void TolvarService::onSocketDisconnected() {
 
 void TolvarService::resetConversationState() {
     m_chat.forgetToken();
-    m_hidden.clear();
+    m_edits.conversations().clear();
     m_directory.clearViews();
 }
 
@@ -499,7 +511,7 @@ QObject *TolvarService::getAssistant() const {
 // --- Operations of this object ----------------------------------------------------------------------
 
 void TolvarService::clearGroupError() {
-    m_groups.clearError();
+    m_groupRooms.groups().clearError();
 }
 
 void TolvarService::refresh() {
@@ -641,7 +653,7 @@ QString TolvarService::previewFolderPath() const {
 
 void TolvarService::uploadFiles(QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
                                 UploadCompletion done) {
-    m_uploads.upload(std::move(files), std::move(uploaded), token, generation, std::move(done));
+    m_outbox.uploadFiles(std::move(files), std::move(uploaded), token, generation, std::move(done));
 }
 
 // --- Voice drafts -----------------------------------------------------------------------------------
@@ -715,7 +727,7 @@ void TolvarService::announceLists() {
 }
 
 void TolvarService::refreshNotificationSetting() {
-    m_groups.clearDetails();
+    m_groupRooms.groups().clearDetails();
     m_mute.refresh(m_open.target, m_open.sms);
 }
 

@@ -36,26 +36,23 @@
 #include "service/display/MessageLabels.hpp"
 #include "service/messaging/attachments/AttachmentDownloads.hpp"
 #include "service/messaging/attachments/AttachmentUploads.hpp"
+#include "service/messaging/composer/MessageOutbox.hpp"
 #include "service/messaging/composer/MessageTemplates.hpp"
-#include "service/messaging/composer/SendProgress.hpp"
 #include "service/messaging/conversation/ConversationActions.hpp"
-#include "service/messaging/conversation/HiddenConversations.hpp"
+#include "service/messaging/conversation/ConversationEdits.hpp"
 #include "service/messaging/conversation/MessageMarks.hpp"
 #include "service/messaging/conversation/OpenConversation.hpp"
-#include "service/messaging/conversation/ReactionRequests.hpp"
 #include "service/messaging/conversation/TeamHistory.hpp"
 #include "service/messaging/notifications/ChatNotifications.hpp"
 #include "service/messaging/notifications/ChatToasts.hpp"
 #include "service/messaging/notifications/NotificationMute.hpp"
 #include "service/messaging/sms/SmsMessageCache.hpp"
-#include "service/messaging/sms/SmsReceiptWait.hpp"
 #include "service/messaging/socket/ChatRpc.hpp"
 #include "service/messaging/socket/ChatSocket.hpp"
 #include "service/messaging/socket/ZarnithChatSocketHealth.hpp"
-#include "service/messaging/team/GroupActions.hpp"
+#include "service/messaging/team/GroupRooms.hpp"
 #include "service/messaging/team/SavedTeamMessage.hpp"
 #include "service/messaging/team/TeamDirectory.hpp"
-#include "service/messaging/team/TeamGroups.hpp"
 #include "service/messaging/team/TeamPresenceFeed.hpp"
 #include "service/owned/OwnedServices.hpp"
 
@@ -360,8 +357,8 @@ public:
     void uploadFiles(QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
                      UploadCompletion done);
     // Advanced by every send and every sign-out; an upload chain of an older send stops.
-    [[nodiscard]] quint32 sendGeneration() const { return m_send.generation; }
-    quint32 advanceSendGeneration() { return ++m_send.generation; }
+    [[nodiscard]] quint32 sendGeneration() const { return m_outbox.progress().generation; }
+    quint32 advanceSendGeneration() { return ++m_outbox.progress().generation; }
     // The temporary folder of this sign-in's previews; empty before the first remote preview.
     [[nodiscard]] QString previewFolderPath() const;
 
@@ -380,7 +377,7 @@ public:
             emit changed();
     }
 
-    // --- Team groups (messaging/TolvarServiceGroups.cpp, kept by TeamGroups) ---
+    // --- Team groups (messaging/TolvarServiceSending.cpp, kept by GroupRooms) ---
     // The trimmed ids of the stored teammates who may join a group.
     [[nodiscard]] QStringList eligibleGroupIds() const;
     // Whether a new group's selection holds 2 to 250 distinct eligible teammates and nothing else.
@@ -422,7 +419,7 @@ public:
     // is copied to it once.
     [[nodiscard]] QString conversationDeleteKey(const QString &conversationId, bool sms) const;
     // The hidden-conversation set: "team:" + room id and "sms:" + phone key.
-    [[nodiscard]] QSet<QString> hiddenConversations() const { return m_hidden.keys(); }
+    [[nodiscard]] QSet<QString> hiddenConversations() const { return m_edits.conversations().keys(); }
     // Merges one SMS message into the cache.
     void mergeMessage(const QVariantMap &message);
     [[nodiscard]] int smsStatusFloor(const QString &id) const { return m_history.smsCache().statusFloor(id); }
@@ -436,18 +433,18 @@ public:
     // The first stored row of the open conversation with this id; empty when none is loaded.
     [[nodiscard]] QVariantMap cachedMessage(const QString &id) const;
 
-    // --- Sending (messaging/TolvarServiceSending.cpp, messaging/TolvarServiceTeamSend.cpp) ---
+    // --- Sending (messaging/TolvarServiceSending.cpp, kept by MessageOutbox) ---
     // Team delivery, saved first: `retry` resends the room's saved message and ignores the other arguments.
     void sendTeamSecure(const QString &text, const QVariantList &attachments, const QVariantList &forwardedFiles,
                         bool retry);
-    using ReceiptCompletion = std::function<void(bool confirmed)>;
+    using ReceiptCompletion = TeamOutbox::ReceiptCompletion;
     // Reads the room back until the message shows, at most four times; `done` runs once, unless the
     // send generation moves on from `generation` first.
     void verifyTeamReceipt(const QJsonObject &message, quint32 generation, ReceiptCompletion done, int attempt);
     // Shows the saved message of the team room just opened as `pendingTeamMessage`.
     void restorePendingTeamMessage();
     // The id of the SMS whose receipt a send waits for; empty otherwise.
-    [[nodiscard]] QString awaitedSmsId() const { return m_smsReceipt.awaitedId(); }
+    [[nodiscard]] QString awaitedSmsId() const { return m_outbox.receipt().awaitedId(); }
 
     // --- Socket notifications (messaging/TolvarServiceNotifications.cpp) ---
     [[nodiscard]] bool isReloadScheduled() const { return m_notifications.isReloadScheduled(); }
@@ -487,14 +484,16 @@ public:
     void setMessageActionBusy(bool busy) { announceWrite(m_open.actionBusy, busy); }
     void setHistoryReady(bool ready) { announceWrite(m_open.historyReady, ready); }
     // The send under way as it is published, written the same way.
-    [[nodiscard]] QVariantMap getPendingTeamMessage() const { return m_send.pendingTeamMessage; }
-    [[nodiscard]] bool isSending() const { return m_send.sending; }
-    [[nodiscard]] double getUploadProgress() const { return m_send.uploadProgress; }
-    [[nodiscard]] QString getUploadStatus() const { return m_send.uploadStatus; }
-    void setPendingTeamMessage(const QVariantMap &message) { announceWrite(m_send.pendingTeamMessage, message); }
-    void setSending(bool sending) { announceWrite(m_send.sending, sending); }
-    void setUploadProgress(double progress) { announceWrite(m_send.uploadProgress, progress); }
-    void setUploadStatus(const QString &status) { announceWrite(m_send.uploadStatus, status); }
+    [[nodiscard]] QVariantMap getPendingTeamMessage() const { return m_outbox.progress().pendingTeamMessage; }
+    [[nodiscard]] bool isSending() const { return m_outbox.progress().sending; }
+    [[nodiscard]] double getUploadProgress() const { return m_outbox.progress().uploadProgress; }
+    [[nodiscard]] QString getUploadStatus() const { return m_outbox.progress().uploadStatus; }
+    void setPendingTeamMessage(const QVariantMap &message) {
+        announceWrite(m_outbox.progress().pendingTeamMessage, message);
+    }
+    void setSending(bool sending) { announceWrite(m_outbox.progress().sending, sending); }
+    void setUploadProgress(double progress) { announceWrite(m_outbox.progress().uploadProgress, progress); }
+    void setUploadStatus(const QString &status) { announceWrite(m_outbox.progress().uploadStatus, status); }
     [[nodiscard]] int getLoginCodeResendSeconds() const { return m_account.countdown().seconds(); }
     [[nodiscard]] QString getCurrentUserId() const { return m_chat.userId(); }
     void setCurrentUserId(const QString &id) {
@@ -518,12 +517,12 @@ public:
     [[nodiscard]] KeyedRowModel *getMessageModel();
     // The shown messages whose ids are given, in the order of the list.
     Q_INVOKABLE [[nodiscard]] QVariantList messagesWithIds(const QStringList &ids) const;
-    [[nodiscard]] bool isCreatingGroup() const { return m_groups.isCreating(); }
-    [[nodiscard]] QString getGroupError() const { return m_groups.error(); }
-    [[nodiscard]] QVariantMap getGroupDetails() const { return m_groups.details(); }
-    void setCreatingGroup(bool creating) { m_groups.setCreating(creating); }
-    void setGroupError(const QString &error) { m_groups.setError(error); }
-    void setGroupDetails(const QVariantMap &details) { m_groups.setDetails(details); }
+    [[nodiscard]] bool isCreatingGroup() const { return m_groupRooms.groups().isCreating(); }
+    [[nodiscard]] QString getGroupError() const { return m_groupRooms.groups().error(); }
+    [[nodiscard]] QVariantMap getGroupDetails() const { return m_groupRooms.groups().details(); }
+    void setCreatingGroup(bool creating) { m_groupRooms.groups().setCreating(creating); }
+    void setGroupError(const QString &error) { m_groupRooms.groups().setError(error); }
+    void setGroupDetails(const QVariantMap &details) { m_groupRooms.groups().setDetails(details); }
     [[nodiscard]] bool isAttachmentBusy() const { return m_attachments.isBusy(); }
     [[nodiscard]] QString getAttachmentStatus() const { return m_attachments.status(); }
     void setAttachmentBusy(bool busy) { m_attachments.setBusy(busy); }
@@ -584,10 +583,10 @@ public:
     }
     Q_INVOKABLE QVariantList reactionBadges(const QVariantMap &message) const;
     Q_INVOKABLE bool canReact(const QVariantMap &message) const;
-    Q_INVOKABLE bool reactionPending(const QString &id) const { return m_reactions.isPending(id); }
-    Q_INVOKABLE void refreshReaction(const QString &id) { m_reactions.refresh(id); }
-    Q_INVOKABLE void setReaction(const QString &id, const QString &emoji) { m_reactions.set(id, emoji); }
-    Q_INVOKABLE void retryReaction(const QString &id) { m_reactions.retry(id); }
+    Q_INVOKABLE bool reactionPending(const QString &id) const { return m_edits.reactions().isPending(id); }
+    Q_INVOKABLE void refreshReaction(const QString &id) { m_edits.reactions().refresh(id); }
+    Q_INVOKABLE void setReaction(const QString &id, const QString &emoji) { m_edits.reactions().set(id, emoji); }
+    Q_INVOKABLE void retryReaction(const QString &id) { m_edits.reactions().retry(id); }
     Q_INVOKABLE void hideMessages(const QVariantList &ids);
     Q_INVOKABLE void deleteConversation();
     Q_INVOKABLE bool conversationDeletePending() const;
@@ -657,9 +656,7 @@ private:
     void relayCallActivity();
     void onSocketConnected();
     void onSocketDisconnected();
-    void reloadHiddenConversations() { m_hidden.reload(); }
-    // A group room the server created: listed first, opened, and the directory reloaded.
-    void onGroupCreated(const QVariantMap &room, const QString &id);
+    void reloadHiddenConversations() { m_edits.conversations().reload(); }
     void retitleActiveRoom();
     // Emits the signal of each published list whose rows changed since it was last announced.
     void announceLists();
@@ -681,15 +678,15 @@ private:
     void openRoute(const QString &channel, const QString &target, const QString &title);
     // Merges a reaction update of the conversation (target, sms) into the cache and its loaded rows.
     void applyReactionUpdate(const QJsonObject &update, const QString &target, bool sms) {
-        m_reactions.apply(update, target, sms);
+        m_edits.reactions().apply(update, target, sms);
     }
     // Sends a saved reaction request; `recheck` when it is a re-send.
     void submitReaction(const QString &id, const QJsonObject &request, bool recheck) {
-        m_reactions.submit(id, request, recheck);
+        m_edits.reactions().submit(id, request, recheck);
     }
     // The settings key of the pending reaction on one message.
     [[nodiscard]] QString reactionPendingKey(const QString &id, const QString &target, bool sms) const {
-        return m_reactions.pendingKey(id, target, sms);
+        return m_edits.reactions().pendingKey(id, target, sms);
     }
     // An "updatePresence" notification: typing indications, then the presence records.
     void applyPresenceUpdate(const QJsonArray &records);
@@ -698,7 +695,7 @@ private:
     // Asks the server which of the rows from `offset` on are hidden, 200 per request, one request after
     // the other; a negative generation starts a walk under the current visibility generation.
     void refreshConversationVisibility(bool sms, const QVariantList &rows, int offset, int generation) {
-        m_hidden.refresh(sms, rows, offset, generation);
+        m_edits.conversations().refresh(sms, rows, offset, generation);
     }
     using ActionCompletion = TeamHistory::ActionCompletion;
     // The two steps of a team or SMS read: history pages collecting the unread incoming ids, then mark
@@ -721,21 +718,10 @@ private:
     void resetPresenceAndTyping();
     void resetConversationState();
     void resetMessageState();
-    struct SmsSend;
-    struct TeamSend;
-    void sendSms(const std::shared_ptr<SmsSend> &send);
-    void handOverSms(const std::shared_ptr<SmsSend> &send, bool uploaded, const QJsonArray &links);
-    void finishSms(const std::shared_ptr<SmsSend> &send, bool delivered);
+    // The open conversation's rows built again from the SMS cache when it is the conversation of `phone`.
     void republishSms(const QString &phone);
     // The upload step of a send: the messaging token, then every local file; `done` gets (ok, links).
     void uploadForSend(const QVariantList &attachments, quint32 generation, UploadCompletion done);
-    void readSavedTeamMessage(const std::shared_ptr<TeamSend> &send, const ZarnithKeychain::ReadResult &result);
-    void saveTeamMessage(const std::shared_ptr<TeamSend> &send, bool uploaded, const QJsonArray &links);
-    void deliverTeamMessage(const std::shared_ptr<TeamSend> &send, const QJsonObject &saved);
-    void endTeamSend(const std::shared_ptr<TeamSend> &send, const QJsonObject &saved, bool confirmed);
-    void stopSending(const QString &failure);
-    // The list with the text of every URL of `entries` (QUrl or text) appended, in order.
-    [[nodiscard]] static QJsonArray withLinkTexts(QJsonArray list, const QVariantList &entries);
     [[nodiscard]] bool isTeamRoomOpen(const QString &room) const;
 
     TolvarServiceConfig m_config;
@@ -748,22 +734,21 @@ private:
     ChatSocket m_chat;
     ChatNotifications m_notifications;
     TeamPresenceFeed m_presence;
-    TeamGroups m_groups;
+    // Group rooms: their creation and the actions on the open group.
+    GroupRooms m_groupRooms;
     OpenConversation m_open;
     // The open conversation's history, the marks of single messages, pushed team messages and the lists' row models.
     TeamHistory m_history;
-    ReactionRequests m_reactions;
-    GroupActions m_groupActions;
-    HiddenConversations m_hidden;
+    // Hidden conversations and messages, and the user's reactions.
+    ConversationEdits m_edits;
     TeamDirectory m_directory;
     ConversationActions m_actions;
     NotificationMute m_mute;
     ChatToasts m_toasts;
     MessageTemplates m_templates;
     ZarnithSessionStore *m_store = nullptr;
-    SendProgress m_send;
-    SmsReceiptWait m_smsReceipt;
+    // The composer's sends: progress, uploads, the team outbox and the SMS outbox with its receipt wait.
+    MessageOutbox m_outbox;
     AttachmentDownloads m_attachments;
-    AttachmentUploads m_uploads;
     QMetaObject::Connection m_coreStartedConnection;
 };

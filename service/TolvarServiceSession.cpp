@@ -5,9 +5,9 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     // Answers still under way are dropped from here on: batch items, HTTPS replies, the SIP line set-up.
     m_batch.reset();
     advanceRequestGeneration();
-    ++m_send.generation;
-    ++m_send.pendingGeneration;
-    m_send.pendingTeamMessage.clear();
+    ++m_outbox.progress().generation;
+    ++m_outbox.progress().pendingGeneration;
+    m_outbox.progress().pendingTeamMessage.clear();
     m_account.beginSignOut();
     m_owned.signOut();
     m_line.stop();
@@ -18,7 +18,7 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
     m_open.actionBusy = false;
     m_open.historyReady = true;
     m_mute.reset();
-    m_groups.reset();
+    m_groupRooms.groups().reset();
     resetPresenceAndTyping();
 
     m_account.forgetLoginCode();
@@ -28,12 +28,12 @@ void TolvarService::signOutCleanup(bool beforeSignIn) {
 
     m_attachments.reset();
     resetMessageState();
-    m_send.uploadStatus.clear();
-    m_send.uploadProgress = 0;
+    m_outbox.progress().uploadStatus.clear();
+    m_outbox.progress().uploadProgress = 0;
     m_open.visible = false;
     m_account.setBusy(false);
     m_account.setSignedIn(false);
-    m_send.sending = false;
+    m_outbox.progress().sending = false;
 
     m_notifications.reset();
     m_chat.stop();

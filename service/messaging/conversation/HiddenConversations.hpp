@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <functional>
 
+#include "service/messaging/socket/ChatCalls.hpp"
+
 // The conversations this user hid: "team:" + room id and "sms:" + phone key, kept in the account's settings and in
 // step with the server by a walk over the loaded rooms and SMS parties after every load.
 class HiddenConversations : public QObject {
@@ -15,9 +17,7 @@ class HiddenConversations : public QObject {
 public:
     // What the set uses of the messaging service: its chat API calls and the account's settings prefix.
     struct Access {
-        std::function<void(const QString &path, const QJsonObject &body, const QByteArray &method,
-                           std::function<void(int status, const QByteArray &body)> done)>
-            chatHttp;
+        ChatHttpCall chatHttp;
         std::function<QString()> settingsPrefix;
     };
 

@@ -6,7 +6,7 @@
 #include <QVariantMap>
 #include <functional>
 
-#include "service/account/BusinessHttp.hpp"
+#include "service/messaging/socket/ChatCalls.hpp"
 
 class MessageMarks;
 class OpenConversation;
@@ -21,9 +21,7 @@ public:
     // account's chat settings, this user's chat id, whether the socket is connected, whether an emoji is one of the
     // catalogue's, and the failure shown: written without announcing it, or failed at once.
     struct Access {
-        std::function<void(const QString &path, const QJsonObject &body, const QByteArray &method,
-                           BusinessHttp::Completion done)>
-            chatHttp;
+        ChatHttpCall chatHttp;
         std::function<QString()> settingsPrefix;
         std::function<QString()> userId;
         std::function<bool()> connected;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <utility>
 
+#include "service/messaging/socket/ChatCalls.hpp"
+
 // Muting the open conversation's toasts: team rooms on the chat server, mirrored into the settings, SMS
 // conversations in the settings only.
 class NotificationMute : public QObject {
@@ -15,9 +17,7 @@ public:
     // What muting uses of the messaging service: its chat API calls, the account's settings prefix and whether a
     // team room is still the open one.
     struct Access {
-        std::function<void(const QString &path, const QJsonObject &body, const QByteArray &method,
-                           std::function<void(int status, const QByteArray &body)> done)>
-            chatHttp;
+        ChatHttpCall chatHttp;
         std::function<QString()> settingsPrefix;
         std::function<bool(const QString &room)> isTeamRoomOpen;
     };

@@ -6,7 +6,7 @@
 #include <QVariantList>
 #include <functional>
 
-#include "service/messaging/socket/ChatRpc.hpp"
+#include "service/messaging/socket/ChatCalls.hpp"
 
 class OpenConversation;
 class TeamGroups;
@@ -20,7 +20,7 @@ public:
     // sign-out advances, the directory's reload, and the failure shown: written without announcing it, or failed at
     // once.
     struct Access {
-        std::function<void(const QString &method, const QJsonArray &params, ChatRpc::Completion done)> rpc;
+        ChatRpcCall rpc;
         std::function<QVariantList()> rooms;
         std::function<quint32()> requestGeneration;
         std::function<void()> reloadDirectory;

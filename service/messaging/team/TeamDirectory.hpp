@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "framework/list/PublishedList.hpp"
-#include "service/messaging/socket/ChatRpc.hpp"
+#include "service/messaging/socket/ChatCalls.hpp"
 
 class TeamPresence;
 
@@ -23,7 +23,7 @@ public:
     // What the directory uses of the messaging service: its reported JSON-RPC calls, this user's chat id and
     // whether the socket is connected.
     struct Access {
-        std::function<void(const QString &method, const QJsonArray &params, ChatRpc::Completion done)> rpc;
+        ChatRpcCall rpc;
         std::function<QString()> selfId;
         std::function<bool()> connected;
     };

@@ -8,7 +8,7 @@
 #include <QVariantMap>
 #include <functional>
 
-#include "service/messaging/socket/ChatRpc.hpp"
+#include "service/messaging/socket/ChatCalls.hpp"
 
 // Team groups on the messaging socket: the creation of a group room with its failure text, the details of the open
 // group, and the member changes of a group, one call after the other.
@@ -18,7 +18,7 @@ public:
     // What groups use of the messaging service: its JSON-RPC calls, the ids of the teammates who may join a group,
     // this user's chat id, whether the socket is connected and whether a room is still the open one.
     struct Access {
-        std::function<void(const QString &method, const QJsonArray &params, ChatRpc::Completion done)> rpc;
+        ChatRpcCall rpc;
         std::function<QStringList()> eligibleIds;
         std::function<QString()> selfId;
         std::function<bool()> connected;

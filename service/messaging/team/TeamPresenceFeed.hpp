@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "service/messaging/socket/ChatRpc.hpp"
+#include "service/messaging/socket/ChatCalls.hpp"
 #include "service/messaging/team/TeamPresence.hpp"
 
 // Teammates' presence and typing kept current over the messaging socket: the snapshot asked for at each
@@ -17,7 +17,7 @@ class TeamPresenceFeed : public QObject {
 public:
     // What the feed uses of the messaging service: its JSON-RPC calls and whether the socket is connected.
     struct Access {
-        std::function<void(const QString &method, const QJsonArray &params, ChatRpc::Completion done)> rpc;
+        ChatRpcCall rpc;
         std::function<bool()> connected;
     };
 
