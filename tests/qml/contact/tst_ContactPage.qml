@@ -165,6 +165,11 @@ TestCase {
         tryCompare(page.rightPanelStackView, "depth", 0, 5000)
         verify(page.createContactButton.visible)
 
+        // Gone before the seed: each contact the seed adds counts as made here, and a page would open its details.
+        let pageGone = false
+        page.Component.destruction.connect(() => pageGone = true)
+        page.destroy()
+        tryVerify(() => pageGone, 5000)
         seed()
         verify(ContactTest.startAnsweringPeer("ben"))
     }
