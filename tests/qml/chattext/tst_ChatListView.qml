@@ -410,10 +410,15 @@ TestCase {
     }
 
     function test_markAllAsRead() {
-        for (const user of ["erin", "gina"])
+        // Both already hold unread messages: the wait is for the new ones, which would otherwise arrive after the
+        // marking.
+        const before = {}
+        for (const user of ["erin", "gina"]) {
+            before[user] = chatWith(user).core.unreadMessagesCount
             verify(ChatTest.peerSends(user, "more for " + user))
-        tryVerify(() => chatWith("erin").core.unreadMessagesCount > 0 && chatWith("gina").core.unreadMessagesCount > 0,
-                  15000)
+        }
+        tryVerify(() => ["erin", "gina"].every(user => chatWith(user).core.unreadMessagesCount > before[user]), 15000,
+                  "unread before " + JSON.stringify(before))
         const list = makeList()
         // Activated last: a notice of the arriving messages may have taken the activation meanwhile.
         verify(ChatTest.setMainWindowActive(true))

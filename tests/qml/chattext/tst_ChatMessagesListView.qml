@@ -452,6 +452,9 @@ TestCase {
         verify(ChatTest.peerSends("ida", "read before"))
         tryVerify(() => chatWith("ida") !== null, 15000)
         const chat = chatWith("ida")
+        // The conversation may be listed before its count comes from the library: a 0 read then is no sign that the
+        // marking is done, and the marking (and the one a count falling to 0 asks) would reach the messages below.
+        tryCompare(chat.core, "unreadMessagesCount", 1, 10000)
         chat.core.lMarkAsRead()
         tryCompare(chat.core, "unreadMessagesCount", 0, 10000)
         const entries = []

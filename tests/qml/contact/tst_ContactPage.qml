@@ -165,6 +165,11 @@ TestCase {
         tryCompare(page.rightPanelStackView, "depth", 0, 5000)
         verify(page.createContactButton.visible)
 
+        // Gone before the seed: each contact the seed adds counts as made here, and a page would open its details.
+        let pageGone = false
+        page.Component.destruction.connect(() => pageGone = true)
+        page.destroy()
+        tryVerify(() => pageGone, 5000)
         seed()
         verify(ContactTest.startAnsweringPeer("ben"))
     }
@@ -466,10 +471,11 @@ TestCase {
         compare(findChild(rowOf(ben + ";gr=tablet"), "deviceName").text, "tablet")
         verify(shown(rowOf(ben + ";gr=tablet"), "verifyDeviceButton"))
 
-        const verifyButton = findChild(rowOf(ben), "verifyDeviceButton")
-        compare(verifyButton.Accessible.name, "Verify ben@quickcalls.test device")
+        // Read anew at each use: the device rows may be made again meanwhile (a call changes their security levels).
+        const verifyButton = () => findChild(rowOf(ben), "verifyDeviceButton")
+        compare(verifyButton().Accessible.name, "Verify ben@quickcalls.test device")
         const popup = page.verifyDevicePopup
-        clickIn(detail, verifyButton)
+        clickIn(detail, verifyButton())
         tryCompare(popup, "opened", true, 5000)
         compare(popup.deviceAddress, ben)
         verify(findChild(popup.contentItem, "dialogText").text.indexOf("\"ben@quickcalls.test\"") > 0)
@@ -480,7 +486,7 @@ TestCase {
         verify(SettingsCpp.getDisplayDeviceCheckConfirmation())
         verify(!ContactTest.currentCall())
 
-        clickIn(detail, verifyButton)
+        clickIn(detail, verifyButton())
         tryCompare(popup, "opened", true, 5000)
         verify(!findChild(popup.contentItem, "neverDisplayAgainCheckbox").checked)
         mouseClick(findChild(popup.contentItem, "neverDisplayAgainCheckbox"))
@@ -498,7 +504,7 @@ TestCase {
         tryVerify(() => !ContactTest.currentCall(), 15000)
 
         // Now Verify calls at once.
-        clickIn(detail, verifyButton)
+        clickIn(detail, verifyButton())
         verify(!popup.visible)
         tryVerify(() => !!ContactTest.currentCall(), 15000)
         UtilsTest.endAllCalls()

@@ -43,6 +43,7 @@ FrameTestCase {
 
     // A view whose first search has ended.
     function makeView(properties) {
+        activateWindow()
         const view = createTemporaryObject(viewComponent, testCase, properties || {})
         verify(view)
         let processed = false

@@ -69,6 +69,19 @@ TestCase {
         verify(!box.popup.visible)
     }
 
+    // Before the popup first opens and sizes it, the calendar makes the pages around the current month only, not
+    // one per month of its five years.
+    function test_closedBoxMakesFewMonthPages() {
+        const box = makeBox()
+        const calendar = box.calendar
+        verify(calendar.count > 12, "months " + calendar.count)
+        verify(calendar.width > 0 && calendar.height > 0)
+        verify(calendar.itemAtIndex(0) !== null)
+        verify(calendar.itemAtIndex(calendar.count - 1) === null)
+        const pages = collect(calendar, "calendarPage", []).length
+        verify(pages <= 3, pages + " pages")
+    }
+
     function test_pickingADayCloses() {
         const box = makeBox()
         mouseClick(box)

@@ -33,6 +33,7 @@ FrameTestCase {
     }
 
     function makeForm(properties) {
+        activateWindow()
         const form = createTemporaryObject(formComponent, testCase, properties || {})
         verify(form)
         const list = form.addParticipantsLayout.contactList

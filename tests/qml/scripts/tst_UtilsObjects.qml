@@ -135,6 +135,9 @@ Item {
                   index: 2, start: 400, expected: 50 + 2 * 30 },
                 { tag: "outer flickable, row in view", scroll: () => outer, list: () => innerList,
                   index: 1, start: 40, expected: 40 },
+                // The list's content does not start at its top (its origin moved as rows came in above).
+                { tag: "outer flickable, list content moved", scroll: () => outer, list: () => innerList,
+                  index: 15, listContentY: 60, expected: 50 + 16 * 30 - 60 - 100 },
                 { tag: "list itself, row below", scroll: () => selfList, list: () => selfList,
                   index: 10, expected: 11 * 30 - 100 },
                 { tag: "list itself, row above", scroll: () => selfList, list: () => selfList,
@@ -149,13 +152,20 @@ Item {
             scroll.contentY = data.start || 0
             if (data.collapsed)
                 list.expanded = false
-            list.currentIndex = data.index
-            Utils.updatePosition(scroll, list)
-            compare(scroll.contentY, data.expected)
-            if (!data.collapsed) {
-                const entry = list.itemAtIndex(list.currentIndex)
-                const y = entry.mapToItem(scroll, 0, 0).y
-                verify(y >= 0 && y + entry.height <= scroll.height, "row at " + y)
+            if (data.listContentY)
+                list.contentY = data.listContentY
+            try {
+                list.currentIndex = data.index
+                Utils.updatePosition(scroll, list)
+                compare(scroll.contentY, data.expected)
+                if (!data.collapsed) {
+                    const entry = list.itemAtIndex(list.currentIndex)
+                    const y = entry.mapToItem(scroll, 0, 0).y
+                    verify(y >= 0 && y + entry.height <= scroll.height, "row at " + y)
+                }
+            } finally {
+                if (data.listContentY)
+                    list.contentY = 0
             }
         }
 

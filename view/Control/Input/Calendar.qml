@@ -34,6 +34,10 @@ ListView {
             selectedDate = date
     }
 
+    // The size of a month page in the date picker's popup. Unsized, the list would fit every month page at once
+    // and make all of them.
+    implicitWidth: Utils.getSizeWithScreenRatio(281)
+    implicitHeight: Utils.getSizeWithScreenRatio(221)
     orientation: ListView.Horizontal
     snapMode: ListView.SnapOneItem
     clip: true

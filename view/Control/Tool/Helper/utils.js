@@ -507,9 +507,11 @@ function updatePosition(scrollItem, list) {
     let bottom = 0
     if (list.expanded === undefined || list.expanded) {
         top = entry.y
+        // A list scrolled by another item: from its content to its own place. Its content does not always start at
+        // its header: the origin moves when rows come in or go above the made ones.
         if (list !== scrollItem)
-            top += list.y
-        if (list.headerHeight)
+            top += list.y - list.contentY
+        else if (list.headerHeight)
             top += list.headerHeight
         bottom = top + entry.height
     }
