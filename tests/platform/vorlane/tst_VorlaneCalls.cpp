@@ -43,6 +43,7 @@ class TestVorlaneCalls : public QObject {
 private slots:
     void init();
     void incomingCallAnsweredAndEnded();
+    void runningCallLeavesTheCoreIdle();
     void cancelledCallIsMissed();
     void declinedCall();
     void refusals();
@@ -84,6 +85,26 @@ void TestVorlaneCalls::incomingCallAnsweredAndEnded() {
     QCOMPARE(pair.bobEvents->events,
              QStringList({"call 14", "core 14 calls 0", "log 0", "last", "call 19", "core 19 calls 0"}));
     QCOMPARE(outgoing->getState(), CallState::Released);
+}
+
+// A call's media runs on threads of its own: once its set-up has been handled, a running call leaves the core
+// nothing to iterate for until its next timer, so the application's iterations rest during a call.
+void TestVorlaneCalls::runningCallLeavesTheCoreIdle() {
+    Pair pair;
+    QVERIFY(pair.start());
+    auto outgoing = pair.call();
+    QVERIFY(outgoing);
+    QVERIFY(pair.both([&] { return pair.bobEvents->last != nullptr; }));
+    auto incoming = pair.bobEvents->last;
+    QCOMPARE(incoming->accept(), 0);
+    QVERIFY(pair.both([&] {
+        return incoming->getState() == CallState::StreamsRunning && outgoing->getState() == CallState::StreamsRunning;
+    }));
+    QVERIFY(pair.both(
+        [&] { return pair.alice.core()->getIterationDelay() > 0 && pair.bob.core()->getIterationDelay() > 0; }));
+    // The call still ends as usual: what it waits for wakes the core.
+    QCOMPARE(outgoing->terminate(), 0);
+    QVERIFY(pair.both([&] { return incoming->getState() == CallState::Released; }));
 }
 
 void TestVorlaneCalls::cancelledCallIsMissed() {

@@ -87,24 +87,13 @@ Item {
         onTriggered: mainItem.reset = !mainItem.reset
     }
 
-    Rectangle {
-        id: shadowShape
-        anchors.fill: background
-        radius: background.radius
-        color: DefaultStyle.grey_0
-        visible: false
-    }
-    DropShadowEffect {
+    TileShadow {
         objectName: "shadow"
         anchors.fill: background
-        // Blurred once into a texture of its own: redrawn for every frame of the window (the call's second), the
-        // blur of a tile this large cost most of the frame in a software renderer.
-        cached: true
-        source: shadowShape
-        scale: 1.01
+        radius: background.radius
         shadowColor: DefaultStyle.main1_700
-        shadowOpacity: 0.08
-        blur: Utils.getSizeWithScreenRatio(8)
+        shadowOpacity: 0.1
+        spread: Utils.getSizeWithScreenRatio(8)
     }
 
     Rectangle {
@@ -113,6 +102,9 @@ Item {
         anchors.fill: parent
         radius: mainItem.radius
         color: mainItem.videoShown ? "transparent" : mainItem.color
+        // Drawn opaque, not blended: the border above smooths the rounded edge, and a software renderer blends no
+        // layer the size of the tile at each frame.
+        antialiasing: false
 
         Item {
             id: noCameraLayout

@@ -70,12 +70,19 @@ void CorePrivate::post(std::function<void()> event) {
 
 void CorePrivate::postDelayed(int ms, std::function<void()> event) {
     const auto due = clock->now() + std::chrono::milliseconds(ms);
-    std::lock_guard lock(m_timersMutex);
-    m_timers.emplace(due, std::move(event));
+    bool earliest = false;
+    {
+        std::lock_guard lock(m_timersMutex);
+        earliest = m_timers.emplace(due, std::move(event)) == m_timers.begin();
+    }
+    // The iterations wait for the earliest timer only: one that comes before it brings them forward.
+    if (earliest)
+        events.wake();
 }
 
 int CorePrivate::iterationDelay() const {
-    if (!events.empty() || (m_callEngine && m_callEngine->hasCalls()) || (m_video && m_video->drawing()))
+    // A call's media runs on threads of its own and its events wake the iterations: a call alone needs none.
+    if (!events.empty() || (m_video && m_video->drawing()))
         return 0;
     std::lock_guard lock(m_timersMutex);
     if (m_timers.empty())

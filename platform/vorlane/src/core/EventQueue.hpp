@@ -17,6 +17,10 @@ public:
             m_events.push_back(std::move(event));
         }
         m_posted.notify_all();
+        wake();
+    }
+    // Tells the owner of the iterations that work is waiting earlier than it knew.
+    void wake() {
         std::lock_guard lock(m_wakeMutex);
         if (m_wake)
             m_wake();
