@@ -135,6 +135,9 @@ TestCase {
         const top = list.originY
         const below = list.contentY - top
         verify(below > 40, below + " px below the top")
+        // Two steps up, the first leaving the row the view opened on.
+        list.contentY = top + below * 3 / 4
+        waitForItemPolished(list)
         list.contentY = top + below / 2
         verify(!list.atYBeginning)
         tryCompare(list, "count", 40, 15000)

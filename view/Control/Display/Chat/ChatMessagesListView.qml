@@ -115,13 +115,15 @@ ListView {
 
     onContentHeightChanged: updateOverflowing()
     onContentYChanged: {
+        // A view held on the row it opened on pages only at the top, where that row is placed again.
+        const holdsOpeningRow = placingOpeningRow || openingRow >= 0
         if (!placingOpeningRow)
             openingRow = -1
         if (height === steadyHeight)
             followsNewest = atYEnd
         const upwards = contentY < lastContentY
         lastContentY = contentY
-        if (upwards && !loading && !placingOpeningRow && contentY - originY <= height)
+        if (upwards && !loading && !holdsOpeningRow && contentY - originY <= height)
             askOlderPage()
     }
     onCountChanged: {
