@@ -27,6 +27,15 @@
 // out twice (the interface text measures itself); 41 to 43 ms with the entries made when a popup first opens and
 // plain texts in the bubble. Under Xvfb at that load: 514 to 632 steps, over 50 ms 7 to 18, over 100 ms 1 to 2,
 // worst 127 to 441 ms, the slow steps mostly as an older page comes in.
+//
+// The steps' UI-thread time showed where those gaps come from: the slow steps spent 4 to 18 ms of it, the rest of the
+// gap waiting for the software renderer on a machine at load 40 to 70; the first step of a run, 300 to 500 ms,
+// carried the opened rows' first frame, which the scroll now waits for before it starts. Since the view asks for the
+// next older page while it is still a screen below the top, a page is in place before the top is reached: the
+// scroll never stops at the top (before, it met the top and waited there), and an older page at the top costs
+// 0.2 ms. At load 40 to 60, two runs each, before and after: over 100 ms 5 and 1 / 4 and 4, over 50 ms 18 and 8 /
+// 16 and 9, worst 309 and 101 / 234 and 221 ms, most UI-thread time of a step 26 and 45 / 26 and 21 ms; first page
+// best 23 ms.
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -171,6 +180,10 @@ void ChatMessagesListBench::scrollIntoHistory() {
     m_view->setProperty("chat", QVariant::fromValue<ChatGui *>(nullptr));
     QVERIFY(QTest::qWaitFor([this] { return rows() == 0; }, 15000));
     QVERIFY(open(m_handle.get()) >= 0);
+    // The opened rows' first frame (the renderer making their glyphs and materials) is not a step of the scroll.
+    QSignalSpy opened(m_window.get(), &QQuickWindow::frameSwapped);
+    m_window->update();
+    QVERIFY(opened.wait(5000));
     ScrollFrames frames;
     QVERIFY(frames.runFor(m_window.get(), m_view, 10000, -120));
     qInfo("up into history for 10 s, %d rows loaded: %s, over 100 ms: %lld", rows(), qPrintable(frames.summary()),
@@ -179,6 +192,8 @@ void ChatMessagesListBench::scrollIntoHistory() {
                 "gaps", "<=", 0);
     benchNote("chat_messages_scroll", "10 s up into history, frame gaps over 50 ms", double(frames.over(50)), "gaps");
     benchNote("chat_messages_scroll", "10 s up into history, worst frame gap", frames.worst(), "ms");
+    benchNote("chat_messages_scroll", "10 s up into history, most UI-thread time of a step", frames.worstThreadTime(),
+              "ms");
 }
 
 void ChatMessagesListBench::cleanupTestCase() {

@@ -7,9 +7,11 @@
 #include <QSignalSpy>
 #include <QString>
 #include <algorithm>
+#include <ctime>
 #include <numeric>
 
-// The time from each scroll step of a list view to the frame that shows it.
+// The time from each scroll step of a list view to the frame that shows it, and the processor time the calling (UI)
+// thread spent in it: a long gap with little processor time is the renderer's or the machine's.
 class ScrollFrames {
 public:
     // Moves `list` by `step` pixels `steps` times, waiting for the frame of each step; false when a frame did not
@@ -20,10 +22,12 @@ public:
         for (int index = 0; index < steps; ++index) {
             frames.clear();
             clock.start();
+            const qint64 processor = threadTime();
             list->setProperty("contentY", list->property("contentY").toReal() + step);
             if (!frames.wait(5000))
                 return false;
             m_times.append(double(clock.nsecsElapsed()) / 1e6);
+            m_threadTimes.append(double(threadTime() - processor) / 1e6);
         }
         m_steps = steps;
         m_step = step;
@@ -43,6 +47,7 @@ public:
             ++steps;
         }
         m_times = m_times.mid(m_times.size() - steps);
+        m_threadTimes = m_threadTimes.mid(m_threadTimes.size() - steps);
         m_steps = steps;
         m_travelled = list->property("contentY").toReal() - start;
         return true;
@@ -56,6 +61,10 @@ public:
         return sorted.at(std::min<qsizetype>(sorted.size() - 1, qsizetype(share * double(sorted.size()))));
     }
     [[nodiscard]] double worst() const { return percentile(1.0); }
+    // The most processor time the calling thread spent in one step, in ms.
+    [[nodiscard]] double worstThreadTime() const {
+        return m_threadTimes.isEmpty() ? 0 : *std::max_element(m_threadTimes.begin(), m_threadTimes.end());
+    }
     [[nodiscard]] qint64 over(double ms) const {
         return qint64(std::count_if(m_times.begin(), m_times.end(), [ms](double time) { return time > ms; }));
     }
@@ -77,7 +86,14 @@ public:
     }
 
 private:
+    static qint64 threadTime() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+
     QList<double> m_times;
+    QList<double> m_threadTimes;
     int m_steps = 0;
     qreal m_step = 0;
     qreal m_travelled = 0;

@@ -121,6 +121,29 @@ TestCase {
         }
     }
 
+    // Scrolled up to within a screen of the top of the loaded rows, before reaching it, the view has the next older
+    // page come in above it.
+    function test_olderPageComesBeforeTheTop() {
+        verify(ChatTest.setMainWindowActive(true))
+        const chat = chatWith("erin")
+        chat.core.lMarkAsRead()
+        tryCompare(chat.core, "unreadMessagesCount", 0, 10000)
+        const list = open("erin")
+        compare(list.count, 20)
+        list.positionViewAtBeginning()
+        waitForItemPolished(list)
+        const top = list.originY
+        const below = list.contentY - top
+        verify(below > 40, below + " px below the top")
+        // Two steps up, the first leaving the row the view opened on.
+        list.contentY = top + below * 3 / 4
+        waitForItemPolished(list)
+        list.contentY = top + below / 2
+        verify(!list.atYBeginning)
+        tryCompare(list, "count", 40, 15000)
+        verify(!list.atYBeginning)
+    }
+
     function test_opensOnTheOldestUnread() {
         for (const text of ["unread one", "unread two", "unread three"])
             verify(ChatTest.peerSends("frank", text))

@@ -23,13 +23,33 @@ Control.TabBar {
 
     function updateTabWidthLimit() {
         tabWidthLimit = availableWidth
+        showCurrentTab()
+    }
+
+    // Keeps the current tab whole in view: tabs made anew or a bar resized leave the list where it was.
+    function showCurrentTab() {
+        const list = contentItem as ListView
+        if (list && currentIndex >= 0 && currentIndex < count)
+            list.positionViewAtIndex(currentIndex, ListView.Contain)
     }
 
     wheelEnabled: true
     // A bar too narrow for its tabs scrolls them within its bounds.
     clip: true
     onAvailableWidthChanged: limitTimer.restart()
-    Component.onCompleted: updateTabWidthLimit()
+    onCountChanged: limitTimer.restart()
+    onCurrentIndexChanged: limitTimer.restart()
+    Component.onCompleted: {
+        // The list snaps a tab's start to the bar's edges, not 40 px inside them: snapped to a point 40 px in, a
+        // first tab narrower than 80 px never was the snapped one, and a bar a little narrower than its tabs was held
+        // at its end with the first tab's start out of view.
+        const list = contentItem as ListView
+        if (list) {
+            list.preferredHighlightBegin = 0
+            list.preferredHighlightEnd = Qt.binding(() => list.width)
+        }
+        updateTabWidthLimit()
+    }
 
     background: BackgroundShape {}
 

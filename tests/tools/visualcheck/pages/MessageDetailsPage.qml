@@ -59,7 +59,16 @@ Rectangle {
         property bool done: false
         running: page.ownMessage !== null && page.reactedMessage !== null
         interval: 1500
-        onTriggered: done = true
+        // A receipt tab cut at the bar's start edge fails the check (a warning fails it).
+        onTriggered: {
+            const bar = receipts.tabbar
+            const first = bar.count > 0 ? bar.itemAt(0) : null
+            const start = first ? first.mapToItem(bar, 0, 0).x : 0
+            if (first && (start < bar.leftPadding - 0.5 || start + first.width > bar.width - bar.rightPadding + 0.5))
+                console.warn("the first receipt tab lies from " + start + " to " + (start + first.width)
+                             + " in a bar " + bar.width + " wide")
+            done = true
+        }
     }
 
     Row {
@@ -68,6 +77,7 @@ Rectangle {
         spacing: 16
 
         MessageImdnStatusInfos {
+            id: receipts
             width: 340
             height: parent.height
             chatMessageGui: page.ownMessage

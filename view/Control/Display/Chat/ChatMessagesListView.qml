@@ -47,6 +47,11 @@ ListView {
     // counted the two would flip each other.
     property bool overflowing: false
 
+    // The next older page is asked for while the view is still a screen or less below the top of the loaded rows, so
+    // that it comes in above the view instead of under the user's scrolling; one request per row count.
+    property real lastContentY: 0
+    property int olderPageAskedAt: -1
+
     signal showReactionsForMessageRequested(ChatMessageGui chatMessage)
     signal showImdnStatusForMessageRequested(ChatMessageGui chatMessage)
     signal replyToMessageRequested(ChatMessageGui chatMessage)
@@ -69,6 +74,13 @@ ListView {
         placingOpeningRow = true
         positionViewAtIndex(openingRow, ListView.Beginning)
         placingOpeningRow = false
+    }
+
+    function askOlderPage() {
+        if (!chat || count === 0 || count === olderPageAskedAt)
+            return
+        olderPageAskedAt = count
+        eventLogProxy.displayMore()
     }
 
     function markChatRead() {
@@ -103,16 +115,25 @@ ListView {
 
     onContentHeightChanged: updateOverflowing()
     onContentYChanged: {
+        // A view held on the row it opened on pages only at the top, where that row is placed again.
+        const holdsOpeningRow = placingOpeningRow || openingRow >= 0
         if (!placingOpeningRow)
             openingRow = -1
         if (height === steadyHeight)
             followsNewest = atYEnd
+        const upwards = contentY < lastContentY
+        lastContentY = contentY
+        if (upwards && !loading && !holdsOpeningRow && contentY - originY <= height)
+            askOlderPage()
     }
     onCountChanged: {
         if (openingRow >= 0)
             Qt.callLater(placeOpeningRow) // qmllint disable type
     }
-    onChatChanged: openingRow = -1
+    onChatChanged: {
+        openingRow = -1
+        olderPageAskedAt = -1
+    }
     onHeightChanged: {
         updateOverflowing()
         if (followsNewest && count > 0 && steadyHeight > 0)
