@@ -36,7 +36,7 @@ QJsonValue TolvarService::rpcTarget(const QString &conversationId, bool sms) {
 void TolvarService::conversationAction(const QVariantList &ids, const QString &action, bool sms) {
     if (!isConnected() || m_open.actionBusy || m_send.sending)
         return;
-    m_batch.start(
+    batch().start(
         ids, action,
         [this, sms](const QString &id, const QString &itemAction, const ActionCompletion &done) {
             runConversationAction(id, itemAction, sms, done);
@@ -46,8 +46,8 @@ void TolvarService::conversationAction(const QVariantList &ids, const QString &a
 
 QString TolvarService::conversationDeleteKey(const QString &conversationId, bool sms) const {
     const QString channel = conversationChannel(sms);
-    const QString scope = m_crm.section(QStringLiteral("crm")).value(QLatin1String("api_base_url")).toString() +
-                          QLatin1Char('\n') + m_chat.userId() + QLatin1Char('\n') + m_line.identity();
+    const QString scope = crm().section(QStringLiteral("crm")).value(QLatin1String("api_base_url")).toString() +
+                          QLatin1Char('\n') + chat().userId() + QLatin1Char('\n') + line().identity();
     const QString key = conversationCommandKey(scope, channel, conversationId);
     QSettings settings;
     if (!settings.contains(key)) {
@@ -65,7 +65,7 @@ void TolvarService::runConversationAction(const QString &conversationId, const Q
                                           const ActionCompletion &done) {
     const QString id = sms ? normalizePhone(conversationId) : conversationId;
     if (action == QLatin1String("read")) {
-        conversationReadPage(id, sms, 0, {}, m_batch.epoch(), done);
+        conversationReadPage(id, sms, 0, {}, batch().epoch(), done);
         return;
     }
     const QString key = conversationDeleteKey(id, sms);
@@ -126,7 +126,7 @@ void TolvarService::forgetDeletedConversation(const QString &conversationId, boo
 
 void TolvarService::conversationReadPage(const QString &conversationId, bool sms, int offset, QSet<QString> unreadIds,
                                          quint64 generation, const ActionCompletion &done) {
-    if (!m_batch.isBusy() || m_batch.epoch() != generation)
+    if (!batch().isBusy() || batch().epoch() != generation)
         return;
     if (offset >= kReadOffsetLimit) {
         done(false, QStringLiteral("This conversation has more history than could be checked at once. Open it to "
@@ -137,7 +137,7 @@ void TolvarService::conversationReadPage(const QString &conversationId, bool sms
         sms ? QStringLiteral("getSmsMessagesV2") : QStringLiteral("getChatMessagesV2"),
         QJsonArray{rpcTarget(conversationId, sms), offset},
         [this, conversationId, sms, offset, unreadIds, generation, done](bool ok, const QJsonValue &result) mutable {
-            if (!m_batch.isBusy() || m_batch.epoch() != generation)
+            if (!batch().isBusy() || batch().epoch() != generation)
                 return;
             const QJsonValue list = result.toObject().value(QLatin1String("list"));
             if (!ok || !list.isArray()) {
@@ -150,7 +150,7 @@ void TolvarService::conversationReadPage(const QString &conversationId, bool sms
                 if (row.value(QStringLiteral("unread")) != QJsonValue(true))
                     continue;
                 const bool incoming = sms ? row.value(QLatin1String("dir")) == QJsonValue(QStringLiteral("i"))
-                                          : jsonIdText(row.value(QLatin1String("from"))) != m_chat.userId();
+                                          : jsonIdText(row.value(QLatin1String("from"))) != chat().userId();
                 if (!incoming)
                     continue;
                 const QString id = jsonIdText(row.value(QStringLiteral("id")));
@@ -174,7 +174,7 @@ void TolvarService::conversationReadPage(const QString &conversationId, bool sms
 
 void TolvarService::conversationReadCommit(const QString &conversationId, bool sms, QStringList unreadIds,
                                            quint64 generation, const ActionCompletion &done) {
-    if (!m_batch.isBusy() || m_batch.epoch() != generation)
+    if (!batch().isBusy() || batch().epoch() != generation)
         return;
     if (unreadIds.isEmpty()) {
         directory(true);
@@ -188,7 +188,7 @@ void TolvarService::conversationReadCommit(const QString &conversationId, bool s
         sms ? QStringLiteral("markSmsMessagesReadV2") : QStringLiteral("markChatMessagesReadV2"),
         QJsonArray{rpcTarget(conversationId, sms), chunk},
         [this, conversationId, sms, unreadIds, generation, chunk, done](bool ok, const QJsonValue &result) {
-            if (!m_batch.isBusy() || m_batch.epoch() != generation)
+            if (!batch().isBusy() || batch().epoch() != generation)
                 return;
             const QJsonArray confirmed =
                 confirmedReadIds(result.toObject(), conversationChannel(sms), conversationId, chunk);
@@ -239,7 +239,7 @@ void TolvarService::deleteConversation() {
         if (conversationDeleteCleared(status, reply, conversationChannel(sms), id, requestId))
             forgetDeletedConversation(id, sms, key, reply);
         else
-            m_account.setError(
+            account().setError(
                 QStringLiteral("Conversation deletion was not confirmed. Retry checks the same saved request."));
         emit changed();
     });

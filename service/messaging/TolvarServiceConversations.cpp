@@ -130,7 +130,7 @@ void TolvarService::startSmsFromCall(const QString &address) {
         fail(QStringLiteral("This call does not have a phone number for text messages."));
         return;
     }
-    if (!m_account.isSignedIn())
+    if (!account().isSignedIn())
         return;
     openSms(number);
     emit openMessagingRequested(true);
@@ -145,7 +145,7 @@ QString TolvarService::roomTitle(const QVariantMap &room) const {
         return name;
     if (const QString group = trimmedIdText(room.value(QStringLiteral("groupName"))); !group.isEmpty())
         return group;
-    const QStringList members = memberIds(room.value(kRoomUsers), m_chat.userId());
+    const QStringList members = memberIds(room.value(kRoomUsers), chat().userId());
     if (members.isEmpty())
         return QStringLiteral("Team conversation");
     QStringList names;

@@ -55,7 +55,7 @@ void TolvarService::hideMessages(const QVariantList &ids) {
             const std::optional<QSet<QString>> hidden = hiddenIdsOf(status, body, channel);
             const bool confirmed = hidden && *hidden == sent;
             if (!confirmed)
-                m_account.setError(
+                account().setError(
                     QStringLiteral("Message deletion was not confirmed. Refresh your history before trying again."));
             if (target == m_open.target && sms == m_open.sms) {
                 if (confirmed) {
@@ -100,7 +100,7 @@ void TolvarService::refreshVisibility(quint32 loadGeneration, const QString &tar
                 return;
             const std::optional<QSet<QString>> hidden = hiddenIdsOf(status, body, channel);
             if (!hidden || !sent.contains(*hidden)) {
-                m_account.setError(
+                account().setError(
                     QStringLiteral("Could not refresh your saved message history. Select Refresh to try again."));
                 m_open.historyReady = false;
                 emit changed();

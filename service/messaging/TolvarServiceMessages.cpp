@@ -117,7 +117,7 @@ void TolvarService::markDisplayed(const QVariantList &ids) {
     const QString target = m_open.target;
     const bool sms = m_open.sms;
     const quint32 loadGeneration = m_open.loadGeneration;
-    const quint32 requestGeneration = m_http.generation();
+    const quint32 requestGeneration = http().generation();
 
     QSet<QString> shown;
     for (const QVariant &id : ids)
@@ -127,7 +127,7 @@ void TolvarService::markDisplayed(const QVariantList &ids) {
         const QVariantMap row = entry.toMap();
         const QString id = row.value(kRowId).toString();
         const bool incoming = sms ? row.value(QStringLiteral("dir")).toString() == QLatin1String("i")
-                                  : row.value(QStringLiteral("from")).toString() != m_chat.userId();
+                                  : row.value(QStringLiteral("from")).toString() != chat().userId();
         if (!id.isEmpty() && shown.contains(id) && incoming && row.value(kRowUnread).toBool() &&
             !m_open.confirmedReadMarks.contains(messageKey(id, target, sms)))
             sent.append(id);
@@ -142,7 +142,7 @@ void TolvarService::markDisplayed(const QVariantList &ids) {
         sms ? QStringLiteral("markSmsMessagesReadV2") : QStringLiteral("markChatMessagesReadV2"),
         QJsonArray{rpcTarget(target, sms), sent},
         [this, requestGeneration, loadGeneration, target, sms, sent](bool ok, const QJsonValue &result) {
-            if (requestGeneration != m_http.generation())
+            if (requestGeneration != http().generation())
                 return;
             m_open.readMarkInFlight = false;
             if (ok)

@@ -131,7 +131,7 @@ void TolvarService::uploadForSend(const QVariantList &attachments, quint32 gener
 
 void TolvarService::sendSms(const std::shared_ptr<SmsSend> &send) {
     m_send.sending = true;
-    m_account.setError(QString());
+    account().setError(QString());
     m_send.uploadProgress = 0;
     m_send.uploadStatus = send->attachments.isEmpty() ? kSendSendingText : kSendPreparing;
     send->generation = advanceSendGeneration();
@@ -200,19 +200,19 @@ void TolvarService::finishSms(const std::shared_ptr<SmsSend> &send, bool deliver
                   {QStringLiteral("unconfirmed"), !delivered && smsStatusFloor(send->id) <= 0}});
     republishSms(send->phone);
     if (delivered) {
-        m_account.setError(QString());
+        account().setError(QString());
         emit messageSent(send->phone, true, send->text);
         for (const QVariant &file : std::as_const(send->attachments))
             discardVoiceRecording(sendUrlOf(file));
         loadMessages();
         directory(false);
         const QString phone = send->phone;
-        QTimer::singleShot(m_config.timing.smsReload, this, [this, phone] {
+        QTimer::singleShot(config().timing.smsReload, this, [this, phone] {
             if (m_open.sms && m_open.target == phone)
                 loadMessages();
         });
-    } else if (m_account.error().isEmpty()) {
-        m_account.setError(kSmsNotConfirmed);
+    } else if (account().error().isEmpty()) {
+        account().setError(kSmsNotConfirmed);
     }
     emit changed();
 }
@@ -230,6 +230,6 @@ bool TolvarService::dropAwaitedSms(bool markUnconfirmed) {
     mergeMessage(
         {{QStringLiteral("id"), id}, {QStringLiteral("pending"), false}, {QStringLiteral("unconfirmed"), true}});
     republishSms(phone);
-    m_account.setError(kSmsNotConfirmed);
+    account().setError(kSmsNotConfirmed);
     return true;
 }

@@ -34,13 +34,13 @@ struct TolvarService::TeamSend {
 
 void TolvarService::sendTeamSecure(const QString &text, const QVariantList &attachments,
                                    const QVariantList &forwardedFiles, bool retry) {
-    if (m_chat.userId().isEmpty()) {
+    if (chat().userId().isEmpty()) {
         fail(QStringLiteral("Reconnect messaging before sending."));
         return;
     }
     auto send = std::make_shared<TeamSend>();
     send->room = m_open.target;
-    send->user = m_chat.userId();
+    send->user = chat().userId();
     send->generation = advanceSendGeneration();
     send->key = teamMessageKey(send->room);
     send->retry = retry;
@@ -51,10 +51,10 @@ void TolvarService::sendTeamSecure(const QString &text, const QVariantList &atta
     }
     ++m_send.pendingGeneration;
     m_send.sending = true;
-    m_account.setError(QString());
+    account().setError(QString());
     m_send.uploadStatus = kTeamSendChecking;
     emit changed();
-    m_store->read(send->key, [this, send](const ZarnithKeychain::ReadResult &result) {
+    secureStore()->read(send->key, [this, send](const ZarnithKeychain::ReadResult &result) {
         if (send->generation == m_send.generation)
             readSavedTeamMessage(send, result);
     });
@@ -109,7 +109,7 @@ void TolvarService::saveTeamMessage(const std::shared_ptr<TeamSend> &send, bool 
                             {QStringLiteral("files"), withLinkTexts(links, send->forwarded)},
                             {QStringLiteral("localFiles"), withLinkTexts(QJsonArray(), send->attachments)}};
     QByteArray data = QJsonDocument(saved).toJson(QJsonDocument::Compact);
-    m_store->write(send->key, data, [this, send, saved](qint32 status) {
+    secureStore()->write(send->key, data, [this, send, saved](qint32 status) {
         if (send->generation != m_send.generation)
             return;
         if (status != ZarnithKeychain::Success) {
@@ -169,7 +169,7 @@ void TolvarService::verifyTeamReceipt(const QJsonObject &message, quint32 genera
                 done(false);
                 return;
             }
-            QTimer::singleShot((attempt + 1) * m_config.timing.teamReceiptStep, this,
+            QTimer::singleShot((attempt + 1) * config().timing.teamReceiptStep, this,
                                [this, message, generation, done, attempt] {
                                    verifyTeamReceipt(message, generation, done, attempt + 1);
                                });
@@ -186,13 +186,13 @@ void TolvarService::endTeamSend(const std::shared_ptr<TeamSend> &send, const QJs
     }
     if (!confirmed) {
         m_send.stop();
-        m_account.setError(QStringLiteral(
+        account().setError(QStringLiteral(
             "This message is not yet confirmed. Use Retry saved message to check it safely. Your new draft is kept."));
-        m_account.setBusy(false);
+        account().setBusy(false);
         emit changed();
         return;
     }
-    m_store->remove(send->key, [this, send, saved](qint32 status) {
+    secureStore()->remove(send->key, [this, send, saved](qint32 status) {
         if (send->generation != m_send.generation)
             return;
         m_send.stop();
@@ -205,7 +205,7 @@ void TolvarService::endTeamSend(const std::shared_ptr<TeamSend> &send, const QJs
             ++m_send.pendingGeneration;
             m_send.pendingTeamMessage.clear();
         }
-        m_account.setError(QString());
+        account().setError(QString());
         emit messageSent(send->room, false, saved.value(QLatin1String("msg")).toString());
         for (const QJsonValue &file : saved.value(QLatin1String("localFiles")).toArray())
             discardVoiceRecording(QUrl(file.toString()));
@@ -216,31 +216,31 @@ void TolvarService::endTeamSend(const std::shared_ptr<TeamSend> &send, const QJs
 }
 
 void TolvarService::restorePendingTeamMessage() {
-    if (m_open.sms || m_open.target.isEmpty() || m_chat.userId().isEmpty())
+    if (m_open.sms || m_open.target.isEmpty() || chat().userId().isEmpty())
         return;
     const QString room = m_open.target;
-    const QString user = m_chat.userId();
-    const quint32 requestGeneration = m_http.generation();
+    const QString user = chat().userId();
+    const quint32 requestGeneration = http().generation();
     const quint32 pendingGeneration = m_send.pendingGeneration;
-    m_store->read(teamMessageKey(room),
-                  [this, room, user, requestGeneration, pendingGeneration](const ZarnithKeychain::ReadResult &result) {
-                      if (requestGeneration != m_http.generation() || pendingGeneration != m_send.pendingGeneration ||
-                          !isTeamRoomOpen(room))
-                          return;
-                      if (!isReadableSlot(result.status)) {
-                          fail(QStringLiteral("Check secure storage to check for an unconfirmed message."));
-                          return;
-                      }
-                      if (result.data.isEmpty())
-                          return;
-                      const QJsonObject saved = QJsonDocument::fromJson(result.data).object();
-                      if (!validSavedTeamMessage(saved, room, user)) {
-                          fail(kTeamSendNeedsRecovery);
-                          return;
-                      }
-                      m_send.pendingTeamMessage = saved.toVariantMap();
-                      emit changed();
-                  });
+    secureStore()->read(teamMessageKey(room), [this, room, user, requestGeneration,
+                                               pendingGeneration](const ZarnithKeychain::ReadResult &result) {
+        if (requestGeneration != http().generation() || pendingGeneration != m_send.pendingGeneration ||
+            !isTeamRoomOpen(room))
+            return;
+        if (!isReadableSlot(result.status)) {
+            fail(QStringLiteral("Check secure storage to check for an unconfirmed message."));
+            return;
+        }
+        if (result.data.isEmpty())
+            return;
+        const QJsonObject saved = QJsonDocument::fromJson(result.data).object();
+        if (!validSavedTeamMessage(saved, room, user)) {
+            fail(kTeamSendNeedsRecovery);
+            return;
+        }
+        m_send.pendingTeamMessage = saved.toVariantMap();
+        emit changed();
+    });
 }
 
 void TolvarService::retryPendingTeamMessage() {
