@@ -151,8 +151,6 @@ void MessagingSession::signOut(bool beforeSignIn) {
 }
 
 void MessagingSession::shutDown(QObject *receiver) {
-    m_owned.endAssistant();
-    receiver->blockSignals(true);
     m_chat.disconnect(receiver);
     m_http.abortAll();
     m_chat.stop();

@@ -60,7 +60,7 @@ public:
     void signOut(bool beforeSignIn);
     // The prefix of the settings keys of the signed-in account's chat data.
     [[nodiscard]] QString chatSettingsPrefix() const { return m_chat.settingsPrefix(m_line.identity()); }
-    // The last steps before `receiver` goes: the runner's reports end, then no socket signal reaches it.
+    // The last steps before `receiver` goes: no socket signal reaches it, and requests and socket are ended.
     void shutDown(QObject *receiver);
 
 signals:
