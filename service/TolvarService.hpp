@@ -314,14 +314,13 @@ public:
         return QString::fromLatin1(QUrl::toPercentEncoding(id));
     }
 
-    // --- Message templates (TolvarService.cpp, kept by MessageTemplates) ---
+    // --- Message templates (kept by MessageTemplates) ---
     // The CRM's templates resource with the suffix appended ("" for the collection, "/" + encoded id).
     [[nodiscard]] QUrl templatesUrl(const QString &suffix) const;
     // The failure text of a templates call from its status and the "code" and "message" of its body.
     [[nodiscard]] static QString templateErrorText(int status, const QByteArray &body);
 
-    // --- Voice drafts (TolvarService.cpp, kept by VoiceDrafts) and notification mute
-    // (kept by ChatAlerts) ---
+    // --- Voice drafts (kept by VoiceDrafts) and notification mute (kept by ChatAlerts) ---
     // The private folder of voice drafts inside the application data folder.
     [[nodiscard]] static QString voiceDraftsFolder();
     // The settings key of a conversation's mute state, under the account's prefix.
@@ -452,10 +451,10 @@ public:
     // The id of the SMS whose receipt a send waits for; empty otherwise.
     [[nodiscard]] QString awaitedSmsId() const { return m_smsReceipt.awaitedId(); }
 
-    // --- Socket notifications (messaging/TolvarServiceNotifications.cpp) ---
+    // --- Socket notifications (kept by ChatAlerts) ---
     [[nodiscard]] bool isReloadScheduled() const { return m_alerts.notifications().isReloadScheduled(); }
 
-    // --- Chat toasts (messaging/TolvarServiceToasts.cpp) ---
+    // --- Chat toasts (kept by ChatAlerts) ---
     // The account scope of chat toasts: SHA-256 of the CRM API base, the chat user and the line; empty
     // unless signed in with both known.
     [[nodiscard]] QString toastScope() const { return m_alerts.toasts().scope(); }
@@ -464,7 +463,7 @@ public:
         m_alerts.toasts().show(channel, target, title, messageId);
     }
 
-    // --- Presence and typing (TolvarService.cpp, kept current by TeamPresenceFeed) ---
+    // --- Presence and typing (kept current by TeamPresenceFeed) ---
     // An ISO 8601 time with or without milliseconds; invalid otherwise.
     [[nodiscard]] static QDateTime parsePresenceTime(const QVariant &value) { return TeamPresence::parseTime(value); }
     [[nodiscard]] bool isPresenceLoading() const { return m_presence.store().isLoading(); }
