@@ -59,7 +59,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                              // Template replies still under way are void; mute settings stay
                                              // under the account's prefix.
                                              m_templates.reset();
-                                             m_transfers.downloads().reset();
+                                             m_attachments.reset();
                                              resetMessageState();
                                              m_send.uploadStatus.clear();
                                              m_send.uploadProgress = 0;
@@ -162,16 +162,15 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                                            [this] { return account().isSignedIn(); }})
     , m_smsReceipt(config.timing.smsReceipt)
     // Attachment downloads and uploads.
-    , m_transfers(AttachmentDownloads::Access{http().network(), &m_session.config(), http().generationRef(),
-                                              [this] { return account().isSignedIn(); }},
-                  AttachmentUploads::Access{
-                      http().network(), &m_session.config(), http().generationRef(),
-                      [this] { return m_send.generation; }, [this] { return chatApiUrl(QStringLiteral("upload")); },
-                      [this](const QUrl &url, const QJsonObject &body, const QString &token, int timeoutMs,
-                             HttpCompletion done) {
-                          httpJson(url, body, true, token, std::move(done), QByteArray(), timeoutMs);
-                      },
-                      chat().socket()}) {
+    , m_attachments(AttachmentDownloads::Access{http().network(), &m_session.config(), http().generationRef(),
+                                                [this] { return account().isSignedIn(); }})
+    , m_uploads(AttachmentUploads::Access{
+          http().network(), &m_session.config(), http().generationRef(), [this] { return m_send.generation; },
+          [this] { return chatApiUrl(QStringLiteral("upload")); },
+          [this](const QUrl &url, const QJsonObject &body, const QString &token, int timeoutMs, HttpCompletion done) {
+              httpJson(url, body, true, token, std::move(done), QByteArray(), timeoutMs);
+          },
+          chat().socket()}) {
     m_session.start(this);
     connect(owned().liveChat(), &TolvarLiveChatService::notification, this,
             [this](const QString &conversation, const QString &title, const QString &messageId) {
@@ -217,16 +216,16 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(&account(), &AccountSession::loginCodeRequested, this, &TolvarService::loginCodeRequested);
 
     // Attachments.
-    connect(&m_transfers.downloads(), &AttachmentDownloads::changed, this, &TolvarService::changed);
-    connect(&m_transfers.uploads(), &AttachmentUploads::statusChanged, this, [this](const QString &status) {
+    connect(&m_attachments, &AttachmentDownloads::changed, this, &TolvarService::changed);
+    connect(&m_uploads, &AttachmentUploads::statusChanged, this, [this](const QString &status) {
         m_send.uploadStatus = status;
         emit changed();
     });
-    connect(&m_transfers.uploads(), &AttachmentUploads::progressChanged, this, [this](double progress) {
+    connect(&m_uploads, &AttachmentUploads::progressChanged, this, [this](double progress) {
         m_send.uploadProgress = progress;
         emit changed();
     });
-    connect(&m_transfers.downloads(), &AttachmentDownloads::saveReady, this, &TolvarService::attachmentSaveReady);
+    connect(&m_attachments, &AttachmentDownloads::saveReady, this, &TolvarService::attachmentSaveReady);
 
     connect(&m_presence, &TeamPresenceFeed::changed, this, &TolvarService::changed);
     connect(&m_groups, &TeamGroups::changed, this, &TolvarService::changed);
@@ -490,36 +489,37 @@ QString TolvarService::attachmentName(const QUrl &file) const {
 }
 
 bool TolvarService::isAllowedRedirectHost(const QUrl &first, const QUrl &target) const {
-    return m_transfers.downloads().isAllowedRedirectHost(first, target);
+    return m_attachments.isAllowedRedirectHost(first, target);
 }
 
 void TolvarService::downloadAttachment(const QUrl &source, const QUrl &target) {
-    m_transfers.downloads().download(source, target);
+    m_attachments.download(source, target);
 }
 
 void TolvarService::openAttachment(const QUrl &file) {
-    m_transfers.open(file);
+    m_attachments.download(file, QUrl());
 }
 
 void TolvarService::saveAttachment(const QUrl &file, const QUrl &destination) {
-    m_transfers.save(file, destination);
+    if (destination.isLocalFile() && !destination.toLocalFile().isEmpty())
+        m_attachments.download(file, destination);
 }
 
 void TolvarService::requestAttachmentSave(const QUrl &file) {
-    m_transfers.downloads().requestSave(file);
+    m_attachments.requestSave(file);
 }
 
 void TolvarService::clearAttachmentStatus() {
-    m_transfers.downloads().clearStatus();
+    m_attachments.clearStatus();
 }
 
 QString TolvarService::previewFolderPath() const {
-    return m_transfers.downloads().previewFolderPath();
+    return m_attachments.previewFolderPath();
 }
 
 void TolvarService::uploadFiles(QVariantList files, QJsonArray uploaded, const QString &token, quint32 generation,
                                 UploadCompletion done) {
-    m_transfers.uploads().upload(std::move(files), std::move(uploaded), token, generation, std::move(done));
+    m_uploads.upload(std::move(files), std::move(uploaded), token, generation, std::move(done));
 }
 
 // --- Voice drafts -----------------------------------------------------------------------------------

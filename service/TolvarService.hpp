@@ -35,7 +35,6 @@
 #include "service/display/EmojiCatalog.hpp"
 #include "service/display/MessageLabels.hpp"
 #include "service/messaging/attachments/AttachmentDownloads.hpp"
-#include "service/messaging/attachments/AttachmentTransfers.hpp"
 #include "service/messaging/attachments/AttachmentUploads.hpp"
 #include "service/messaging/composer/MessageTemplates.hpp"
 #include "service/messaging/composer/SendProgress.hpp"
@@ -339,7 +338,7 @@ public:
             emit changed();
     }
 
-    // --- Attachments (described by AttachmentLinks, moved by AttachmentTransfers) ---
+    // --- Attachments (described by AttachmentLinks, opened and saved by AttachmentDownloads) ---
     // The view's description of a link or, when allowed, a local file; empty for an unusable link.
     [[nodiscard]] static QVariantMap describeAttachment(const QUrl &link, bool localAllowed);
     // The remote links of a message's files: a JSON array text, a comma-separated text or a list.
@@ -528,10 +527,10 @@ public:
     void setCreatingGroup(bool creating) { m_groups.setCreating(creating); }
     void setGroupError(const QString &error) { m_groups.setError(error); }
     void setGroupDetails(const QVariantMap &details) { m_groups.setDetails(details); }
-    [[nodiscard]] bool isAttachmentBusy() const { return m_transfers.downloads().isBusy(); }
-    [[nodiscard]] QString getAttachmentStatus() const { return m_transfers.downloads().status(); }
-    void setAttachmentBusy(bool busy) { m_transfers.downloads().setBusy(busy); }
-    void setAttachmentStatus(const QString &status) { m_transfers.downloads().setStatus(status); }
+    [[nodiscard]] bool isAttachmentBusy() const { return m_attachments.isBusy(); }
+    [[nodiscard]] QString getAttachmentStatus() const { return m_attachments.status(); }
+    void setAttachmentBusy(bool busy) { m_attachments.setBusy(busy); }
+    void setAttachmentStatus(const QString &status) { m_attachments.setStatus(status); }
     // The message templates' state, kept by their own object.
     [[nodiscard]] QVariantList getMessageTemplates() const { return m_templates.rows(); }
     [[nodiscard]] bool isTemplatesLoading() const { return m_templates.isLoading(); }
@@ -788,5 +787,6 @@ private:
     MessageTemplates m_templates;
     SendProgress m_send;
     SmsReceiptWait m_smsReceipt;
-    AttachmentTransfers m_transfers;
+    AttachmentDownloads m_attachments;
+    AttachmentUploads m_uploads;
 };
