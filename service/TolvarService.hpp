@@ -43,9 +43,11 @@
 #include "service/messaging/conversation/MessageMarks.hpp"
 #include "service/messaging/conversation/OpenConversation.hpp"
 #include "service/messaging/conversation/TeamHistory.hpp"
+#include "service/messaging/notifications/ChatAlerts.hpp"
 #include "service/messaging/notifications/ChatNotifications.hpp"
 #include "service/messaging/notifications/ChatToasts.hpp"
 #include "service/messaging/notifications/NotificationMute.hpp"
+#include "service/messaging/session/MessagingSession.hpp"
 #include "service/messaging/sms/SmsMessageCache.hpp"
 #include "service/messaging/socket/ChatRpc.hpp"
 #include "service/messaging/socket/ChatSocket.hpp"
@@ -144,67 +146,67 @@ public:
     static void setQmlConfig(const TolvarServiceConfig &config);
     static TolvarService *create(QQmlEngine *engine, QJSEngine *scriptEngine);
 
-    [[nodiscard]] const TolvarServiceConfig &config() const { return m_config; }
-    [[nodiscard]] QString deviceId() const { return m_account.deviceId(); }
+    [[nodiscard]] const TolvarServiceConfig &config() const { return m_session.config(); }
+    [[nodiscard]] QString deviceId() const { return account().deviceId(); }
 
     // --- HTTPS layer (kept by BusinessHttp) ---
     [[nodiscard]] bool isTolvarHost(const QUrl &url, const QString &scheme) const {
-        return m_http.isTolvarHost(url, scheme);
+        return http().isTolvarHost(url, scheme);
     }
     void httpJson(const QUrl &url, const QJsonObject &body, bool post, const QString &bearer, HttpCompletion done,
                   const QByteArray &method, int timeoutMs) {
-        m_http.request(url, body, post, bearer, std::move(done), method, timeoutMs);
+        http().request(url, body, post, bearer, std::move(done), method, timeoutMs);
     }
-    [[nodiscard]] QNetworkAccessManager *networkAccessManager() { return m_http.network(); }
-    void advanceRequestGeneration() { m_http.advanceGeneration(); }
-    void abortRunningRequests() { m_http.abortRunning(); }
+    [[nodiscard]] QNetworkAccessManager *networkAccessManager() { return http().network(); }
+    void advanceRequestGeneration() { http().advanceGeneration(); }
+    void abortRunningRequests() { http().abortRunning(); }
 
     // --- CRM requests (kept by CrmSession) ---
     void crmRequest(const QUrl &url, const QJsonObject &body, bool post, HttpCompletion done, bool retry, int timeoutMs,
                     const QByteArray &method) {
-        m_crm.request(url, body, post, std::move(done), retry, timeoutMs, method);
+        crm().request(url, body, post, std::move(done), retry, timeoutMs, method);
     }
     void api(const QString &path, CrmSession::ApiCompletion done, bool retry) {
-        m_crm.api(path, std::move(done), retry);
+        crm().api(path, std::move(done), retry);
     }
-    void refreshAccessToken(ZarnithSessionRefresh::Completion done) { m_crm.refreshAccessToken(std::move(done)); }
+    void refreshAccessToken(ZarnithSessionRefresh::Completion done) { crm().refreshAccessToken(std::move(done)); }
 
     // --- Sign-in and the saved session (kept by AccountSession) ---
-    void completeLogin(const QByteArray &bytes) { m_account.completeLogin(bytes); }
+    void completeLogin(const QByteArray &bytes) { account().completeLogin(bytes); }
     [[nodiscard]] static QString passwordSignInError(int status) { return AccountSession::passwordSignInError(status); }
     [[nodiscard]] static QString codeSignInError(int status, const QByteArray &body) {
         return AccountSession::codeSignInError(status, body);
     }
-    [[nodiscard]] bool isLoginCodeCountdownRunning() const { return m_account.countdown().isRunning(); }
+    [[nodiscard]] bool isLoginCodeCountdownRunning() const { return account().countdown().isRunning(); }
     // Written like members: announced when the value changes.
-    [[nodiscard]] bool isBusy() const { return m_account.isBusy(); }
+    [[nodiscard]] bool isBusy() const { return account().isBusy(); }
     void setBusy(bool value) {
-        if (m_account.setBusy(value))
+        if (account().setBusy(value))
             emit changed();
     }
-    [[nodiscard]] bool isSignedIn() const { return m_account.isSignedIn(); }
+    [[nodiscard]] bool isSignedIn() const { return account().isSignedIn(); }
     void setSignedIn(bool value) {
-        if (m_account.setSignedIn(value))
+        if (account().setSignedIn(value))
             emit changed();
     }
-    [[nodiscard]] QString getError() const { return m_account.error(); }
+    [[nodiscard]] QString getError() const { return account().error(); }
     void setError(const QString &value) {
-        if (m_account.setError(value))
+        if (account().setError(value))
             emit changed();
     }
-    [[nodiscard]] QString getSessionNotice() const { return m_account.sessionNotice(); }
+    [[nodiscard]] QString getSessionNotice() const { return account().sessionNotice(); }
     void setSessionNotice(const QString &value) {
-        if (m_account.setSessionNotice(value))
+        if (account().setSessionNotice(value))
             emit changed();
     }
-    [[nodiscard]] QString getLoginCodeEmail() const { return m_account.loginCodeEmail(); }
+    [[nodiscard]] QString getLoginCodeEmail() const { return account().loginCodeEmail(); }
     void setLoginCodeEmail(const QString &value) {
-        if (m_account.setLoginCodeEmail(value))
+        if (account().setLoginCodeEmail(value))
             emit changed();
     }
-    [[nodiscard]] QString getDisplayName() const { return m_account.displayName(); }
+    [[nodiscard]] QString getDisplayName() const { return account().displayName(); }
     void setDisplayName(const QString &value) {
-        if (m_account.setDisplayName(value))
+        if (account().setDisplayName(value))
             emit changed();
     }
 
@@ -213,71 +215,71 @@ public:
     [[nodiscard]] static ProvisioningSections parseProvisioning(const QByteArray &document, bool *ok) {
         return SipLine::parse(document, ok);
     }
-    void importProvisioning(const QByteArray &document) { m_line.import(document); }
+    void importProvisioning(const QByteArray &document) { line().import(document); }
     void installSipAccount(const QString &identity, const QString &username, const QString &domain,
                            const QString &realm, const QString &ha1) {
-        m_line.install(identity, username, domain, realm, ha1);
+        line().install(identity, username, domain, realm, ha1);
     }
     // Provisions the line of a saved session again through the CRM, retrying after passing failures.
-    void restoreProvisioning() { m_account.restoreProvisioning(); }
+    void restoreProvisioning() { account().restoreProvisioning(); }
     static void removeSipAccount(const QString &identity) { SipLine::remove(identity); }
     [[nodiscard]] static QString lineStatusText(int registrationState) {
         return SipLine::statusText(registrationState);
     }
-    [[nodiscard]] bool isProvisioningRetryScheduled() const { return m_line.isRetryScheduled(); }
-    [[nodiscard]] QString getActiveNumber() const { return m_line.activeNumber(); }
-    [[nodiscard]] QString getLineIdentity() const { return m_line.identity(); }
-    [[nodiscard]] QString getCallStatus() const { return m_line.callStatus(); }
+    [[nodiscard]] bool isProvisioningRetryScheduled() const { return line().isRetryScheduled(); }
+    [[nodiscard]] QString getActiveNumber() const { return line().activeNumber(); }
+    [[nodiscard]] QString getLineIdentity() const { return line().identity(); }
+    [[nodiscard]] QString getCallStatus() const { return line().callStatus(); }
     // Written like a member: announced when the value changes.
     void setActiveNumber(const QString &number) {
-        if (m_line.setActiveNumber(number))
+        if (line().setActiveNumber(number))
             emit changed();
     }
     void setLineIdentity(const QString &identity) {
-        if (m_line.setIdentity(identity))
+        if (line().setIdentity(identity))
             emit changed();
     }
     void setCallStatus(const QString &status) {
-        if (m_line.setCallStatus(status))
+        if (line().setCallStatus(status))
             emit changed();
     }
 
-    // --- Session (TolvarServiceSession.cpp) ---
-    [[nodiscard]] const QJsonObject &session() const { return m_crm.session(); }
+    // --- Session (kept by MessagingSession) ---
+    [[nodiscard]] const QJsonObject &session() const { return crm().session(); }
     // Takes a saved session as the signed-out service's own, to be restored.
-    void setSession(const QJsonObject &session) { m_crm.setSession(session); }
+    void setSession(const QJsonObject &session) { crm().setSession(session); }
     // Resets the service at sign-out and before every new sign-in.
     void signOutCleanup(bool beforeSignIn);
     // Writes the session file when the sign-in is remembered.
-    void saveSession() { m_account.saveSession(); }
+    void saveSession() { account().saveSession(); }
     // Restores the saved session unless its marker forbids it; runs once the VoIP core has started.
-    void restoreSession() { m_account.restoreSession(); }
-    [[nodiscard]] bool isSignInRemembered() const { return m_account.isRemembered(); }
+    void restoreSession() { account().restoreSession(); }
+    [[nodiscard]] bool isSignInRemembered() const { return account().isRemembered(); }
     // The secure store of small secrets, owned by the service.
-    [[nodiscard]] ZarnithSessionStore *secureStore() const { return m_store; }
+    [[nodiscard]] ZarnithSessionStore *secureStore() const { return m_session.store(); }
 
     // --- Contexts of the owned services (kept by OwnedServices) ---
     // Out of line: connected to `changed`, and disconnected by address.
     void syncSocialContext();
     void syncSupervisorContext();
-    [[nodiscard]] QString socialScope() const { return m_owned.socialScope(); }
-    [[nodiscard]] QUrl portalAddress() const { return m_owned.portalAddress(); }
-    [[nodiscard]] ChannelTransport liveChatTransport() { return m_owned.liveChatTransport(); }
-    [[nodiscard]] ChannelTransport socialTransport() { return m_owned.socialTransport(); }
-    [[nodiscard]] SupervisorTransport supervisorTransport() { return m_owned.supervisorTransport(); }
-    [[nodiscard]] SecureReadFunction secureReadFunction() { return m_owned.secureReadFunction(); }
-    [[nodiscard]] SecureWriteFunction secureWriteFunction() { return m_owned.secureWriteFunction(); }
+    [[nodiscard]] QString socialScope() const { return owned().socialScope(); }
+    [[nodiscard]] QUrl portalAddress() const { return owned().portalAddress(); }
+    [[nodiscard]] ChannelTransport liveChatTransport() { return owned().liveChatTransport(); }
+    [[nodiscard]] ChannelTransport socialTransport() { return owned().socialTransport(); }
+    [[nodiscard]] SupervisorTransport supervisorTransport() { return owned().supervisorTransport(); }
+    [[nodiscard]] SecureReadFunction secureReadFunction() { return owned().secureReadFunction(); }
+    [[nodiscard]] SecureWriteFunction secureWriteFunction() { return owned().secureWriteFunction(); }
     void supervisorVoiceTicket(const QJsonObject &body, VoiceTicketCompletion done, bool retry) {
-        m_owned.supervisorVoiceTicket(body, std::move(done), retry);
+        owned().supervisorVoiceTicket(body, std::move(done), retry);
     }
-    void requestAssistantPass(PassCompletion done) { m_owned.requestAssistantPass(std::move(done)); }
-    void endAssistantPass() { m_owned.endAssistantPass(); }
+    void requestAssistantPass(PassCompletion done) { owned().requestAssistantPass(std::move(done)); }
+    void endAssistantPass() { owned().endAssistantPass(); }
     void sendListenerHeartbeat(const QString &listenerId, bool active) {
-        m_owned.sendListenerHeartbeat(listenerId, active);
+        owned().sendListenerHeartbeat(listenerId, active);
     }
 
     // Sets `error`, clears `busy` and announces the change.
-    void fail(const QString &text) { m_account.fail(text); }
+    void fail(const QString &text) { account().fail(text); }
     // Wires the VoIP core's signals and restores the saved session; runs once the core has started.
     void onCoreStarted();
 
@@ -287,54 +289,53 @@ public:
     // Sends one call on the messaging socket, failing at once while it is not connected; with `report`
     // a failure is also written to `error`.
     void rpc(const QString &method, const QJsonArray &params, RpcCompletion done, bool report) {
-        m_chat.call(method, params, std::move(done), report);
+        chat().call(method, params, std::move(done), report);
     }
     // The delay of the next reconnection after a lost socket.
-    [[nodiscard]] int reconnectDelay() const { return m_chat.reconnectDelay(); }
-    [[nodiscard]] bool isReconnectScheduled() const { return m_chat.isReconnectScheduled(); }
-    [[nodiscard]] ZarnithChatSocketHealth &socketHealth() { return m_chat.health(); }
+    [[nodiscard]] int reconnectDelay() const { return chat().reconnectDelay(); }
+    [[nodiscard]] bool isReconnectScheduled() const { return chat().isReconnectScheduled(); }
+    [[nodiscard]] ZarnithChatSocketHealth &socketHealth() { return chat().health(); }
     // The text of a JSON id: a string as it is, a number in its decimal form, null as empty text.
     [[nodiscard]] static QString jsonIdText(const QJsonValue &value) { return ::jsonIdText(value); }
     // The prefix of the settings keys of the signed-in account's chat data.
     [[nodiscard]] QString chatSettingsPrefix() const;
     void chatHttp(const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done,
                   bool retry) {
-        m_chat.chatHttp(path, body, method, std::move(done), retry);
+        chat().chatHttp(path, body, method, std::move(done), retry);
     }
-    [[nodiscard]] QUrl chatApiUrl(const QString &path) const { return m_chat.apiUrl(path); }
+    [[nodiscard]] QUrl chatApiUrl(const QString &path) const { return chat().apiUrl(path); }
     // An identifier as one address segment: everything but letters, digits, "-", ".", "_" and "~"
     // percent-encoded in UTF-8.
     [[nodiscard]] static QString encodedSegment(const QString &id) {
         return QString::fromLatin1(QUrl::toPercentEncoding(id));
     }
 
-    // --- Message templates (TolvarService.cpp, kept by MessageTemplates) ---
+    // --- Message templates (kept by MessageTemplates) ---
     // The CRM's templates resource with the suffix appended ("" for the collection, "/" + encoded id).
     [[nodiscard]] QUrl templatesUrl(const QString &suffix) const;
     // The failure text of a templates call from its status and the "code" and "message" of its body.
     [[nodiscard]] static QString templateErrorText(int status, const QByteArray &body);
 
-    // --- Voice drafts (TolvarService.cpp, kept by VoiceDrafts) and notification mute
-    // (messaging/TolvarServiceNotificationMute.cpp) ---
+    // --- Voice drafts (kept by VoiceDrafts) and notification mute (kept by ChatAlerts) ---
     // The private folder of voice drafts inside the application data folder.
     [[nodiscard]] static QString voiceDraftsFolder();
     // The settings key of a conversation's mute state, under the account's prefix.
     [[nodiscard]] QString muteSettingsKey(const QString &target, bool sms) const {
-        return m_mute.settingsKey(target, sms);
+        return m_alerts.mute().settingsKey(target, sms);
     }
-    [[nodiscard]] bool isNotificationsMuted() const { return m_mute.isMuted(); }
-    [[nodiscard]] bool isNotificationSettingAvailable() const { return m_mute.isAvailable(); }
+    [[nodiscard]] bool isNotificationsMuted() const { return m_alerts.mute().isMuted(); }
+    [[nodiscard]] bool isNotificationSettingAvailable() const { return m_alerts.mute().isAvailable(); }
     // Written like members: announced when the value changes.
     void writeNotificationsMuted(bool muted) {
-        if (m_mute.setMuted(muted))
+        if (m_alerts.mute().setMuted(muted))
             emit changed();
     }
     void writeNotificationSettingAvailable(bool available) {
-        if (m_mute.setAvailable(available))
+        if (m_alerts.mute().setAvailable(available))
             emit changed();
     }
 
-    // --- Attachments (TolvarService.cpp, described by AttachmentLinks, opened and saved by AttachmentDownloads) ---
+    // --- Attachments (described by AttachmentLinks, opened and saved by AttachmentDownloads) ---
     // The view's description of a link or, when allowed, a local file; empty for an unusable link.
     [[nodiscard]] static QVariantMap describeAttachment(const QUrl &link, bool localAllowed);
     // The remote links of a message's files: a JSON array text, a comma-separated text or a list.
@@ -396,7 +397,7 @@ public:
     // The secure-store key of a room's saved team message: per CRM, chat user and room.
     [[nodiscard]] QString teamMessageKey(const QString &room) const {
         return SavedTeamMessage::key(
-            m_crm.section(QStringLiteral("crm")).value(QLatin1String("api_base_url")).toString(), m_chat.userId(),
+            crm().section(QStringLiteral("crm")).value(QLatin1String("api_base_url")).toString(), chat().userId(),
             room);
     }
     // Whether a server row is the saved message: same id, text, room, sender and files.
@@ -446,19 +447,19 @@ public:
     // The id of the SMS whose receipt a send waits for; empty otherwise.
     [[nodiscard]] QString awaitedSmsId() const { return m_outbox.receipt().awaitedId(); }
 
-    // --- Socket notifications (messaging/TolvarServiceNotifications.cpp) ---
-    [[nodiscard]] bool isReloadScheduled() const { return m_notifications.isReloadScheduled(); }
+    // --- Socket notifications (kept by ChatAlerts) ---
+    [[nodiscard]] bool isReloadScheduled() const { return m_alerts.notifications().isReloadScheduled(); }
 
-    // --- Chat toasts (messaging/TolvarServiceToasts.cpp) ---
+    // --- Chat toasts (kept by ChatAlerts) ---
     // The account scope of chat toasts: SHA-256 of the CRM API base, the chat user and the line; empty
     // unless signed in with both known.
-    [[nodiscard]] QString toastScope() const { return m_toasts.scope(); }
+    [[nodiscard]] QString toastScope() const { return m_alerts.toasts().scope(); }
     // Raises one toast of the signed-in account for a conversation ("team", "sms" or "live").
     void showToast(const QString &channel, const QString &target, const QString &title, const QString &messageId) {
-        m_toasts.show(channel, target, title, messageId);
+        m_alerts.toasts().show(channel, target, title, messageId);
     }
 
-    // --- Presence and typing (TolvarService.cpp, kept current by TeamPresenceFeed) ---
+    // --- Presence and typing (kept current by TeamPresenceFeed) ---
     // An ISO 8601 time with or without milliseconds; invalid otherwise.
     [[nodiscard]] static QDateTime parsePresenceTime(const QVariant &value) { return TeamPresence::parseTime(value); }
     [[nodiscard]] bool isPresenceLoading() const { return m_presence.store().isLoading(); }
@@ -470,8 +471,10 @@ public:
     }
 
     // --- QML interface ---
-    [[nodiscard]] QObject *getConversationBatch() const { return const_cast<ZarnithConversationBatch *>(&m_batch); }
-    [[nodiscard]] bool isConnected() const { return m_chat.isConnected(); }
+    [[nodiscard]] QObject *getConversationBatch() const {
+        return const_cast<ZarnithConversationBatch *>(&m_session.batch());
+    }
+    [[nodiscard]] bool isConnected() const { return chat().isConnected(); }
     // The open conversation as it is published; written like members: announced when the value changes.
     [[nodiscard]] QString getActiveTarget() const { return m_open.target; }
     [[nodiscard]] QString getActiveTitle() const { return m_open.title; }
@@ -494,10 +497,10 @@ public:
     void setSending(bool sending) { announceWrite(m_outbox.progress().sending, sending); }
     void setUploadProgress(double progress) { announceWrite(m_outbox.progress().uploadProgress, progress); }
     void setUploadStatus(const QString &status) { announceWrite(m_outbox.progress().uploadStatus, status); }
-    [[nodiscard]] int getLoginCodeResendSeconds() const { return m_account.countdown().seconds(); }
-    [[nodiscard]] QString getCurrentUserId() const { return m_chat.userId(); }
+    [[nodiscard]] int getLoginCodeResendSeconds() const { return account().countdown().seconds(); }
+    [[nodiscard]] QString getCurrentUserId() const { return chat().userId(); }
     void setCurrentUserId(const QString &id) {
-        if (m_chat.setUserId(id))
+        if (chat().setUserId(id))
             emit changed();
     }
     // The published lists: kept between reads and built again only when what they are made from changes; each
@@ -551,11 +554,11 @@ public:
 
     Q_INVOKABLE void conversationAction(const QVariantList &ids, const QString &action, bool sms);
     Q_INVOKABLE void signIn(const QString &username, const QString &password, bool remember) {
-        m_account.signIn(username, password, remember);
+        account().signIn(username, password, remember);
     }
-    Q_INVOKABLE void requestLoginCode(const QString &email) { m_account.requestLoginCode(email); }
-    Q_INVOKABLE void verifyLoginCode(const QString &code, bool remember) { m_account.verifyLoginCode(code, remember); }
-    Q_INVOKABLE void clearLoginCode() { m_account.clearLoginCode(); }
+    Q_INVOKABLE void requestLoginCode(const QString &email) { account().requestLoginCode(email); }
+    Q_INVOKABLE void verifyLoginCode(const QString &code, bool remember) { account().verifyLoginCode(code, remember); }
+    Q_INVOKABLE void clearLoginCode() { account().clearLoginCode(); }
     Q_INVOKABLE void signOut() { signOutCleanup(false); }
     Q_INVOKABLE void retryPendingTeamMessage();
     Q_INVOKABLE void refresh();
@@ -612,7 +615,7 @@ public:
     Q_INVOKABLE QString roomTitle(const QVariantMap &room) const;
     Q_INVOKABLE QString personName(const QVariant &id) const;
     Q_INVOKABLE void refreshTemplates(const QString &search = QString());
-    Q_INVOKABLE void refreshLineNumber() { m_line.refreshNumber(); }
+    Q_INVOKABLE void refreshLineNumber() { line().refreshNumber(); }
     Q_INVOKABLE void moreTemplates();
     Q_INVOKABLE void loadTemplate(const QString &id);
     Q_INVOKABLE void saveTemplate(const QString &id, const QString &revision, const QString &title,
@@ -643,28 +646,34 @@ signals:
     void templateSaved(QVariantMap value);
     void templateDeleted(QString id);
 
-private slots:
-    void onApplicationCoreStartedChanged();
-
 private:
+    // The session's parts, read by the facade's forwards.
+    [[nodiscard]] ZarnithConversationBatch &batch() { return m_session.batch(); }
+    [[nodiscard]] BusinessHttp &http() { return m_session.http(); }
+    [[nodiscard]] const BusinessHttp &http() const { return m_session.http(); }
+    [[nodiscard]] CrmSession &crm() { return m_session.crm(); }
+    [[nodiscard]] const CrmSession &crm() const { return m_session.crm(); }
+    [[nodiscard]] AccountSession &account() { return m_session.account(); }
+    [[nodiscard]] const AccountSession &account() const { return m_session.account(); }
+    [[nodiscard]] OwnedServices &owned() { return m_session.owned(); }
+    [[nodiscard]] const OwnedServices &owned() const { return m_session.owned(); }
+    [[nodiscard]] SipLine &line() { return m_session.line(); }
+    [[nodiscard]] const SipLine &line() const { return m_session.line(); }
+    [[nodiscard]] ChatSocket &chat() { return m_session.chat(); }
+    [[nodiscard]] const ChatSocket &chat() const { return m_session.chat(); }
     // Writes a published value, announcing it when it changes.
     template <typename T> void announceWrite(T &field, const T &value) {
         if (std::exchange(field, value) != value)
             emit changed();
     }
-    void watchApplication();
-    void relayCallActivity();
-    void onSocketConnected();
-    void onSocketDisconnected();
+    // The directory, presence and open conversation loaded again over the connected socket.
+    void reloadConversations();
     void reloadHiddenConversations() { m_edits.conversations().reload(); }
     void retitleActiveRoom();
-    // Emits the signal of each published list whose rows changed since it was last announced.
-    void announceLists();
-    void onReloadTimeout();
-    [[nodiscard]] QString accessToken() const { return m_crm.accessToken(); }
-    [[nodiscard]] QUrl crmUrl(const QString &path) const { return m_crm.crmUrl(path); }
+    [[nodiscard]] QString accessToken() const { return crm().accessToken(); }
+    [[nodiscard]] QUrl crmUrl(const QString &path) const { return crm().crmUrl(path); }
 
-    void bootstrap() { m_chat.bootstrap(); }
+    void bootstrap() { chat().bootstrap(); }
     void directory(bool listsOnly) { m_directory.load(listsOnly); }
 
     // The open SMS conversation's rows built again after a batch of notifications, announced.
@@ -674,8 +683,6 @@ private:
     }
     // A pushed team message applied in place; false when a reload has to bring it.
     bool applyPushedTeamMessage(const QJsonObject &payload) { return m_history.pushed().apply(payload); }
-    // Opens the conversation of a clicked toast of this account.
-    void openRoute(const QString &channel, const QString &target, const QString &title);
     // Merges a reaction update of the conversation (target, sms) into the cache and its loaded rows.
     void applyReactionUpdate(const QJsonObject &update, const QString &target, bool sms) {
         m_edits.reactions().apply(update, target, sms);
@@ -724,15 +731,8 @@ private:
     void uploadForSend(const QVariantList &attachments, quint32 generation, UploadCompletion done);
     [[nodiscard]] bool isTeamRoomOpen(const QString &room) const;
 
-    TolvarServiceConfig m_config;
-    ZarnithConversationBatch m_batch;
-    BusinessHttp m_http;
-    CrmSession m_crm;
-    AccountSession m_account;
-    OwnedServices m_owned;
-    SipLine m_line;
-    ChatSocket m_chat;
-    ChatNotifications m_notifications;
+    MessagingSession m_session;
+    ChatAlerts m_alerts;
     TeamPresenceFeed m_presence;
     // Group rooms: their creation and the actions on the open group.
     GroupRooms m_groupRooms;
@@ -743,12 +743,8 @@ private:
     ConversationEdits m_edits;
     TeamDirectory m_directory;
     ConversationActions m_actions;
-    NotificationMute m_mute;
-    ChatToasts m_toasts;
     MessageTemplates m_templates;
-    ZarnithSessionStore *m_store = nullptr;
     // The composer's sends: progress, uploads, the team outbox and the SMS outbox with its receipt wait.
     MessageOutbox m_outbox;
     AttachmentDownloads m_attachments;
-    QMetaObject::Connection m_coreStartedConnection;
 };

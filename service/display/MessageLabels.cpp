@@ -53,3 +53,25 @@ QString MessageLabels::providerReceipt(const QString &status) {
         return QStringLiteral("Unconfirmed");
     return QString();
 }
+
+QString MessageLabels::receiptStatus(int status, bool sms) {
+    switch (status) {
+    case 99:
+        return QStringLiteral("Failed");
+    case 3:
+        return sms ? QString() : QStringLiteral("Read");
+    case 2:
+        return QStringLiteral("Delivered");
+    case 0:
+    case 1:
+        return QStringLiteral("Sent");
+    default:
+        return QString();
+    }
+}
+
+QString MessageLabels::smsStatus(int status) {
+    if (status == 99)
+        return QStringLiteral("Failed");
+    return status >= 2 ? QStringLiteral("Delivered") : QStringLiteral("Sent");
+}

@@ -16,6 +16,11 @@ public:
     [[nodiscard]] static QString messageDate(const QString &value, const QDateTime &now = QDateTime::currentDateTime());
     // "Read", "Delivered", "Sent", "Failed", "Pending" or "Unconfirmed"; empty for an unknown status.
     [[nodiscard]] static QString providerReceipt(const QString &status);
+    // The receipt of a chat message's numeric status: "Failed" (99), "Read" (3, team only), "Delivered" (2) or
+    // "Sent" (0 and 1); empty otherwise.
+    [[nodiscard]] static QString receiptStatus(int status, bool sms);
+    // The receipt of an SMS: "Failed" (99), "Delivered" (2 and above) or "Sent".
+    [[nodiscard]] static QString smsStatus(int status);
 
 private:
     static QString dayLabel(const QDateTime &value, const QDateTime &now);

@@ -60,7 +60,7 @@ QVariantMap TolvarService::cachedMessage(const QString &id) const {
 }
 
 QVariantList TolvarService::reactionBadges(const QVariantMap &message) const {
-    return MessageReactions::badges(message, m_chat.userId());
+    return MessageReactions::badges(message, chat().userId());
 }
 
 bool TolvarService::canReact(const QVariantMap &message) const {

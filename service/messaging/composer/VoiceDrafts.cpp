@@ -22,6 +22,13 @@ QUrl newFile() {
     return QUrl::fromLocalFile(QDir(drafts).filePath(name));
 }
 
+QUrl newFile(const std::function<void(const QString &error)> &failed) {
+    const QUrl file = newFile();
+    if (file.isEmpty())
+        failed(QStringLiteral("A voice recording could not be prepared."));
+    return file;
+}
+
 void discard(const QUrl &file) {
     if (!file.isLocalFile())
         return;

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
 #include <tuple>
 
@@ -23,6 +25,20 @@ const QString kUnknown = QStringLiteral("unknown");
 
 bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The count of one conversation row: "unreadCount" when present, else "unread".
+qint64 rowUnread(const QVariantMap &row) {
+    constexpr int kMaxCount = std::numeric_limits<int>::max();
+    const QVariant value = row.contains(QStringLiteral("unreadCount")) ? row.value(QStringLiteral("unreadCount"))
+                                                                       : row.value(QStringLiteral("unread"));
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? 1 : 0;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || !std::isfinite(number) || number != std::floor(number) || number < 0 || number > kMaxCount)
+        return 0;
+    return qint64(number);
 }
 
 QString roomKey(const QVariant &row) {
@@ -287,4 +303,27 @@ QVariantList TeamDirectory::sortedRows(const QJsonArray &array, const QString &k
     for (const qsizetype index : order)
         sorted.append(rows.at(index));
     return sorted;
+}
+
+QVariantMap TeamDirectory::room(const QString &id) const {
+    if (id.isEmpty())
+        return {};
+    for (auto it = m_rooms.crbegin(); it != m_rooms.crend(); ++it)
+        if (const QVariantMap row = it->toMap(); row.value(kId).toString() == id)
+            return row;
+    return {};
+}
+
+int TeamDirectory::unreadTotal(const QVariantList &rows, const QString &key) {
+    QSet<QString> counted;
+    qint64 total = 0;
+    for (const QVariant &entry : rows) {
+        const QVariantMap row = entry.toMap();
+        const QString id = row.value(key).toString();
+        if (id.isEmpty() || counted.contains(id))
+            continue;
+        counted.insert(id);
+        total = std::min<qint64>(total + rowUnread(row), std::numeric_limits<int>::max());
+    }
+    return int(total);
 }

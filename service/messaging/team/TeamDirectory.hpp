@@ -63,6 +63,8 @@ public:
     void putRoomFirst(const QVariantMap &room, const QString &id);
     // The index of the listed room of this hidden-conversation key; -1 when unknown.
     [[nodiscard]] qsizetype roomIndex(const QString &key) const;
+    // The listed room with this id; empty when none is.
+    [[nodiscard]] QVariantMap room(const QString &id) const;
     // Replaces the room at `at` by `row`, moved up to its place when it holds the newest message at `time`.
     void moveRoom(qsizetype at, const QVariantMap &row, bool newest, const QString &time);
 
@@ -74,6 +76,9 @@ public:
     [[nodiscard]] static bool isSystemUser(const QVariantMap &row);
     // Whether the teammate may be put into a conversation or a group.
     [[nodiscard]] static bool isGroupEligible(const QVariantMap &row);
+    // The unread messages of the distinct conversations of `rows` told apart by `key`: each row's "unreadCount",
+    // else "unread" (true counting one), a whole number from 0; the total bounded by the largest int.
+    [[nodiscard]] static int unreadTotal(const QVariantList &rows, const QString &key);
 
 signals:
     void usersLoaded();

@@ -175,3 +175,14 @@ void TeamPresence::reset() {
     clearRecords();
     dropSnapshot();
 }
+
+QString TeamPresence::typingText(const QStringList &typists,
+                                 const std::function<QString(const QString &user)> &nameOf) {
+    QStringList names;
+    for (const QString &user : typists)
+        names.append(nameOf(user));
+    if (names.isEmpty())
+        return {};
+    return names.join(QStringLiteral(", ")) +
+           (names.size() == 1 ? QStringLiteral(" is typing…") : QStringLiteral(" are typing…"));
+}

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 // Presence and typing of teammates as the messaging socket reports them: the last accepted record of each user
 // under the order rules of snapshots and updates, a snapshot under way with the updates that arrive meanwhile, and
@@ -39,6 +40,9 @@ public:
 
     // The users other than `self` typing in `room` at `nowMs`, first indication first.
     [[nodiscard]] QStringList typists(const QString &room, const QString &self, qint64 nowMs) const;
+    // "<name> is typing…" or "<name>, <name> are typing…" for the typists' names; empty when no one types.
+    [[nodiscard]] static QString typingText(const QStringList &typists,
+                                            const std::function<QString(const QString &user)> &nameOf);
     [[nodiscard]] bool anyoneTyping() const { return !m_typing.isEmpty(); }
     // Forgets the indications that ended by `nowMs`.
     void expireTyping(qint64 nowMs);

@@ -70,3 +70,10 @@ void TeamPresenceFeed::reset() {
     m_typingTimer.stop();
     m_snapshotTimer.stop();
 }
+
+QString TeamPresenceFeed::typingText(const QString &room, const QString &self,
+                                     const std::function<QString(const QString &user)> &nameOf) const {
+    if (!m_access.connected())
+        return {};
+    return TeamPresence::typingText(m_store.typists(room, self, QDateTime::currentMSecsSinceEpoch()), nameOf);
+}

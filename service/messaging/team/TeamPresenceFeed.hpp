@@ -34,6 +34,9 @@ public:
     void apply(const QJsonArray &records);
     // Tells the server the user types in the team room, at most once per interval.
     void notifyTyping(const QString &room);
+    // The typing text of `room` for the teammates other than `self`; empty while the socket is not connected.
+    [[nodiscard]] QString typingText(const QString &room, const QString &self,
+                                     const std::function<QString(const QString &user)> &nameOf) const;
     // The next typing notice goes out at once.
     void forgetTypingNotice() { m_lastTypingNotice.invalidate(); }
     // Forgets records, snapshot and typing, and stops the timers, without announcing it.

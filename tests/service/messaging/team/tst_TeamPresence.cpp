@@ -35,6 +35,8 @@ private slots:
     void fields_data();
     void fields();
     void typing();
+    void typingText_data();
+    void typingText();
     void resetForgetsEverything();
 };
 
@@ -210,6 +212,21 @@ void TestTeamPresence::typing() {
     QVERIFY(team.anyoneTyping());
     team.expireTyping(11000);
     QVERIFY(!team.anyoneTyping());
+}
+
+void TestTeamPresence::typingText_data() {
+    QTest::addColumn<QStringList>("typists");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no one") << QStringList() << "";
+    QTest::newRow("one") << QStringList{"21"} << "User 21 is typing…";
+    QTest::newRow("two, first indication first") << QStringList{"22", "21"} << "User 22, User 21 are typing…";
+}
+
+void TestTeamPresence::typingText() {
+    QFETCH(QStringList, typists);
+    QFETCH(QString, text);
+    QCOMPARE(TeamPresence::typingText(typists, [](const QString &user) { return QStringLiteral("User ") + user; }),
+             text);
 }
 
 void TestTeamPresence::resetForgetsEverything() {
