@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Basic
@@ -441,8 +442,6 @@ Basic.Dialog {
                 model: dialog.templates
                 boundsBehavior: Flickable.StopAtBounds
 
-                // Qt 6.4's linter takes the dialog's id for unqualified inside a delegate with required properties.
-                // qmllint disable unqualified
                 delegate: TemplateRow {
                     busy: dialog.busy
                     loadingUse: dialog.busy && dialog.pendingAction === "use"
@@ -450,7 +449,6 @@ Basic.Dialog {
                     onUseRequested: id => dialog.requestUse(id)
                     onEditRequested: id => dialog.requestEdit(id)
                 }
-                // qmllint enable unqualified
             }
 
             TolvarActionButton {
