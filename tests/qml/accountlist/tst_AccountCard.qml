@@ -313,6 +313,28 @@ TestCase {
         AccountsTestPeer.showRegistrationState(account, VorlaneEnums.RegistrationState.Ok)
     }
 
+    // The pill's editor works on the pill's account: it opens on the account's note, and a saved note closes the
+    // popup.
+    function test_customStatusFromThePill() {
+        const account = registered()
+        account.core.presenceNote = "Out for lunch"
+        tryCompare(account.core, "presenceNote", "Out for lunch", 10000)
+        const pill = findChild(card(), "statusPill")
+        openPill(pill)
+        // With a note, the choice offers to edit it.
+        mouseClick(findChild(findChild(pill.popup.contentItem, "presenceChoice"), "editCustomStatusButton"))
+        const loader = findChild(pill.popup.contentItem, "customStatusEditor")
+        tryVerify(() => loader.item !== null)
+        compare(loader.item.accountGui.core, account.core)
+        const editor = findChild(loader.item, "noteEditor")
+        compare(editor.text, "Out for lunch")
+
+        editor.text = "Back at two"
+        mouseClick(findChild(loader.item, "saveNoteButton"))
+        tryCompare(pill.popup, "visible", false)
+        tryCompare(account.core, "presenceNote", "Back at two", 10000)
+    }
+
     function test_unreadBadge_data() {
         return [
             { tag: "none", count: 0, visible: false, text: "0" },

@@ -351,6 +351,10 @@ TestCase {
         const confirm = findChild(dialog, "tolvarTemplateDeleteConfirm")
         verify(confirm)
         tryCompare(confirm, "opened", true, 15000)
+        // The confirmation draws its own buttons, the accepting one as the primary action.
+        const box = confirm.footer
+        compare(box.count, 2)
+        compare(box.itemAt(0).primary !== box.itemAt(1).primary, true, "one primary button")
         confirm.reject()
         tryCompare(confirm, "visible", false, 15000)
         compare(ComposerTest.requests("DELETE"), 0)

@@ -106,38 +106,51 @@ Control.Button {
     onIconChanged: chooseContent()
     Component.onCompleted: chooseContent()
 
-    // Qt 6.4's qmllint does not see the file's ids from inside components and loaded items.
-    // qmllint disable unqualified
-    background: Loader {
+    background: BackgroundLoader {
         asynchronous: mainItem.asynchronous
         anchors.fill: parent
+        color: mainItem.backgroundColor
+        radius: mainItem.radius
+        borderColor: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor : mainItem.borderColor
+        borderWidth: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
+        shadowEnabled: mainItem.shadowEnabled
         sourceComponent: ButtonBackground {}
     }
 
+    // The background takes its look from its loader, which sizes it: components do not see this file's ids. Qt 6.4
+    // neither casts to an inline component's type nor holds one in a property: the item keeps its loader untyped.
+    component BackgroundLoader: Loader {
+        property color color
+        property real radius
+        property color borderColor
+        property real borderWidth
+        property bool shadowEnabled
+    }
+
     component ButtonBackground: Item {
-        width: mainItem.width
-        height: mainItem.height
+        id: backgroundItem
+        readonly property var look: parent
 
         Rectangle {
             id: buttonBackground
             anchors.fill: parent
-            color: mainItem.backgroundColor
-            radius: mainItem.radius
-            border.color: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderColor : mainItem.borderColor
-            border.width: mainItem.keyboardFocus ? mainItem.keyboardFocusedBorderWidth : mainItem.borderWidth
+            color: backgroundItem.look ? backgroundItem.look.color : "transparent"
+            radius: backgroundItem.look ? backgroundItem.look.radius : 0
+            border.color: backgroundItem.look ? backgroundItem.look.borderColor : "transparent"
+            border.width: backgroundItem.look ? backgroundItem.look.borderWidth : 0
         }
         DropShadowEffect {
+            readonly property bool shown: !!backgroundItem.look && backgroundItem.look.shadowEnabled
             anchors.fill: buttonBackground
             source: buttonBackground
-            enabled: mainItem.shadowEnabled
-            visible: mainItem.shadowEnabled
+            enabled: shown
+            visible: shown
             shadowColor: DefaultStyle.grey_1000
             blur: 0.1
-            shadowOpacity: mainItem.shadowEnabled ? 0.5 : 0.0
+            shadowOpacity: shown ? 0.5 : 0.0
         }
     }
 
-    // qmllint enable unqualified
     // Each content kind reports its natural size (the text's is measured, see ButtonText).
     contentItem: Control.StackView {
         implicitWidth: currentItem ? currentItem.naturalWidth : 0 // qmllint disable type

@@ -76,7 +76,6 @@ Control.ComboBox {
         fillMode: Image.PreserveAspectFit
     }
 
-    // qmllint disable unqualified
     popup: Control.Popup {
         // Below the box, from its leading edge.
         x: mainItem.mirrored ? mainItem.width - width : 0
@@ -92,9 +91,21 @@ Control.ComboBox {
         background: mainItem.popupBackground
     }
 
-    readonly property ListView popupList: ListView {
+    // The rows reach the box through their list: delegates do not see this file's ids. Qt 6.4 neither casts to an
+    // inline component's type nor holds one in a property: a row keeps its list untyped.
+    component CountryList: ListView {
+        property real boxHeight
+        signal rowChosen(int index)
+    }
+
+    readonly property ListView popupList: CountryList {
         id: listView
         objectName: "countryList"
+        boxHeight: mainItem.height
+        onRowChosen: index => {
+            mainItem.currentIndex = index
+            mainItem.popup.close()
+        }
         LayoutMirroring.enabled: mainItem.mirrored
         LayoutMirroring.childrenInherit: true
         clip: true
@@ -109,7 +120,7 @@ Control.ComboBox {
         Control.ScrollIndicator.vertical: Control.ScrollIndicator {}
 
         highlight: Rectangle {
-            width: listView.width
+            width: ListView.view ? ListView.view.width : 0
             color: DefaultStyle.main2_300
         }
 
@@ -119,9 +130,10 @@ Control.ComboBox {
             required property int index
             required property var model
             readonly property var entry: model["$modelData"]
+            readonly property var list: ListView.view
 
             objectName: "countryRow"
-            width: listView.width
+            width: list ? list.width : 0
             height: rowLayout.implicitHeight
 
             RowLayout {
@@ -146,7 +158,7 @@ Control.ComboBox {
                 }
                 Rectangle {
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(1)
-                    Layout.preferredHeight: mainItem.height / 2
+                    Layout.preferredHeight: row.list ? row.list.boxHeight / 2 : 0
                     color: DefaultStyle.main2_500_main
                 }
                 Text {
@@ -165,10 +177,7 @@ Control.ComboBox {
                 objectName: "countryRowMouse"
                 anchors.fill: parent
                 hoverEnabled: true
-                onClicked: {
-                    mainItem.currentIndex = row.index
-                    mainItem.popup.close()
-                }
+                onClicked: row.list.rowChosen(row.index)
                 Rectangle {
                     anchors.fill: parent
                     visible: rowMouse.containsMouse
@@ -196,5 +205,4 @@ Control.ComboBox {
             shadowOpacity: 0.1
         }
     }
-    // qmllint enable unqualified
 }

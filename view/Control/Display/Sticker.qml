@@ -226,15 +226,20 @@ Item {
             }
         }
 
-        Loader {
+        CameraLoader {
             id: cameraLoader
             objectName: "cameraLoader"
             anchors.fill: parent
             active: mainItem.cameraActive
-            // Qt 6.4's qmllint does not see the file's ids from inside components.
-            // qmllint disable unqualified
+            qmlName: mainItem.qmlName
+            previewEnabled: mainItem.previewEnabled
+            call: mainItem.call
+            participantDevice: mainItem.participantDevice
+            radius: mainItem.radius
+            onRendererRequested: resetTimer.restart()
             sourceComponent: Item {
                 id: videoPart
+                readonly property var slot: parent
                 readonly property bool ready: camera.isReady
 
                 CameraGui {
@@ -243,13 +248,13 @@ Item {
                     anchors.fill: parent
                     visible: false
                     layer.enabled: true
-                    qmlName: mainItem.qmlName
-                    isPreview: mainItem.previewEnabled
-                    call: mainItem.call
-                    participantDevice: mainItem.participantDevice
+                    qmlName: videoPart.slot ? videoPart.slot.qmlName : ""
+                    isPreview: videoPart.slot ? videoPart.slot.previewEnabled : false
+                    call: videoPart.slot ? videoPart.slot.call : null
+                    participantDevice: videoPart.slot ? videoPart.slot.participantDevice : null
                     onRequestNewRenderer: {
-                        console.debug("Request new renderer for " + mainItem.qmlName)
-                        resetTimer.restart()
+                        console.debug("Request new renderer for " + qmlName)
+                        videoPart.slot.rendererRequested()
                     }
                 }
                 RoundEffect {
@@ -257,7 +262,7 @@ Item {
                     anchors.fill: parent
                     visible: camera.isReady
                     src: camera
-                    radius: mainItem.radius
+                    radius: videoPart.slot ? videoPart.slot.radius : 0
                     edgeSoftness: 0.9
                     shadowSoftness: 0.5
                 }
@@ -318,5 +323,16 @@ Item {
             imageSource: AppIcons.microphoneSlash
             colorizationColor: DefaultStyle.main2_500_main
         }
+    }
+
+    // The camera reads its settings from its loader: components do not see this file's ids. Qt 6.4 neither casts
+    // to an inline component's type nor holds one in a property: the camera part keeps its loader untyped.
+    component CameraLoader: Loader {
+        property string qmlName
+        property bool previewEnabled
+        property CallGui call: null
+        property ParticipantDeviceGui participantDevice: null
+        property real radius
+        signal rendererRequested
     }
 }

@@ -197,10 +197,12 @@ Item {
                                   : mainItem.callCore ? mainItem.callCore.lastErrorMessage : ""
     }
 
-    Loader {
+    ViewLoader {
         id: callLayout
         objectName: "centralView"
         anchors.fill: parent
+        call: mainItem.call
+        onShareLinkRequested: mainItem.shareLink()
         onStatusChanged: {
             if (status !== Loader.Loading && mainItem.viewPending)
                 mainItem.showView(mainItem.pendingView)
@@ -273,23 +275,32 @@ Item {
         }
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside components.
-    // qmllint disable unqualified
+    // The views read the call from their loader: components do not see this file's ids. Qt 6.4 neither casts to an
+    // inline component's type nor holds one in a property: a view keeps its loader untyped.
+    component ViewLoader: Loader {
+        property CallGui call: null
+        signal shareLinkRequested
+    }
+
     Component {
         id: activeSpeakerComponent
         ActiveSpeakerLayout {
-            call: mainItem.call
+            readonly property var host: parent
+            call: host ? host.call : null
         }
     }
     Component {
         id: gridComponent
         CallGridLayout {
-            call: mainItem.call
+            readonly property var host: parent
+            call: host ? host.call : null
         }
     }
     Component {
         id: waitingForOthersComponent
         Rectangle {
+            id: waitingView
+            readonly property var host: parent
             objectName: "waitingView"
             color: DefaultStyle.grey_0
             border.color: DefaultStyle.main2_200
@@ -331,7 +342,7 @@ Item {
                     pressedTextColor: DefaultStyle.main2_400
                     //: "Share meeting link"
                     text: qsTr("conference_share_link_title")
-                    onClicked: mainItem.shareLink()
+                    onClicked: waitingView.host.shareLinkRequested()
                 }
             }
         }
@@ -340,8 +351,9 @@ Item {
         id: pauseStickerComponent
         Sticker {
             objectName: "pausedTile"
+            readonly property var host: parent
             previewEnabled: true
-            call: mainItem.call
+            call: host ? host.call : null
             displayAll: false
         }
     }

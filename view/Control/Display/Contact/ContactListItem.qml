@@ -223,7 +223,6 @@ FocusScope {
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(24)
                     sourceComponent: EffectImage {
                         objectName: "isSelectedCheck"
-                        visible: mainItem._checked // qmllint disable unqualified
                         imageSource: AppIcons.check
                         colorizationColor: DefaultStyle.main1_500_main
                     }

@@ -39,7 +39,6 @@ PopupButton {
     }
     contentItem: RowLayout { // qmllint disable deferred-property-id
         spacing: 0
-        // qmllint disable unqualified
         // The icon set is monochrome: the icon takes the colour of the text beside it.
         EffectImage {
             id: statusIcon
@@ -84,7 +83,6 @@ PopupButton {
             fillMode: Image.PreserveAspectFit
             colorizationColor: DefaultStyle.main2_600
         }
-        // qmllint enable unqualified
     }
 
     popup.onOpened: popupContent.forceActiveFocus()
@@ -94,7 +92,6 @@ PopupButton {
         implicitWidth: Utils.getSizeWithScreenRatio(280)
         implicitHeight: Utils.getSizeWithScreenRatio(20) + (editor.visible ? Utils.getSizeWithScreenRatio(240)
                                                                              : choice.implicitHeight)
-        // qmllint disable unqualified
         Rectangle {
             anchors.fill: parent
             color: DefaultStyle.grey_0
@@ -112,7 +109,7 @@ PopupButton {
             Item {
                 anchors.fill: parent
                 anchors.margins: Utils.getSizeWithScreenRatio(20)
-                Loader {
+                EditorLoader {
                     id: editor
                     objectName: "customStatusEditor"
                     anchors.fill: parent
@@ -123,13 +120,24 @@ PopupButton {
                         if (!visible)
                             mainItem.editCustomStatus = false
                     }
+                    account: mainItem.account
+                    onIsSet: mainItem.close()
                     sourceComponent: PresenceSetCustomStatus {
-                        accountGui: mainItem.account
-                        onIsSet: mainItem.close()
+                        id: customStatus
+                        readonly property var host: parent
+                        accountGui: host ? host.account : null
+                        onIsSet: customStatus.host.isSet()
                     }
                 }
             }
         }
-        // qmllint enable unqualified
+    }
+
+    // The editor's loader hands it the account and takes its closing: the loaded component does not see this
+    // file's ids. Qt 6.4 neither casts to an inline component's type nor holds one in a property: the editor keeps
+    // its loader untyped.
+    component EditorLoader: Loader {
+        property AccountGui account
+        signal isSet
     }
 }

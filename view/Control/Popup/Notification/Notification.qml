@@ -45,31 +45,46 @@ DesktopPopup {
         opacity: mainItem.backgroundOpacity
     }
 
-    Loader {
+    BackgroundLoader {
         id: backgroundLoader
         objectName: "backgroundLoader"
         asynchronous: true
+        backgroundWidth: mainItem.overriddenWidth
+        backgroundHeight: mainItem.overriddenHeight
+        color: mainItem.backgroundColor
+        radius: mainItem.radius
+        backgroundOpacity: mainItem.backgroundOpacity
         sourceComponent: backgroundComponent
     }
 
-    // Qt 6.4's qmllint does not see the file's ids from inside components.
-    // qmllint disable unqualified
+    // The background reads its look from its loader: components do not see this file's ids. Qt 6.4 neither casts
+    // to an inline component's type nor holds one in a property: the background keeps its loader untyped.
+    component BackgroundLoader: Loader {
+        property real backgroundWidth
+        property real backgroundHeight
+        property color color
+        property double radius
+        property double backgroundOpacity
+    }
+
     Component {
         id: backgroundComponent
 
         Item {
-            width: mainItem.overriddenWidth
-            height: mainItem.overriddenHeight
+            id: shadowed
+            readonly property var slot: parent
+            width: slot ? slot.backgroundWidth : 0
+            height: slot ? slot.backgroundHeight : 0
 
             // Drawn through the shadow once loaded; the effect keeps the rectangle's own opacity.
             Rectangle {
                 id: background
                 objectName: "shadowedBackground"
                 anchors.fill: parent
-                visible: backgroundLoader.status !== Loader.Ready
-                color: mainItem.backgroundColor
-                radius: mainItem.radius
-                opacity: mainItem.backgroundOpacity
+                visible: !shadowed.slot || shadowed.slot.status !== Loader.Ready
+                color: shadowed.slot ? shadowed.slot.color : "transparent"
+                radius: shadowed.slot ? shadowed.slot.radius : 0
+                opacity: shadowed.slot ? shadowed.slot.backgroundOpacity : 0
             }
             DropShadowEffect {
                 objectName: "backgroundShadow"
@@ -81,5 +96,4 @@ DesktopPopup {
             }
         }
     }
-    // qmllint enable unqualified
 }

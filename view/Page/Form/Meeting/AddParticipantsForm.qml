@@ -48,9 +48,11 @@ FocusScope {
         anchors.fill: parent
         spacing: Utils.getSizeWithScreenRatio(15)
 
-        GridView {
+        ParticipantGrid {
             id: participantList
             objectName: "participantList"
+            selectedCount: mainItem.selectedParticipantsCount
+            onRemoveRequested: address => contactList.removeSelectedContactByAddress(address)
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(contentHeight, mainItem.height / 3)
             visible: contentHeight > 0
@@ -70,27 +72,28 @@ FocusScope {
                 event.accepted = true
             }
 
-            // Qt 6.4's qmllint does not see the file's ids from inside the header and delegate components.
-            // qmllint disable unqualified
             header: ColumnLayout {
-                width: participantList.width
+                id: countHeader
+                readonly property var grid: GridView.view
+                readonly property int count: grid ? grid.selectedCount : 0
+                width: grid ? grid.width : 0
                 spacing: 0
 
                 Text {
                     objectName: "countText"
-                    visible: mainItem.selectedParticipantsCount > 0
+                    visible: countHeader.count > 0
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignLeft
                     maximumLineCount: 1
                     wrapMode: Text.NoWrap
                     //: "%n selected participant(s)"
-                    text: qsTr("add_participant_selected_count", "", mainItem.selectedParticipantsCount)
+                    text: qsTr("add_participant_selected_count", "", countHeader.count)
                     font.pixelSize: Utils.getSizeWithScreenRatio(12)
                     font.weight: Utils.getSizeWithScreenRatio(300)
                     color: DefaultStyle.grey_1000
                 }
                 Item {
-                    visible: mainItem.selectedParticipantsCount > 0
+                    visible: countHeader.count > 0
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(10)
                 }
             }
@@ -103,9 +106,10 @@ FocusScope {
                 // Asked once, when the cell is made.
                 readonly property var displayNameObj: UtilsCpp.getDisplayName(modelData)
                 readonly property string displayName: displayNameObj ? String(displayNameObj.value) : ""
+                readonly property var grid: GridView.view
 
-                width: participantList.cellWidth
-                height: participantList.cellHeight
+                width: grid ? grid.cellWidth : 0
+                height: grid ? grid.cellHeight : 0
 
                 ColumnLayout {
                     width: Utils.getSizeWithScreenRatio(50)
@@ -134,7 +138,7 @@ FocusScope {
                             shadowEnabled: true
                             //: "Remove participant %1"
                             Accessible.name: qsTr("remove_participant_accessible_name").arg(cell.displayName)
-                            onClicked: contactList.removeSelectedContactByAddress(cell.modelData)
+                            onClicked: cell.grid.removeRequested(cell.modelData)
                         }
                     }
                     Text {
@@ -152,8 +156,6 @@ FocusScope {
                     }
                 }
             }
-
-            // qmllint enable unqualified
 
             Control.ScrollBar.vertical: ScrollBar {
                 objectName: "participantScrollBar"
@@ -233,5 +235,12 @@ FocusScope {
                 onContactRemovedFromSelection: address => removeSelectedContactByAddress(address)
             }
         }
+    }
+
+    // The header and the cells reach the form through their grid: they do not see this file's ids. Qt 6.4 neither casts
+    // to an inline component's type nor holds one in a property: they keep their grid untyped.
+    component ParticipantGrid: GridView {
+        property int selectedCount
+        signal removeRequested(var address)
     }
 }

@@ -443,24 +443,11 @@ Item {
 
                 PageSlot {
                     id: calls
-                    sourceComponent: Component {
-                        CallPage {
-                            onCreateContactRequested: (name, address) => tabLayout.createContact(name, address)
-                            // Qt 6.4 makes loaded items, a list's header and its sections in a context of their own, which refuses
-                            // bound components: qmllint does not see the file's ids from inside this file's components.
-                            // qmllint disable unqualified
-                            onGoToCallForwardSettings: tabLayout.currentTab = 5
-                        }
-                    }
+                    sourceComponent: CallPage {}
                 }
                 PageSlot {
                     id: messaging
-                    sourceComponent: Component {
-                        TolvarMessagingPage {
-                            sms: tabLayout.currentTab === 2
-                            onConversationTabRequested: sms => tabLayout.currentTab = sms ? 2 : 1
-                        }
-                    }
+                    sourceComponent: TolvarMessagingPage {}
                 }
                 PageSlot {
                     sourceComponent: TolvarSocialPage {}
@@ -470,18 +457,43 @@ Item {
                     sourceComponent: ContactPage {}
                 }
                 PageSlot {
-                    sourceComponent: Component {
-                        SettingsPage {
-                            onGoBack: tabLayout.leaveSettings()
-                        // qmllint enable unqualified
-                        }
-                    }
+                    id: settings
+                    sourceComponent: SettingsPage {}
                 }
                 PageSlot {
                     sourceComponent: TolvarLiveChatPage {}
                 }
                 PageSlot {
                     sourceComponent: ZarnithSupervisorPage {}
+                }
+            }
+
+            // The pages are made by their slots: their links to the tabs are kept here, outside the components.
+            Connections {
+                target: calls.item as CallPage
+                function onCreateContactRequested(name, address) {
+                    tabLayout.createContact(name, address)
+                }
+                function onGoToCallForwardSettings() {
+                    tabLayout.currentTab = 5
+                }
+            }
+            Binding {
+                target: messaging.item as TolvarMessagingPage
+                when: messaging.item !== null
+                property: "sms"
+                value: tabLayout.currentTab === 2
+            }
+            Connections {
+                target: messaging.item as TolvarMessagingPage
+                function onConversationTabRequested(sms) {
+                    tabLayout.currentTab = sms ? 2 : 1
+                }
+            }
+            Connections {
+                target: settings.item as SettingsPage
+                function onGoBack() {
+                    tabLayout.leaveSettings()
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
@@ -220,8 +221,8 @@ Rectangle {
                                 Layout.preferredHeight: 42
                                 text: modelData.title
                                 enabled: !Tolvar.busy
-                                checked: page.loginMode === modelData.mode // qmllint disable unqualified
-                                onClicked: page.showMode(modelData.mode) // qmllint disable unqualified
+                                checked: page.loginMode === modelData.mode
+                                onClicked: page.showMode(modelData.mode)
                                 contentItem: Basic.Label {
                                     text: modeButton.text
                                     font.pixelSize: 15

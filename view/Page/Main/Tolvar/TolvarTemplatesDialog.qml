@@ -441,16 +441,26 @@ Basic.Dialog {
                 model: dialog.templates
                 boundsBehavior: Flickable.StopAtBounds
 
-                // Qt 6.4's linter takes the dialog's id for unqualified inside a delegate with required properties.
-                // qmllint disable unqualified
+                // The rows read the dialog's state and hand their requests over through the list: delegates do not
+                // see this file's ids, and the file stays unbound because the confirmation's button box makes its
+                // buttons in a context of its own.
+                readonly property bool busy: dialog.busy
+                readonly property bool loadingUse: dialog.busy && dialog.pendingAction === "use"
+                readonly property bool canEdit: !!dialog.service && dialog.service.templatesCanUpdate === true
+                signal useRequested(var id)
+                signal editRequested(var id)
+                onUseRequested: id => dialog.requestUse(id)
+                onEditRequested: id => dialog.requestEdit(id)
+
                 delegate: TemplateRow {
-                    busy: dialog.busy
-                    loadingUse: dialog.busy && dialog.pendingAction === "use"
-                    canEdit: dialog.service && dialog.service.templatesCanUpdate === true
-                    onUseRequested: id => dialog.requestUse(id)
-                    onEditRequested: id => dialog.requestEdit(id)
+                    id: templateRow
+                    readonly property var list: ListView.view
+                    busy: !!list && list.busy
+                    loadingUse: !!list && list.loadingUse
+                    canEdit: !!list && list.canEdit
+                    onUseRequested: id => templateRow.list.useRequested(id)
+                    onEditRequested: id => templateRow.list.editRequested(id)
                 }
-                // qmllint enable unqualified
             }
 
             TolvarActionButton {

@@ -81,6 +81,13 @@ AbstractWindow {
                                  qsTr("information_popup_connexion_succeed_message").arg(qsTr("interoperable")), true)
     }
 
+    function takeAccountProxy(proxy) {
+        if (!proxy || !proxy.isInitialized)
+            return
+        accountProxy = proxy
+        initStackViewItem()
+    }
+
     function initStackViewItem() {
         if (!stackView || !accountProxy || !accountProxy.isInitialized)
             return
@@ -270,31 +277,21 @@ AbstractWindow {
         }
     }
 
+    // The window takes the account list once it is ready and lets it go with the loader's item.
     Loader {
         id: accountProxyLoader
         active: AppCpp.coreStarted
-        sourceComponent: AccountProxy {
-            id: proxy
-            onInitializedChanged: {
-                if (isInitialized) {
-                    // Qt 6.4 makes loaded items, a list's header and its sections in a context of their own, which refuses
-                    // bound components: qmllint does not see the file's ids from inside this file's components.
-                    // qmllint disable unqualified
-                    appWindow.accountProxy = proxy
-                    appWindow.initStackViewItem()
-                }
-            }
-            Component.onCompleted: {
-                if (isInitialized) {
-                    appWindow.accountProxy = proxy
-                    appWindow.initStackViewItem()
-                }
-            }
-            Component.onDestruction: {
-                if (appWindow.accountProxy === proxy)
-                    // qmllint enable unqualified
-                    appWindow.accountProxy = null
-            }
+        sourceComponent: AccountProxy {}
+        onLoaded: appWindow.takeAccountProxy(item as AccountProxy)
+        onItemChanged: {
+            if (!item)
+                appWindow.accountProxy = null
+        }
+    }
+    Connections {
+        target: accountProxyLoader.item as AccountProxy
+        function onInitializedChanged() {
+            appWindow.takeAccountProxy(accountProxyLoader.item as AccountProxy)
         }
     }
 
