@@ -164,16 +164,17 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
                     MessagingRows::Lists{[this] { return getUsers(); }, [this] { return getRooms(); },
                                          [this] { return getSmsParties(); }, [this] { return getMessages(); }}})
     // Hidden conversations and messages, and the user's reactions.
-    , m_edits(m_open, m_history.marks(),
-              ConversationEdits::Access{
-                  [this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
-                      chatHttp(path, body, method, std::move(done), true);
-                  },
-                  [this] { return chatSettingsPrefix(); }, [this] { return chat().userId(); },
-                  [this] { return isConnected(); },
-                  [](const QString &emoji) { return !EmojiCatalog::shared().image(emoji).isEmpty(); },
-                  [this](const QString &text) { account().setError(text); },
-                  [this](const QString &text) { fail(text); }, [this] { loadMessages(); }})
+    , m_edits(
+          m_open, m_history.marks(),
+          ConversationEdits::Access{
+              {[this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
+                   chatHttp(path, body, method, std::move(done), true);
+               },
+               [this] { return chatSettingsPrefix(); }, [this] { return chat().userId(); },
+               [this] { return isConnected(); },
+               [](const QString &emoji) { return !EmojiCatalog::shared().image(emoji).isEmpty(); },
+               [this](const QString &text) { account().setError(text); }, [this](const QString &text) { fail(text); }},
+              [this] { loadMessages(); }})
     , m_directory(m_presence.store(), m_edits.conversations().keys(), config.timing.directory,
                   TeamDirectory::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
                                             rpc(method, params, std::move(done), true);

@@ -5,9 +5,7 @@ ConversationEdits::ConversationEdits(OpenConversation &open, MessageMarks &marks
     , m_conversations(HiddenConversations::Access{access.chatHttp, access.settingsPrefix})
     , m_messages(open, marks,
                  HiddenMessages::Access{access.chatHttp, access.connected, access.setError, access.loadMessages})
-    , m_reactions(open, marks,
-                  ReactionRequests::Access{access.chatHttp, access.settingsPrefix, access.userId, access.connected,
-                                           access.knownEmoji, access.setError, access.fail}) {
+    , m_reactions(open, marks, access) {
     connect(&m_conversations, &HiddenConversations::changed, this, &ConversationEdits::hiddenChanged);
     connect(&m_messages, &HiddenMessages::visibilityChanged, this, &ConversationEdits::hiddenChanged);
     connect(&m_messages, &HiddenMessages::messagesHidden, this, &ConversationEdits::messagesHidden);

@@ -17,17 +17,10 @@ class OpenConversation;
 class ConversationEdits : public QObject {
     Q_OBJECT
 public:
-    // What the edits use of the messaging service: its chat API calls, the prefix of the account's chat settings,
-    // this user's chat id, whether the socket is connected, whether an emoji is one of the catalogue's, the failure
-    // shown (written without announcing it, or failed at once) and the reload of the open history.
-    struct Access {
-        ChatHttpCall chatHttp;
-        std::function<QString()> settingsPrefix;
-        std::function<QString()> userId;
-        std::function<bool()> connected;
-        std::function<bool(const QString &emoji)> knownEmoji;
-        std::function<void(const QString &text)> setError;
-        std::function<void(const QString &text)> fail;
+    // What the edits use of the messaging service: what reactions use (its chat API calls, the prefix of the
+    // account's chat settings, this user's chat id, whether the socket is connected, whether an emoji is one of the
+    // catalogue's, the failure shown) and the reload of the open history.
+    struct Access : ReactionRequests::Access {
         std::function<void()> loadMessages;
     };
 

@@ -10,6 +10,7 @@
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
+#include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 
 namespace {
@@ -17,12 +18,7 @@ QJsonArray parse(const char *json) {
     return QJsonDocument::fromJson(json).array();
 }
 
-QStringList column(const QVariantList &rows, const char *key) {
-    QStringList values;
-    for (const QVariant &row : rows)
-        values.append(row.toMap().value(QLatin1String(key)).toString());
-    return values;
-}
+using MessagingProbe::column;
 } // namespace
 
 class TestTolvarDirectory : public QObject {

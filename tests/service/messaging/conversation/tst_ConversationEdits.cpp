@@ -56,10 +56,11 @@ void TestConversationEdits::init() {
     m_loads = 0;
     m_edits = std::make_unique<ConversationEdits>(
         m_open, m_marks,
-        ConversationEdits::Access{m_road.counted(), [] { return kPrefix; }, [] { return QStringLiteral("17"); },
-                                  [] { return true; }, [](const QString &emoji) { return emoji == kThumbs; },
-                                  [this](const QString &text) { m_error = text; },
-                                  [this](const QString &text) { m_error = text; }, [this] { ++m_loads; }});
+        ConversationEdits::Access{{m_road.counted(), [] { return kPrefix; }, [] { return QStringLiteral("17"); },
+                                   [] { return true; }, [](const QString &emoji) { return emoji == kThumbs; },
+                                   [this](const QString &text) { m_error = text; },
+                                   [this](const QString &text) { m_error = text; }},
+                                  [this] { ++m_loads; }});
 }
 
 void TestConversationEdits::cleanup() {

@@ -4,17 +4,13 @@
 
 #include "service/messaging/sms/SmsMessageCache.hpp"
 #include "support/TestRunner.hpp"
+#include "support/business/MessagingProbe.hpp"
 
 namespace {
 const QString kPhone = QStringLiteral("15552013344");
 const QString kOther = QStringLiteral("15550100001");
 
-QStringList column(const QVariantList &rows, const char *key) {
-    QStringList values;
-    for (const QVariant &row : rows)
-        values.append(row.toMap().value(QLatin1String(key)).toString());
-    return values;
-}
+using MessagingProbe::column;
 } // namespace
 
 class TestSmsMessageCache : public QObject {
