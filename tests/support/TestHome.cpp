@@ -45,15 +45,18 @@ QString TestHome::isolate() {
             if (mark.open(QIODevice::WriteOnly))
                 mark.write(qgetenv("TOLVAR_TEST_RUN") + ' ' + qgetenv("TOLVAR_TEST_LAUNCHER") + '\n');
         }
-        // GStreamer's list of plugins and the software renderer's compiled shaders are caches that every private
-        // home would build anew, about a second per process: the test processes share them, outside the homes
-        // (both are written by replacing files, so processes running side by side do not disturb each other).
-        const QString shared = QDir::tempPath() + QStringLiteral("/tolvar-tests-") +
-                               qEnvironmentVariable("USER", QStringLiteral("user"));
+        // GStreamer's list of plugins, the software renderer's compiled shaders and the QML engine's compiled test
+        // and gallery files are caches that every private home would build anew (the first two about a second per
+        // process): the test processes share them, outside the homes (all are written by replacing files, so
+        // processes running side by side do not disturb each other; a changed QML file is compiled again).
+        const QString shared =
+            QDir::tempPath() + QStringLiteral("/tolvar-tests-") + qEnvironmentVariable("USER", QStringLiteral("user"));
         if (qEnvironmentVariableIsEmpty("GST_REGISTRY"))
             qputenv("GST_REGISTRY", QFile::encodeName(shared + QStringLiteral("-gstreamer.bin")));
         if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR"))
             qputenv("MESA_SHADER_CACHE_DIR", QFile::encodeName(shared + QStringLiteral("-mesa-shaders")));
+        if (qEnvironmentVariableIsEmpty("QML_DISK_CACHE_PATH"))
+            qputenv("QML_DISK_CACHE_PATH", QFile::encodeName(shared + QStringLiteral("-qmlcache")));
         const QString runtime = root + QStringLiteral("/runtime");
         // Temporary files go below the home too: tests do not share /tmp, and nothing is left behind.
         auto variables = homeVariables(root, runtime);

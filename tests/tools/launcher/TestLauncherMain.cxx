@@ -62,13 +62,23 @@ std::string readFile(const std::string &path) {
     return text;
 }
 
+// The process's command line with its arguments joined by spaces.
+std::string commandLine(pid_t pid) {
+    std::string command = readFile("/proc/" + std::to_string(pid) + "/cmdline");
+    for (char &c : command)
+        c = c ? c : ' ';
+    return command;
+}
+
 struct ProcessInfo {
     pid_t pid;
     pid_t parent;
     std::string command;
 };
 
-std::vector<ProcessInfo> processes() {
+// The user's processes; their command lines only when asked for (reading one costs as much as the rest of a process's
+// entry, and a test's end looks at every process of the machine).
+std::vector<ProcessInfo> processes(bool withCommands = true) {
     std::vector<ProcessInfo> list;
     DIR *proc = opendir("/proc");
     if (!proc)
@@ -91,10 +101,8 @@ std::vector<ProcessInfo> processes() {
         int parent = 0;
         if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2 || state == 'Z')
             continue;
-        std::string command = readFile("/proc/" + std::string(entry->d_name) + "/cmdline");
-        for (char &c : command)
-            c = c ? c : ' ';
-        list.push_back({static_cast<pid_t>(pid), static_cast<pid_t>(parent), command});
+        list.push_back({static_cast<pid_t>(pid), static_cast<pid_t>(parent),
+                        withCommands ? commandLine(static_cast<pid_t>(pid)) : std::string()});
     }
     closedir(proc);
     return list;
@@ -102,13 +110,14 @@ std::vector<ProcessInfo> processes() {
 
 // Every process below the given one, children before their parents' parents.
 std::vector<ProcessInfo> descendants(pid_t root) {
-    const std::vector<ProcessInfo> all = processes();
+    const std::vector<ProcessInfo> all = processes(false);
     std::vector<ProcessInfo> found;
     std::vector<pid_t> parents{root};
     for (std::size_t i = 0; i < parents.size(); ++i)
         for (const ProcessInfo &process : all)
             if (process.parent == parents[i]) {
                 found.push_back(process);
+                found.back().command = commandLine(process.pid);
                 parents.push_back(process.pid);
             }
     return found;
@@ -172,6 +181,8 @@ void endProcesses(const std::vector<ProcessInfo> &list) {
     for (const ProcessInfo &process : list)
         kill(process.pid, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    // Most processes end within a few milliseconds of the signal: the first looks come soon.
+    auto step = std::chrono::milliseconds(1);
     for (;;) {
         while (waitpid(-1, nullptr, WNOHANG) > 0) {
         }
@@ -182,7 +193,8 @@ void endProcesses(const std::vector<ProcessInfo> &list) {
             return;
         if (std::chrono::steady_clock::now() > deadline)
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(step);
+        step = std::min(step * 2, std::chrono::milliseconds(20));
     }
     for (const ProcessInfo &process : list)
         kill(process.pid, SIGKILL);
@@ -252,9 +264,7 @@ int startDisplay(const std::string &screen, pid_t &server) {
 
 // A launcher of the run that still runs its test: what is below it, and its test's home, are its own to end.
 bool isRunningLauncher(pid_t pid, const std::string &tag) {
-    std::string command = readFile("/proc/" + std::to_string(pid) + "/cmdline");
-    for (char &c : command)
-        c = c ? c : ' ';
+    const std::string command = commandLine(pid);
     return alive(pid) && command.find("tolvar_test_launcher --run " + tag + " ") != std::string::npos;
 }
 
