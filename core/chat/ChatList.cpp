@@ -144,12 +144,8 @@ void ChatList::applyLoad(const QList<QSharedPointer<ChatCore>> &chats) {
         // taken for the answer to the newer request. Only the newest load is shown.
         m_reloadPending = false;
         m_release->add(chats);
-        if (m_modelConnection) {
-            const QString filter = getFilter();
-            m_modelConnection->runOnModelSide([this, filter]() { load(filter); });
-        } else {
-            setUpdating(false);
-        }
+        setUpdating(false);
+        startLoad();
         return;
     }
     for (const auto &chat : getSharedList<ChatCore>())
