@@ -272,6 +272,18 @@ void ChatCore::installUpdateHandlers() {
             if (auto coreModel = CoreModel::getInstance())
                 emit coreModel->messageSent(coreModel->getCore(), room, eventLog);
         });
+    // Sent through any handle of the room (the open conversation's may be another than the list's): each one
+    // takes the new last message and date.
+    link->connectModelSignal(&ChatModel::chatMessageSending,
+                             [this, link, model](const std::shared_ptr<vorlane::ChatRoom> &room,
+                                                 const std::shared_ptr<const vorlane::EventLog> &) {
+                                 if (room != model->getLibraryObject())
+                                     return;
+                                 link->runOnCoreSide([this]() {
+                                     emit lUpdateLastMessage();
+                                     emit lUpdateLastUpdatedTime();
+                                 });
+                             });
     link->connectModelSignal(&ChatModel::messagesRead, [this, link, model]() { sendUnreadCount(link, model); });
     link->connectModelSignal(
         &ChatModel::isComposingReceived,

@@ -139,6 +139,15 @@ void ChatList::load(const QString &filter) {
 void ChatList::applyLoad(const QList<QSharedPointer<ChatCore>> &chats) {
     checkMainThread(
         logFormat().arg(QStringLiteral("void ChatList::applyLoad(const QList<QSharedPointer<ChatCore> > &)")));
+    if (m_reloadPending) {
+        // Asked again meanwhile (a new search text): these rows are out of date, and a reset with them would be
+        // taken for the answer to the newer request. Only the newest load is shown.
+        m_reloadPending = false;
+        m_release->add(chats);
+        setUpdating(false);
+        startLoad();
+        return;
+    }
     for (const auto &chat : getSharedList<ChatCore>())
         if (chat)
             disconnectItem(chat.get());
@@ -153,10 +162,6 @@ void ChatList::applyLoad(const QList<QSharedPointer<ChatCore>> &chats) {
     endResetModel();
     if (isUpdating())
         setUpdating(false);
-    if (m_reloadPending) {
-        m_reloadPending = false;
-        startLoad();
-    }
 }
 
 void ChatList::resetData() {

@@ -69,11 +69,14 @@ TestCase {
         return null
     }
 
+    // Given its model, a list asks the application's list to load again: until that load's reset the rows hold
+    // the conversations' former handles, and the reset picks the current row anew. Ready once it has done so.
     function makeList() {
         const list = createTemporaryObject(listComponent, testCase)
         verify(list)
-        tryVerify(() => list.count >= 3 && !list.loading, 10000)
         researchSpy.target = list
+        researchSpy.clear()
+        tryVerify(() => researchSpy.count >= 1 && list.count >= 3 && !list.loading, 10000)
         researchSpy.clear()
         return list
     }
@@ -105,14 +108,29 @@ TestCase {
     }
 
     function test_filterKeepsOrDropsTheSelection_data() {
-        return [{ tag: "still listed", filter: "erin", kept: true }, { tag: "not listed", filter: "frank", kept: false }]
+        return [
+            { tag: "still listed", filter: "erin", kept: true, early: false },
+            { tag: "not listed", filter: "frank", kept: false, early: false },
+            // Typed while the list's own first load is on its way: that load's rows are not the search's answer.
+            { tag: "still listed, during the first load", filter: "erin", kept: true, early: true },
+            { tag: "not listed, during the first load", filter: "frank", kept: false, early: true }
+        ]
     }
 
-    // The list's own reset after its creation also ends with researchDone, possibly after makeList: each wait is
-    // for the search's outcome, and the search is taken back whatever happens, as the other tests share the list.
+    // Each wait is for the search's outcome, and the search is taken back whatever happens, as the other tests share
+    // the list.
     function test_filterKeepsOrDropsTheSelection(data) {
-        const list = makeList()
+        let list = null
+        if (data.early) {
+            list = createTemporaryObject(listComponent, testCase)
+            verify(list)
+            researchSpy.target = list
+            researchSpy.clear()
+        } else {
+            list = makeList()
+        }
         list.chatToSelect = chatWith("erin")
+        compare(list.currentChatGui.core.identifier, chatWith("erin").core.identifier)
         list.searchText = data.filter
         try {
             verify(list.makingResearch)
@@ -275,6 +293,26 @@ TestCase {
         const second = chat => Math.floor(chat.core.lastUpdatedTime.getTime() / 1000)
         tryVerify(() => list.chatProxy.findChatIndex(oldest) === 0
                   || second(list.chatProxy.getAt(0)) === second(oldest), 15000)
+    }
+
+    // A message sent through another handle of the conversation (the open conversation's, made before the list
+    // loaded its own) dates the list's row too and brings it to the top.
+    function test_ownMessageThroughAnotherHandle() {
+        const list = createTemporaryObject(ownListComponent, testCase)
+        tryVerify(() => list.count >= 3 && !list.loading, 10000)
+        const users = ["erin", "frank", "gina"].sort((a, b) => list.chatProxy.findChatIndex(chatWith(a))
+                                                               - list.chatProxy.findChatIndex(chatWith(b)))
+        const elsewhere = chatWith(users[2])
+        const own = list.chatProxy.getAt(list.chatProxy.findChatIndex(elsewhere))
+        verify(own.core !== elsewhere.core)
+        const before = own.core.lastUpdatedTime
+        waitForTheNextSecond(list)
+        elsewhere.core.lSendTextMessage("from the other handle")
+        tryCompare(own.core, "lastMessageText", "from the other handle", 15000)
+        tryVerify(() => own.core.lastUpdatedTime.getTime() > before.getTime(), 15000)
+        const second = chat => Math.floor(chat.core.lastUpdatedTime.getTime() / 1000)
+        tryVerify(() => list.chatProxy.findChatIndex(own) === 0
+                  || second(list.chatProxy.getAt(0)) === second(own), 15000)
     }
 
     function test_typingAndDraftNotice() {

@@ -23,6 +23,10 @@ ListView {
     property bool makingResearch: false
     property int lastMouseContainsIndex: -1
     property var _currentItemY: currentItem ? currentItem.y : 0
+    // Filter changes so far, and how many there had been at the last reset: a reset handled after a later change
+    // does not answer it.
+    property int _filterChanges: 0
+    property int _filterChangesAtReset: 0
     // Whether the application's current account could hold encrypted conversations.
     readonly property bool encryptionAvailable: {
         const account = AppCpp.currentAccount
@@ -56,10 +60,11 @@ ListView {
 
     // After a reset or a new order: the remembered conversation, the requested one, or the current one again. After a
     // reset the current one is the row at the current index; after a new order it is the current conversation, found
-    // at its new row (the row at the old index holds another one now).
-    function reselect(reordered) {
+    // at its new row (the row at the old index holds another one now). The remembered one waits for the search's own
+    // reset while a later search is still to answer (keepLater).
+    function reselect(reordered, keepLater) {
         loading = false
-        if (chatToSelectLater) {
+        if (chatToSelectLater && keepLater !== true) {
             const later = chatToSelectLater
             chatToSelectLater = null
             selectChat(later)
@@ -139,24 +144,30 @@ ListView {
         id: chatProxy
         filterText: mainItem.searchText
         onFilterTextChanged: {
+            ++mainItem._filterChanges
             mainItem.makingResearch = true
             mainItem.chatToSelectLater = mainItem.currentChatGui
         }
         onChatAdded: chat => mainItem.chatToSelect = chat
         onModelAboutToBeReset: mainItem.loading = true
         // The view takes the change in first: the selection follows once it has.
-        onModelReset: Qt.callLater(mainItem.afterReset) // qmllint disable type
+        onModelReset: {
+            mainItem._filterChangesAtReset = mainItem._filterChanges
+            Qt.callLater(mainItem.afterReset) // qmllint disable type
+        }
         onLayoutChanged: Qt.callLater(mainItem.reselectReordered) // qmllint disable type
         onRowsRemoved: Qt.callLater(mainItem.afterRowsRemoved) // qmllint disable type
     }
 
     function reselectReordered() {
-        reselect(true)
+        reselect(true, makingResearch)
     }
 
     function afterReset() {
-        reselect()
-        makingResearch = false
+        const answered = _filterChangesAtReset === _filterChanges
+        reselect(false, !answered)
+        if (answered)
+            makingResearch = false
         researchDone()
     }
 
