@@ -70,7 +70,10 @@ for name in "${names[@]}"; do
   startup) bash "$root/scripts/bench-startup.sh" 9 2>&1 | grep '^bench ' | tee -a "$lines" ;;
   idle) bash "$root/scripts/bench-idle.sh" 30 2>&1 | grep '^bench ' | tee -a "$lines" ;;
   idle_signed_in) bash "$root/scripts/bench-idle.sh" --signed-in 30 2>&1 | grep '^bench ' | tee -a "$lines" ;;
-  call) bash "$root/scripts/bench-call.sh" 20 2>&1 | grep '^bench ' | tee -a "$lines" ;;
+  call)
+    bash "$root/scripts/bench-call.sh" 20 2>&1 | grep '^bench ' | tee -a "$lines"
+    bash "$root/scripts/bench-call.sh" --debug 20 2>&1 | grep '^bench ' | tee -a "$lines"
+    ;;
   *)
     command=${commands[$name]:-}
     if [ -z "$command" ]; then

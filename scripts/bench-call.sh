@@ -3,14 +3,28 @@
 # environment (the visual check's demo scenario, its Opus call to the echoing peer held for the probe). Prints the share
 # of one core, split into media (network and sound threads) and drawing (the scene graph's render thread and the
 # software rasteriser), with the frames the call window drew.
-# Usage: scripts/bench-call.sh [seconds] [runs]   (builds first; TOLVAR_BUILD_DIR as for the other scripts)
+# The figure is judged on the optimised build the package ships (RelWithDebInfo, in build-rel/): the development
+# build's -O0 makes the per-sample code several times dearer than the product's. --debug measures the development
+# build instead and prints its lines as info.
+# Usage: scripts/bench-call.sh [--debug] [seconds] [runs]   (builds the targets it needs first, in
+# TOLVAR_REL_BUILD_DIR, or with --debug in TOLVAR_BUILD_DIR as for the other scripts)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TOLVAR_BUILD_DIR:-$root/build}
+debug=0
+if [ "${1:-}" = --debug ]; then
+  debug=1
+  shift
+fi
 seconds=${1:-20}
 runs=${2:-1}
-"$root/scripts/build.sh" >/dev/null
-cmake --build "$build" --target tolvar_visualcheck tolvar_demo_environment >/dev/null
+export TOLVAR_BUILD_TARGETS="tolvar_visualcheck tolvar_demo_environment tolvar_test_launcher"
+if [ "$debug" = 1 ]; then
+  build=${TOLVAR_BUILD_DIR:-$root/build}
+  TOLVAR_BUILD_DIR=$build "$root/scripts/build.sh" >/dev/null
+else
+  build=${TOLVAR_REL_BUILD_DIR:-$root/build-rel}
+  TOLVAR_BUILD_DIR=$build "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 shot=$(mktemp -d)
 trap 'kill "${pulse_pid:-}" 2>/dev/null || true; rm -rf "$shot"' EXIT
 # A private sound server with one null sink and its monitor as the microphone: the call's sound runs on the
@@ -28,5 +42,11 @@ pactl set-default-source headset_mic >/dev/null
 # The test launcher gives the run an X server of its own on a free display.
 for _ in $(seq "$runs"); do
   TOLVAR_DEMO_CALL_SECONDS=$seconds "$build/tests/tolvar_test_launcher" --run "$(cat "$build/tests-run-tag.txt")" \
-    --display 1600x1000x24 -- "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$shot/demo.png" 2>/dev/null | grep -E '^(call|bench) '
+    --display 1600x1000x24 -- "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$shot/demo.png" 2>/dev/null |
+    grep -E '^(call|bench) ' |
+    if [ "$debug" = 1 ]; then
+      sed -E 's/^bench call: ([^=]*) = ([^(]*) \((target [^)]*|no target)\): (pass|over|info)$/bench call: \1, development build = \2 (no target): info/'
+    else
+      cat
+    fi
 done

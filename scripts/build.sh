@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds the development and test build into build/ (or $TOLVAR_BUILD_DIR): Debug at
 # -O0 -g1, shared libraries, compiled with Clang and linked with lld when they are installed, through ccache
-# shared between checkouts. Arguments go to the configure step. A release build is configured by hand:
-#   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# shared between checkouts. Arguments go to the configure step (-DCMAKE_BUILD_TYPE=RelWithDebInfo makes the optimised
+# build the package ships); TOLVAR_BUILD_TARGETS names the only targets to build (space separated), else all are.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVAR_BUILD_DIR:-$root/build}
@@ -47,4 +47,6 @@ if [ ! -f "$build/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$wanted"
   cmake -S "$root" -B "$build" "${configure[@]}" >/dev/null
   printf '%s' "$wanted" >"$stamp"
 fi
-cmake --build "$build"
+targets=()
+for target in ${TOLVAR_BUILD_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$build" "${targets[@]}"
