@@ -56,7 +56,7 @@ ChatTestCase {
 
     function viewOf(chat) {
         const view = createTemporaryObject(viewComponent, testCase, { chat: chat })
-        waitForRendering(view)
+        rendered(view)
         tryVerify(() => view.messageSender.textArea !== null, 5000)
         return view
     }
@@ -283,7 +283,7 @@ ChatTestCase {
                       }
                       return row !== null
                   }, 10000)
-        waitForRendering(row)
+        rendered(row)
         mouseClick(row)
         compare(view.messageSender.text, "hey @frank ")
         compare(view.messageSender.textArea.cursorPosition, "hey @frank ".length)
@@ -475,7 +475,7 @@ ChatTestCase {
         const sender = view.messageSender
         const handle = findChild(view, "splitViewHandle")
         tryVerify(() => handle && handle.visible, 5000)
-        waitForRendering(view)
+        rendered(view)
         const oneLine = sender.height
         sender.text = "one\ntwo\nthree"
         tryVerify(() => sender.height > oneLine, 5000)
@@ -489,7 +489,7 @@ ChatTestCase {
         const dragged = sender.height
         sender.text = "one"
         compare(sender.height, dragged)
-        waitForRendering(view)
+        rendered(view)
         compare(sender.height, dragged)
         const count = received("gina").length
         focusComposer(view)
@@ -524,12 +524,12 @@ ChatTestCase {
         const before = list.height
         data.grow(view)
         tryVerify(() => list.height < before, 5000)
-        waitForRendering(view)
+        rendered(view)
         verify(list.atYEnd, "the list left its end as it shrank to " + list.height)
         verify(list.lastItemVisible)
         data.shrink(view)
         tryCompare(list, "height", before, 5000)
-        waitForRendering(view)
+        rendered(view)
         verify(list.atYEnd, "the list left its end as it grew back")
         verify(list.lastItemVisible)
     }

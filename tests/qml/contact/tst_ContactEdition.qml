@@ -151,6 +151,8 @@ TestCase {
             type(field(editor, "companyTextField"), data.company)
         if (data.address)
             type(field(editor, "newAddressTextField"), data.address)
+        // The message's own time, shortened: the test waits for it to go.
+        findChild(editor, "givenNameItem").errorTextItem.autoHideInterval = 1500
         const save = findChild(editor, "saveButton")
         mouseClick(save)
         if (data.error === "name") {
@@ -159,7 +161,7 @@ TestCase {
             verify(Qt.colorEqual(field(editor, "givenNameEdit").backgroundBorderColor, DefaultStyle.danger_500_main))
             verify(!contact.core.isSaved)
             // The message goes by itself.
-            tryCompare(findChild(editor, "givenNameItem"), "errorMessage", "", 7000)
+            tryCompare(findChild(editor, "givenNameItem"), "errorMessage", "", 5000)
         } else if (data.error === "address") {
             tryCompare(findChild(editor, "addressesErrorText"), "text", "Please enter a SIP address or phone number",
                        2000)

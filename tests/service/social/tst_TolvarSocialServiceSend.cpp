@@ -18,13 +18,13 @@
 #include <QTest>
 #include <QUuid>
 
-#include "support/seams/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 #include "support/business/SocialServiceBench.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 
 namespace {
 const QString kTooMany = QStringLiteral("Choose up to 10 attachments.");
@@ -45,6 +45,8 @@ const QString kUnconfirmed =
 const QString kUndelivered = QStringLiteral("Message was not sent. Review the draft before trying again.");
 const QString kSendPath = QStringLiteral("/app/ad-manager/api/social-posting/inbox-send");
 constexpr int kWait = SocialServiceBench::kWait;
+// A post the fake leaves unanswered fails after this; the fake answers every other request well within it.
+constexpr int kRequestTimeoutMs = 2500;
 
 using Script = BusinessFakeSocial::Script;
 const auto scripted = &SocialServiceBench::scripted;
@@ -114,7 +116,8 @@ private:
 };
 
 void TestTolvarSocialServiceSend::initTestCase() {
-    m_bench = std::make_unique<SocialServiceBench>();
+    m_bench = std::make_unique<SocialServiceBench>(
+        [](TolvarServiceConfig &config) { config.timing.request = kRequestTimeoutMs; });
     QVERIFY(m_bench->isReady());
 }
 

@@ -4,13 +4,14 @@
 #include <QTest>
 
 #include "service/TolvarService.hpp"
-#include "support/seams/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 
-SocialServiceBench::SocialServiceBench()
-    : m_bench(std::make_unique<ServiceBench>())
+SocialServiceBench::SocialServiceBench(std::function<void(TolvarServiceConfig &)> tune)
+    : m_tune(std::move(tune))
+    , m_bench(std::make_unique<ServiceBench>())
     , m_wire(std::make_shared<Wire>()) {}
 
 SocialServiceBench::~SocialServiceBench() = default;
@@ -37,7 +38,7 @@ bool SocialServiceBench::restart() {
 }
 
 bool SocialServiceBench::begin(bool fixtureUnread) {
-    m_service = m_bench->makeService();
+    m_service = m_bench->makeService(m_tune);
     SocialServiceTestHook::setIntervals(*social(), kLongInterval, kLongInterval, kLongInterval);
     if (!ServiceBench::signInDemo(*m_service))
         return false;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "service/TolvarServiceConfig.hpp"
 #include "service/TolvarServiceFunctions.hpp"
 #include "support/business/BusinessFakeSocial.hpp"
 
@@ -30,7 +31,8 @@ public:
     static constexpr int kLongInterval = 3600000;
     static constexpr int kWait = 30000;
 
-    SocialServiceBench();
+    // `tune` changes the configuration of each service the bench makes.
+    explicit SocialServiceBench(std::function<void(TolvarServiceConfig &)> tune = {});
     ~SocialServiceBench();
 
     [[nodiscard]] bool isReady() const;
@@ -67,6 +69,7 @@ public:
 private:
     bool begin(bool fixtureUnread);
 
+    std::function<void(TolvarServiceConfig &)> m_tune;
     std::unique_ptr<ServiceBench> m_bench;
     std::unique_ptr<TolvarService> m_service;
     std::shared_ptr<Wire> m_wire;

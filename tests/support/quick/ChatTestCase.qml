@@ -4,7 +4,7 @@ import Vorlane
 
 // A test case over the conversations of the test domain's stand-in peers (`ChatTest`): their addresses, and the
 // application's conversation that satisfies a test on its core, once the list has it.
-TestCase {
+FrameTestCase {
     readonly property string domain: "@quickcalls.test"
 
     function address(user) {
