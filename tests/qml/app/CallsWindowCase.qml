@@ -41,6 +41,8 @@ TestCase {
         ConferenceTest.end()
         CallTest.endAllCalls()
         tryCompare(AppCpp.calls, "haveCall", false, 15000)
+        // The ended calls leave the list a moment after the last one ended; until then the window stays open.
+        tryCompare(AppCpp.calls, "count", 0, 15000)
         // The window would close itself a moment after the last call: the tests of that wait for it themselves.
         CallTest.closeCallsWindow()
         tryVerify(() => CallTest.callsWindow() === null, 15000)

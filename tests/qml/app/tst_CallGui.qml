@@ -23,6 +23,8 @@ TestCase {
         CallTest.setAutoAnswer(false)
         CallTest.endAllCalls()
         tryCompare(AppCpp.calls, "haveCall", false, 5000)
+        // The ended calls leave the list a moment after the last one ended; until then the window stays open.
+        tryCompare(AppCpp.calls, "count", 0, 5000)
         compare(AppCpp.calls.currentCall, null)
         // The window would close itself a moment after the last call and would take up the next one: closed now.
         CallTest.closeCallsWindow()

@@ -25,6 +25,8 @@ TestCase {
     function cleanup() {
         CallTest.endAllCalls()
         tryCompare(AppCpp.calls, "haveCall", false, 5000)
+        // The ended calls leave the list a moment after the last one ended; until then the window stays open.
+        tryCompare(AppCpp.calls, "count", 0, 5000)
         // The window would close itself a moment after the last call and would take up the next one: closed now.
         CallTest.closeCallsWindow()
         tryVerify(() => CallTest.callsWindow() === null, 15000)

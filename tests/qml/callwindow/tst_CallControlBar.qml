@@ -33,6 +33,8 @@ FrameTestCase {
         ConferenceTest.end()
         CallTest.endAllCalls()
         tryCompare(AppCpp.calls, "haveCall", false, 15000)
+        // The ended calls leave the list a moment after the last one ended; until then the window stays open.
+        tryCompare(AppCpp.calls, "count", 0, 15000)
         if (CallTest.callsWindow())
             UtilsCpp.closeCallsWindow()
         tryVerify(() => CallTest.callsWindow() === null, 15000)

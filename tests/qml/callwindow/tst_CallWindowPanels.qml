@@ -24,6 +24,8 @@ FrameTestCase {
         CallTest.setAutoAnswer(false)
         CallTest.endAllCalls()
         tryCompare(AppCpp.calls, "haveCall", false, 15000)
+        // The ended calls leave the list a moment after the last one ended; until then the window stays open.
+        tryCompare(AppCpp.calls, "count", 0, 15000)
         const window = CallTest.callsWindow()
         if (window)
             UtilsCpp.closeCallsWindow()
