@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <thread>
 
 #include <vesmira/vsm.h>
@@ -350,29 +351,44 @@ void TestVesmira::mutedMonitorPlaysSilence() {
 }
 
 void TestVesmira::resamplerConvertsRateAndChannels() {
-    // Two chains on one ticker: 16 kHz mono resampled to 48 kHz stereo, and 16 kHz mono played as is.
+    // 16 kHz mono resampled to 48 kHz stereo: the frames played are counted against the frames the source fed in,
+    // so the ratio holds however the ticker's turns fall.
     Graph g(0.5f, 16000, 1, 48000, 2);
-    auto *refCard = vsm_snd_card_manager_add_test_card(g.cards, "ref", "", 3, 16000, 1, 0.5f);
-    auto *refReader = vsm_snd_card_create_reader(refCard);
-    auto *refWriter = vsm_snd_card_create_writer(refCard);
-    vsm_filter_link(refReader, 0, refWriter, 0);
     int in = 0, inCh = 0, out = 0, outCh = 0;
     QCOMPARE(vsm_filter_get_formats(g.resampler, &in, &inCh, &out, &outCh), 0);
     QCOMPARE(QList<int>({in, inCh, out, outCh}), QList<int>({16000, 1, 48000, 2}));
-    vsm_ticker_attach(g.ticker, refReader);
-    vsm_ticker_attach(g.ticker, g.reader);
-    QTRY_VERIFY(vsm_snd_card_get_played_frames(refCard) > 6000);
-    vsm_ticker_detach(g.ticker, g.reader);
-    vsm_ticker_detach(g.ticker, refReader);
+    struct Sine {
+        std::uint64_t frames = 0;
+        double phase = 0.;
+    } sine;
+    const auto fill = [](void *userData, float *samples, int frames, int rate, int channels) {
+        auto *s = static_cast<Sine *>(userData);
+        for (int f = 0; f < frames; ++f) {
+            for (int c = 0; c < channels; ++c)
+                samples[f * channels + c] = float(0.5 * std::sin(s->phase));
+            s->phase = std::fmod(s->phase + 2. * std::numbers::pi * 440. / rate, 2. * std::numbers::pi);
+        }
+        s->frames += std::uint64_t(frames);
+    };
+    auto *source = vsm_factory_create_sample_source(g.factory, 16000, 1, fill, &sine);
+    QVERIFY(source);
+    // The resampler takes the counted source in place of the capture chain's first half.
+    QCOMPARE(vsm_filter_unlink(g.volume1, 0, g.resampler, 0), 0);
+    QCOMPARE(vsm_filter_link(source, 0, g.resampler, 0), 0);
+    QCOMPARE(vsm_ticker_attach(g.ticker, source), 0);
+    QTRY_VERIFY(vsm_snd_card_get_played_frames(g.playback) > 18000);
+    QCOMPARE(vsm_ticker_detach(g.ticker, source), 0);
+    // Detaching runs between turns: every frame fed in has passed the whole chain.
+    const double fed = double(sine.frames);
     const double converted = double(vsm_snd_card_get_played_frames(g.playback));
-    const double reference = double(vsm_snd_card_get_played_frames(refCard));
-    QVERIFY(reference > 3000);
-    QVERIFY2(std::abs(converted / reference - 3.) < 0.3, qPrintable(QString::number(converted / reference)));
+    QVERIFY(fed > 6000);
+    // Linear interpolation holds back one input frame, three output frames.
+    QVERIFY2(std::abs(converted - 3. * fed) <= 4., qPrintable(QStringLiteral("%1 of %2").arg(converted).arg(fed)));
     // Interpolation keeps the amplitude.
     QVERIFY(vsm_snd_card_get_played_peak(g.playback) > 0.45f);
-    vsm_filter_unlink(refReader, 0, refWriter, 0);
-    vsm_filter_destroy(refReader);
-    vsm_filter_destroy(refWriter);
+    vsm_filter_unlink(source, 0, g.resampler, 0);
+    vsm_filter_destroy(source);
+    QCOMPARE(vsm_filter_link(g.volume1, 0, g.resampler, 0), 0);
 }
 
 void TestVesmira::formatChangeIsQueuedUntilDispatch() {

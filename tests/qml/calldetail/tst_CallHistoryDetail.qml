@@ -411,7 +411,8 @@ FrameTestCase {
         compare(updatedSpy.count, 1)
         tryCompare(list, "count", 0, 15000)
         tryCompare(history, "count", others, 15000)
-        verify(!part("callsPane").visible)
+        // The view tells its count's change when it lays out its rows, on its next polish.
+        tryVerify(() => !part("callsPane").visible, 15000)
         tryVerify(() => ContactTest.callLogCount(phone) === 0, 15000)
         verify(ContactTest.callLogCount(carla) > 0)
         verify(entry(anna) !== null)

@@ -147,10 +147,14 @@ bool MainWindowScenarios::mainPage(App &app, VorlanePeer &) {
 bool MainWindowScenarios::singleSignOn(App &app, VorlanePeer &) {
     if (!waitForPage(app, QStringLiteral("tolvarLoginPage")))
         return fail(QStringLiteral("The sign-in page did not show"));
-    if (!MainWindowTestBackend::create(nullptr, nullptr)->restartWithHeldProvisioning())
+    MainWindowTestBackend *backend = MainWindowTestBackend::create(nullptr, nullptr);
+    if (!backend->restartWithHeldProvisioning())
         return fail(QStringLiteral("The provisioning could not be held"));
     if (!TestWait::until([&app] { return app.getCoreGlobalState() == 4; }, 30000))
         return fail(QStringLiteral("The core did not wait for its provisioning"));
+    // The core is in that state before its request reaches the server; only a held request can be released.
+    if (!TestWait::until([backend] { return backend->getHeldRequests() > 0; }, 30000))
+        return fail(QStringLiteral("The provisioning request did not arrive"));
     app.setProperty("remainingTimeBeforeOidcTimeout", 754000);
     auto *waitPage = app.getMainWindow()->findChild<QObject *>(QStringLiteral("singleSignOnPage"));
     return (waitPage && TestWait::until([waitPage] { return waitPage->property("item").value<QObject *>(); }, 10000)) ||
