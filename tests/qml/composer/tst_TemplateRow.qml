@@ -63,14 +63,16 @@ TestCase {
         row.canEdit = true
         verify(edit.visible)
 
-        const used = signalSpy.createObject(testCase, {target: row, signalName: "useRequested"})
-        const edited = signalSpy.createObject(testCase, {target: row, signalName: "editRequested"})
+        usedSpy.clear()
+        editedSpy.clear()
+        usedSpy.target = row
+        editedSpy.target = row
         mouseClick(use)
         mouseClick(edit)
-        compare(used.count, 1)
-        compare(used.signalArguments[0][0], "t7")
-        compare(edited.count, 1)
-        compare(edited.signalArguments[0][0], "t7")
+        compare(usedSpy.count, 1)
+        compare(usedSpy.signalArguments[0][0], "t7")
+        compare(editedSpy.count, 1)
+        compare(editedSpy.signalArguments[0][0], "t7")
 
         row.busy = true
         verify(!use.enabled)
@@ -80,8 +82,13 @@ TestCase {
         compare(use.text, "Loading\u2026")
     }
 
-    Component {
-        id: signalSpy
-        SignalSpy {}
+    SignalSpy {
+        id: usedSpy
+        signalName: "useRequested"
+    }
+
+    SignalSpy {
+        id: editedSpy
+        signalName: "editRequested"
     }
 }
