@@ -22,6 +22,9 @@ AbstractMainPage {
     property string remoteAddress
     property var remoteChatObj: remoteAddress.length > 0 ? UtilsCpp.getChatForAddress(remoteAddress) : null
     property ChatGui remoteChat: remoteChatObj && remoteChatObj.value ? remoteChatObj.value : null
+    // A group whose creation the user cancelled: the list may still announce it before its deletion reaches it,
+    // and it is never opened.
+    property string cancelledGroupId
 
     // Set by the panes as they are made: the list pane stays at the bottom of the left stack, the conversation
     // view is the right stack's only item.
@@ -48,6 +51,13 @@ AbstractMainPage {
     // The conversation on screen, for the notifier: none while the page is hidden.
     function publishCurrentChat() {
         AppCpp.currentChat = visible ? selectedChatGui : null
+    }
+
+    // The list's selection, unless it is the cancelled group.
+    function selectFromList(chat) {
+        if (chat && cancelledGroupId.length > 0 && chat.core.identifier === cancelledGroupId)
+            return
+        selectedChatGui = chat
     }
 
     function showError(title, text) {
@@ -285,7 +295,7 @@ AbstractMainPage {
                             searchBar: searchBar
                             Control.ScrollBar.vertical: scrollBar
                             onResearchDone: searchBar.forceActiveFocus()
-                            onCurrentChatGuiChanged: mainItem.selectedChatGui = currentChatGui
+                            onCurrentChatGuiChanged: mainItem.selectFromList(currentChatGui)
                         }
                     }
 
@@ -422,9 +432,14 @@ AbstractMainPage {
                 Navigation.showLoading(qsTr("chat_creation_in_progress"), true, () => {
                                            groupChatPane.cancelled = true
                                            if (groupChatPane.groupChat)
-                                               groupChatPane.groupChat.core.lDelete()
+                                               groupChatPane.discard()
                                        }, mainItem)
                 groupChatObj = UtilsCpp.createGroupChat(groupName.text, addParticipantsLayout.selectedParticipants)
+            }
+
+            function discard() {
+                mainItem.cancelledGroupId = groupChat.core.identifier
+                groupChat.core.lDelete()
             }
 
             function opened() {
@@ -448,7 +463,7 @@ AbstractMainPage {
                 if (!groupChat)
                     return
                 if (cancelled)
-                    groupChat.core.lDelete()
+                    discard()
                 else if (groupChat.core.state === VorlaneEnums.ChatRoomState.Created)
                     opened()
             }
