@@ -25,6 +25,7 @@ AbstractMainPage {
     // A group whose creation the user cancelled: the list may still announce it before its deletion reaches it,
     // and it is never opened.
     property string cancelledGroupId
+    property ChatGui skippedChat: null
 
     // Set by the panes as they are made: the list pane stays at the bottom of the left stack, the conversation
     // view is the right stack's only item.
@@ -53,9 +54,16 @@ AbstractMainPage {
         AppCpp.currentChat = visible ? selectedChatGui : null
     }
 
-    // The list's selection, unless it is the cancelled group.
+    // The list's selection, unless it is the cancelled group or the row the list takes in its place once it has
+    // gone: the page stays where the user was.
     function selectFromList(chat) {
-        if (chat && cancelledGroupId.length > 0 && chat.core.identifier === cancelledGroupId)
+        if (chat && cancelledGroupId.length > 0 && chat.core.identifier === cancelledGroupId) {
+            skippedChat = chat
+            return
+        }
+        const skipped = skippedChat
+        skippedChat = null
+        if (skipped && chatListPane && chatListPane.listView.chatProxy.findChatIndex(skipped) < 0)
             return
         selectedChatGui = chat
     }
