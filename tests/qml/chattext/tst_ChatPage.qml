@@ -82,9 +82,20 @@ ChatTestCase {
         return page.listStackView.currentItem.form
     }
 
+    // Whether the item and the layouts it sits in have been placed since their last change: a click sent before
+    // lands where the item was.
+    function laidOut(item, top) {
+        for (let each = item; each && each !== top; each = each.parent) {
+            if (isPolishScheduled(each))
+                return false
+        }
+        return true
+    }
+
     function openGroupForm(page) {
         const form = openNewChat(page)
-        tryVerify(() => form.groupCreationButton.visible, 5000)
+        // The button shows once the account's conference server has reached the page; its layout places it after.
+        tryVerify(() => form.groupCreationButton.visible && laidOut(form.groupCreationButton, page), 5000)
         mouseClick(form.groupCreationButton)
         tryCompare(page.listStackView, "busy", false, 5000)
         compare(page.listStackView.currentItem.objectName, "groupChatItem")
@@ -272,6 +283,12 @@ ChatTestCase {
         pane.addParticipantsLayout.selectedParticipants = [address("erin"), address(data.refuse || "frank")]
         compare(pane.selectedParticipantsCount, 2)
         verify(pane.groupCallButton.enabled)
+        // A group that does not open is never shown, not even for a moment.
+        const shownTitles = []
+        page.selectedChatGuiChanged.connect(() => {
+            if (page.selectedChatGui)
+                shownTitles.push(page.selectedChatGui.core.title)
+        })
         mouseClick(pane.groupCallButton)
         compare(loadingSpy.count, 1)
         compare(loadingSpy.signalArguments[0][1], "Chat creation pending…")
@@ -296,6 +313,7 @@ ChatTestCase {
             }
             tryVerify(() => !chatListed(titled), 15000)
             verify(page.selectedChatGui === null || page.selectedChatGui.core.title !== data.subject)
+            compare(shownTitles.indexOf(data.subject), -1)
             compare(page.listStackView.currentItem, pane)
         }
     }

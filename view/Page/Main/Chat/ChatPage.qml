@@ -22,6 +22,10 @@ AbstractMainPage {
     property string remoteAddress
     property var remoteChatObj: remoteAddress.length > 0 ? UtilsCpp.getChatForAddress(remoteAddress) : null
     property ChatGui remoteChat: remoteChatObj && remoteChatObj.value ? remoteChatObj.value : null
+    // A group whose creation the user cancelled: the list may still announce it before its deletion reaches it,
+    // and it is never opened.
+    property string cancelledGroupId
+    property ChatGui skippedChat: null
 
     // Set by the panes as they are made: the list pane stays at the bottom of the left stack, the conversation
     // view is the right stack's only item.
@@ -48,6 +52,20 @@ AbstractMainPage {
     // The conversation on screen, for the notifier: none while the page is hidden.
     function publishCurrentChat() {
         AppCpp.currentChat = visible ? selectedChatGui : null
+    }
+
+    // The list's selection, unless it is the cancelled group or the row the list takes in its place once it has
+    // gone: the page stays where the user was.
+    function selectFromList(chat) {
+        if (chat && cancelledGroupId.length > 0 && chat.core.identifier === cancelledGroupId) {
+            skippedChat = chat
+            return
+        }
+        const skipped = skippedChat
+        skippedChat = null
+        if (skipped && chatListPane && chatListPane.listView.chatProxy.findChatIndex(skipped) < 0)
+            return
+        selectedChatGui = chat
     }
 
     function showError(title, text) {
@@ -285,7 +303,7 @@ AbstractMainPage {
                             searchBar: searchBar
                             Control.ScrollBar.vertical: scrollBar
                             onResearchDone: searchBar.forceActiveFocus()
-                            onCurrentChatGuiChanged: mainItem.selectedChatGui = currentChatGui
+                            onCurrentChatGuiChanged: mainItem.selectFromList(currentChatGui)
                         }
                     }
 
@@ -422,9 +440,14 @@ AbstractMainPage {
                 Navigation.showLoading(qsTr("chat_creation_in_progress"), true, () => {
                                            groupChatPane.cancelled = true
                                            if (groupChatPane.groupChat)
-                                               groupChatPane.groupChat.core.lDelete()
+                                               groupChatPane.discard()
                                        }, mainItem)
                 groupChatObj = UtilsCpp.createGroupChat(groupName.text, addParticipantsLayout.selectedParticipants)
+            }
+
+            function discard() {
+                mainItem.cancelledGroupId = groupChat.core.identifier
+                groupChat.core.lDelete()
             }
 
             function opened() {
@@ -448,7 +471,7 @@ AbstractMainPage {
                 if (!groupChat)
                     return
                 if (cancelled)
-                    groupChat.core.lDelete()
+                    discard()
                 else if (groupChat.core.state === VorlaneEnums.ChatRoomState.Created)
                     opened()
             }
