@@ -80,7 +80,12 @@ TestCase {
 
     function test_downMovesIntoThePane() {
         const section = sectionOf("")
+        // Keys reach an item only while its window is active; the test window may not be yet, or no longer.
+        const window = testCase.Window.window
+        window.requestActivate()
+        tryVerify(() => window.active, 5000)
         section.toggleButton.forceActiveFocus(Qt.TabFocusReason)
+        verify(section.toggleButton.activeFocus)
         keyClick(Qt.Key_Down)
         tryVerify(() => findChild(section, "paneButton").activeFocus, 5000)
         // Folded, Down stays on the button.
