@@ -124,7 +124,7 @@ void TestVorlaneSipRecovery::registersAgainAfterAnOutage() {
     alice.peer->clearEvents();
     QVERIFY(
         alice.until([&] { return alice.peer->events().count(QStringLiteral("account alice: Failed")) >= 2; }, 40000));
-    QVERIFY(server.restart());
+    QVERIFY2(server.restart(), qPrintable(server.error()));
     QElapsedTimer back;
     back.start();
     QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Ok; }, 30000));
@@ -140,7 +140,7 @@ void TestVorlaneSipRecovery::noticesARestartedRegistrarBetweenRefreshes() {
     const QString registered = QStringLiteral("register of sip:alice@tolvar.test over udp");
 
     // The registrar restarts with no bindings, and the connectionless flow gives no sign of it.
-    QVERIFY(server.restart());
+    QVERIFY2(server.restart(), qPrintable(server.error()));
     QElapsedTimer back;
     back.start();
     QVERIFY2(alice.until([&] { return server.output().contains(registered); }, 20000), qPrintable(server.output()));
@@ -276,7 +276,7 @@ void TestVorlaneSipRecovery::registersAgainOverANewConnection() {
     QCOMPARE(server.output().count(registered), 1);
 
     // The server goes and comes back: the connection that carried the binding closed, and with it the binding.
-    QVERIFY(server.restart());
+    QVERIFY2(server.restart(), qPrintable(server.error()));
     QElapsedTimer back;
     back.start();
     QVERIFY2(alice.until([&] { return server.output().count(registered) >= 1; }, 30000), qPrintable(server.output()));
