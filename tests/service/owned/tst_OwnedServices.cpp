@@ -8,18 +8,11 @@
 #include "service/owned/OwnedServices.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
+#include "support/business/ServiceBench.hpp"
 
 namespace {
 const QString kApp = QStringLiteral("app.zarnith.example");
 const QString kProfile = QStringLiteral("/app/api/v2/profile");
-
-HttpResponse json(int status, const QByteArray &body) {
-    HttpResponse response;
-    response.status = status;
-    response.body = body;
-    response.headers = {{"Content-Type", "application/json"}};
-    return response;
-}
 } // namespace
 
 class TestOwnedServices : public QObject {
@@ -117,8 +110,8 @@ void TestOwnedServices::supervisorPaths() {
 }
 
 void TestOwnedServices::profileOncePerSignIn() {
-    m_road.fake.server().setOverride(kApp, kProfile,
-                                     json(200, R"({"success":true,"data":{"user_id":4711,"category":"client"}})"));
+    m_road.fake.server().setOverride(
+        kApp, kProfile, ServiceBench::json(200, R"({"success":true,"data":{"user_id":4711,"category":"client"}})"));
     m_owned->syncSupervisorContext();
     m_owned->syncSupervisorContext();
     QVERIFY(TestWait::until([&] { return m_sessionChanges == 1; }, 10000));

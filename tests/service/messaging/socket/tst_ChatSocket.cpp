@@ -11,18 +11,11 @@
 #include "service/messaging/socket/ChatSocket.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
+#include "support/business/ServiceBench.hpp"
 
 namespace {
 const QString kApp = QStringLiteral("app.zarnith.example");
 const QString kBootstrap = QStringLiteral("/app/api/v2/mobile/chat/bootstrap");
-
-HttpResponse json(int status, const QByteArray &body) {
-    HttpResponse response;
-    response.status = status;
-    response.body = body;
-    response.headers = {{"Content-Type", "application/json"}};
-    return response;
-}
 
 struct Reply {
     int runs = 0;
@@ -129,7 +122,7 @@ void TestChatSocket::refusedBootstrapRetries() {
     QFETCH(QByteArray, answer);
     QFETCH(bool, signedIn);
     QFETCH(bool, retried);
-    m_road.fake.server().setOverride(kApp, kBootstrap, json(200, answer));
+    m_road.fake.server().setOverride(kApp, kBootstrap, ServiceBench::json(200, answer));
     QSignalSpy unavailable(m_chat.get(), &ChatSocket::unavailable);
     QSignalSpy opening(m_chat.get(), &ChatSocket::opening);
     m_chat->bootstrap();
