@@ -38,6 +38,9 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             qmlName: "AS"
+            // The call window's own colour shows through: a software renderer then fills no layer the size of
+            // the tile at every frame.
+            color: "transparent"
             previewEnabled: false
             call: mainItem.call
             displayAll: mainItem.conference === null

@@ -436,9 +436,9 @@ AbstractWindow {
         }
     }
 
-    Rectangle {
+    // On the window's own colour: a fill the size of the window would be drawn again at every frame.
+    Item {
         anchors.fill: parent
-        color: DefaultStyle.grey_0
         ColumnLayout {
             anchors.fill: parent
             anchors.bottomMargin: Utils.getSizeWithScreenRatio(10)
