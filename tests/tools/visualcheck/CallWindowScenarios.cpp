@@ -1,4 +1,5 @@
 #include "CallWindowScenarios.hpp"
+#include "SceneWait.hpp"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,7 +84,7 @@ bool CallWindowScenarios::zrtp(App &app, VorlanePeer &peer) {
     if (!TestWait::until([&] { return opened(child(window, "zrtpValidation")); }, kTimeoutMs))
         return fail("The call window opened no code check");
     // The dialog's entry has settled.
-    QTest::qWait(500);
+    SceneWait::still(window, child(window, "zrtpValidation"));
     return true;
 }
 
@@ -103,7 +104,7 @@ bool CallWindowScenarios::zrtpFollowUp(QQuickWindow *window, const QString &scre
     QMetaObject::invokeMethod(dialog, "checkToken", Q_ARG(QVariant, wrong));
     if (!TestWait::until([&] { return dialog->property("securityError").toBool(); }, kTimeoutMs))
         return fail("The wrong code raised no alert");
-    QTest::qWait(300);
+    SceneWait::still(window, dialog);
     if (!VisualCheck::grabTo(window, picturePath(screenshot, "-alert")))
         return false;
 
@@ -113,7 +114,7 @@ bool CallWindowScenarios::zrtpFollowUp(QQuickWindow *window, const QString &scre
     QObject *question = child(window, "terminateAllCallsDialog");
     if (!TestWait::until([&] { return opened(question); }, kTimeoutMs))
         return fail("Closing asked nothing");
-    QTest::qWait(300);
+    SceneWait::still(window, question);
     return VisualCheck::grabTo(window, picturePath(screenshot, "-closing"));
 }
 
@@ -143,7 +144,7 @@ bool CallWindowScenarios::chat(App &app, VorlanePeer &peer) {
             kTimeoutMs))
         return fail("The chat panel shows no message");
     // The panel's entry and the bubbles have settled.
-    QTest::qWait(500);
+    SceneWait::still(window, list);
     return true;
 }
 
@@ -184,7 +185,7 @@ bool panelFilled(QQuickWindow *window, const char *panelName, const char *formNa
     if (!TestWait::until([&] { return field->property("text").toString() == QLatin1String("bo"); }, kTimeoutMs))
         return fail(
             qPrintable(QStringLiteral("Typing reached no field: \"%1\"").arg(field->property("text").toString())));
-    QTest::qWait(500);
+    SceneWait::still(window, form);
     return true;
 }
 

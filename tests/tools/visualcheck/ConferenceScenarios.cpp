@@ -1,4 +1,5 @@
 #include "ConferenceScenarios.hpp"
+#include "SceneWait.hpp"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -134,7 +135,7 @@ QQuickWindow *mergedConference(App &app, VorlanePeer &peer, vorlane::MediaEncryp
         fail(QStringLiteral("The conference did not start"));
         return nullptr;
     }
-    QTest::qWait(500);
+    SceneWait::still(window);
     return window;
 }
 

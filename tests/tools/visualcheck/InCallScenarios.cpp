@@ -1,4 +1,5 @@
 #include "InCallScenarios.hpp"
+#include "SceneWait.hpp"
 
 #include <QDir>
 #include <QFileInfo>
@@ -146,7 +147,7 @@ bool InCallScenarios::oneToOneFollowUp(QQuickWindow *window, const QString &scre
             kTimeoutMs))
         return fail("The peer's video did not show");
     // A few frames of the pattern.
-    QTest::qWait(500);
+    SceneWait::frames(window, 10);
     const QString later = QFileInfo(screenshot).path() + QDir::separator() + QFileInfo(screenshot).completeBaseName() +
                           QStringLiteral("-video.png");
     if (!VisualCheck::grabTo(window, later))
@@ -287,7 +288,7 @@ bool InCallScenarios::grid(App &app, VorlanePeer &peer) {
                 .arg(shownLayout ? shownLayout->property("conferenceLayout").toInt() : -1)
                 .arg(int(call->getConferenceVideoLayout()))));
     // The tiles with video show it.
-    QTest::qWait(1500);
+    SceneWait::frames(shownLayout->window(), 30);
     return true;
 }
 
@@ -312,7 +313,7 @@ bool InCallScenarios::gridRinging(App &app, VorlanePeer &peer) {
     if (!TestWait::until([&] { return !fiona.core()->getCalls().empty() && gridCells(shownLayout) == 5; }, kTimeoutMs))
         return fail(qPrintable(
             QStringLiteral("The grid does not show the called member: %1 cells").arg(gridCells(shownLayout))));
-    QTest::qWait(500);
+    SceneWait::frames(shownLayout->window(), 10);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "MainWindowScenarios.hpp"
+#include "SceneWait.hpp"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -193,7 +194,7 @@ bool MainWindowScenarios::accountAssistantFollowUp(QQuickWindow *window, const Q
     QMetaObject::invokeMethod(dialog, "open");
     if (!TestWait::until([dialog] { return dialog->property("opened").toBool(); }, 5000))
         return fail(QStringLiteral("The provisioning dialog did not open"));
-    QTest::qWait(300);
+    SceneWait::still(window);
     if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-dialog"))))
         return false;
     QMetaObject::invokeMethod(dialog, "close");
@@ -212,7 +213,7 @@ bool MainWindowScenarios::accountAssistantFollowUp(QQuickWindow *window, const Q
     };
     if (!settledOn("sipLoginPage"))
         return fail(QStringLiteral("The SIP login page did not show"));
-    QTest::qWait(300);
+    SceneWait::still(window);
     if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-sip-warning"))))
         return false;
     QMetaObject::invokeMethod(sipPage, "showForm");
@@ -227,7 +228,7 @@ bool MainWindowScenarios::accountAssistantFollowUp(QQuickWindow *window, const Q
             10000))
         return fail(QStringLiteral("The SIP login form did not show"));
     QMetaObject::invokeMethod(form, "trigger");
-    QTest::qWait(700);
+    SceneWait::still(window);
     return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-sip-form")));
 }
 
@@ -245,7 +246,7 @@ bool MainWindowScenarios::accountRegister(App &app, VorlanePeer &peer) {
     setText(page, "passwordEdit", QStringLiteral("secret-one"));
     setText(page, "confirmEdit", QStringLiteral("secret-two"));
     QMetaObject::invokeMethod(page, "create");
-    QTest::qWait(300);
+    SceneWait::still(app.getMainWindow());
     return true;
 }
 
@@ -264,6 +265,6 @@ bool MainWindowScenarios::accountRegisterFollowUp(QQuickWindow *window, const QS
             10000))
         return fail(QStringLiteral("The code check page did not show"));
     emit RegisterPage::getInstance()->linkingNewAccountWithCodeFailed(QString());
-    QTest::qWait(300);
+    SceneWait::still(window);
     return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-code")));
 }

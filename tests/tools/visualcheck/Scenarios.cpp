@@ -30,6 +30,7 @@
 #include "MessagingScenarios.hpp"
 #include "NotificationScenarios.hpp"
 #include "OpenedView.hpp"
+#include "SceneWait.hpp"
 #include "SettingsScenarios.hpp"
 #include "SocialScenarios.hpp"
 #include "TeamChatScenario.hpp"
@@ -264,7 +265,7 @@ bool contactEditionFollowUp(QQuickWindow *window, const QString &screenshot) {
     if (!details)
         return fail("The contact's details are missing");
     details->setProperty("contentY", std::max(0.0, details->property("contentHeight").toReal() - details->height()));
-    QTest::qWait(300);
+    SceneWait::still(window);
     if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-actions"))))
         return false;
     QMetaObject::invokeMethod(page, "editContact", Q_ARG(QVariant, page->property("selectedContact")));
@@ -277,7 +278,7 @@ bool contactEditionFollowUp(QQuickWindow *window, const QString &screenshot) {
         10000);
     if (!shown)
         return fail("The contact editor did not open");
-    QTest::qWait(500);
+    SceneWait::still(window);
     return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-edition")));
 }
 
@@ -297,7 +298,7 @@ bool meetingPageFollowUp(QQuickWindow *window, const QString &screenshot) {
         10000);
     if (!created)
         return fail("The creation view did not open");
-    QTest::qWait(500);
+    SceneWait::still(window);
     if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-create"))))
         return false;
     auto *dialog = page->property("cancelAndDeleteConfDialog").value<QObject *>();
@@ -320,7 +321,7 @@ bool accountPopupFollowUp(QQuickWindow *window, const QString &screenshot) {
     QMetaObject::invokeMethod(page, "openPresencePopup", Q_RETURN_ARG(QVariant, opened));
     if (!opened.toBool())
         return fail("The default account's presence popup did not open");
-    QTest::qWait(500);
+    SceneWait::still(window);
     return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-popup")));
 }
 
@@ -338,7 +339,7 @@ bool accountParametersFollowUp(QQuickWindow *window, const QString &screenshot) 
         return fail("The general page does not scroll");
     flickable->setProperty("contentY",
                            std::max(0.0, flickable->property("contentHeight").toReal() - flickable->height()));
-    QTest::qWait(300);
+    SceneWait::still(window);
     if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-devices"))))
         return false;
     auto *families = page->property("familiesList").value<QObject *>();
@@ -355,7 +356,7 @@ bool accountParametersFollowUp(QQuickWindow *window, const QString &screenshot) 
         10000);
     if (!opened)
         return fail("The parameters did not open");
-    QTest::qWait(500);
+    SceneWait::still(window);
     return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-parameters")));
 }
 
@@ -369,7 +370,7 @@ bool welcomeFollowUp(QQuickWindow *window, const QString &screenshot) {
         QMetaObject::invokeMethod(carousel, "goToSlide", Q_ARG(QVariant, slide));
         if (!TestWait::until([carousel, slide] { return carousel->property("currentIndex").toInt() == slide; }, 5000))
             return fail("The carousel did not move");
-        QTest::qWait(800);
+        SceneWait::still(window);
         if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-%1").arg(slide + 1))))
             return false;
     }

@@ -1,5 +1,7 @@
 #include "SceneWait.hpp"
 
+#include <QElapsedTimer>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -23,6 +25,24 @@ bool imagesReady(QQuickItem *root) {
             return false;
         if (!imagesReady(child))
             return false;
+    }
+    return true;
+}
+// Whether two pictures of the window differ in at most a small share of their pixels: a running clock or a level
+// meter changes a few, a popup or page moving in most of its own area.
+bool barelyChanged(const QImage &before, const QImage &after) {
+    if (before.size() != after.size() || before.isNull())
+        return false;
+    const QImage a = before.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = after.convertToFormat(QImage::Format_ARGB32);
+    const qsizetype allowed = qsizetype(a.width()) * a.height() / 500;
+    qsizetype changed = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            if (lineA[x] != lineB[x] && ++changed > allowed)
+                return false;
     }
     return true;
 }
@@ -55,6 +75,38 @@ bool SceneWait::settled(QQuickWindow *window) {
                },
                15000) ||
            fail(QStringLiteral("The pictures were not drawn"));
+}
+
+void SceneWait::still(QQuickWindow *window, QObject *area, int timeoutMs) {
+    // A popup is no item; its background spans it.
+    auto *item = qobject_cast<QQuickItem *>(area);
+    if (!item && area)
+        item = area->property("background").value<QQuickItem *>();
+    const auto picture = [window, item] {
+        const QImage whole = window->grabWindow();
+        if (!item)
+            return whole;
+        const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const qreal ratio = window->devicePixelRatio();
+        return whole.copy(QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect());
+    };
+    QElapsedTimer clock;
+    clock.start();
+    QImage last = picture();
+    while (clock.elapsed() < timeoutMs) {
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->update();
+        swapped.wait(100);
+        QImage next = picture();
+        if (barelyChanged(last, next))
+            return;
+        last = std::move(next);
+    }
+}
+
+bool SceneWait::frames(QQuickWindow *window, int count, int timeoutMs) {
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    return TestWait::until([&swapped, count] { return swapped.count() >= count; }, timeoutMs);
 }
 
 bool SceneWait::atMinimumSize(QQuickWindow *window) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class QObject;
 class QQuickItem;
 class QQuickWindow;
 
@@ -15,6 +16,13 @@ QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name);
 // Every picture of the window drawn, and two frames more without one loading, so that items laid out late (a
 // drop-down list growing to its rows) are in the picture.
 bool settled(QQuickWindow *window);
+// The window's picture (or that of `area`, an item or a popup, where the rest of the window moves, as a video does)
+// no longer changing: two pictures a frame apart alike but for a few pixels (a clock, a level meter), so the entry
+// transition of a popup or page has ended. A picture that keeps moving is taken as it stands after `timeoutMs`.
+void still(QQuickWindow *window, QObject *area = nullptr, int timeoutMs = 3000);
+// `count` frames of the window drawn after this call, as a video shown in it brings them; false when fewer came
+// within `timeoutMs`.
+bool frames(QQuickWindow *window, int count, int timeoutMs = 5000);
 // The window at its minimum size, its content laid out at that size.
 bool atMinimumSize(QQuickWindow *window);
 } // namespace SceneWait
