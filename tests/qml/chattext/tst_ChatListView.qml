@@ -180,6 +180,26 @@ TestCase {
         compare(fresh.currentChatGui.core.identifier, fresh.chatProxy.getAt(0).core.identifier)
     }
 
+    // The rows are rebuilt while the current one has the keyboard focus: the row that goes loses the focus in the
+    // middle of the view's reset, and the list keeps its current row.
+    function test_reloadUnderAFocusedRow() {
+        const window = testCase.Window.window
+        window.requestActivate()
+        tryVerify(() => window.active, 5000)
+        const list = makeList()
+        list.forceActiveFocus(Qt.TabFocusReason)
+        list.itemAtIndex(0).forceActiveFocus(Qt.TabFocusReason)
+        const focused = findChild(list.itemAtIndex(0), "mouseArea")
+        verify(focused.activeFocus)
+        compare(list.currentIndex, 0)
+        // A new list asks the application's list to load again: every list over it is reset.
+        const reset = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"researchDone\" }", testCase)
+        reset.target = list
+        makeList()
+        tryVerify(() => reset.count >= 1 && list.count >= 3 && !list.loading, 10000)
+        compare(list.currentIndex, 0)
+    }
+
     function test_dates_data() {
         const now = new Date()
         const today = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 0, 30)

@@ -248,7 +248,12 @@ ListView {
                 else if (mainItem.lastMouseContainsIndex === row.index)
                     mainItem.lastMouseContainsIndex = -1
             }
-            onActiveFocusChanged: mainItem.currentIndex = row.index
+            // A row that takes the focus becomes current. One that loses it changes nothing: it loses it when the
+            // view releases it, during a reset too, and the view must not change its current row meanwhile.
+            onActiveFocusChanged: {
+                if (activeFocus)
+                    mainItem.currentIndex = row.index
+            }
             onClicked: mouse => {
                 if (mouse.button === Qt.RightButton) {
                     chatroomPopup.open()
