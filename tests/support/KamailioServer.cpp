@@ -10,9 +10,16 @@
 #include <QTcpServer>
 #include <QThread>
 #include <QUdpSocket>
+#include <QtEndian>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,6 +141,14 @@ QString KamailioServer::serverUri() const {
 QString KamailioServer::output() const {
     QFile file(m_dir.filePath(QStringLiteral("kamailio.log")));
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+QString KamailioServer::errors() const {
+    QStringList lines = output().split(QLatin1Char('\n'));
+    lines.removeIf([](const QString &line) {
+        return !line.contains(QLatin1String("ERROR")) && !line.contains(QLatin1String("CRITICAL"));
+    });
+    return lines.isEmpty() ? output() : lines.join(QLatin1Char('\n'));
 }
 
 QString KamailioServer::configuration() const {
@@ -331,7 +346,7 @@ bool KamailioServer::start() {
 }
 
 bool KamailioServer::launch() {
-    const QString config = m_dir.filePath(QStringLiteral("kamailio.cfg"));
+    const QString config = QFile::decodeName(configurationFile());
     {
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly)) {
@@ -369,11 +384,11 @@ bool KamailioServer::launch() {
     QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired()) {
         if (m_process.state() != QProcess::Running) {
-            m_error = QStringLiteral("kamailio stopped: ") + output();
+            m_error = QStringLiteral("kamailio stopped: ") + errors();
             return false;
         }
         if (output().contains("Address already in use")) {
-            m_error = QStringLiteral("kamailio could not listen: ") + output();
+            m_error = QStringLiteral("kamailio could not listen: ") + errors();
             return false;
         }
         probe.writeDatagram(options, QHostAddress::LocalHost, m_port);
@@ -384,54 +399,224 @@ bool KamailioServer::launch() {
     return false;
 }
 
-bool KamailioServer::restart() {
-    stop();
-    return start();
-}
-
 namespace {
 
-// The server's process and its children, from the kernel's process table.
-QList<pid_t> processTree(pid_t root) {
-    QList<pid_t> tree{root};
+// The processes whose command line names that configuration file: a server's main process and those it forked,
+// also those its main process left behind.
+QList<pid_t> processesOf(const QByteArray &config) {
+    QList<pid_t> found;
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
         const pid_t pid = pid_t(entry.toInt(&number));
         if (!number)
             continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid …": the name may hold spaces, the fields after its parenthesis do not.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && pid_t(fields.at(1).toInt()) == root)
-            tree << pid;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(config))
+            found << pid;
     }
-    return tree;
+    return found;
+}
+
+// A socket bound to that port of 127.0.0.1 with SO_REUSEADDR, which neither listens nor receives; -1 when the port
+// is taken.
+int holdPort(int type, quint16 port) {
+    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+                    ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QString processName(pid_t pid) {
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : QString();
+}
+
+// A process followed through a descriptor of its own: readable once it has ended, and never another process that
+// took its number meanwhile.
+struct Watched {
+    pid_t pid = 0;
+    int fd = -1;
+};
+
+std::vector<Watched> watch(const QList<pid_t> &pids) {
+    std::vector<Watched> watched;
+    for (const pid_t pid : pids)
+        if (const int fd = int(::syscall(SYS_pidfd_open, pid, 0)); fd >= 0)
+            watched.push_back({pid, fd});
+    return watched;
+}
+
+// Waits until every watched process has ended, at most `timeoutMs`; the ones still running stay in `watched`.
+bool ended(std::vector<Watched> &watched, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!watched.empty()) {
+        std::vector<pollfd> polls;
+        for (const Watched &process : watched)
+            polls.push_back({process.fd, POLLIN, 0});
+        const int ready = ::poll(polls.data(), polls.size(), int(deadline.remainingTime()));
+        if (ready < 0 && errno != EINTR)
+            return false;
+        for (std::size_t i = polls.size(); i-- > 0;)
+            if (polls[i].revents != 0) {
+                ::close(watched[i].fd);
+                watched.erase(watched.begin() + std::ptrdiff_t(i));
+            }
+        if (!watched.empty() && deadline.hasExpired())
+            return false;
+    }
+    return true;
+}
+
+// The sockets of the machine on that port of 127.0.0.1 or of every address, each with its state and, when a process
+// this user may look into holds it, that process.
+QStringList socketsOn(quint16 port) {
+    static const QMap<QByteArray, QString> tcpStates{{"01", QStringLiteral("established")},
+                                                     {"02", QStringLiteral("connecting")},
+                                                     {"03", QStringLiteral("accepting")},
+                                                     {"04", QStringLiteral("closing (fin-wait-1)")},
+                                                     {"05", QStringLiteral("closing (fin-wait-2)")},
+                                                     {"06", QStringLiteral("time-wait")},
+                                                     {"07", QStringLiteral("closed")},
+                                                     {"08", QStringLiteral("close-wait")},
+                                                     {"09", QStringLiteral("last-ack")},
+                                                     {"0A", QStringLiteral("listening")},
+                                                     {"0B", QStringLiteral("closing")}};
+    const QByteArray wanted = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    QStringList found;
+    QMap<QByteArray, qsizetype> byInode;
+    for (const QString &protocol : {QStringLiteral("udp"), QStringLiteral("tcp")}) {
+        QFile table(QStringLiteral("/proc/net/") + protocol);
+        if (!table.open(QIODevice::ReadOnly))
+            continue;
+        table.readLine();
+        while (!table.atEnd()) {
+            const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+            if (fields.size() < 10 || !fields.at(1).endsWith(wanted) ||
+                !(fields.at(1).startsWith("0100007F") || fields.at(1).startsWith("00000000")))
+                continue;
+            const QString state = protocol == QLatin1String("tcp")
+                                      ? tcpStates.value(fields.at(3), QString::fromLatin1(fields.at(3)))
+                                      : QStringLiteral("bound");
+            if (fields.at(9) != "0")
+                byInode.insert(fields.at(9), found.size());
+            // The address as the kernel prints it: its four bytes in memory order, in hexadecimal.
+            const QHostAddress address(qFromBigEndian(fields.at(1).left(8).toUInt(nullptr, 16)));
+            found << QStringLiteral("%1 %2:%3 %4").arg(protocol, address.toString()).arg(port).arg(state);
+        }
+    }
+    if (byInode.isEmpty())
+        return found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number)
+            continue;
+        const QString folder = QStringLiteral("/proc/%1/fd/").arg(pid);
+        for (const QString &fd : QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+            char target[64] = {};
+            const ssize_t size = ::readlink(QFile::encodeName(folder + fd).constData(), target, sizeof target - 1);
+            const QByteArray link(target, size > 0 ? size : 0);
+            if (!link.startsWith("socket:[") || !link.endsWith(']'))
+                continue;
+            if (const auto it = byInode.constFind(link.mid(8).chopped(1)); it != byInode.cend())
+                found[*it] += QStringLiteral(", held by process %1 (%2)").arg(pid).arg(processName(pid));
+        }
+    }
+    return found;
 }
 
 } // namespace
 
+QByteArray KamailioServer::configurationFile() const {
+    return QFile::encodeName(m_dir.filePath(QStringLiteral("kamailio.cfg")));
+}
+
 void KamailioServer::freeze() {
-    for (const pid_t pid : processTree(pid_t(m_process.processId())))
+    for (const pid_t pid : processesOf(configurationFile()))
         ::kill(pid, SIGSTOP);
 }
 
 void KamailioServer::thaw() {
-    for (const pid_t pid : processTree(pid_t(m_process.processId())))
+    for (const pid_t pid : processesOf(configurationFile()))
         ::kill(pid, SIGCONT);
 }
 
 void KamailioServer::stop() {
-    if (m_process.state() == QProcess::NotRunning)
+    std::vector<Watched> processes = watch(processesOf(configurationFile()));
+    if (m_process.state() == QProcess::NotRunning && processes.empty())
         return;
-    thaw();
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(2000);
+    const auto signal = [](const std::vector<Watched> &to, int number) {
+        for (const Watched &process : to)
+            ::syscall(SYS_pidfd_send_signal, process.fd, number, nullptr, 0);
+    };
+    signal(processes, SIGCONT);
+    // The main process ends its children and waits for them before it ends. A start on the same ports waits for
+    // every one of them, and kills those still running after five seconds: one of them holds the listening sockets.
+    if (m_process.state() != QProcess::NotRunning)
+        m_process.terminate();
+    else
+        signal(processes, SIGTERM);
+    if (!ended(processes, 5000)) {
+        signal(processes, SIGKILL);
+        ended(processes, 5000);
     }
+    m_process.waitForFinished(5000);
+    // A main process told to end while it was still starting leaves the processes it forked meanwhile running.
+    for (int round = 0; round < 3; ++round) {
+        std::vector<Watched> left = watch(processesOf(configurationFile()));
+        if (left.empty())
+            break;
+        signal(left, SIGKILL);
+        ended(left, 5000);
+        processes.insert(processes.end(), left.begin(), left.end());
+    }
+    m_left.clear();
+    for (const Watched &process : processes) {
+        m_left << process.pid;
+        ::close(process.fd);
+    }
+}
+
+bool KamailioServer::restart() {
+    stop();
+    if (!m_left.isEmpty()) {
+        QStringList left;
+        for (const pid_t pid : m_left)
+            left << QStringLiteral("%1 (%2)").arg(pid).arg(processName(pid));
+        m_error = QStringLiteral("processes of the stopped server still run: ") + left.join(QStringLiteral(", "));
+        return false;
+    }
+    // From the end of the old server to the start of the new one, its ports are held by sockets of this process:
+    // a port free in between is one the system may give any socket of the machine that asks for a free one.
+    // Kamailio binds with SO_REUSEADDR, which a bound socket that does not listen lets it do.
+    std::vector<int> held;
+    for (const auto &[type, port] : {std::pair{SOCK_DGRAM, m_port}, std::pair{SOCK_STREAM, m_tcp ? m_port : quint16(0)},
+                                     std::pair{SOCK_STREAM, m_tlsPort}})
+        if (port != 0)
+            if (const int fd = holdPort(type, port); fd >= 0)
+                held.push_back(fd);
+    const bool started = start();
+    for (const int fd : held)
+        ::close(fd);
+    if (started)
+        return true;
+    // Once the failed start has ended too, whatever holds a port is another socket of the machine.
+    stop();
+    QStringList sockets;
+    for (const quint16 port : {m_port, m_tlsPort})
+        if (port != 0)
+            sockets << socketsOn(port);
+    if (!sockets.isEmpty())
+        m_error += QStringLiteral("\nsockets on its ports now: ") + sockets.join(QStringLiteral("; "));
+    return false;
 }
 
 void KamailioServer::onStopped(const std::function<void(const QString &output)> &callback) {

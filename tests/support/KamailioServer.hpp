@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/types.h>
 
 // Debian's kamailio as registrar and proxy of one domain (`kDomain` unless set) on a free UDP port of
 // 127.0.0.1, routing as its stock configuration does: sanity checks, record-routing, requests inside a dialog by
@@ -39,8 +41,11 @@ public:
     [[nodiscard]] QString otherCertificateAuthority() const;
     // Writes the configuration and starts the server; false with `error()` when kamailio fails.
     bool start();
+    // Ends the server and waits for every process of it; those still running after five seconds are killed.
     void stop();
-    // Starts a stopped server again on its port, with the same users (and no bindings).
+    // Stops the server, waits until every process of it has ended, and starts it again on its ports, with the same
+    // users (and no bindings). False with `error()` saying why: a process of the old server left running, or what
+    // holds a port it could not listen on.
     bool restart();
     // Freezes every process of the server (SIGSTOP), as a host that went away without closing its connections, and
     // lets it go on (SIGCONT).
@@ -48,6 +53,8 @@ public:
     void thaw();
 
     [[nodiscard]] quint16 port() const { return m_port; }
+    // The main process, 0 once it has ended.
+    [[nodiscard]] qint64 processId() const { return m_process.processId(); }
     // "sip:127.0.0.1:<port>", the account's server address.
     [[nodiscard]] QString serverUri() const;
     [[nodiscard]] QString error() const { return m_error; }
@@ -64,6 +71,10 @@ public:
 
 private:
     QString configuration() const;
+    // The path of the configuration file, which every process of the server has on its command line.
+    QByteArray configurationFile() const;
+    // The lines of the output that report errors, or all of it when none does.
+    QString errors() const;
     // Writes the configuration, starts the server and waits for its answer on the port.
     bool launch();
 
@@ -77,4 +88,6 @@ private:
     bool m_answerOptions = false;
     quint16 m_tlsPort = 0;
     QString m_error;
+    // Processes of the stopped server that did not end even when killed.
+    QList<pid_t> m_left;
 };
