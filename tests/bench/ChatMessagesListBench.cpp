@@ -180,6 +180,15 @@ void ChatMessagesListBench::scrollIntoHistory() {
     m_view->setProperty("chat", QVariant::fromValue<ChatGui *>(nullptr));
     QVERIFY(QTest::qWaitFor([this] { return rows() == 0; }, 15000));
     QVERIFY(open(m_handle.get()) >= 0);
+    // The list's window alone is shown, as the application shows the list in its one window: while an animation
+    // runs (the list's pause before it fills its cache buffer, started whenever a step makes a row), Qt's threaded
+    // render loop draws every shown window, and the UI thread waits in the sync of the application's own window
+    // (its sign-in page, 1482 by 962, whose first frames take 200 to 500 ms under the software renderer) before the
+    // list's frame is delivered.
+    for (QWindow *window : QGuiApplication::allWindows()) {
+        if (window != m_window.get() && window->isVisible())
+            window->hide();
+    }
     // The opened rows' first frame (the renderer making their glyphs and materials) is not a step of the scroll.
     QSignalSpy opened(m_window.get(), &QQuickWindow::frameSwapped);
     m_window->update();
