@@ -36,6 +36,14 @@
 // 0.2 ms. At load 40 to 60, two runs each, before and after: over 100 ms 5 and 1 / 4 and 4, over 50 ms 18 and 8 /
 // 16 and 9, worst 309 and 101 / 234 and 221 ms, most UI-thread time of a step 26 and 45 / 26 and 21 ms; first page
 // best 23 ms.
+//
+// On a quiet machine one gap of 114 to 118 ms stayed, at the first step: the render loop's log showed the list's
+// frame done in 96 ms while the UI thread waited 201 ms in the sync of the application's sign-in window, whose render
+// thread was swapping its second frame (214 ms, 207 of them the swap). Every step that makes a row starts the list's
+// cache-buffer pause, and while an animation runs the threaded loop draws every shown window. With the list's window
+// alone shown, load 37 to 62, seven runs against six before: the first step over 100 ms in 1 of 7 runs (8 of 9
+// before, 88 to 274 ms), over 100 ms 0 to 6 (median 1) against 1 to 10 (median 3), worst 72 to 175 ms against 137
+// to 264 ms.
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -180,6 +188,15 @@ void ChatMessagesListBench::scrollIntoHistory() {
     m_view->setProperty("chat", QVariant::fromValue<ChatGui *>(nullptr));
     QVERIFY(QTest::qWaitFor([this] { return rows() == 0; }, 15000));
     QVERIFY(open(m_handle.get()) >= 0);
+    // The list's window alone is shown, as the application shows the list in its one window: while an animation
+    // runs (the list's pause before it fills its cache buffer, started whenever a step makes a row), Qt's threaded
+    // render loop draws every shown window, and the UI thread waits in the sync of the application's own window
+    // (its sign-in page, 1482 by 962, whose first frames take 200 to 500 ms under the software renderer) before the
+    // list's frame is delivered.
+    for (QWindow *window : QGuiApplication::allWindows()) {
+        if (window != m_window.get() && window->isVisible())
+            window->hide();
+    }
     // The opened rows' first frame (the renderer making their glyphs and materials) is not a step of the scroll.
     QSignalSpy opened(m_window.get(), &QQuickWindow::frameSwapped);
     m_window->update();

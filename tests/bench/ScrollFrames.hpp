@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <ctime>
 #include <numeric>
@@ -18,6 +19,8 @@ public:
     // come within 5 s.
     bool run(QQuickWindow *window, QQuickItem *list, int steps, qreal step) {
         QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        if (!m_since.isValid())
+            m_since.start();
         QElapsedTimer clock;
         for (int index = 0; index < steps; ++index) {
             frames.clear();
@@ -26,8 +29,13 @@ public:
             list->setProperty("contentY", list->property("contentY").toReal() + step);
             if (!frames.wait(5000))
                 return false;
-            m_times.append(double(clock.nsecsElapsed()) / 1e6);
-            m_threadTimes.append(double(threadTime() - processor) / 1e6);
+            const double time = double(clock.nsecsElapsed()) / 1e6;
+            const double threadMs = double(threadTime() - processor) / 1e6;
+            m_times.append(time);
+            m_threadTimes.append(threadMs);
+            if (time > kSlowMs)
+                noteSlow(list, time, threadMs);
+            ++m_stepIndex;
         }
         m_steps = steps;
         m_step = step;
@@ -41,6 +49,9 @@ public:
         QElapsedTimer total;
         total.start();
         int steps = 0;
+        m_slow.clear();
+        m_stepIndex = 0;
+        m_since.start();
         while (total.elapsed() < ms) {
             if (!run(window, list, 1, step))
                 return false;
@@ -85,7 +96,26 @@ public:
             .arg(over(slowMs));
     }
 
+    // The steps over 50 ms, one a line: "step 312 at 4.52 s: 114.20 ms (UI thread 8.10 ms), 620 rows, contentY …".
+    [[nodiscard]] QString slowSteps() const { return m_slow.join(QLatin1Char('\n')); }
+
 private:
+    static constexpr double kSlowMs = 50;
+
+    // Keeps a slow step with where the list was (its row count and position), and logs it as it happens, so that it
+    // lines up with the renderer's own log lines.
+    void noteSlow(QQuickItem *list, double time, double threadMs) {
+        const QString line = QStringLiteral("step %1 at %2 s: %3 ms (UI thread %4 ms), %5 rows, contentY %6")
+                                 .arg(m_stepIndex)
+                                 .arg(double(m_since.elapsed()) / 1000, 0, 'f', 2)
+                                 .arg(time, 0, 'f', 2)
+                                 .arg(threadMs, 0, 'f', 2)
+                                 .arg(list->property("count").toInt())
+                                 .arg(list->property("contentY").toReal(), 0, 'f', 0);
+        m_slow.append(line);
+        qInfo("slow %s", qPrintable(line));
+    }
+
     static qint64 threadTime() {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -94,6 +124,9 @@ private:
 
     QList<double> m_times;
     QList<double> m_threadTimes;
+    QStringList m_slow;
+    QElapsedTimer m_since;
+    int m_stepIndex = 0;
     int m_steps = 0;
     qreal m_step = 0;
     qreal m_travelled = 0;
