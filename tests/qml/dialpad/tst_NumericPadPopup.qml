@@ -44,6 +44,10 @@ TestCase {
     SignalSpy { id: wipeSpy; target: popup; signalName: "wipe" }
 
     function init() {
+        // Focus and keys reach items only in the active window, which the window becomes some time after it shows.
+        const window = testCase.Window.window
+        window.requestActivate()
+        tryVerify(() => window.active, 5000, "the test window is active")
         popup.close()
         tryCompare(popup, "visible", false, 5000)
         popup.closeButtonVisible = true
