@@ -72,11 +72,15 @@ TestCase {
     // Given its model, a list asks the application's list to load again: until that load's reset the rows hold
     // the conversations' former handles, and the reset picks the current row anew. Ready once it has done so.
     function makeList() {
+        const former = chatWith("erin").core
         const list = createTemporaryObject(listComponent, testCase)
         verify(list)
         researchSpy.target = list
         researchSpy.clear()
-        tryVerify(() => researchSpy.count >= 1 && list.count >= 3 && !list.loading, 10000)
+        // The proxy's own reset when it takes the model comes first and is not the load's: the load's rows are new
+        // handles, and the view has answered their reset once it is no longer loading.
+        tryVerify(() => researchSpy.count >= 1 && list.count >= 3 && !list.loading
+                  && chatWith("erin").core !== former, 10000)
         researchSpy.clear()
         return list
     }
@@ -295,6 +299,25 @@ TestCase {
         tryVerify(stays, 5000, "selected " + (list.currentChatGui ? list.currentChatGui.core.title : "none"))
         compare(list.currentChatGui, selected)
         compare(changes.count, 0)
+    }
+
+    // A load of the application's list again (here asked by another list) gives every row a new handle: the
+    // selected conversation stays selected in its new handle, even while the keyboard stands on another row.
+    function test_selectionStaysThroughAReload() {
+        const list = makeList()
+        const users = ["erin", "frank", "gina"].sort((a, b) => list.chatProxy.findChatIndex(chatWith(a))
+                                                               - list.chatProxy.findChatIndex(chatWith(b)))
+        const oldest = chatWith(users[2])
+        list.chatToSelect = oldest
+        compare(list.currentChatGui.core.identifier, oldest.core.identifier)
+        list.currentIndex = list.chatProxy.findChatIndex(chatWith(users[0]))
+        const former = list.currentChatGui.core
+        verify(makeList())
+        tryVerify(() => !list.loading && list.chatProxy.getAt(list.chatProxy.findChatIndex(oldest)).core !== former,
+                  5000)
+        const stays = () => list.currentChatGui !== null && list.currentChatGui.core.identifier === oldest.core.identifier
+                      && list.currentIndex === list.chatProxy.findChatIndex(oldest)
+        tryVerify(stays, 5000, "selected " + (list.currentChatGui ? list.currentChatGui.core.title : "none"))
     }
 
     // One's own message dates its conversation and brings it to the top.
