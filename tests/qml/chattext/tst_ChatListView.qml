@@ -490,6 +490,30 @@ TestCase {
                            + " at " + list.currentIndex + ", row " + row + " holds " + expected)
     }
 
+    // Another conversation deleted leaves the selected one selected, with the same handle, at its new row.
+    function test_selectionStaysWhenAnotherRowGoes() {
+        const group = groupChat("Goes first")
+        const list = makeList()
+        tryVerify(() => list.chatProxy.findChatIndex(group) >= 0, 10000)
+        const users = ["erin", "frank", "gina"].sort((a, b) => list.chatProxy.findChatIndex(chatWith(a))
+                                                               - list.chatProxy.findChatIndex(chatWith(b)))
+        const oldest = chatWith(users[2])
+        verify(list.chatProxy.findChatIndex(group) < list.chatProxy.findChatIndex(oldest))
+        list.chatToSelect = oldest
+        const selected = list.currentChatGui
+        compare(selected.core.identifier, oldest.core.identifier)
+        const changes = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"currentChatGuiChanged\" }",
+                                                 testCase)
+        changes.target = list
+        list.chatProxy.getAt(list.chatProxy.findChatIndex(group)).core.lDelete()
+        tryVerify(() => list.chatProxy.findChatIndex(group) === -1, 15000)
+        tryVerify(() => list.currentIndex === list.chatProxy.findChatIndex(oldest), 5000,
+                  "current row " + list.currentIndex + ", selected at " + list.chatProxy.findChatIndex(oldest))
+        waitForRendering(list)
+        compare(list.currentChatGui, selected)
+        compare(changes.count, 0)
+    }
+
     function test_markAllAsRead() {
         // Both already hold unread messages: the wait is for the new ones, which would otherwise arrive after the
         // marking.

@@ -171,8 +171,13 @@ ListView {
         researchDone()
     }
 
-    // The row now standing where the current one was becomes current.
+    // The current conversation stays current, with its handle, at its new row. One that went leaves the row now
+    // standing where it was current.
     function afterRowsRemoved() {
+        if (chatProxy.findChatIndex(currentChatGui) >= 0) {
+            selectChat(currentChatGui)
+            return
+        }
         const row = currentIndex
         currentIndex = -1
         currentIndex = row < count ? row : -1
