@@ -72,11 +72,15 @@ TestCase {
     // Given its model, a list asks the application's list to load again: until that load's reset the rows hold
     // the conversations' former handles, and the reset picks the current row anew. Ready once it has done so.
     function makeList() {
+        const former = chatWith("erin").core
         const list = createTemporaryObject(listComponent, testCase)
         verify(list)
         researchSpy.target = list
         researchSpy.clear()
-        tryVerify(() => researchSpy.count >= 1 && list.count >= 3 && !list.loading, 10000)
+        // The proxy's own reset when it takes the model comes first and is not the load's: the load's rows are new
+        // handles, and the view has answered their reset once it is no longer loading.
+        tryVerify(() => researchSpy.count >= 1 && list.count >= 3 && !list.loading
+                  && chatWith("erin").core !== former, 10000)
         researchSpy.clear()
         return list
     }
@@ -297,6 +301,25 @@ TestCase {
         compare(changes.count, 0)
     }
 
+    // A load of the application's list again (here asked by another list) gives every row a new handle: the
+    // selected conversation stays selected in its new handle, even while the keyboard stands on another row.
+    function test_selectionStaysThroughAReload() {
+        const list = makeList()
+        const users = ["erin", "frank", "gina"].sort((a, b) => list.chatProxy.findChatIndex(chatWith(a))
+                                                               - list.chatProxy.findChatIndex(chatWith(b)))
+        const oldest = chatWith(users[2])
+        list.chatToSelect = oldest
+        compare(list.currentChatGui.core.identifier, oldest.core.identifier)
+        list.currentIndex = list.chatProxy.findChatIndex(chatWith(users[0]))
+        const former = list.currentChatGui.core
+        verify(makeList())
+        tryVerify(() => !list.loading && list.chatProxy.getAt(list.chatProxy.findChatIndex(oldest)).core !== former,
+                  5000)
+        const stays = () => list.currentChatGui !== null && list.currentChatGui.core.identifier === oldest.core.identifier
+                      && list.currentIndex === list.chatProxy.findChatIndex(oldest)
+        tryVerify(stays, 5000, "selected " + (list.currentChatGui ? list.currentChatGui.core.title : "none"))
+    }
+
     // One's own message dates its conversation and brings it to the top.
     function test_ownMessageMovesItsConversation() {
         const list = makeList()
@@ -465,6 +488,30 @@ TestCase {
                                    : current === null
                   }, 5000, "current " + (list.currentChatGui ? list.currentChatGui.core.identifier : "none")
                            + " at " + list.currentIndex + ", row " + row + " holds " + expected)
+    }
+
+    // Another conversation deleted leaves the selected one selected, with the same handle, at its new row.
+    function test_selectionStaysWhenAnotherRowGoes() {
+        const group = groupChat("Goes first")
+        const list = makeList()
+        tryVerify(() => list.chatProxy.findChatIndex(group) >= 0, 10000)
+        const users = ["erin", "frank", "gina"].sort((a, b) => list.chatProxy.findChatIndex(chatWith(a))
+                                                               - list.chatProxy.findChatIndex(chatWith(b)))
+        const oldest = chatWith(users[2])
+        verify(list.chatProxy.findChatIndex(group) < list.chatProxy.findChatIndex(oldest))
+        list.chatToSelect = oldest
+        const selected = list.currentChatGui
+        compare(selected.core.identifier, oldest.core.identifier)
+        const changes = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"currentChatGuiChanged\" }",
+                                                 testCase)
+        changes.target = list
+        list.chatProxy.getAt(list.chatProxy.findChatIndex(group)).core.lDelete()
+        tryVerify(() => list.chatProxy.findChatIndex(group) === -1, 15000)
+        tryVerify(() => list.currentIndex === list.chatProxy.findChatIndex(oldest), 5000,
+                  "current row " + list.currentIndex + ", selected at " + list.chatProxy.findChatIndex(oldest))
+        waitForRendering(list)
+        compare(list.currentChatGui, selected)
+        compare(changes.count, 0)
     }
 
     function test_markAllAsRead() {

@@ -58,10 +58,10 @@ ListView {
             Utils.updatePosition(mainItem, mainItem)
     }
 
-    // After a reset or a new order: the remembered conversation, the requested one, or the current one again. After a
-    // reset the current one is the row at the current index; after a new order it is the current conversation, found
-    // at its new row (the row at the old index holds another one now). The remembered one waits for the search's own
-    // reset while a later search is still to answer (keepLater).
+    // After a reset or a new order: the remembered conversation, the requested one, or the current one again, found
+    // at its new row (the row at the old index may hold another one now; after a reset it is found by its identity, in
+    // its new handle). A current conversation a reset took away leaves the row at the current index current. The
+    // remembered one waits for the search's own reset while a later search is still to answer (keepLater).
     function reselect(reordered, keepLater) {
         loading = false
         if (chatToSelectLater && keepLater !== true) {
@@ -73,7 +73,7 @@ ListView {
             chatToSelect = null
             selectChat(requested)
         } else {
-            if (reordered !== true)
+            if (reordered !== true && chatProxy.findChatIndex(currentChatGui) < 0)
                 currentChatGui = currentIndex >= 0 ? chatProxy.getAt(currentIndex) : null
             selectChat(currentChatGui)
         }
@@ -171,8 +171,13 @@ ListView {
         researchDone()
     }
 
-    // The row now standing where the current one was becomes current.
+    // The current conversation stays current, with its handle, at its new row. One that went leaves the row now
+    // standing where it was current.
     function afterRowsRemoved() {
+        if (chatProxy.findChatIndex(currentChatGui) >= 0) {
+            selectChat(currentChatGui)
+            return
+        }
         const row = currentIndex
         currentIndex = -1
         currentIndex = row < count ? row : -1
