@@ -138,8 +138,8 @@ int VideoPeerScenario::prepare(App &app) {
 bool VideoPeerScenario::run(App &app, VorlanePeer &) {
     if (!peers || !registerAlice())
         return fail(QStringLiteral("alice did not register"));
-    peers->peerPort = GstVideoPeer::freePort();
-    if (!peers->receiver.receive(peers->peerPort, kPayloadType, GstVideoPeer::Codec::H264, kPictures))
+    peers->peerPort = peers->receiver.receiveOnFreePort(kPayloadType, GstVideoPeer::Codec::H264, kPictures);
+    if (peers->peerPort == 0)
         return fail(QStringLiteral("the peer does not listen: ") + peers->receiver.output());
     peers->caller.setTimeLimit(120);
     peers->caller.setVariable(QStringLiteral("video_port"), QString::number(peers->peerPort));
@@ -165,10 +165,14 @@ bool VideoPeerScenario::run(App &app, VorlanePeer &) {
                             GstVideoPeer::Codec::H264))
         return fail(QStringLiteral("The peer does not send"));
     CallGui::openCallsWindow(call);
-    QQuickItem *tile = speakerTile(app);
-    if (!tile)
+    if (!speakerTile(app))
         return fail(QStringLiteral("The calls window shows no speaker tile"));
-    if (!TestWait::until([&] { return tile->property("videoShown").toBool() && showsBars(tile); }, kTimeoutMs))
+    // Looked up at each check: the layout makes the tile again when the call's video starts.
+    const auto shown = [&app] {
+        QQuickItem *tile = speakerTile(app);
+        return tile && tile->property("videoShown").toBool() && showsBars(tile);
+    };
+    if (!TestWait::until(shown, kTimeoutMs))
         return fail(QStringLiteral("The peer's picture did not show"));
     return true;
 }
