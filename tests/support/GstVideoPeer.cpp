@@ -89,6 +89,15 @@ bool GstVideoPeer::receive(quint16 port, int payloadType, Codec codec, int pictu
            !hasFinished();
 }
 
+quint16 GstVideoPeer::receiveOnFreePort(int payloadType, Codec codec, int pictures) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const quint16 port = freePort();
+        if (port != 0 && receive(port, payloadType, codec, pictures))
+            return port;
+    }
+    return 0;
+}
+
 bool GstVideoPeer::send(quint16 fromPort, quint16 toPort, int payloadType, Codec codec) {
     const QString link = QStringLiteral("!");
     QStringList pipeline{QStringLiteral("videotestsrc"),

@@ -27,6 +27,9 @@ public:
     // Decodes the stream (payload type `payloadType`) arriving on `port` until `pictures` pictures, then ends;
     // true once the launcher holds the port, so the first picture sent is not lost.
     bool receive(quint16 port, int payloadType = 96, Codec codec = Codec::VP8, int pictures = 1);
+    // The same on a free port it picks: another process may take a probed port before the launcher binds it, so a
+    // launcher that could not bind tries another. The port, or 0 when none held.
+    [[nodiscard]] quint16 receiveOnFreePort(int payloadType = 96, Codec codec = Codec::VP8, int pictures = 1);
     // The last picture a receiver decoded, once it ended; empty before.
     [[nodiscard]] vorlane::VideoFrame received() const;
     // The pictures a receiver decoded.

@@ -219,10 +219,10 @@ void TestVorlaneSipVideo::independentPeerThroughSignalling() {
     auto &alice = network.alice;
     alice.core()->enableVideoCapture(true);
     alice.core()->enableVideoDisplay(true);
-    const quint16 peerPort = GstVideoPeer::freePort();
     GstVideoPeer receiver;
     // Thirty of Alice's pictures decoded.
-    QVERIFY2(receiver.receive(peerPort, payloadType, codec, 30), qPrintable(receiver.output()));
+    const quint16 peerPort = receiver.receiveOnFreePort(payloadType, codec, 30);
+    QVERIFY2(peerPort != 0, qPrintable(receiver.output()));
     SippPeer carol;
     carol.setVariable(QStringLiteral("video_port"), QString::number(peerPort));
     QVERIFY2(carol.start(scenario, QStringLiteral("127.0.0.1:%1").arg(network.server.port()), QStringLiteral("alice")),
@@ -268,9 +268,9 @@ void TestVorlaneSipVideo::independentPeerThroughSignalling() {
 void TestVorlaneSipVideo::offerTakesTheAnsweredCodec() {
     if (!GstVideoPeer::available(GstVideoPeer::Codec::H264))
         QSKIP("GStreamer's launcher or the codec's elements are not installed");
-    const quint16 peerPort = GstVideoPeer::freePort();
     GstVideoPeer receiver;
-    QVERIFY2(receiver.receive(peerPort, 98, GstVideoPeer::Codec::H264, 30), qPrintable(receiver.output()));
+    const quint16 peerPort = receiver.receiveOnFreePort(98, GstVideoPeer::Codec::H264, 30);
+    QVERIFY2(peerPort != 0, qPrintable(receiver.output()));
     SippPeer bob;
     bob.setVariable(QStringLiteral("video_port"), QString::number(peerPort));
     QVERIFY2(bob.start(QStringLiteral("answerh264"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));

@@ -505,10 +505,10 @@ void TestVorlaneVideoStream::independentPeerReceives() {
     QFETCH(VideoCodec, codec);
     if (!GstVideoPeer::available(peerCodec(codec)))
         QSKIP("GStreamer's launcher or the codec's elements are not installed");
-    const quint16 port = GstVideoPeer::freePort();
     // The peer decodes our stream's first thirty pictures and keeps the last; it listens before the key frame goes.
     GstVideoPeer peer;
-    QVERIFY2(peer.receive(port, payloadTypeOf(codec), peerCodec(codec), 30), qPrintable(peer.output()));
+    const quint16 port = peer.receiveOnFreePort(payloadTypeOf(codec), peerCodec(codec), 30);
+    QVERIFY2(port != 0, qPrintable(peer.output()));
     Sender a(codec);
     QVERIFY(a.session.open());
     a.session.setRemote(QHostAddress::LocalHost, port);
