@@ -47,8 +47,10 @@ started=$(date +%s)
 # A test that fails runs once more before the run counts it failed; one that passes only then is named at the end
 # (and in tests-retried.txt): it is unsteady, a fault to mend. Every test's time of the first run is in
 # tests-times.xml (scripts/test-times.py sums them and names the slowest).
-rm -f Testing/Temporary/LastTestsFailed.log tests-retried.txt tests-failed-first.txt
-if ! ctest --output-on-failure -j "$jobs" --timeout 300 --output-junit "$build/tests-times.xml"; then
+# Each test's processor time of that run is in tests-processor.txt (the test launcher writes it).
+rm -f Testing/Temporary/LastTestsFailed.log tests-retried.txt tests-failed-first.txt tests-processor.txt
+if ! TOLVAR_TEST_PROCESSOR_FILE="$build/tests-processor.txt" \
+  ctest --output-on-failure -j "$jobs" --timeout 300 --output-junit "$build/tests-times.xml"; then
   first=$(failed_tests)
   if [ -z "$first" ]; then
     status=1

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,8 @@ std::string temporaryRoot() {
 }
 
 constexpr const char *kLauncherVariable = "TOLVAR_TEST_LAUNCHER";
+// A file that collects each test's processor time, when the run names one.
+constexpr const char *kProcessorFileVariable = "TOLVAR_TEST_PROCESSOR_FILE";
 // A test's home (tests/support/TestHome) in the temporary folder, and its file naming the run and the launcher.
 constexpr const char *kHomePrefix = "tolvar-test-home-";
 constexpr const char *kRunFile = ".tolvar-test-run";
@@ -311,6 +314,36 @@ int check(const std::string &tag) {
     return status;
 }
 
+// The processor time of the test and of everything it started, the display included: a figure of the test's own
+// work that the machine's load changes little. A run names a file in TOLVAR_TEST_PROCESSOR_FILE to collect it for
+// every test (scripts/test-times.py adds it up); one short write with O_APPEND keeps parallel tests' lines whole.
+void reportProcessorTime(char **command) {
+    rusage usage{};
+    if (getrusage(RUSAGE_CHILDREN, &usage) != 0)
+        return;
+    const auto seconds = [](const timeval &time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    const double used = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    std::fprintf(stderr, "tolvar_test_launcher: processor time %.2f s\n", used);
+    const char *file = std::getenv(kProcessorFileVariable);
+    if (!file || !*file)
+        return;
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.2f", used);
+    std::string line = figure;
+    for (char **argument = command; *argument; ++argument) {
+        std::string text = *argument;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        line += (argument == command ? '\t' : ' ') + text;
+    }
+    line += '\n';
+    const int out = open(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (out < 0)
+        return;
+    if (write(out, line.data(), line.size()) < 0)
+        std::fprintf(stderr, "tolvar_test_launcher: cannot write %s: %s\n", file, std::strerror(errno));
+    close(out);
+}
+
 int usage() {
     std::fprintf(stderr, "usage: tolvar_test_launcher --run <tag> [--display <screen>] -- <program> [arguments]\n"
                          "       tolvar_test_launcher --cleanup <tag> | --check <tag>\n");
@@ -403,6 +436,7 @@ int main(int argc, char **argv) {
         endProcesses({{display, getpid(), "Xvfb"}});
     for (const std::string &folder : runFolders(tag, getpid()))
         removeFolder(folder);
+    reportProcessorTime(argv + first);
 
     if (test < 0)
         return 1;
