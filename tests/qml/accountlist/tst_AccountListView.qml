@@ -52,6 +52,9 @@ TestCase {
         AccountsTestPeer.setDefaultAccount("anna")
         tryVerify(() => JSON.stringify(AccountsTestPeer.identities()) === JSON.stringify([anna, bert]), 15000)
         tryVerify(() => AccountsTestPeer.currentIdentity() === anna, 15000)
+        // Each added account reloads the list: the second reload can come after the first shows both, and would
+        // make the cards of a test again under its hands.
+        verify(AccountsTestPeer.settle())
     }
 
     function cleanup() {

@@ -1,5 +1,6 @@
 #include "support/quick/AccountsTestPeer.hpp"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include "framework/file/Paths.hpp"
 #include "model/account/AccountManager.hpp"
 #include "model/core/CoreModel.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
@@ -132,6 +134,19 @@ void AccountsTestPeer::setDefaultAccount(const QString &user) {
         if (auto account = findAccount(core, user))
             core->setDefaultAccount(account);
     });
+}
+
+bool AccountsTestPeer::settle() {
+    // An account added on the library thread is handed to the UI thread, which asks the library thread for the
+    // list, which hands it back: two round trips behind what is already queued.
+    auto done = std::make_shared<bool>(false);
+    const auto roundTrip = [](const std::function<void()> &then) {
+        QMetaObject::invokeMethod(
+            CoreModel::getInstance().get(), [then] { QMetaObject::invokeMethod(qApp, then, Qt::QueuedConnection); },
+            Qt::QueuedConnection);
+    };
+    roundTrip([done, roundTrip] { roundTrip([done] { *done = true; }); });
+    return TestWait::until([done] { return *done; }, 15000);
 }
 
 void AccountsTestPeer::removeAllAccounts() {

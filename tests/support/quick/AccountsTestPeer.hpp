@@ -43,6 +43,9 @@ public:
     Q_INVOKABLE void removeAccount(const QString &user);
     Q_INVOKABLE void setDefaultAccount(const QString &user);
     Q_INVOKABLE void removeAllAccounts();
+    // True once what the calls above set going has come back: the library thread has handled what was sent to it,
+    // and the account list has applied the reloads that caused (an added account reloads the whole list).
+    Q_INVOKABLE bool settle();
     // As the core asks for it: the application stops the core, empties its lists and starts it again.
     Q_INVOKABLE void restartCore();
     // Whether the list was empty when the application last saw the core stopped, since restartCore.
