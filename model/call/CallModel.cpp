@@ -3,6 +3,7 @@
 
 #include <QDebug>
 #include <QTimer>
+#include <atomic>
 
 #include "framework/file/Paths.hpp"
 #include "framework/thread/Thread.hpp"
@@ -23,7 +24,7 @@
 #include <vorlane/VideoSourceDescriptor.hpp>
 
 namespace {
-constexpr int kDurationIntervalMs = 1000;
+std::atomic<int> durationIntervalMs{1000};
 constexpr int kMicrophoneLevelIntervalMs = 50;
 constexpr int kLocalDtmfMs = 200;
 
@@ -40,7 +41,7 @@ CallModel::CallModel(const std::shared_ptr<vorlane::Call> &call) {
                               .arg(QString::asprintf("%p", static_cast<void *>(this)),
                                    QString::asprintf("%p", static_cast<void *>(call.get())));
     checkLibraryThread(QStringLiteral("CallModel"));
-    m_durationTimer->setInterval(kDurationIntervalMs);
+    m_durationTimer->setInterval(durationIntervalMs.load());
     m_durationTimer->setSingleShot(false);
     connect(m_durationTimer, &QTimer::timeout, this, [this] {
         const auto call = getLibraryObject();
@@ -61,6 +62,14 @@ CallModel::~CallModel() {
     m_conference.reset();
     delete m_durationTimer;
     delete m_microphoneVolumeTimer;
+}
+
+void CallModel::setDurationInterval(int ms) {
+    durationIntervalMs.store(ms);
+}
+
+int CallModel::durationInterval() {
+    return durationIntervalMs.load();
 }
 
 float CallModel::microphoneLevel(float volumeDb) {

@@ -81,6 +81,11 @@ public:
     void updateConferenceVideoLayout();
     void updateErrorMessage(vorlane::Reason reason);
 
+    // How often a running call reads its duration and quality again: once a second by default. Tests poll faster; a
+    // call made later takes the new interval.
+    static void setDurationInterval(int ms);
+    [[nodiscard]] static int durationInterval();
+
     // The level shown for a record volume in dB: silence up to -20, full scale from 0, linear between.
     [[nodiscard]] static float microphoneLevel(float volumeDb);
 

@@ -23,6 +23,11 @@ std::shared_ptr<CoreModel> g_instance;
 constexpr const char *kLibraryVersion = "5.5.17-pre.2+29c17f19ae";
 constexpr int kIterationMs = 20;
 constexpr int kIdleIterationMs = 200;
+
+vorlane::CoreEnvironment &coreEnvironment() {
+    static vorlane::CoreEnvironment environment;
+    return environment;
+}
 } // namespace
 
 CoreModel::CoreModel(const QString &configPath, QThread *parent)
@@ -86,11 +91,16 @@ QString CoreModel::getConfiguringMessage() const {
     return m_lastConfiguringMessage;
 }
 
+void CoreModel::setCoreEnvironment(const vorlane::CoreEnvironment &environment) {
+    coreEnvironment() = environment;
+}
+
 void CoreModel::start() {
     checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
     setFactoryPaths();
     m_core = vorlane::Factory::get()->createCore(Utils::toCoreString(Paths::getConfigFilePath(m_configPath, true)),
-                                                 Utils::toCoreString(Paths::getFactoryConfigFilePath()), nullptr);
+                                                 Utils::toCoreString(Paths::getFactoryConfigFilePath()), nullptr,
+                                                 coreEnvironment());
     setLibraryObject(m_core);
     m_core->usePreviewWindow(true);
     m_core->enableVideoPreview(false);

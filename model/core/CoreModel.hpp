@@ -10,6 +10,7 @@
 #include "framework/base/AbstractObject.hpp"
 #include "framework/base/Listener.hpp"
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/CoreListener.hpp>
 
 #include "framework/qml/VorlaneEnums.hpp"
@@ -47,6 +48,9 @@ public:
 
     static std::shared_ptr<CoreModel> create(const QString &configPath, QThread *parent);
     [[nodiscard]] static std::shared_ptr<CoreModel> getInstance();
+    // The network and clock of the library cores started from then on: the library's defaults (the process's
+    // switchboard and the steady clock) unless a test sets others.
+    static void setCoreEnvironment(const vorlane::CoreEnvironment &environment);
 
     [[nodiscard]] std::shared_ptr<vorlane::Core> getCore();
     [[nodiscard]] std::shared_ptr<LoggerModel> getLogger();

@@ -9,7 +9,7 @@ import Vorlane 1.0
 // The settings of one account: the "General" page applying each change at once (picture, display name,
 // international code, registration, removal, devices from the account service) and the "Account settings" page of
 // pending parameters saved with one notice per refused value.
-TestCase {
+FrameTestCase {
     id: root
     name: "AccountSettingsPage"
     width: 1400
@@ -59,7 +59,7 @@ TestCase {
             mouseClick(findChild(page, "settingsFamily" + family))
             tryVerify(() => page.rightPanelStackView.currentItem !== first && !page.rightPanelStackView.busy, 5000)
         }
-        waitForRendering(page.rightPanelStackView.currentItem)
+        rendered(page.rightPanelStackView.currentItem)
         return page
     }
 

@@ -6,7 +6,7 @@ import SettingsTest 1.0
 
 // The account creation pages: the registration form's checks, terms and answers against the stand-in account
 // service, the four-digit code check with typing and pasting, and the security mode choice.
-TestCase {
+FrameTestCase {
     id: root
     name: "RegisterViews"
     width: 1500
@@ -29,7 +29,7 @@ TestCase {
 
     function page(component) {
         const made = createTemporaryObject(component, root)
-        waitForRendering(made)
+        rendered(made)
         return made
     }
 

@@ -217,6 +217,9 @@ FrameTestCase {
         compare(box.command, "npm install -g @openai/codex")
         const copy = findChild(box, "tolvarAiCopy")
         compare(copy.text, "Copy")
+        // "Copied" for 1.8 s; 300 ms here.
+        compare(box.copiedInterval, 1800)
+        box.copiedInterval = 300
         mouseClick(copy)
         compare(copy.text, "Copied")
         compare(AiToolsTest.clipboardText(), box.command)

@@ -8,7 +8,7 @@ import VorlaneScripts
 
 // The contacts settings' tests against slapd and radicale: the settings page on a stack, its providers, the editors'
 // fields and the notices of the main window.
-TestCase {
+FrameTestCase {
     id: testCase
 
     readonly property alias questionSpy: questionSpy
@@ -77,7 +77,7 @@ TestCase {
     function open() {
         const stack = createTemporaryObject(stackComponent, testCase)
         const layout = stack.push(layoutComponent, { container: stack })
-        waitForRendering(layout)
+        rendered(layout)
         return layout
     }
 
@@ -90,7 +90,7 @@ TestCase {
         const resets = createTemporaryObject(spyComponent, testCase, { target: ldap.proxyModel,
                                                                        signalName: "modelReset" })
         tryVerify(() => resets.count >= 1, 10000, "the load of the LDAP list")
-        waitForRendering(layout)
+        rendered(layout)
         return { layout: layout, ldap: ldap }
     }
 
@@ -115,7 +115,7 @@ TestCase {
         const before = flickable.contentY
         Utils.ensureVisibleY(item, flickable)
         if (flickable.contentY !== before)
-            waitForRendering(editor)
+            rendered(editor)
         mouseClick(item)
     }
 

@@ -9,7 +9,7 @@ import VorlaneScripts
 // The advanced settings under the application object: auto start, media encryption and codecs committed by Save,
 // the installation of a served codec, and remote provisioning from a local https server (last: it restarts the
 // core).
-TestCase {
+FrameTestCase {
     id: testCase
     name: "AdvancedSettings"
     width: 1200
@@ -63,7 +63,7 @@ TestCase {
     function layoutOf() {
         const stack = createTemporaryObject(stackComponent, testCase)
         const layout = stack.push(layoutComponent, { container: stack })
-        waitForRendering(layout)
+        rendered(layout)
         return layout
     }
 
@@ -75,7 +75,7 @@ TestCase {
     // Clicks a setting's switch, scrolled into view first.
     function clickSwitch(layout, setting) {
         Utils.ensureVisibleY(setting, layout.scrollView.contentItem)
-        waitForRendering(layout)
+        rendered(layout)
         mouseClick(setting.switchButton)
     }
 

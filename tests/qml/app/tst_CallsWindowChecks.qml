@@ -74,11 +74,14 @@ CallsWindowCase {
         for (const token of window.call.core.remoteTokens)
             verify(dialogChild(dialog, "zrtpCandidate_" + token), token)
         compare(window.zrtpValidationToast.shown, false)
+        // The toast stays 4 s in the window; 1.5 s here.
+        compare(window.zrtpValidationToast.lifetime, 4000)
+        window.zrtpValidationToast.lifetime = 1500
 
         mouseClick(dialogChild(dialog, "zrtpCandidate_" + CallTest.peerLocalToken("alice")))
         tryCompare(dialog, "visible", false, 15000)
         compare(window.call.core.tokenVerified, true)
-        // The toast slides in under the header and leaves 4 s later.
+        // The toast slides in under the header and leaves after its lifetime.
         tryCompare(window.zrtpValidationToast, "shown", true, 15000)
         tryCompare(window.zrtpValidationToast, "shown", false, 15000)
     }

@@ -9,7 +9,7 @@ import VorlaneScripts
 
 // The help page with its troubleshooting layout, the account-assistant frame with its About dialog, and the welcome
 // slides, under the application object: debug traces saved and deleted, the update check asked by the user.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "HelpPages"
     width: 1300
@@ -56,7 +56,7 @@ TestCase {
 
     function helpPage() {
         const page = createTemporaryObject(helpComponent, testCase)
-        waitForRendering(page)
+        rendered(page)
         return page
     }
 
@@ -64,7 +64,7 @@ TestCase {
         mouseClick(findChild(page, "troubleshootingEntry"))
         tryVerify(() => page.rightPanelStackView.depth === 1 && !page.rightPanelStackView.busy, 5000)
         const layout = page.rightPanelStackView.currentItem
-        waitForRendering(layout)
+        rendered(layout)
         return layout
     }
 
@@ -186,7 +186,7 @@ TestCase {
     // The About dialog: version, licence and maker; only the privacy line reacts; Escape closes it.
     function test_aboutDialog() {
         const frame = createTemporaryObject(frameComponent, testCase)
-        waitForRendering(frame)
+        rendered(frame)
         compare(findChild(frame, "aboutButton").text, "About Zarnith")
         mouseClick(findChild(frame, "aboutButton"))
         const dialog = frame.aboutPopup
@@ -209,7 +209,7 @@ TestCase {
     // Skip and Next on the first slide; Start alone on the last, by Next or by its dot; back to the first.
     function test_welcome() {
         const page = createTemporaryObject(welcomeComponent, testCase)
-        waitForRendering(page)
+        rendered(page)
         const started = createTemporaryObject(spyComponent, testCase, { target: page,
                                                                          signalName: "startButtonPressed" })
         const skip = findChild(page, "skipButton")

@@ -7,7 +7,7 @@ import Vorlane 1.0
 
 // The meeting list under the application object over meetings stored for the registered default account: today's
 // place, month and week headers, keys, the delete popup with its cancel right, the search and a reload.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "MeetingListView"
     width: 500
@@ -68,7 +68,7 @@ TestCase {
     function openList() {
         const list = createTemporaryObject(listComponent, testCase)
         tryVerify(() => !list.loading && list.count >= 5, 15000)
-        waitForRendering(list)
+        rendered(list)
         return list
     }
 

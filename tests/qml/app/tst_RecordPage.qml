@@ -9,7 +9,7 @@ import VorlaneScripts
 
 // The recordings page under the application object, over a recordings folder of real files: the list by month with
 // its search and keys, the play marks, seeking, the end of a file, export, deletion and the stage.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "RecordPage"
     width: 1300
@@ -68,7 +68,7 @@ TestCase {
     function openPage() {
         const page = createTemporaryObject(pageComponent, testCase)
         tryVerify(() => !page.recordList.loading, 15000)
-        waitForRendering(page)
+        rendered(page)
         return page
     }
 
@@ -304,7 +304,7 @@ TestCase {
         compare(page.selectedRecording, null)
         compare(page.recordList.currentIndex, -1)
         compare(page.rightPanelStackView.depth, 0)
-        waitForRendering(page)
+        rendered(page)
         compare(headers(page), ["January", "November " + (thisYear - 1)])
     }
 

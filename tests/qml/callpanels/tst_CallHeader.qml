@@ -98,6 +98,7 @@ TestCase {
         const header = runningCall(VorlaneEnums.MediaEncryption.None)
         const durationText = findChild(header, "durationText")
         verify(durationText.visible)
+        CallPanelTest.passTime(1000)
         tryVerify(() => durationText.text !== "00:00", 15000)
         verify(/^\d\d:\d\d$/.test(durationText.text))
     }
@@ -149,6 +150,7 @@ TestCase {
         const header = runningCall(data.encryption)
         const row = header.securityStateLayout
         // Shown once the call has lasted a second.
+        CallPanelTest.passTime(1000)
         tryCompare(call.core, "isStarted", true, 15000)
         compare(row.visible, data.shown)
         if (!data.shown)
@@ -175,6 +177,7 @@ TestCase {
     function test_zrtpVerifiedShowsTheKey() {
         const header = runningCall(VorlaneEnums.MediaEncryption.Zrtp)
         const text = findChild(header, "encryptionStatusText")
+        CallPanelTest.passTime(1000)
         tryCompare(header.securityStateLayout, "visible", true, 15000)
         compare(text.text, "Validation required")
         call.core.lCheckAuthenticationTokenSelected(CallPanelTest.peerLocalToken())

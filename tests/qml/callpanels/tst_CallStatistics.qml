@@ -36,6 +36,12 @@ TestCase {
         return findChild(panel, name).text
     }
 
+    // The call reports its statistics once a second on its core's clock: the clock moves on by that much.
+    function awaitReport(panel) {
+        CallPanelTest.passTime(1000)
+        tryVerify(() => line(panel, "audioBandwidth") !== "", 15000)
+    }
+
     function answered(video) {
         call = CallPanelTest.peerCalls(video)
         verify(call)
@@ -59,7 +65,7 @@ TestCase {
 
     function test_audioCall() {
         const panel = answered(false)
-        tryVerify(() => line(panel, "audioBandwidth") !== "", 15000)
+        awaitReport(panel)
         verify(/^Codec: \S+ \/ \d+ kHz$/.test(line(panel, "audioCodec")), "codec line: " + line(panel, "audioCodec"))
         compare(line(panel, "audioBandwidth"), "Bandwidth : \u2191 32 kbits/s \u2193 32 kbits/s")
         compare(line(panel, "audioLossRate"), "Loss rate: 0% 0%")
@@ -83,19 +89,20 @@ TestCase {
     // Reports without statistics objects keep the codec and empty bandwidth, loss and jitter.
     function test_reportWithoutStatistics() {
         const panel = answered(false)
-        tryVerify(() => line(panel, "audioBandwidth") !== "", 15000)
+        awaitReport(panel)
         CallPanelTest.setStatisticsAvailable(false)
+        CallPanelTest.passTime(1000)
         tryCompare(findChild(panel, "audioBandwidth"), "text", "", 15000)
         compare(line(panel, "audioLossRate"), "")
         compare(line(panel, "audioJitterBuffer"), "")
         verify(line(panel, "audioCodec").startsWith("Codec: "))
         CallPanelTest.setStatisticsAvailable(true)
-        tryVerify(() => line(panel, "audioBandwidth") !== "", 15000)
+        awaitReport(panel)
     }
 
     function test_followsTheNewCall() {
         const panel = answered(false)
-        tryVerify(() => line(panel, "audioBandwidth") !== "", 15000)
+        awaitReport(panel)
         panel.call = null
         compare(line(panel, "audioBandwidth"), "")
         panel.call = call

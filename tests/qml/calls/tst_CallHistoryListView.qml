@@ -6,7 +6,7 @@ import SettingsCpp 1.0
 import SettingsTest 1.0
 import UtilsCpp 1.0
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "CallHistoryListView"
     visible: true
@@ -316,7 +316,7 @@ TestCase {
         verify(CallHistoryTest.missedIncomingBurst(200, 10))
         tryVerify(() => view.count >= Math.min(before + 200, 28), 30000)
         tryCompare(view, "loading", false, 15000)
-        waitForRendering(view)
+        rendered(view)
         let delegates = 0
         const children = view.contentItem.children
         for (let i = 0; i < children.length; ++i)

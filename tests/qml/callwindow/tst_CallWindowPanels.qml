@@ -68,6 +68,7 @@ FrameTestCase {
         tryCompare(status, "text", window.call.core.remoteName, 15000)
         verify(status.text !== "Outgoing call")
         verify(duration.visible)
+        CallTest.passTime(1000)
         tryVerify(() => duration.text !== "00:00", 15000)
     }
 

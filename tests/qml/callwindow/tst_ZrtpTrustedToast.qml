@@ -21,6 +21,9 @@ TestCase {
     }
     function test_opensAndClosesByItself(data) {
         const toast = createTemporaryObject(toastComponent, testCase, {"isConference": data.conference})
+        // Four seconds by default; the test's note stays in for 1.5 s.
+        compare(toast.lifetime, 4000)
+        toast.lifetime = 1500
         compare(toast.shown, false)
         verify(toast.y < 0)
         verify(findChild(toast, "trustedText").text.length > 0)
@@ -29,7 +32,7 @@ TestCase {
             compare(toast.shown, false)
             return
         }
-        // The slide in lasts a second, the note four.
+        // The slide in lasts a second, the note its lifetime.
         tryCompare(toast, "shown", true, 3000)
         tryCompare(toast, "shown", false, 8000)
         verify(toast.y < 0)

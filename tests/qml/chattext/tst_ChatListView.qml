@@ -6,7 +6,7 @@ import SettingsTest 1.0
 
 // The conversation list over the application's conversations with stand-in peers: selection across filters and on
 // request, dates, the preview and the typing or draft notice, the row menu, and marking everything read.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "ChatListView"
     width: 500
@@ -509,7 +509,7 @@ TestCase {
         tryVerify(() => list.chatProxy.findChatIndex(group) === -1, 15000)
         tryVerify(() => list.currentIndex === list.chatProxy.findChatIndex(oldest), 5000,
                   "current row " + list.currentIndex + ", selected at " + list.chatProxy.findChatIndex(oldest))
-        waitForRendering(list)
+        rendered(list)
         compare(list.currentChatGui, selected)
         compare(changes.count, 0)
     }

@@ -2,10 +2,11 @@ import QtQuick
 import QtTest
 import Vorlane 1.0
 import ConstantsCpp
+import SettingsTest
 
 // The buttons beside a message on their own: which menu entries a message's state shows, that each entry asks once
 // and closes the menu, and the quick reactions with the own one marked.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "ChatMessageActions"
     width: 600
@@ -29,7 +30,7 @@ TestCase {
     function actionsOf(properties) {
         const actions = createTemporaryObject(actionsComponent, testCase, properties || {})
         verify(actions)
-        waitForRendering(actions)
+        rendered(actions)
         return actions
     }
 

@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
 import Vorlane 1.0
+import SettingsTest
 
 // The header of a reply on its own: the label, a quote that stays text, the deletion notice of a quoted message
 // deleted for everyone, the quote's width limit and side, and the click that leads to the quoted message.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "ChatMessageReply"
     width: 700
@@ -28,7 +29,7 @@ TestCase {
     function replyOf(properties) {
         const reply = createTemporaryObject(replyComponent, testCase, properties)
         verify(reply)
-        waitForRendering(reply)
+        rendered(reply)
         return reply
     }
 

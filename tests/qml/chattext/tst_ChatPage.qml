@@ -39,7 +39,7 @@ ChatTestCase {
 
     function pageOf() {
         const page = createTemporaryObject(pageComponent, testCase)
-        waitForRendering(page)
+        rendered(page)
         tryVerify(() => page.chatListPane !== null && page.chatView !== null, 5000)
         return page
     }

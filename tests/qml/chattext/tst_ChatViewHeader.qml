@@ -43,7 +43,7 @@ ChatTestCase {
     function headerOf(properties) {
         const header = createTemporaryObject(headerComponent, testCase, properties)
         verify(header)
-        waitForRendering(header)
+        rendered(header)
         return header
     }
 

@@ -87,7 +87,7 @@ ChatTestCase {
         const strip = stripOf({})
         strip.contents.addFiles([ChatTest.writeSample("text", "keep.txt"), ChatTest.writeSample("text", "drop.txt")])
         tryCompare(strip.contents, "count", 2, 5000)
-        waitForRendering(strip)
+        rendered(strip)
         const list = findChild(strip, "selectedFiles")
         tryVerify(() => list.itemAtIndex(1) !== null, 5000)
         mouseClick(findChild(list.itemAtIndex(1), "removeFileButton"))
@@ -98,7 +98,7 @@ ChatTestCase {
     function test_close() {
         const strip = stripOf({ replying: true, composedMessage: message })
         const spy = createTemporaryObject(spyComponent, testCase, { target: strip, signalName: "closeRequested" })
-        waitForRendering(strip)
+        rendered(strip)
         mouseClick(findChild(strip, "stripCloseButton"))
         compare(spy.count, 1)
     }

@@ -78,7 +78,7 @@ ChatTestCase {
     // Laid out, so that clicks land where the items are.
     function infosOf(chat) {
         const infos = createTemporaryObject(infosComponent, testCase, { chatGui: chat })
-        waitForRendering(infos)
+        rendered(infos)
         return infos
     }
 
@@ -379,7 +379,7 @@ ChatTestCase {
                           lines.push(findChild(box, "actionSeparator" + i))
                       return lines.every(line => line !== null)
                   }, 5000)
-        waitForRendering(group)
+        rendered(group)
         for (let i = 0; i < 2; ++i) {
             verify(lines[i].visible, "line " + i)
             compare(lines[i].height, 1)

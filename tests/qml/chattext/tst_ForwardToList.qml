@@ -39,7 +39,7 @@ ChatTestCase {
     function pageOf() {
         const page = createTemporaryObject(forwardComponent, testCase)
         verify(page)
-        waitForRendering(page)
+        rendered(page)
         return page
     }
 

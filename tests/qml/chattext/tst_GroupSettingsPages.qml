@@ -61,7 +61,7 @@ ChatTestCase {
 
     function managePage(group) {
         const page = createTemporaryObject(manageComponent, testCase, { chatGui: group })
-        waitForRendering(page)
+        rendered(page)
         return page
     }
 
@@ -174,7 +174,7 @@ ChatTestCase {
 
     function ephemeralPage() {
         const page = createTemporaryObject(ephemeralComponent, testCase, { chatGui: chat })
-        waitForRendering(page)
+        rendered(page)
         return page
     }
 
@@ -192,7 +192,7 @@ ChatTestCase {
         chat.core.ephemeralLifetime = data.lifetime
         tryCompare(chat.core, "ephemeralLifetime", data.lifetime, 15000)
         const page = createTemporaryObject(ephemeralComponent, testCase, { chatGui: chat })
-        waitForRendering(page)
+        rendered(page)
         const rows = radios(page)
         compare(rows.map(radio => radio.text), data.rows)
         compare(rows.map(radio => radio.checked).indexOf(true), data.marked)

@@ -7,7 +7,7 @@ import VorlaneScripts
 
 // The details pages of a message over a stand-in conversation: the frame, the delivery receipts as the peer reads,
 // the reactions with the removal of the user's own, and a conversation's shared media and documents.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "MessageDetails"
     width: 700
@@ -349,7 +349,7 @@ TestCase {
         const text = findChild(page, "noFilesText")
         compare(text.text, data.text)
         // Whole inside the grid, under the page's title: centred on the empty grid's content it stood half above it.
-        waitForRendering(page)
+        rendered(page)
         const top = text.mapToItem(page.grid, 0, 0).y
         verify(top >= 0 && top + text.height <= page.grid.height,
                "text from " + top + " to " + (top + text.height) + " in a grid " + page.grid.height + " high")

@@ -62,7 +62,7 @@ ChatTestCase {
 
     function viewOf(chat, width) {
         const view = createTemporaryObject(viewComponent, testCase, { chat: chat, width: width || 1000 })
-        waitForRendering(view)
+        rendered(view)
         return view
     }
 

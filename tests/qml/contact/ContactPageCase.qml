@@ -7,7 +7,7 @@ import VorlaneScripts
 
 // The Contacts tab's tests over the stand-in contacts: their addresses, the seed, a new page once its list has
 // loaded, and the steps the tests share (search, select, click in the details).
-TestCase {
+FrameTestCase {
     id: testCase
 
     readonly property alias noticeSpy: noticeSpy
@@ -82,7 +82,7 @@ TestCase {
 
     function pageOf() {
         const page = createTemporaryObject(pageComponent, testCase)
-        waitForRendering(page)
+        rendered(page)
         tryVerify(() => !page.contactList.loading && page.contactList.haveContacts, 30000)
         return page
     }
@@ -123,7 +123,7 @@ TestCase {
         Utils.ensureVisibleY(item, detail.flickable)
         // Only a scroll makes a new frame to wait for: without one, the wait ran to its timeout.
         if (detail.flickable.contentY !== before)
-            waitForRendering(detail)
+            rendered(detail)
         mouseClick(item)
     }
 

@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Layouts
 import QtTest
 import Vorlane 1.0
+import SettingsTest
 
 // A section of the contact details on its own: its title, the info button only with an icon, folding with the names
 // the fold button reads out, and Down on the fold button moving into the open pane.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "ContactDetailSection"
     width: 600
@@ -40,7 +41,7 @@ TestCase {
         const holder = createTemporaryObject(sectionComponent, testCase)
         verify(holder)
         holder.section.icon = icon
-        waitForRendering(holder)
+        rendered(holder)
         return holder.section
     }
 

@@ -6,7 +6,7 @@ import SettingsTest 1.0
 
 // The devices of a contact with their trust, on their own: the bar's share of verified devices, the trust mark or the
 // Verify button per device, the name of a device without one, and the request a Verify click makes.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "ContactDeviceTrust"
     width: 600
@@ -70,7 +70,7 @@ TestCase {
     function trustOf(address, devices) {
         const trust = createTemporaryObject(trustComponent, testCase, { contactCore: coreOf(address, devices || 0) })
         verify(trust)
-        waitForRendering(trust)
+        rendered(trust)
         return trust
     }
 
@@ -102,7 +102,7 @@ TestCase {
         const spy = createTemporaryObject(spyComponent, testCase, { target: trust, signalName: "verifyRequested" })
         const button = findChild(rowOf(trust, ann + ";gr=desk"), "verifyDeviceButton")
         trust.devicesList.positionViewAtIndex(rowOf(trust, ann + ";gr=desk").index, ListView.Contain)
-        waitForRendering(trust)
+        rendered(trust)
         mouseClick(button)
         compare(spy.count, 1)
         compare(spy.signalArguments[0][0], "desk")

@@ -8,7 +8,7 @@ import VorlaneScripts
 
 // The contact header at both arrangements and the contact editor on a stored stand-in friend and on a new contact:
 // the save checks, closing with and without changes, address and phone rows, the picture and the keys.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "ContactEdition"
     width: 1200
@@ -79,7 +79,7 @@ TestCase {
 
     function editorOf(contact) {
         const editor = createTemporaryObject(editorComponent, testCase, { contact: contact })
-        waitForRendering(editor)
+        rendered(editor)
         return editor
     }
 
@@ -113,7 +113,7 @@ TestCase {
         const layout = createTemporaryObject(layoutComponent, testCase, {
             contact: contact, width: Utils.getSizeWithScreenRatio(756) + sides + data.delta
         })
-        waitForRendering(layout)
+        rendered(layout)
         compare(layout.useVerticalLayout, data.vertical)
         compare(findChild(layout, "bannerPresenceNote").visible, data.vertical)
         compare(findChild(layout, "noteStrip").visible, !data.vertical)

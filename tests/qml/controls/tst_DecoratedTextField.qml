@@ -110,14 +110,17 @@ TestCase {
         compare(made.field.errorMessage, "")
     }
 
+    // Five seconds by default; the test's line lasts a tenth of that.
     function test_messageVanishesAfterFiveSeconds() {
         const made = make("abc", { canBeEmpty: false })
+        compare(made.field.errorTextItem.autoHideInterval, 5000)
+        made.field.errorTextItem.autoHideInterval = 500
         made.field.empty()
         made.field.textField.updateText()
         compare(made.field.errorMessage, "can not be empty")
         const shownAt = Date.now()
         tryCompare(made.field, "errorMessage", "", 8000)
-        verify(Date.now() - shownAt >= 4900, "shown for " + (Date.now() - shownAt) + " ms")
+        verify(Date.now() - shownAt >= 490, "shown for " + (Date.now() - shownAt) + " ms")
     }
 
     function test_falseOwnerValuesShowAnEmptyField_data() {

@@ -69,8 +69,11 @@ TestCase {
         compare(notice.contentItem.Accessible.name, "Saved, Your changes were saved.")
     }
 
+    // Five seconds by default; the tests' notices that close by themselves last a tenth of that.
     function test_closesByItselfOnceWithItsCurrentIndex() {
-        const notice = openNotice({ index: 2 })
+        compare(openNotice().lifetime, 5000)
+        const notice = openNotice({ index: 2, lifetime: 500 })
+        compare(timer(notice).interval, 500)
         verify(timer(notice).running)
         // The creator renumbers while it is open.
         notice.index = 0
@@ -88,7 +91,7 @@ TestCase {
     }
 
     function test_restingOnTheTextHoldsIt() {
-        const notice = openNotice()
+        const notice = openNotice({ lifetime: 500 })
         const description = part(notice, "noticeDescription")
         const closeButton = part(notice, "closeButton")
         compare(closeButton.visible, false)
@@ -111,7 +114,7 @@ TestCase {
             return notice.hovered
         }, 5000)
         compare(timer(notice).running, false)
-        // Leaving it starts the full 5000 ms again.
+        // Leaving it starts its full lifetime again.
         mouseMove(testCase, 1, 1)
         tryCompare(notice, "hovered", false)
         compare(timer(notice).running, true)

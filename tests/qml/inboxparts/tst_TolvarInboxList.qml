@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
 import Vorlane
+import SettingsTest
 
 // The conversation list column of the social and live-chat pages: names from the prefix, the search field's own
 // edits, the page's lines and filters in their places and the empty text.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "TolvarInboxList"
     width: 400
@@ -94,7 +95,7 @@ TestCase {
         const list = makeList()
         const filter = filterComponent.createObject(list)
         list.filters = [filter]
-        waitForRendering(list)
+        rendered(list)
         const search = findChild(list, "probeSearch")
         const threads = findChild(list, "probeThreads")
         const at = filter.mapToItem(list, 0, 0).y // qmllint disable type

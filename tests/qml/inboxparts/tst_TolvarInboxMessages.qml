@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
 import Vorlane
+import SettingsTest
 
 // The message list of the social and live-chat pages: the keys of the rows in view, in list order, and the call to
 // follow the newest message when rows come.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "TolvarInboxMessages"
     width: 300
@@ -35,7 +36,7 @@ TestCase {
 
     function test_keysInView() {
         const list = createTemporaryObject(listComponent, testCase, {model: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]})
-        waitForRendering(list)
+        rendered(list)
         compare(list.keysInView(), ["m0", "m1", "m2", "m3"])
         list.contentY = 125
         // Rows whose bottom edge is in view: 3 (ends at 200) through 6 (ends at 350, within 325 + 1? no).
@@ -46,7 +47,7 @@ TestCase {
 
     function test_anotherKeyProperty() {
         const list = createTemporaryObject(listComponent, testCase, {model: [0, 1], keyProperty: "index"})
-        waitForRendering(list)
+        rendered(list)
         compare(list.keysInView(), ["0", "1"])
         compare(list.rowsInView().length, 2)
     }

@@ -6,7 +6,7 @@ import Vorlane 1.0
 
 // The account assistant's first page: its back button and groups, the remote provisioning dialog against a local
 // https server, and the sign-in of an account of the assistant's own service against the registrar.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "LoginPage"
     width: 1500
@@ -42,7 +42,7 @@ TestCase {
 
     function makePage() {
         const page = createTemporaryObject(pageComponent, testCase)
-        waitForRendering(page)
+        rendered(page)
         return page
     }
 

@@ -7,7 +7,7 @@ import Vorlane 1.0
 // The SIP login page of any provider against the switchboard's registrar: the warning step, the form's mandatory
 // fields, the transport and domain from the configuration, the login delay, the outcomes; the typed password never
 // reaches the log.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "SIPLoginPage"
     width: 1500
@@ -66,7 +66,7 @@ TestCase {
         setting("assistantGoDirectlyToThirdPartySipAccountLogin", direct)
         const page = createTemporaryObject(pageComponent, testCase)
         tryVerify(() => page.rootStackView.currentItem !== null && !page.rootStackView.busy, 5000)
-        waitForRendering(page)
+        rendered(page)
         return page
     }
 
@@ -190,7 +190,8 @@ TestCase {
 
     function test_login(data) {
         const page = formPage()
-        findChild(page, "errorText").autoHideInterval = 5000
+        // The error line lasts 1.5 s here instead of its five seconds.
+        findChild(page, "errorText").autoHideInterval = 1500
         fill(page, { usernameEdit: user, passwordEdit: data.password, domainEdit: domain,
                      registrarUriEdit: data.registrar })
         LoginTest.startLogCapture()
@@ -219,7 +220,7 @@ TestCase {
             compare(errorText.text, data.error)
         compare(findChild(page, "usernameEdit").isError, data.badIds)
         compare(findChild(page, "passwordEdit").isError, data.badIds)
-        // The error goes after five seconds, and the fields' error colour with it.
+        // The error goes after its time, and the fields' error colour with it.
         tryCompare(errorText, "text", "", 10000)
         verify(!findChild(page, "usernameEdit").isError)
         AccountsTestPeer.removeIdentity(identity)

@@ -3,10 +3,11 @@ import QtTest
 import UtilsCpp
 import Vorlane 1.0
 import VorlaneScripts
+import SettingsTest
 
 // The meeting form in both modes over meeting objects: the start, end and duration rules, the title and description,
 // the time zone, the participants and the invitation switch.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "MeetingForm"
     width: 600
@@ -48,7 +49,7 @@ TestCase {
 
     function formOn(gui, creation) {
         const form = createTemporaryObject(formComponent, testCase, { "conferenceInfoGui": gui, "isCreation": creation })
-        waitForRendering(form)
+        rendered(form)
         return form
     }
 

@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
 import Vorlane
+import SettingsTest
 
 // The messages of the open conversation: the ids of those in view, and the list kept where it is while a search
 // is typed.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "TolvarMessagingMessages"
     width: 600
@@ -29,7 +30,7 @@ TestCase {
 
     function test_idsInViewAndFollowing() {
         const list = createTemporaryObject(listComponent, testCase, {model: 10})
-        waitForRendering(list)
+        rendered(list)
         list.positionViewAtBeginning()
         compare(list.idsInView(), ["m0", "m1", "m2"])
         verify(list.following())

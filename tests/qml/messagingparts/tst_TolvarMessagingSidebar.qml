@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
 import Vorlane
+import SettingsTest
 
 // The team chat and SMS sidebar: its mode's texts, the filter's Enter in SMS mode, the start buttons and the page's
 // selection bar placed under them.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "TolvarMessagingSidebar"
     width: 400
@@ -64,7 +65,7 @@ TestCase {
         const sidebar = createTemporaryObject(sidebarComponent, testCase)
         const tool = toolComponent.createObject(sidebar)
         sidebar.tools = [tool]
-        waitForRendering(sidebar)
+        rendered(sidebar)
         const scroll = findChild(sidebar, "tolvarConversationScroll")
         verify(tool.mapToItem(sidebar, 0, 0).y > findChild(sidebar, "tolvarNewGroup").mapToItem(sidebar, 0, 0).y) // qmllint disable type
         verify(tool.mapToItem(sidebar, 0, 0).y < scroll.mapToItem(sidebar, 0, 0).y)

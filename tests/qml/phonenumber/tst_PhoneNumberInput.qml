@@ -98,15 +98,19 @@ TestCase {
         const field = findNamed(input, "numberField")
         field.forceActiveFocus()
         verify(Qt.colorEqual(frame.border.color, DefaultStyle.main1_500_main))
+        // Five seconds by default; the test's line lasts a fifth of that, the times below scaled alike.
+        const error = findNamed(input, "errorText")
+        compare(error.autoHideInterval, 5000)
+        error.autoHideInterval = 1000
         const shownAt = Date.now()
         input.errorMessage = "Wrong number"
         verify(Qt.colorEqual(frame.border.color, DefaultStyle.danger_500_main))
-        // The same text again, 3 s later, does not prolong the line: it would last until 8 s otherwise.
-        tryVerify(() => Date.now() - shownAt >= 3000, 15000)
+        // The same text again, 600 ms later, does not prolong the line: it would last until 1.6 s otherwise.
+        tryVerify(() => Date.now() - shownAt >= 600, 15000)
         input.errorMessage = "Wrong number"
         tryCompare(input, "errorMessage", "", 15000)
         const shownFor = Date.now() - shownAt
-        verify(shownFor >= 4900 && shownFor < 7500, "shown for " + shownFor + " ms")
+        verify(shownFor >= 980 && shownFor < 1500, "shown for " + shownFor + " ms")
         verify(Qt.colorEqual(frame.border.color, DefaultStyle.main1_500_main))
         input.errorMessage = "Again"
         input.errorMessage = ""

@@ -114,16 +114,19 @@ FrameTestCase {
         compare(returned.count, 1)
     }
 
+    // Five seconds by default; the test's line lasts a tenth of that.
     function test_subjectErrorShowsForFiveSeconds() {
         const form = makeForm()
         const error = findChild(form.groupNameItem, "errorText")
+        compare(error.autoHideInterval, 5000)
+        error.autoHideInterval = 500
         for (let round = 0; round < 2; ++round) {
             const setAt = Date.now()
             form.groupNameItem.errorMessage = "A group needs a name"
             verify(form.groupName.isError)
             verify(error.visible && error.text.length > 0)
             tryCompare(form.groupName, "isError", false, 15000)
-            verify(Date.now() - setAt >= 5000)
+            verify(Date.now() - setAt >= 500)
             compare(form.groupNameItem.errorMessage, "")
         }
     }

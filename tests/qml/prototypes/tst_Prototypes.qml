@@ -45,7 +45,10 @@ FrameTestCase {
         const proto = open("ItemPrototype")
         const stack = findChild(proto, "stack")
         compare(stack.currentItem.objectName, "orangeSquare")
-        tryVerify(() => stack.currentItem.objectName === "redSquare", 5000, "red after a second")
+        // A square a second; a fifth of that here.
+        compare(proto.stepInterval, 1000)
+        proto.stepInterval = 200
+        tryVerify(() => stack.currentItem.objectName === "redSquare", 5000, "red after a step")
         tryVerify(() => stack.currentItem.objectName === "greenSquare", 5000, "green after red")
         tryVerify(() => stack.currentItem.objectName === "redSquare", 5000, "red again")
     }

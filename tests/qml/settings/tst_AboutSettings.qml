@@ -6,7 +6,7 @@ import Vorlane 1.0
 
 // The About page: the version line, no Save, the feature grid's column switch at 650 pixels with the fifth card
 // alone, and links that the keyboard underlines and opens.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "AboutSettings"
     width: 1200
@@ -38,7 +38,7 @@ TestCase {
     function layoutOf(width) {
         const stack = createTemporaryObject(stackComponent, testCase, { width: width })
         const layout = stack.push(aboutComponent, { container: stack })
-        waitForRendering(layout)
+        rendered(layout)
         return layout
     }
 

@@ -8,7 +8,7 @@ import VorlaneScripts
 
 // The call-forward draft's rules, and the families Call forward, Conversations, Meetings and Network with the
 // file-encryption layout, each opened from the settings page and driven against the settings of the test core.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "SettingsFamilies"
     width: 1400
@@ -69,7 +69,7 @@ TestCase {
     // The layout of the family at that index of the menu, once opened.
     function openFamily(index) {
         const page = createTemporaryObject(pageComponent, testCase)
-        waitForRendering(page)
+        rendered(page)
         tryVerify(() => page.rightPanelStackView.currentItem !== null, 5000)
         const first = page.rightPanelStackView.currentItem
         const entry = findChild(page, "settingsFamily" + index)
@@ -77,7 +77,7 @@ TestCase {
         mouseClick(entry)
         tryVerify(() => page.rightPanelStackView.currentItem !== first && !page.rightPanelStackView.busy, 5000)
         const layout = page.rightPanelStackView.currentItem
-        waitForRendering(layout)
+        rendered(layout)
         return layout
     }
 

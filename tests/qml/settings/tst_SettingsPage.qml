@@ -8,7 +8,7 @@ import VorlaneScripts
 
 // The settings tab: its families and their visibility, a family's layout alone on the right, the frame's return
 // button, sections and breakpoint, and the Calls layout's switches, command field and Save.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "SettingsPage"
     width: 1400
@@ -75,7 +75,7 @@ TestCase {
 
     function pageOf() {
         const page = createTemporaryObject(pageComponent, testCase)
-        waitForRendering(page)
+        rendered(page)
         tryVerify(() => page.rightPanelStackView.currentItem !== null, 5000)
         return page
     }
@@ -226,7 +226,7 @@ TestCase {
         })
         layout.width = data.width
         compare(layout.useVerticalLayout, data.vertical)
-        waitForRendering(layout)
+        rendered(layout)
         const sections = [0, 1, 2, 3].map(index => findChild(layout, "section" + index))
         verify(!findChild(sections[0], "sectionSeparator").visible)
         verify(findChild(sections[1], "sectionSeparator").visible)
@@ -263,7 +263,7 @@ TestCase {
                 { title: "", subTitle: "", contentComponent: tallButtonComponent }
             ]
         })
-        waitForRendering(layout)
+        rendered(layout)
         const flickable = layout.scrollView.contentItem
         const buttons = [0, 1].map(index => findChild(findChild(layout, "section" + index), "sectionContent").item)
         mouseClick(buttons[0])

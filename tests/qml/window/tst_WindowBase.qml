@@ -152,13 +152,17 @@ TestCase {
     function test_noticeClosesAfterFiveSecondsUnlessThePointerRests() {
         const held = win.showInformationPopup("Held", "The pointer rests on it")
         const free = win.showInformationPopup("Free", "Nothing holds it")
+        // Five seconds by default; the free notice lasts a tenth of that, the held one too once it is held.
+        compare(free.lifetime, 5000)
         const shown = Date.now()
+        free.lifetime = 500
         tryVerify(() => held.opened && free.opened, 15000)
         mouseMove(held.contentItem, 10, 10)
         tryVerify(() => held.hovered, 15000)
+        held.lifetime = 500
         tryCompare(win.popupLayout, "popupCount", 1, 15000)
         // Coarse timers may fire up to 5 % early.
-        verify(Date.now() - shown >= 4700, "closed after " + (Date.now() - shown) + " ms")
+        verify(Date.now() - shown >= 470, "closed after " + (Date.now() - shown) + " ms")
         verify(win.popupLayout.popupList[0] === held)
         verify(held.opened)
         compare(held.index, 0)

@@ -36,6 +36,8 @@ int AppQuickTestRun::run(int argc, char *argv[], const char *name, const std::fu
     app->getEngine()->handle()->memoryManager->gcBlocked = true;
     QmlTestSetup setup;
     const int result = quick_test_main_with_setup(argc, argv, name, nullptr, &setup);
+    // Nothing of the tests waits on deferred work past their end.
+    app->setShutdownGraceMs(0);
     app->shutdownApplication();
     return result;
 }

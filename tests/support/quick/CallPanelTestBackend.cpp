@@ -14,6 +14,7 @@
 #include "support/TestWait.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 #include "support/model/RegisteredPeer.hpp"
+#include "support/quick/QuickTestClock.hpp"
 #include "support/quick/QuickTestDomain.hpp"
 #include "support/quick/SettingsTestBackend.hpp"
 #include <vorlane/Address.hpp>
@@ -127,6 +128,10 @@ void CallPanelTestBackend::peerRecords(bool recording) {
 
 void CallPanelTestBackend::setQuality(double quality) {
     vorlane::Switchboard::instance().setCallQuality(QuickTestDomain::sipAddress(QStringLiteral("bob")), float(quality));
+}
+
+void CallPanelTestBackend::passTime(int ms) {
+    QuickTestClock::instance()->advance(std::chrono::milliseconds(ms));
 }
 
 void CallPanelTestBackend::setStatisticsAvailable(bool available) {

@@ -43,6 +43,8 @@ public:
     Q_INVOKABLE void peerRecords(bool recording);
     // The quality bob's calls measure while their media run; negative: the stand-in's own.
     Q_INVOKABLE void setQuality(double quality);
+    // Moves the clock of bob's core forward by `ms`: his running calls have lasted that much longer.
+    Q_INVOKABLE void passTime(int ms);
     // Without statistics bob's calls keep reporting, but hold no statistics object for their streams.
     Q_INVOKABLE void setStatisticsAvailable(bool available);
     // The handle of the next call made in bob's core (a conference invitation), or null within 15 s.

@@ -22,6 +22,7 @@
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
+#include "support/quick/QuickTestClock.hpp"
 #include "support/quick/QuickTestDomain.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -120,6 +121,10 @@ bool CallTestBackend::peerSendsMessage(const QString &user, const QString &text)
 QString CallTestBackend::peerLastReceived(const QString &user) {
     Peer *p = peer(user);
     return p ? QuickTestDomain::lastReceivedText(p->core) : QString();
+}
+
+void CallTestBackend::passTime(int ms) {
+    QuickTestClock::instance()->advance(std::chrono::milliseconds(ms));
 }
 
 void CallTestBackend::peerAnswers(const QString &user) {

@@ -36,6 +36,8 @@ public:
     Q_INVOKABLE bool peerCalls(const QString &user);
     // The peer answers its latest call.
     Q_INVOKABLE void peerAnswers(const QString &user);
+    // Moves the clock of the application's core forward by `ms`: its running calls have lasted that much longer.
+    Q_INVOKABLE void passTime(int ms);
     // The peer writes `text` to bob in their one-to-one conversation.
     Q_INVOKABLE bool peerSendsMessage(const QString &user, const QString &text);
     // The text of the newest message the peer received, empty without one.

@@ -10,11 +10,16 @@
 #include "framework/qml/FocusNavigator.hpp"
 #include "framework/qml/MaskedTextAccessibility.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
+#include "model/call/CallModel.hpp"
 #include "support/UnexpectedMessageLogger.hpp"
 #include "support/quick/ImageTestHelper.hpp"
 #include "support/quick/SettingsTestBackend.hpp"
 
 void qml_register_types_SettingsTest();
+
+namespace {
+constexpr int kCallPollIntervalMs = 50;
+} // namespace
 
 void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
     // Once per run: Qt Quick Test has read its command line by now and keeps its loggers to the end.
@@ -28,6 +33,9 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
         return true;
     }();
     Q_UNUSED(fontsLoaded);
+    // A running call's duration and quality are read every 50 ms instead of every second: what a test waits for
+    // after a call's first second shows at once.
+    CallModel::setDurationInterval(kCallPollIntervalMs);
     // The application's modules as it loads them, and the test module "SettingsTest".
     QmlModules::link();
     [[maybe_unused]] volatile auto settingsTest = &qml_register_types_SettingsTest;

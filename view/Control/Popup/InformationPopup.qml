@@ -17,6 +17,8 @@ Popup {
     property string title
     property string description
     property int index: 0
+    // How long the notice stays open after it opened or the pointer left it, in ms.
+    property int lifetime: 5000
     readonly property color tint: isSuccess ? DefaultStyle.success_500_main : DefaultStyle.danger_500_main
 
     signal closePopup(int index)
@@ -44,7 +46,7 @@ Popup {
     Timer {
         id: autoClosePopup
         objectName: "autoClosePopup"
-        interval: 5000
+        interval: mainItem.lifetime
         repeat: false
         onTriggered: mainItem.close()
     }

@@ -18,12 +18,14 @@ Rectangle {
         color: "green"
     }
     property bool step: false
+    // How long each square stays, in ms.
+    property int stepInterval: 1000
 
     color: "black"
     onStepChanged: stack.replace(step ? component1 : component2)
 
     Timer {
-        interval: 1000
+        interval: mainItem.stepInterval
         repeat: true
         running: true
         onTriggered: mainItem.step = !mainItem.step

@@ -99,6 +99,8 @@ AbstractSettingsLayout {
     component CommandBox: Rectangle {
         id: box
         property string command
+        // How long the button reads "Copied" after a copy, in ms.
+        property int copiedInterval: 1800
         readonly property var assistant: Tolvar.assistant
         Layout.fillWidth: true
         implicitHeight: commandRow.implicitHeight + 16
@@ -107,7 +109,7 @@ AbstractSettingsLayout {
         border.color: BusinessPalette.slate_124c
         Timer {
             id: copied
-            interval: 1800
+            interval: box.copiedInterval
         }
         RowLayout {
             id: commandRow

@@ -10,6 +10,8 @@ Control.Control {
     id: mainItem
 
     property bool isConference: false
+    // How long the note stays in once opened, in ms.
+    property int lifetime: 4000
     readonly property bool shown: y >= 0
 
     function open() {
@@ -34,7 +36,7 @@ Control.Control {
 
     Timer {
         id: autoClose
-        interval: 4000
+        interval: mainItem.lifetime
         repeat: false
         onTriggered: mainItem.y = -mainItem.height * 2
     }
