@@ -1,5 +1,6 @@
 #include "SceneWait.hpp"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QQuickItem>
@@ -7,12 +8,18 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
+#include "Timeline.hpp"
 #include "support/TestWait.hpp"
 
 namespace {
 constexpr int kImageLoading = 2;
+// How long a window draws nothing before its scene counts as still, and how long that is waited for before the
+// pictures are compared instead (an animation that keeps drawing a few pixels).
+constexpr int kQuietMs = 250;
+constexpr int kQuietBudgetMs = 1000;
 
 // Whether no shown image under `root` is still loading.
 bool imagesReady(QQuickItem *root) {
@@ -77,12 +84,32 @@ bool SceneWait::settled(QQuickWindow *window) {
            fail(QStringLiteral("The pictures were not drawn"));
 }
 
+bool SceneWait::quiet(QQuickWindow *window, int quietMs, int timeoutMs) {
+    // Every frame, also one an animation asks for, begins with this signal on this thread.
+    QElapsedTimer sinceFrame;
+    sinceFrame.start();
+    const QMetaObject::Connection begun =
+        QObject::connect(window, &QQuickWindow::afterAnimating, window, [&sinceFrame] { sinceFrame.restart(); });
+    QDeadlineTimer deadline(timeoutMs);
+    while (sinceFrame.elapsed() < quietMs && !deadline.hasExpired())
+        TestWait::next(
+            int(qBound<qint64>(1, quietMs - sinceFrame.elapsed(), qMax<qint64>(1, deadline.remainingTime()))));
+    QObject::disconnect(begun);
+    return sinceFrame.elapsed() >= quietMs;
+}
+
 void SceneWait::still(QQuickWindow *window, QObject *area, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    // A window that draws nothing has nothing moving: one wait without a picture.
+    if (!area && quiet(window, kQuietMs, std::min(timeoutMs, kQuietBudgetMs)))
+        return;
     // A popup is no item; its background spans it.
     auto *item = qobject_cast<QQuickItem *>(area);
     if (!item && area)
         item = area->property("background").value<QQuickItem *>();
     const auto picture = [window, item] {
+        Timeline::grabbed();
         const QImage whole = window->grabWindow();
         if (!item)
             return whole;
@@ -90,8 +117,6 @@ void SceneWait::still(QQuickWindow *window, QObject *area, int timeoutMs) {
         const qreal ratio = window->devicePixelRatio();
         return whole.copy(QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect());
     };
-    QElapsedTimer clock;
-    clock.start();
     QImage last = picture();
     while (clock.elapsed() < timeoutMs) {
         QSignalSpy swapped(window, &QQuickWindow::frameSwapped);

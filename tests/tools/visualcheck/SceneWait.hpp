@@ -16,9 +16,12 @@ QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name);
 // Every picture of the window drawn, and two frames more without one loading, so that items laid out late (a
 // drop-down list growing to its rows) are in the picture.
 bool settled(QQuickWindow *window);
-// The window's picture (or that of `area`, an item or a popup, where the rest of the window moves, as a video does)
-// no longer changing: two pictures a frame apart alike but for a few pixels (a clock, a level meter), so the entry
-// transition of a popup or page has ended. A picture that keeps moving is taken as it stands after `timeoutMs`.
+// The window began no frame for `quietMs` (nothing in it moves or changes), within `timeoutMs`.
+bool quiet(QQuickWindow *window, int quietMs, int timeoutMs);
+// The window drawing nothing for a while (nothing in it moves), or else its picture (or that of `area`, an item or a
+// popup, where the rest of the window moves, as a video does) no longer changing: two pictures a frame apart alike but
+// for a few pixels (a clock, a level meter), so the entry transition of a popup or page has ended. A picture that
+// keeps moving is taken as it stands after `timeoutMs`.
 void still(QQuickWindow *window, QObject *area = nullptr, int timeoutMs = 3000);
 // `count` frames of the window drawn after this call, as a video shown in it brings them; false when fewer came
 // within `timeoutMs`.
