@@ -892,11 +892,17 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         } else if (!openName.isEmpty() && (!opened || !OpenedView::waitUntilReady(opened))) {
             std::fprintf(stderr, "The view \"%s\" did not open or get ready\n", qPrintable(openName));
             result = 1;
-        } else if (!VisualCheck::grabTo(window, options.screenshot)) {
-            result = 1;
-        } else if (Timeline::mark("first picture"),
-                   followUp != followUps().end() && !followUp->second(window, options.screenshot)) {
-            result = 1;
+        } else {
+            // A window of its own enters over a transition.
+            if (openedWindow)
+                SceneWait::still(openedWindow);
+            if (!VisualCheck::grabTo(window, options.screenshot)) {
+                result = 1;
+            } else {
+                Timeline::mark("first picture");
+                if (followUp != followUps().end() && !followUp->second(window, options.screenshot))
+                    result = 1;
+            }
         }
         Timeline::mark("pictures done");
     }

@@ -134,6 +134,31 @@ bool SceneWait::frames(QQuickWindow *window, int count, int timeoutMs) {
     return TestWait::until([&swapped, count] { return swapped.count() >= count; }, timeoutMs);
 }
 
+bool SceneWait::lit(QQuickWindow *window, QQuickItem *item, int timeoutMs) {
+    const auto shows = [window, item] {
+        Timeline::grabbed();
+        const QImage picture = window->grabWindow();
+        if (picture.isNull() || window->width() <= 0)
+            return false;
+        const qreal ratio = picture.width() / qreal(window->width());
+        const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        int lit = 0;
+        int seen = 0;
+        for (qreal y = area.top() + area.height() / 4; y < area.bottom() - area.height() / 4; y += 4)
+            for (qreal x = area.left() + area.width() / 4; x < area.right() - area.width() / 4; x += 4, ++seen)
+                lit += qGray(picture.pixel(int(x * ratio), int(y * ratio))) > 40 ? 1 : 0;
+        return seen > 0 && lit * 2 > seen;
+    };
+    QDeadlineTimer deadline(timeoutMs);
+    while (!shows()) {
+        if (deadline.hasExpired())
+            return fail(QStringLiteral("The picture of \"%1\" stayed dark").arg(item->objectName()));
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        swapped.wait(int(std::clamp<qint64>(deadline.remainingTime(), 1, 200)));
+    }
+    return true;
+}
+
 bool SceneWait::atMinimumSize(QQuickWindow *window) {
     window->resize(window->minimumSize());
     const auto resized = [window] {

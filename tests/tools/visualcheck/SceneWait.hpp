@@ -26,6 +26,9 @@ void still(QQuickWindow *window, QObject *area = nullptr, int timeoutMs = 3000);
 // `count` frames of the window drawn after this call, as a video shown in it brings them; false when fewer came
 // within `timeoutMs`.
 bool frames(QQuickWindow *window, int count, int timeoutMs = 5000);
+// The middle half of `item` showing a picture (more than half its pixels lit), as a camera's preview does once its
+// first frames arrived; the window is grabbed once per frame it draws. False when it stays dark for `timeoutMs`.
+bool lit(QQuickWindow *window, QQuickItem *item, int timeoutMs = 10000);
 // The window at its minimum size, its content laid out at that size.
 bool atMinimumSize(QQuickWindow *window);
 } // namespace SceneWait
