@@ -9,7 +9,7 @@ import SettingsTest 1.0
 FrameTestCase {
     id: testCase
     name: "ContactDeviceTrust"
-    width: 600
+    width: 1300
     height: 500
     visible: true
     when: windowShown
@@ -107,6 +107,26 @@ FrameTestCase {
         compare(spy.count, 1)
         compare(spy.signalArguments[0][0], "desk")
         compare(spy.signalArguments[0][1], ann + ";gr=desk")
+    }
+
+    // When the window last began a frame; each one, also one an animation asks for, starts with this signal.
+    property double lastFrameBegun: 0
+    Connections {
+        target: testCase.Window.window
+        function onAfterAnimating() {
+            testCase.lastFrameBegun = Date.now()
+        }
+    }
+
+    // Once its rows are laid out again at a new width the list draws nothing more: no empty highlight grows to its
+    // current row over frames nobody sees (at its speed of 400 px a second, two seconds for these 800 px).
+    function test_stillAfterResize() {
+        const trust = trustOf(ann, 4)
+        tryCompare(trust.devicesList, "count", 4, 15000)
+        tryVerify(() => rowOf(trust, ann) !== null, 5000)
+        trust.width = testCase.width
+        waitForRendering(trust)
+        tryVerify(() => Date.now() - lastFrameBegun >= 300, 1500, "the window kept drawing after the rows were laid out")
     }
 
     function test_noDevice_data() {

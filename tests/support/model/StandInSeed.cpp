@@ -41,21 +41,21 @@
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatMessageReaction.hpp>
 #include <vorlane/ChatParams.hpp>
-#include <vorlane/EventLog.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/Conference.hpp>
-#include <vorlane/Content.hpp>
 #include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Config.hpp>
+#include <vorlane/Content.hpp>
 #include <vorlane/Core.hpp>
-#include <vorlane/Participant.hpp>
-#include <vorlane/ParticipantInfo.hpp>
 #include <vorlane/CoreEnvironment.hpp>
+#include <vorlane/EventLog.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/Friend.hpp>
 #include <vorlane/FriendList.hpp>
 #include <vorlane/FriendPhoneNumber.hpp>
+#include <vorlane/Participant.hpp>
+#include <vorlane/ParticipantInfo.hpp>
 #include <vorlane/PresenceActivity.hpp>
 #include <vorlane/PresenceModel.hpp>
 #include <vorlane/Switchboard.hpp>
@@ -164,12 +164,18 @@ bool StandInSeed::waitOnLibrary(const std::function<bool()> &done, int timeoutMs
     while (!deadline.hasExpired()) {
         if (eachTurn)
             eachTurn();
+        // What the peers sent leaves them before the application looks.
+        iterate();
         bool ok = false;
-        LibraryThreadCalls::run([&] { ok = done(); });
+        // The application's core handles what arrived now rather than at its next timed iteration.
+        LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &library) {
+            library->iterate();
+            ok = done();
+        });
         if (ok)
             return true;
         iterate();
-        QThread::msleep(10);
+        QThread::msleep(2);
     }
     return false;
 }
@@ -481,10 +487,9 @@ bool StandInSeed::seedRooms(const QJsonValue &value) {
             const QJsonObject file = value.toObject();
             const QString name = file.value(QStringLiteral("name")).toString();
             const QString path = m_files.filePath(name);
-            if (!SampleFiles::write(path, file.value(QStringLiteral("kind")).toString(),
-                                    file.value(QStringLiteral("width")).toInt(),
-                                    file.value(QStringLiteral("height")).toInt(),
-                                    file.value(QStringLiteral("extra")).toInt()))
+            if (!SampleFiles::write(
+                    path, file.value(QStringLiteral("kind")).toString(), file.value(QStringLiteral("width")).toInt(),
+                    file.value(QStringLiteral("height")).toInt(), file.value(QStringLiteral("extra")).toInt()))
                 return fail(QStringLiteral("The file %1 could not be written").arg(name));
             const bool fetched = file.value(QStringLiteral("fetched")).toBool(true);
             LibraryThreadCalls::withCore([fetched](const std::shared_ptr<vorlane::Core> &library) {
@@ -519,7 +524,8 @@ std::shared_ptr<vorlane::ChatRoom> StandInSeed::groupRoom(const QString &address
 }
 
 std::shared_ptr<vorlane::ChatMessage> StandInSeed::groupMessage(const std::shared_ptr<vorlane::ChatRoom> &room,
-                                                               const QJsonObject &entry, const std::string &previousId) {
+                                                                const QJsonObject &entry,
+                                                                const std::string &previousId) {
     std::shared_ptr<vorlane::ChatMessage> previous;
     if (!previousId.empty())
         for (const auto &event : room->getHistoryEvents(0))
@@ -549,9 +555,9 @@ std::shared_ptr<vorlane::ChatMessage> StandInSeed::groupMessage(const std::share
     for (const QJsonValue &value : entry.value(QStringLiteral("files")).toArray()) {
         const QJsonObject file = value.toObject();
         const QString path = m_files.filePath(file.value(QStringLiteral("name")).toString());
-        if (!SampleFiles::write(path, file.value(QStringLiteral("kind")).toString(),
-                                file.value(QStringLiteral("width")).toInt(), file.value(QStringLiteral("height")).toInt(),
-                                file.value(QStringLiteral("extra")).toInt())) {
+        if (!SampleFiles::write(
+                path, file.value(QStringLiteral("kind")).toString(), file.value(QStringLiteral("width")).toInt(),
+                file.value(QStringLiteral("height")).toInt(), file.value(QStringLiteral("extra")).toInt())) {
             fail(QStringLiteral("The file %1 could not be written").arg(path));
             return nullptr;
         }
@@ -594,7 +600,8 @@ bool StandInSeed::seedGroups(const QJsonValue &value) {
         params->getChatParams()->setBackend(vorlane::ChatRoom::Backend::ConferenceServer);
         auto created = m_peer->core()->createChatRoom(params, participants);
         const auto everyoneHasIt = [&] {
-            if (!created || created->getState() != vorlane::ChatRoom::State::Created || !groupRoom(QStringLiteral("me"), subject))
+            if (!created || created->getState() != vorlane::ChatRoom::State::Created ||
+                !groupRoom(QStringLiteral("me"), subject))
                 return false;
             for (const QJsonValue &member : group.value(QStringLiteral("members")).toArray())
                 if (!groupRoom(member.toString(), subject))
@@ -683,11 +690,9 @@ bool StandInSeed::seedGroups(const QJsonValue &value) {
                 onSide(by, [&] { copy->createReaction(emoji)->send(); });
             }
         }
-        // The last edits and reactions reach the application.
-        for (int turn = 0; turn < 50; ++turn) {
-            iterate();
-            QThread::msleep(10);
-        }
+        // The last edits and reactions reach the application: fifty turns of both sides.
+        int turns = 0;
+        waitOnLibrary([&turns] { return ++turns >= 50; }, kRegistrationWaitMs);
     }
     return true;
 }
@@ -802,8 +807,9 @@ bool StandInSeed::storeMeetings(const QJsonArray &entries) {
         info->setParticipantInfos(participants);
         infos.push_back(info);
     }
-    LibraryThreadCalls::withCore(
-        [&infos](const std::shared_ptr<vorlane::Core> &library) { vorlane::importConferenceInformation(*library, infos); });
+    LibraryThreadCalls::withCore([&infos](const std::shared_ptr<vorlane::Core> &library) {
+        vorlane::importConferenceInformation(*library, infos);
+    });
     return true;
 }
 
@@ -904,8 +910,10 @@ bool StandInSeed::seedRecordings(const QJsonValue &value) {
     const int year = QDate::currentDate().year();
     for (const QJsonValue &entryValue : value.toArray()) {
         const QJsonObject entry = entryValue.toObject();
-        const QString file = entry.value(QStringLiteral("file")).toString().replace(
-            QStringLiteral("{year}"), QString::number(year - entry.value(QStringLiteral("yearsAgo")).toInt()));
+        const QString file = entry.value(QStringLiteral("file"))
+                                 .toString()
+                                 .replace(QStringLiteral("{year}"),
+                                          QString::number(year - entry.value(QStringLiteral("yearsAgo")).toInt()));
         const int ms = entry.value(QStringLiteral("ms")).toInt(1000);
         if (file.isEmpty() || file.contains(QLatin1Char('/')))
             return fail(QStringLiteral("A recording needs a plain file name"));
@@ -934,7 +942,8 @@ bool StandInSeed::seedRecordings(const QJsonValue &value) {
     };
     if (!waitOnLibrary(listed, kRegistrationWaitMs))
         return fail(QStringLiteral("The virtual speaker was not listed"));
-    LibraryThreadCalls::run(
-        [] { SettingsModel::getInstance()->setPlaybackDevice({{QStringLiteral("id"), QString::fromLatin1(kSpeaker)}}); });
+    LibraryThreadCalls::run([] {
+        SettingsModel::getInstance()->setPlaybackDevice({{QStringLiteral("id"), QString::fromLatin1(kSpeaker)}});
+    });
     return true;
 }

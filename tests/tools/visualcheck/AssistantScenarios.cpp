@@ -1,8 +1,8 @@
 #include "AssistantScenarios.hpp"
 
 #include <QDateTime>
-#include <QJsonArray>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -11,6 +11,7 @@
 
 #include "MainWindowScenarios.hpp"
 #include "SceneWait.hpp"
+#include "Timeline.hpp"
 #include "app/App.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/AssistantMediaSeed.hpp"
@@ -66,6 +67,7 @@ QQuickItem *assistantPage(App &app, VorlanePeer &peer, const QString &open = QSt
     AssistantMediaSeed::add(*fake);
     if (!MainWindowScenarios::mainPage(app, peer))
         return nullptr;
+    Timeline::mark("line number");
     auto *layout = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("mainPage"));
     QObject *assistant = supervisor(app);
     if (!layout || !assistant ||
@@ -73,6 +75,7 @@ QQuickItem *assistantPage(App &app, VorlanePeer &peer, const QString &open = QSt
         SceneWait::fail(QStringLiteral("The assistant is not offered"));
         return nullptr;
     }
+    Timeline::mark("assistant offered");
     layout->setProperty("currentTab", 7);
     auto *page = app.getMainWindow()->findChild<QQuickItem *>(QStringLiteral("supervisorPage"));
     if (!page) {
@@ -85,6 +88,7 @@ QQuickItem *assistantPage(App &app, VorlanePeer &peer, const QString &open = QSt
     };
     if (TestWait::until(idle, 30000))
         QMetaObject::invokeMethod(assistant, "openConversation", Q_ARG(QString, open));
+    Timeline::mark("assistant idle");
     const bool listed = TestWait::until(
         [assistant, open] {
             return assistant->property("loaded").toBool() && assistant->property("conversationReady").toBool() &&
@@ -151,10 +155,10 @@ bool AssistantScenarios::menu(App &app, VorlanePeer &peer) {
         },
         30000);
     if (!paused)
-        return SceneWait::fail(QStringLiteral("The outbox did not pause: %1 queued, error \"%2\", draft \"%3\"")
-                                   .arg(assistant->property("queuedMessages").toInt())
-                                   .arg(assistant->property("error").toString(),
-                                        assistant->property("draft").toString()));
+        return SceneWait::fail(
+            QStringLiteral("The outbox did not pause: %1 queued, error \"%2\", draft \"%3\"")
+                .arg(assistant->property("queuedMessages").toInt())
+                .arg(assistant->property("error").toString(), assistant->property("draft").toString()));
     auto *button = page->findChild<QQuickItem *>(QStringLiteral("supervisorActions"));
     auto *actions = page->findChild<QObject *>(QStringLiteral("supervisorConversationActions"));
     if (!button || !actions)
@@ -242,7 +246,8 @@ bool AssistantScenarios::action(App &app, VorlanePeer &peer) {
     auto *dialog = page ? page->findChild<QObject *>(QStringLiteral("supervisorActionDialog")) : nullptr;
     if (!dialog)
         return SceneWait::fail(QStringLiteral("The action dialog is missing"));
-    QMetaObject::invokeMethod(supervisor(app), "action", Q_ARG(QString, QString::fromLatin1(AssistantMediaSeed::kAction)));
+    QMetaObject::invokeMethod(supervisor(app), "action",
+                              Q_ARG(QString, QString::fromLatin1(AssistantMediaSeed::kAction)));
     return (TestWait::until([dialog] { return dialog->property("opened").toBool(); }, 30000) ||
             SceneWait::fail(QStringLiteral("The action card did not open"))) &&
            SceneWait::settled(page->window());
@@ -250,7 +255,8 @@ bool AssistantScenarios::action(App &app, VorlanePeer &peer) {
 
 bool AssistantScenarios::preview(App &app, VorlanePeer &peer) {
     QQuickItem *page = mediaConversation(app, peer, false);
-    const auto images = page ? SceneWait::itemsNamed(page, QStringLiteral("assistantInlineImage")) : QList<QQuickItem *>();
+    const auto images =
+        page ? SceneWait::itemsNamed(page, QStringLiteral("assistantInlineImage")) : QList<QQuickItem *>();
     auto *dialog = page ? page->findChild<QObject *>(QStringLiteral("assistantMediaPreview")) : nullptr;
     if (images.isEmpty() || !dialog)
         return SceneWait::fail(QStringLiteral("The picture or the preview is missing"));
@@ -301,7 +307,9 @@ bool AssistantScenarios::composer(App &app, VorlanePeer &peer) {
         return SceneWait::fail(QStringLiteral("The composer is missing"));
     const QList<QUrl> files{writtenFile(QStringLiteral("site-plan.jpg"), AssistantMediaSeed::photo(1200, 800)),
                             writtenFile(QStringLiteral("quote.pdf"), AssistantMediaSeed::document())};
-    if (!TestWait::until([transfer] { return transfer->property("enabled").toBool() && transfer->property("canAdd").toBool(); }, 30000))
+    if (!TestWait::until(
+            [transfer] { return transfer->property("enabled").toBool() && transfer->property("canAdd").toBool(); },
+            30000))
         return SceneWait::fail(QStringLiteral("Attachments are not offered"));
     QMetaObject::invokeMethod(transfer, "selectFiles", Q_ARG(QList<QUrl>, files));
     composer->setProperty("text", QStringLiteral("Please compare the plan with the signed quote."));
@@ -343,8 +351,7 @@ bool AssistantScenarios::report(App &app, VorlanePeer &peer) {
     if (!page)
         return false;
     QObject *assistant = supervisor(app);
-    if (!TestWait::until([assistant] { return !assistant->property("reportableMessages").toList().isEmpty(); },
-                         10000))
+    if (!TestWait::until([assistant] { return !assistant->property("reportableMessages").toList().isEmpty(); }, 10000))
         return SceneWait::fail(QStringLiteral("No reply can be reported"));
     page->setProperty("reportId", QString());
     QMetaObject::invokeMethod(page, "openReport");

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "Scenarios.hpp"
+#include "SceneWait.hpp"
 #include "app/App.hpp"
 #include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"
@@ -103,5 +104,9 @@ bool CallHeaderScenarios::waitingRoom(App &app, VorlanePeer &peer) {
             },
             kTimeoutMs))
         return Scenarios::fail("The waiting room did not show");
-    return true;
+    // The camera's preview shows its picture, not the black of a video item before its first frame.
+    auto *preview = qobject_cast<QQuickItem *>(child(window, "preview"));
+    if (!preview || !TestWait::until([preview] { return preview->property("videoShown").toBool(); }, kTimeoutMs))
+        return Scenarios::fail("The waiting room shows no camera preview");
+    return SceneWait::lit(window, preview, kTimeoutMs);
 }

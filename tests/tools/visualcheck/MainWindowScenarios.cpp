@@ -1,5 +1,6 @@
 #include "MainWindowScenarios.hpp"
 #include "SceneWait.hpp"
+#include "Timeline.hpp"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -130,6 +131,7 @@ bool MainWindowScenarios::signInDemo(App &app) {
                                      QString::fromLatin1(BusinessFake::kDemoPassword));
     if (!page)
         return false;
+    Timeline::mark("sign-in page");
     QMetaObject::invokeMethod(page, "submit");
     return waitForPage(app, QStringLiteral("mainPage")) ||
            fail(QStringLiteral("The main layout did not show: ") + service(app)->property("error").toString());
@@ -139,6 +141,7 @@ bool MainWindowScenarios::signInDemo(App &app) {
 bool MainWindowScenarios::mainPage(App &app, VorlanePeer &) {
     if (!signInDemo(app))
         return false;
+    Timeline::mark("signed in");
     QObject *tolvar = service(app);
     return TestWait::until([tolvar] { return !tolvar->property("activeNumber").toString().isEmpty(); }, 30000) ||
            fail(QStringLiteral("The line's number did not arrive"));

@@ -34,6 +34,7 @@
 #include "SettingsScenarios.hpp"
 #include "SocialScenarios.hpp"
 #include "TeamChatScenario.hpp"
+#include "Timeline.hpp"
 #include "VideoPeerScenario.hpp"
 #include "VisualCheck.hpp"
 #include "WindowScenarios.hpp"
@@ -794,6 +795,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         qCritical("No scenario named \"%s\"", qPrintable(options.scenario));
         return 2;
     }
+    Timeline::start(options.scenario);
     TestEnvironment env;
     qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
     vorlane::Switchboard::instance().reset();
@@ -813,6 +815,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         qputenv("LANGUAGE", options.language.toUtf8());
     }
     auto app = QSharedPointer<App>::create(appArgc, appArgv);
+    Timeline::mark("application made");
     if (!MainWindowScenarios::prepare(options.scenario, *app))
         return 1;
     if (options.scenario == QLatin1String("demo"))
@@ -827,6 +830,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         WindowScenarios::damageMessageStore();
     app->initCore();
     app->prepareConnections(app);
+    Timeline::mark("core started");
 
     // The core has started and the window is not made yet: the seed lands before any view reads it.
     const auto preset = viewPresets().find(options.scenario);
@@ -840,6 +844,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     const bool seeded = seedFile.isEmpty() || seed.applyFile(seedFile);
     if (!seeded)
         std::fprintf(stderr, "%s\n", qPrintable(seed.errorString()));
+    Timeline::mark("seeded");
 
     int result = 0;
     VorlanePeer peer;
@@ -863,10 +868,11 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         result = 1;
     } else if (!seeded) {
         result = 1;
-    } else if (!found->second(*app, peer)) {
+    } else if (Timeline::mark("main window"), !found->second(*app, peer)) {
         qCritical("The scenario \"%s\" did not reach its state", qPrintable(options.scenario));
         result = 1;
     } else {
+        Timeline::mark("scenario reached");
         QQuickWindow *window = namedWindow(*app, options.window);
         const auto followUp = followUps().find(options.scenario);
         QString openError;
@@ -886,11 +892,19 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         } else if (!openName.isEmpty() && (!opened || !OpenedView::waitUntilReady(opened))) {
             std::fprintf(stderr, "The view \"%s\" did not open or get ready\n", qPrintable(openName));
             result = 1;
-        } else if (!VisualCheck::grabTo(window, options.screenshot)) {
-            result = 1;
-        } else if (followUp != followUps().end() && !followUp->second(window, options.screenshot)) {
-            result = 1;
+        } else {
+            // A window of its own enters over a transition.
+            if (openedWindow)
+                SceneWait::still(openedWindow);
+            if (!VisualCheck::grabTo(window, options.screenshot)) {
+                result = 1;
+            } else {
+                Timeline::mark("first picture");
+                if (followUp != followUps().end() && !followUp->second(window, options.screenshot))
+                    result = 1;
+            }
         }
+        Timeline::mark("pictures done");
     }
     peerTimer.stop();
     seedTimer.stop();
@@ -900,5 +914,6 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     delete videoWindow;
     delete openedWindow;
     app->shutdownApplication();
+    Timeline::mark("shut down");
     return result;
 }

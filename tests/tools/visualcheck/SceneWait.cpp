@@ -1,5 +1,6 @@
 #include "SceneWait.hpp"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QQuickItem>
@@ -7,12 +8,18 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
+#include "Timeline.hpp"
 #include "support/TestWait.hpp"
 
 namespace {
 constexpr int kImageLoading = 2;
+// How long a window draws nothing before its scene counts as still, and how long that is waited for before the
+// pictures are compared instead (an animation that keeps drawing a few pixels).
+constexpr int kQuietMs = 250;
+constexpr int kQuietBudgetMs = 1000;
 
 // Whether no shown image under `root` is still loading.
 bool imagesReady(QQuickItem *root) {
@@ -77,12 +84,32 @@ bool SceneWait::settled(QQuickWindow *window) {
            fail(QStringLiteral("The pictures were not drawn"));
 }
 
+bool SceneWait::quiet(QQuickWindow *window, int quietMs, int timeoutMs) {
+    // Every frame, also one an animation asks for, begins with this signal on this thread.
+    QElapsedTimer sinceFrame;
+    sinceFrame.start();
+    const QMetaObject::Connection begun =
+        QObject::connect(window, &QQuickWindow::afterAnimating, window, [&sinceFrame] { sinceFrame.restart(); });
+    QDeadlineTimer deadline(timeoutMs);
+    while (sinceFrame.elapsed() < quietMs && !deadline.hasExpired())
+        TestWait::next(
+            int(qBound<qint64>(1, quietMs - sinceFrame.elapsed(), qMax<qint64>(1, deadline.remainingTime()))));
+    QObject::disconnect(begun);
+    return sinceFrame.elapsed() >= quietMs;
+}
+
 void SceneWait::still(QQuickWindow *window, QObject *area, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    // A window that draws nothing has nothing moving: one wait without a picture.
+    if (!area && quiet(window, kQuietMs, std::min(timeoutMs, kQuietBudgetMs)))
+        return;
     // A popup is no item; its background spans it.
     auto *item = qobject_cast<QQuickItem *>(area);
     if (!item && area)
         item = area->property("background").value<QQuickItem *>();
     const auto picture = [window, item] {
+        Timeline::grabbed();
         const QImage whole = window->grabWindow();
         if (!item)
             return whole;
@@ -90,8 +117,6 @@ void SceneWait::still(QQuickWindow *window, QObject *area, int timeoutMs) {
         const qreal ratio = window->devicePixelRatio();
         return whole.copy(QRectF(scene.topLeft() * ratio, scene.size() * ratio).toAlignedRect());
     };
-    QElapsedTimer clock;
-    clock.start();
     QImage last = picture();
     while (clock.elapsed() < timeoutMs) {
         QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
@@ -107,6 +132,31 @@ void SceneWait::still(QQuickWindow *window, QObject *area, int timeoutMs) {
 bool SceneWait::frames(QQuickWindow *window, int count, int timeoutMs) {
     QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
     return TestWait::until([&swapped, count] { return swapped.count() >= count; }, timeoutMs);
+}
+
+bool SceneWait::lit(QQuickWindow *window, QQuickItem *item, int timeoutMs) {
+    const auto shows = [window, item] {
+        Timeline::grabbed();
+        const QImage picture = window->grabWindow();
+        if (picture.isNull() || window->width() <= 0)
+            return false;
+        const qreal ratio = picture.width() / qreal(window->width());
+        const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        int lit = 0;
+        int seen = 0;
+        for (qreal y = area.top() + area.height() / 4; y < area.bottom() - area.height() / 4; y += 4)
+            for (qreal x = area.left() + area.width() / 4; x < area.right() - area.width() / 4; x += 4, ++seen)
+                lit += qGray(picture.pixel(int(x * ratio), int(y * ratio))) > 40 ? 1 : 0;
+        return seen > 0 && lit * 2 > seen;
+    };
+    QDeadlineTimer deadline(timeoutMs);
+    while (!shows()) {
+        if (deadline.hasExpired())
+            return fail(QStringLiteral("The picture of \"%1\" stayed dark").arg(item->objectName()));
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        swapped.wait(int(std::clamp<qint64>(deadline.remainingTime(), 1, 200)));
+    }
+    return true;
 }
 
 bool SceneWait::atMinimumSize(QQuickWindow *window) {

@@ -1,5 +1,6 @@
 #include "VisualCheck.hpp"
 
+#include "Timeline.hpp"
 #include "support/TestWait.hpp"
 #include <QDir>
 #include <QFileInfo>
@@ -81,6 +82,8 @@ bool VisualCheck::waitUntilSettled(QQuickWindow *window, int timeoutMs) {
 }
 
 QImage VisualCheck::grab(QQuickWindow *window) {
+    if (window)
+        Timeline::grabbed();
     return window ? window->grabWindow() : QImage();
 }
 

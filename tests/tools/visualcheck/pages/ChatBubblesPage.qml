@@ -37,7 +37,7 @@ Rectangle {
     }
 
     // Pictures, avatars and the emoji picker of the bubbles come in after the rows.
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: page.chat !== null && page.history.count >= 8

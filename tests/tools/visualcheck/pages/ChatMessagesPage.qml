@@ -62,7 +62,7 @@ Rectangle {
         }
     }
 
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: page.decorated && list.count >= 10
@@ -103,31 +103,36 @@ Rectangle {
                 lastCount = list.count
                 if (stillTurns >= 10)
                     ++step
-            } else if (step === 13) {
-                list.positionViewAtBeginning()
-                ++step
-            } else if (step < 30) {
-                ++step
             } else {
+                list.positionViewAtBeginning()
                 stop()
-                if (page.listWidth > 0) {
-                    list.anchors.fill = undefined
-                    list.x = 24
-                    list.y = 24
-                    list.height = page.height - 48
-                    list.width = page.listWidth
-                }
-                if (page.openNewestMenu) {
-                    const row = list.itemAtIndex(0)
-                    if (row && row.item)
-                        row.item.handleDefaultMouseEvent({button: Qt.RightButton})
-                }
-                settleAgain.start()
+                backAtNewest.start()
             }
         }
     }
 
-    Timer {
+    // Back at the newest message, its rows laid out again: narrowed, or its menu opened.
+    QuietTimer {
+        id: backAtNewest
+        interval: 1000
+        onTriggered: {
+            if (page.listWidth > 0) {
+                list.anchors.fill = undefined
+                list.x = 24
+                list.y = 24
+                list.height = page.height - 48
+                list.width = page.listWidth
+            }
+            if (page.openNewestMenu) {
+                const row = list.itemAtIndex(0)
+                if (row && row.item)
+                    row.item.handleDefaultMouseEvent({button: Qt.RightButton})
+            }
+            settleAgain.start()
+        }
+    }
+
+    QuietTimer {
         id: settleAgain
         interval: 1000
         onTriggered: {
@@ -137,7 +142,7 @@ Rectangle {
     }
 
     // Scrolled up, three messages came in meanwhile.
-    Timer {
+    QuietTimer {
         id: scrolledUp
         interval: 500
         onTriggered: {

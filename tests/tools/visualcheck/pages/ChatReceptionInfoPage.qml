@@ -80,7 +80,7 @@ Rectangle {
         onTriggered: page.openReceptionInfo()
     }
 
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: page.infoShown

@@ -22,7 +22,7 @@ Rectangle {
     readonly property bool ready: settled.done && body.height > 0 && textCard.height === body.height + 24
 
     // The search field grows and the swatch scales over their animations once the results are in.
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: picker.searchModel.count > 0

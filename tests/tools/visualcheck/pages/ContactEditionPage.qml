@@ -12,7 +12,7 @@ Rectangle {
 
     color: DefaultStyle.grey_200
 
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: editor.item !== null

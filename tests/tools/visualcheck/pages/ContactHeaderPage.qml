@@ -20,7 +20,7 @@ Rectangle {
             contact.core.presenceNote = "Diese Woche im Homeoffice, ab Montag wieder im Büro in der Hafenstraße."
     }
 
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: page.contact !== null

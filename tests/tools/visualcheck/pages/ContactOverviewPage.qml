@@ -22,7 +22,7 @@ Rectangle {
         }
     }
 
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: page.selectedContact !== null

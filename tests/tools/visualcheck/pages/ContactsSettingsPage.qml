@@ -44,7 +44,7 @@ Rectangle {
             page.shown = true
         }
     }
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: page.shown

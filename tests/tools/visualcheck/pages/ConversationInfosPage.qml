@@ -34,7 +34,7 @@ Rectangle {
     }
 
     // Contact lookups, presence and avatars arrive after the conversations.
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: page.group !== null && page.oneOne !== null

@@ -49,7 +49,7 @@ Rectangle {
     }
 
     // Thumbnails are made after the files are attached.
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: page.replying && view.contents.count === 2

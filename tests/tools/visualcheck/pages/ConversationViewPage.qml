@@ -27,7 +27,7 @@ Rectangle {
         }
     }
 
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: page.group !== null

@@ -29,7 +29,7 @@ Rectangle {
     }
 
     // The picker's contacts and avatars arrive after the conversation.
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: page.group !== null

@@ -15,7 +15,7 @@ Rectangle {
         Component.onCompleted: openTroubleshooting(qsTranslate("HelpPage", "help_troubleshooting_title"))
     }
 
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: true

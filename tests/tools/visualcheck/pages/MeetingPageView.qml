@@ -36,7 +36,7 @@ Rectangle {
         }
     }
 
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: true

@@ -45,7 +45,7 @@ Rectangle {
         // qmllint enable unqualified
     }
 
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: true

@@ -54,7 +54,7 @@ Rectangle {
         }
     }
 
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: page.ownMessage !== null && page.reactedMessage !== null

@@ -10,7 +10,7 @@ Rectangle {
 
     color: DefaultStyle.grey_200
 
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: true

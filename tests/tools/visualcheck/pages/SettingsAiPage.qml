@@ -27,7 +27,7 @@ Rectangle {
         views.active = true
     }
 
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: Tolvar.assistant.checked && !Tolvar.assistant.checking // qmllint disable

@@ -20,7 +20,7 @@ Rectangle {
     // Forwarding to an address being typed, once the layout loaded its draft.
     Component.onCompleted: Qt.callLater(typeAddress) // qmllint disable
 
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: true

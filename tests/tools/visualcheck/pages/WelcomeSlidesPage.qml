@@ -13,7 +13,7 @@ Rectangle {
         anchors.fill: parent
     }
 
-    Timer {
+    QuietTimer {
         id: settled
         property bool done: false
         running: true

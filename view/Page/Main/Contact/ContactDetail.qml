@@ -201,6 +201,9 @@ FocusScope {
                         content: ListView {
                             id: addressList
                             objectName: "addressList"
+                            // Without a highlight of its own the view would grow an empty one to the current row, drawing frames for
+                            // nothing while it grows.
+                            highlightFollowsCurrentItem: false
                             implicitHeight: contentHeight
                             interactive: false
                             spacing: Utils.getSizeWithScreenRatio(9)

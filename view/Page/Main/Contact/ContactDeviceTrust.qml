@@ -42,6 +42,9 @@ ColumnLayout {
     ListView {
         id: devicesList
         objectName: "devicesList"
+        // Without a highlight of its own the view would grow an empty one to the current row, drawing frames for
+        // nothing while it grows.
+        highlightFollowsCurrentItem: false
         Layout.fillWidth: true
         Layout.preferredHeight: Math.min(contentHeight, Utils.getSizeWithScreenRatio(200))
         visible: count > 0

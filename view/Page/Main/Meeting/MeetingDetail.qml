@@ -262,6 +262,9 @@ FocusScope {
                 ListView {
                     id: participantList
                     objectName: "detailParticipantList"
+                    // Without a highlight of its own the view would grow an empty one to the current row, drawing frames for
+                    // nothing while it grows.
+                    highlightFollowsCurrentItem: false
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true

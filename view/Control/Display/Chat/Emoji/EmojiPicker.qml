@@ -184,6 +184,9 @@ ColumnLayout {
     ListView {
         id: list
         objectName: "emojiList"
+        // Without a highlight of its own the view would grow an empty one to the current row, drawing frames for
+        // nothing while it grows.
+        highlightFollowsCurrentItem: false
         Layout.preferredWidth: mainItem.width
         Layout.preferredHeight: Utils.getSizeWithScreenRatio(250)
         Layout.fillHeight: true
