@@ -40,7 +40,9 @@ if [ "$under_load" -eq 1 ]; then
   echo "Under load: stress-ng keeps $(nproc) cores busy (process group $load)"
 fi
 
-jobs=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+# Tests wait about half their time (a server, a peer, a timer): a machine of few cores runs at least four at once.
+cores=$(nproc)
+jobs=${CTEST_PARALLEL_LEVEL:-$((cores < 4 ? 4 : cores))}
 before=$(snapshot)
 status=0
 started=$(date +%s)
