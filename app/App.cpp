@@ -712,7 +712,7 @@ void App::shutdownApplication() {
         m_engine = nullptr;
     }
     m_settings.reset();
-    QTimer::singleShot(500, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(m_profile.shutdownGraceMs(), [] { QCoreApplication::exit(0); });
     exec();
     if (m_libraryThread) {
         m_libraryThread->exit(0);
