@@ -712,7 +712,8 @@ void App::shutdownApplication() {
         m_engine = nullptr;
     }
     m_settings.reset();
-    QTimer::singleShot(m_shutdownGraceMs, [] { QCoreApplication::exit(0); });
+    const int grace = m_shutdownGraceMs >= 0 ? m_shutdownGraceMs : m_profile.shutdownGraceMs();
+    QTimer::singleShot(grace, [] { QCoreApplication::exit(0); });
     exec();
     if (m_libraryThread) {
         m_libraryThread->exit(0);

@@ -88,8 +88,8 @@ public:
     void prepareConnections(const QSharedPointer<App> &self);
     // False when a secondary instance could not deliver a text to the primary.
     bool forwardCommands(bool forward);
-    // Runs the event loop a last time for `shutdownGraceMs` (500 by default) so that deferred work ends, then stops
-    // the library thread.
+    // Runs the event loop a last time for `shutdownGraceMs` (the launch profile's, 500 by default) so that deferred
+    // work ends, then stops the library thread.
     void shutdownApplication();
     // Test runs, where nothing waits for deferred work past the tests, shorten the last run of the event loop.
     void setShutdownGraceMs(int ms) { m_shutdownGraceMs = ms; }
@@ -238,7 +238,8 @@ private:
     DefaultTranslatorCore *m_systemTranslator = nullptr;
     DefaultTranslatorCore *m_defaultTranslator = nullptr;
     QTimer m_dateTimer;
-    int m_shutdownGraceMs = 500;
+    // Below zero: the launch profile's.
+    int m_shutdownGraceMs = -1;
     QDate m_currentDate;
     bool m_firstWindow = true;
     float m_screenRatio = 1.0f;

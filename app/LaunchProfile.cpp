@@ -10,6 +10,9 @@ LaunchProfile LaunchProfile::contained() {
     LaunchProfile profile;
     if (const QString dataDir = qEnvironmentVariable("TOLVAR_DATA_DIR"); !dataDir.isEmpty())
         profile.m_settingsFolder = dataDir + QStringLiteral("/test-settings");
+    bool ok = false;
+    if (const int grace = qEnvironmentVariableIntValue("TOLVAR_SHUTDOWN_GRACE_MS", &ok); ok && grace >= 0)
+        profile.m_shutdownGraceMs = grace;
     return profile;
 }
 

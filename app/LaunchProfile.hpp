@@ -12,15 +12,19 @@ public:
     // bus, one running instance per user.
     [[nodiscard]] static LaunchProfile desktop();
     // Nothing registered with the desktop, toasts kept in the process, one running instance per executable, and
-    // the settings in an INI file inside the data folder ("TOLVAR_DATA_DIR") when one is given.
+    // the settings in an INI file inside the data folder ("TOLVAR_DATA_DIR") when one is given, and the shutdown's
+    // grace from "TOLVAR_SHUTDOWN_GRACE_MS" when set.
     [[nodiscard]] static LaunchProfile contained();
 
     [[nodiscard]] bool registersWithDesktop() const { return m_registers; }
     [[nodiscard]] SingleApplication::Options instanceOptions() const;
     // The folder of the INI settings file; empty for the platform's own place.
     [[nodiscard]] QString settingsFolder() const { return m_settingsFolder; }
+    // How long the shutdown lets the event loop run on for what is still queued, in milliseconds.
+    [[nodiscard]] int shutdownGraceMs() const { return m_shutdownGraceMs; }
 
 private:
     bool m_registers = false;
     QString m_settingsFolder;
+    int m_shutdownGraceMs = 500;
 };

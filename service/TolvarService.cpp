@@ -281,6 +281,7 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(&m_attachments, &AttachmentDownloads::changed, this, &TolvarService::changed);
     connect(&m_attachments, &AttachmentDownloads::saveReady, this, &TolvarService::attachmentSaveReady);
 
+    m_presence.setTypingTimes(config.timing.typingNotice, config.timing.typingLasts);
     connect(&m_presence, &TeamPresenceFeed::changed, this, &TolvarService::changed);
     connect(&m_history.pushed(), &PushedTeamMessages::changed, this, &TolvarService::changed);
     // The open conversation's history, its row models and the actions on conversations.

@@ -22,6 +22,9 @@ public:
         int presence = 30000;
         int lineNumber = 60000;
         int typing = 1000;
+        // The shortest time between the user's typing notices, and how long a teammate's typing lasts.
+        int typingNotice = 3000;
+        int typingLasts = 6000;
         int countdownTick = 1000;
         int request = 20000;
         int pingInterval = 30000;

@@ -128,6 +128,8 @@ void DownloadablePayloadTypeCore::downloadAndExtract(bool isUpdate) {
     // Code is taken from its pinned address only.
     downloader->setFollowRedirects(false);
     downloader->setDownloadFolder(codecsFolder);
+    if (m_stallIntervalMs > 0)
+        downloader->setStallInterval(m_stallIntervalMs);
     auto *extractor = new FileExtractor(downloader);
     extractor->setExtractFolder(codecsFolder);
     extractor->setExtractName(extractName);

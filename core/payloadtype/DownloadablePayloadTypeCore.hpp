@@ -33,6 +33,8 @@ public:
 
     [[nodiscard]] QString getDownloadUrl() const { return m_downloadUrl; }
     [[nodiscard]] QString getInstallName() const { return m_installName; }
+    // How long a download may go without progress before it fails (the downloader's default unless set).
+    void setStallInterval(int milliseconds) { m_stallIntervalMs = milliseconds; }
     [[nodiscard]] QString getChecksum() const { return m_checksum; }
 
     // Ends with exactly one of downloadError(), extractError() or loaded(bool). An update goes to
@@ -57,6 +59,7 @@ private:
 
     QString m_downloadUrl;
     QString m_installName;
+    int m_stallIntervalMs = 0;
     QString m_checksum;
     std::shared_ptr<DownloadablePayloadTypeModel> m_model;
     QSharedPointer<SafeConnection<DownloadablePayloadTypeCore, DownloadablePayloadTypeModel>> m_modelConnection;

@@ -40,6 +40,9 @@ public:
 
     // The folder being watched; empty when none is.
     [[nodiscard]] QString getWatchedFolder() const { return m_watchedFolder; }
+    // The delay before each retry of a scan that found an unreadable file (kRetryDelayMs unless set).
+    [[nodiscard]] int getRetryDelay() const { return m_retryTimer.interval(); }
+    void setRetryDelay(int ms) { m_retryTimer.setInterval(ms); }
     // Whether a rescan or a retry waits on its timer.
     [[nodiscard]] bool hasScheduledScan() const { return m_rescanTimer.isActive() || m_retryTimer.isActive(); }
 

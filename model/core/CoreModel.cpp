@@ -28,6 +28,14 @@ vorlane::CoreEnvironment &coreEnvironment() {
     static vorlane::CoreEnvironment environment;
     return environment;
 }
+
+// The step between iterations while the core has work: kIterationMs, or "TOLVAR_ITERATION_MS" (1 to kIterationMs)
+// when set.
+int busyIterationMs() {
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("TOLVAR_ITERATION_MS", &ok);
+    return ok ? std::clamp(asked, 1, kIterationMs) : kIterationMs;
+}
 } // namespace
 
 CoreModel::CoreModel(const QString &configPath, QThread *parent)
@@ -114,6 +122,7 @@ void CoreModel::start() {
     // Exactly one iteration timer: a restart replaces the previous one. It fires every 20 ms while the core has
     // work; idle, when the core's next scheduled work is due and at least every 200 ms. Work that arrives from
     // another thread brings the next iteration forward to 20 ms at most.
+    m_iterationMs = busyIterationMs();
     if (m_iterateTimer) {
         m_iterateTimer->stop();
         m_iterateTimer->deleteLater();
@@ -137,12 +146,12 @@ void CoreModel::start() {
             this,
             [this] {
                 m_wakePending = false;
-                if (m_iterateTimer && (!m_iterateTimer->isActive() || m_iterateTimer->remainingTime() > kIterationMs))
-                    m_iterateTimer->start(kIterationMs);
+                if (m_iterateTimer && (!m_iterateTimer->isActive() || m_iterateTimer->remainingTime() > m_iterationMs))
+                    m_iterateTimer->start(m_iterationMs);
             },
             Qt::QueuedConnection);
     });
-    m_iterateTimer->start(kIterationMs);
+    m_iterateTimer->start(m_iterationMs);
 
     auto magicSearch = m_core->createMagicSearch();
     magicSearch->setLimitedSearch(true);
@@ -157,7 +166,7 @@ void CoreModel::scheduleIteration() {
     if (!m_iterateTimer || !m_core)
         return;
     const int delay = m_core->getIterationDelay();
-    m_iterateTimer->start(delay < 0 ? kIdleIterationMs : std::clamp(delay, kIterationMs, kIdleIterationMs));
+    m_iterateTimer->start(delay < 0 ? kIdleIterationMs : std::clamp(delay, m_iterationMs, kIdleIterationMs));
 }
 
 void CoreModel::searchInMagicSearch(QString filter, int sourceFlags, int aggregation, int maxResults) {

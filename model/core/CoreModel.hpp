@@ -282,6 +282,8 @@ private:
     QString m_configPath;
     QTimer *m_iterateTimer = nullptr;
     std::atomic<bool> m_wakePending{false};
+    // The iteration step while the core has work, in milliseconds.
+    int m_iterationMs = 20;
     std::shared_ptr<MagicSearchModel> m_magicSearch;
     // Listens to every friend list for the contacts their synchronisation changes.
     std::shared_ptr<FriendListRelay> m_friendListRelay;

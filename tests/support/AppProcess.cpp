@@ -6,7 +6,10 @@
 
 AppProcess::AppProcess(const TestEnvironment &env) {
     m_process.setProgram(QStringLiteral(TOLVAR_BINARY));
-    m_process.setProcessEnvironment(env.processEnvironment());
+    QProcessEnvironment environment = env.processEnvironment();
+    // The end of a run lets queued work finish for a tenth of the half second a user's run gives it.
+    environment.insert(QStringLiteral("TOLVAR_SHUTDOWN_GRACE_MS"), QStringLiteral("50"));
+    m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
 }
 

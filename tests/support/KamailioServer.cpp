@@ -391,8 +391,9 @@ bool KamailioServer::launch() {
             m_error = QStringLiteral("kamailio could not listen: ") + errors();
             return false;
         }
+        // Asked again every 25 ms: a probe sent before the server listened is lost without an answer.
         probe.writeDatagram(options, QHostAddress::LocalHost, m_port);
-        if (probe.waitForReadyRead(200))
+        if (probe.waitForReadyRead(25))
             return true;
     }
     m_error = QStringLiteral("kamailio did not answer: ") + output();

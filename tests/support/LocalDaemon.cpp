@@ -32,7 +32,8 @@ bool LocalDaemon::waitUntilListening(QProcess &process, const QString &name, con
         }
         if (std::all_of(ports.begin(), ports.end(), accepts))
             return true;
-        process.waitForReadyRead(100);
+        // The ports are tried again after 20 ms, or at once after the daemon's next output.
+        process.waitForReadyRead(20);
     }
     error = name + QStringLiteral(" did not listen");
     stop(process);

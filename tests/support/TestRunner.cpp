@@ -68,6 +68,10 @@ int TestRunner::main(int argc, char **argv) {
         return usage(argv[0]);
     if (TestHome::isolate().isEmpty())
         return 1;
+    // The application's library core iterates every 5 ms instead of every 20 while it has work: a request between
+    // the cores of a test takes a few steps, each of which waited for the next iteration.
+    if (qEnvironmentVariableIsEmpty("TOLVAR_ITERATION_MS"))
+        qputenv("TOLVAR_ITERATION_MS", "5");
 
     // The test sees its own options only, behind the program name.
     std::vector<char *> arguments{argv[0]};

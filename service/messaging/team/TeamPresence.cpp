@@ -12,7 +12,6 @@ const QString kSeen = QStringLiteral("seen");
 constexpr int kOffline = 1;
 constexpr int kOnline = 2;
 constexpr qint64 kSnapshotSkewMs = 5000;
-constexpr qint64 kTypingLastsMs = 6000;
 
 int statusOf(const QVariant &stat) {
     bool ok = false;
@@ -127,9 +126,9 @@ void TeamPresence::applyUpdate(const QJsonArray &records, qint64 nowMs) {
             if (found != m_typing.end())
                 m_typing.erase(found);
         } else if (found != m_typing.end()) {
-            *found = {user, room, nowMs + kTypingLastsMs};
+            *found = {user, room, nowMs + m_typingLastsMs};
         } else {
-            m_typing.append({user, room, nowMs + kTypingLastsMs});
+            m_typing.append({user, room, nowMs + m_typingLastsMs});
         }
     }
     apply(records);

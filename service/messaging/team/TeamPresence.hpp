@@ -48,6 +48,8 @@ public:
     void expireTyping(qint64 nowMs);
     // Everything: records, snapshot and typing.
     void reset();
+    // How long a typing indication lasts after its update (6 s unless set).
+    void setTypingLasts(qint64 ms) { m_typingLastsMs = ms; }
 
 private:
     void replace(const QJsonArray &snapshot);
@@ -58,6 +60,7 @@ private:
         qint64 until = 0;
     };
     QList<Typing> m_typing;
+    qint64 m_typingLastsMs = 6000;
     QHash<QString, QVariantMap> m_records;
     bool m_loaded = false;
     // Records that arrived while a snapshot was loading, applied again over it.

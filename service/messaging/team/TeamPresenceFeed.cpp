@@ -2,10 +2,6 @@
 
 #include <QDateTime>
 
-namespace {
-constexpr qint64 kTypingNoticeMs = 3000;
-} // namespace
-
 TeamPresenceFeed::TeamPresenceFeed(Access access, int snapshotMs, int typingMs, QObject *parent)
     : QObject(parent)
     , m_access(std::move(access)) {
@@ -13,6 +9,11 @@ TeamPresenceFeed::TeamPresenceFeed(Access access, int snapshotMs, int typingMs, 
     connect(&m_snapshotTimer, &QTimer::timeout, this, &TeamPresenceFeed::refresh);
     m_typingTimer.setInterval(typingMs);
     connect(&m_typingTimer, &QTimer::timeout, this, &TeamPresenceFeed::expireTyping);
+}
+
+void TeamPresenceFeed::setTypingTimes(int noticeMs, int lastsMs) {
+    m_typingNoticeMs = noticeMs;
+    m_store.setTypingLasts(lastsMs);
 }
 
 void TeamPresenceFeed::connected() {
@@ -47,7 +48,7 @@ void TeamPresenceFeed::notifyTyping(const QString &room) {
     if (!m_access.connected() || room.isEmpty())
         return;
     // Monotonic and strictly past the interval, so a wall-clock step never sends early.
-    if (m_lastTypingNotice.isValid() && !m_lastTypingNotice.hasExpired(kTypingNoticeMs))
+    if (m_lastTypingNotice.isValid() && !m_lastTypingNotice.hasExpired(m_typingNoticeMs))
         return;
     m_lastTypingNotice.start();
     m_access.rpc(QStringLiteral("notifyTyping"), QJsonArray{room}, {});

@@ -37,6 +37,9 @@ public:
     // The typing text of `room` for the teammates other than `self`; empty while the socket is not connected.
     [[nodiscard]] QString typingText(const QString &room, const QString &self,
                                      const std::function<QString(const QString &user)> &nameOf) const;
+    // The shortest time between two typing notices (3 s unless set) and how long a teammate's typing
+    // indication lasts (6 s unless set).
+    void setTypingTimes(int noticeMs, int lastsMs);
     // The next typing notice goes out at once.
     void forgetTypingNotice() { m_lastTypingNotice.invalidate(); }
     // Forgets records, snapshot and typing, and stops the timers, without announcing it.
@@ -55,4 +58,5 @@ private:
     // Runs only while someone types.
     QTimer m_typingTimer;
     QElapsedTimer m_lastTypingNotice;
+    qint64 m_typingNoticeMs = 3000;
 };

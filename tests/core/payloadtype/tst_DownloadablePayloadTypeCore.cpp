@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "core/payloadtype/DownloadablePayloadTypeCore.hpp"
+#include "framework/file/FileDownloader.hpp"
 #include "framework/file/Paths.hpp"
 #include "model/tool/ToolModel.hpp"
-#include "framework/file/FileDownloader.hpp"
 #include "support/HttpTestServer.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
@@ -237,6 +237,9 @@ void tst_DownloadablePayloadTypeCore::runFailures() {
     QSignalSpy downloadError(codec.get(), &DownloadablePayloadTypeCore::downloadError);
     QSignalSpy extractError(codec.get(), &DownloadablePayloadTypeCore::extractError);
     QSignalSpy loaded(codec.get(), &DownloadablePayloadTypeCore::loaded);
+    // The server that never answers is given up on after half a second instead of five.
+    if (kind == QStringLiteral("stall"))
+        codec->setStallInterval(500);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
     codec->downloadAndExtract(false);
     QSignalSpy &ending = extractionFails ? extractError : downloadError;

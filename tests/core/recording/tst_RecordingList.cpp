@@ -197,6 +197,8 @@ void TestRecordingList::halfWrittenRecordingIsRetriedThreeTimes() {
     QElapsedTimer clock;
     clock.start();
     auto list = RecordingList::create();
+    // A tenth of the product's delay: the same three retries in a row.
+    list->setRetryDelay(RecordingList::kRetryDelayMs / 10);
     // When each scan was applied.
     QList<qint64> applied;
     connect(list.get(), &RecordingList::loadingChanged, this, [&](bool loading) {
@@ -211,7 +213,7 @@ void TestRecordingList::halfWrittenRecordingIsRetriedThreeTimes() {
     // Timers may fire up to 5 % early.
     for (int retry = 1; retry <= RecordingList::kMaxRetries; ++retry)
         QVERIFY2(
-            applied[retry] - applied[retry - 1] >= RecordingList::kRetryDelayMs * 95 / 100,
+            applied[retry] - applied[retry - 1] >= list->getRetryDelay() * 95 / 100,
             qPrintable(QStringLiteral("retry %1 after %2 ms").arg(retry).arg(applied[retry] - applied[retry - 1])));
     // Three retries in a row, then none until a scan finds every file readable.
     QVERIFY(!list->hasScheduledScan());

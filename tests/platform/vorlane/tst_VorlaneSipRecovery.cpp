@@ -83,8 +83,8 @@ void TestVorlaneSipRecovery::refreshesAndUnregisters() {
 }
 
 void TestVorlaneSipRecovery::repeatsItsAnswerUntilAcknowledged() {
-    // T1 at 200 ms instead of 500: the schedule is the protocol's, scaled, and the test ends within 15 s.
-    constexpr qint64 kT1 = 200;
+    // T1 at 100 ms instead of 500: the schedule is the protocol's, scaled, and the test ends within 8 s.
+    constexpr qint64 kT1 = 100;
     Network network(0, QStringLiteral("t1_ms=%1\n").arg(kT1));
     QVERIFY(network.start());
     auto &alice = network.alice;
@@ -115,7 +115,9 @@ void TestVorlaneSipRecovery::repeatsItsAnswerUntilAcknowledged() {
 }
 
 void TestVorlaneSipRecovery::registersAgainAfterAnOutage() {
-    Network network;
+    // A request unanswered for a second fails, and the retries start after half a second (the product's 5 s and
+    // 2 s, scaled): the same schedule of failures and retries, within a few seconds.
+    Network network(0, QStringLiteral("request_timeout_ms=1000\nregister_retry_ms=500\n"));
     QVERIFY(network.start({}, 2));
     auto &[server, alice, account, transport] = network;
 
@@ -132,8 +134,8 @@ void TestVorlaneSipRecovery::registersAgainAfterAnOutage() {
 }
 
 void TestVorlaneSipRecovery::noticesARestartedRegistrarBetweenRefreshes() {
-    // A binding for an hour, over UDP, and a keep-alive period of two seconds.
-    constexpr int kKeepAliveMs = 2000;
+    // A binding for an hour, over UDP, and a keep-alive period of a second (the shortest the transport takes).
+    constexpr int kKeepAliveMs = 1000;
     Network network(0, QStringLiteral("keepalive_period=%1\n").arg(kKeepAliveMs));
     QVERIFY(network.start({}, 3600));
     auto &[server, alice, account, transport] = network;

@@ -30,14 +30,9 @@ const QString kSiteA = QStringLiteral("9a12b1dc-0500-5f73-a796-4dd579c58e7f");
 using QueryItems = QList<QPair<QString, QString>>;
 
 QJsonObject conversation(const QString &id, const QJsonObject &members = {}) {
-    QJsonObject row{{"id", id},
-                    {"site_id", kSiteA},
-                    {"site_name", "Harbour Outfitters"},
-                    {"name", "Ada Lind"},
-                    {"status", "open"},
-                    {"last_message_id", 100},
-                    {"unread", false},
-                    {"unreadCount", 0}};
+    QJsonObject row{{"id", id},           {"site_id", kSiteA}, {"site_name", "Harbour Outfitters"},
+                    {"name", "Ada Lind"}, {"status", "open"},  {"last_message_id", 100},
+                    {"unread", false},    {"unreadCount", 0}};
     for (auto member = members.begin(); member != members.end(); ++member)
         row.insert(member.key(), member.value());
     return row;
@@ -160,7 +155,8 @@ bool TestTolvarLiveChatService::waitPrimed() {
     return TestWait::until(
         [this] {
             const auto calls = portal().calls("list");
-            return std::any_of(calls.begin(), calls.end(), [](const auto &call) { return call.item("limit") == "100"; }) &&
+            return std::any_of(calls.begin(), calls.end(),
+                               [](const auto &call) { return call.item("limit") == "100"; }) &&
                    settled(*m_service) && state().value("unreadCount").toInt() > 0;
         },
         20000);
@@ -183,10 +179,11 @@ void TestTolvarLiveChatService::handshake() {
     QFETCH(QJsonValue, version);
     QFETCH(QString, category);
     QFETCH(bool, accepted);
-    QJsonObject capabilities = QJsonDocument::fromJson(BusinessFakeServer::fixture(kApp, kPrefix + "capabilities", "GET").body)
-                       .object()
-                       .value("data")
-                       .toObject();
+    QJsonObject capabilities =
+        QJsonDocument::fromJson(BusinessFakeServer::fixture(kApp, kPrefix + "capabilities", "GET").body)
+            .object()
+            .value("data")
+            .toObject();
     capabilities.insert("version", version);
     capabilities.insert("category", category);
     portal().setCapabilities(capabilities);
@@ -375,11 +372,20 @@ void TestTolvarLiveChatService::filterInput_data() {
     QTest::addColumn<bool>("reloads");
     QTest::addColumn<QString>("stored");
     const QString longText = QString(20, ' ') + QString(250, 'x') + QString(10, ' ');
-    QTest::newRow("250 characters cut to 200") << longText << "" << "" << true << QString(200, 'x');
-    QTest::newRow("site that is no UUID") << "a" << "site-1" << "" << false << "";
-    QTest::newRow("status Resolved") << "a" << "" << "Resolved" << false << "";
-    QTest::newRow("status resolved") << "a" << "" << "resolved" << true << "a";
-    QTest::newRow("unchanged after trimming") << "   " << "" << "" << false << "";
+    QTest::newRow("250 characters cut to 200") << longText << ""
+                                               << "" << true << QString(200, 'x');
+    QTest::newRow("site that is no UUID") << "a"
+                                          << "site-1"
+                                          << "" << false << "";
+    QTest::newRow("status Resolved") << "a"
+                                     << ""
+                                     << "Resolved" << false << "";
+    QTest::newRow("status resolved") << "a"
+                                     << ""
+                                     << "resolved" << true << "a";
+    QTest::newRow("unchanged after trimming") << "   "
+                                              << ""
+                                              << "" << false << "";
 }
 
 void TestTolvarLiveChatService::filterInput() {
@@ -431,8 +437,8 @@ void TestTolvarLiveChatService::unreadCounts() {
     else
         row.insert("unreadCount", count);
     // A conversation without a last message id counts nothing.
-    portal().setConversations({row, conversation(kSecondId, {{"unread", true}, {"unreadCount", 5},
-                                                             {"last_message_id", QJsonValue::Null}})});
+    portal().setConversations(
+        {row, conversation(kSecondId, {{"unread", true}, {"unreadCount", 5}, {"last_message_id", QJsonValue::Null}})});
     liveChat()->refresh();
     QTRY_COMPARE(state().value("unreadCount").toInt(), expected);
 }
@@ -441,11 +447,12 @@ void TestTolvarLiveChatService::snapshotWithoutNextIdIsNotCommitted() {
     QVERIFY(signIn());
     QVERIFY(waitPrimed());
     const int total = state().value("unreadCount").toInt();
-    const QJsonObject page{{"conversations", QJsonArray{conversation(kFirstId, {{"unreadCount", 9}, {"unread", true}})}},
-                           {"next", "120"}};
-    m_bench->server().setOverride(kApp, kPrefix + "list",
-                                  ServiceBench::json(200, QJsonDocument(QJsonObject{{"success", true}, {"data", page}})
-                                                              .toJson(QJsonDocument::Compact)));
+    const QJsonObject page{
+        {"conversations", QJsonArray{conversation(kFirstId, {{"unreadCount", 9}, {"unread", true}})}}, {"next", "120"}};
+    m_bench->server().setOverride(
+        kApp, kPrefix + "list",
+        ServiceBench::json(
+            200, QJsonDocument(QJsonObject{{"success", true}, {"data", page}}).toJson(QJsonDocument::Compact)));
     m_bench->server().clearRequests();
     liveChat()->refresh();
     QTRY_COMPARE(m_bench->server().requests(kPrefix + "list").size(), 2);
@@ -516,9 +523,11 @@ void TestTolvarLiveChatService::notifications() {
     QSignalSpy spy(liveChat(), &TolvarLiveChatService::notification);
     watched.insert("unread", setup != "read");
     watched.insert("last_message_id", setup == "same" ? 500 : 501);
-    portal().setConversations(
-        {watched, conversation(kSecondId, {{"site_id", siteB}, {"name", ""}, {"site_name", QJsonValue::Null},
-                                           {"last_message_id", "301"}, {"unread", true}})});
+    portal().setConversations({watched, conversation(kSecondId, {{"site_id", siteB},
+                                                                 {"name", ""},
+                                                                 {"site_name", QJsonValue::Null},
+                                                                 {"last_message_id", "301"},
+                                                                 {"unread", true}})});
     liveChat()->alerts(QString(), QString());
     // The control conversation comes second on the page: once it notified, the page was handled.
     QTRY_VERIFY(!spy.isEmpty());
@@ -527,17 +536,20 @@ void TestTolvarLiveChatService::notifications() {
     const bool notifies = setup == "new" || setup == "hidden";
     QCOMPARE(spy.size(), notifies ? 2 : 1);
     if (notifies)
-        QCOMPARE(spy.first(), (QVariantList{kFirstId, QString("Ada Lind · Harbour Outfitters"), QString("livechat-501")}));
+        QCOMPARE(spy.first(),
+                 (QVariantList{kFirstId, QString("Ada Lind · Harbour Outfitters"), QString("livechat-501")}));
 }
 
 void TestTolvarLiveChatService::lockedDesktop() {
+    // The service's timers at a quarter: the tick that notices the lock screen comes every 250 ms.
+    liveChat()->setTimeDivisor(4);
     QVERIFY(signIn());
     QVERIFY(setApplicationState(Qt::ApplicationActive));
     QTRY_VERIFY(state().value("active").toBool());
     QTRY_COMPARE(state().value("presence").toString(), QString("available"));
 
     desktop::DesktopLock::setOverride(false);
-    // The one-second tick notices the lock screen; presence follows.
+    // The tick notices the lock screen; presence follows.
     QTRY_VERIFY(!state().value("active").toBool());
     QTRY_COMPARE(state().value("presence").toString(), QString("away"));
 

@@ -178,7 +178,10 @@ void TestTolvarPresence::disconnectedTeammatesAreUnknown() {
 }
 
 void TestTolvarPresence::typingNoticeAtMostEveryThreeSeconds() {
-    auto service = m_bench->makeVisibleService();
+    // The interval scaled from three seconds to one.
+    constexpr int kNoticeMs = 1000;
+    auto service =
+        m_bench->makeVisibleService([](TolvarServiceConfig &config) { config.timing.typingNotice = kNoticeMs; });
     QVERIFY(service);
     const auto notices = [this] { return MessagingProbe::calls(messaging(), QStringLiteral("notifyTyping")); };
 
@@ -189,14 +192,14 @@ void TestTolvarPresence::typingNoticeAtMostEveryThreeSeconds() {
 
     QElapsedTimer clock;
     clock.start();
-    // Every key stroke calls it; the second notice waits three seconds.
+    // Every key stroke calls it; the second notice waits for the interval.
     QVERIFY(TestWait::until(
         [&] {
             service->notifyTyping();
             return notices().size() >= 2;
         },
         20000));
-    QVERIFY2(clock.elapsed() >= 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= kNoticeMs, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(settle(*service));
     QCOMPARE(notices(), (QList<QJsonArray>{QJsonArray{kRoom}, QJsonArray{kRoom}}));
 }
@@ -237,7 +240,12 @@ void TestTolvarPresence::typingText() {
 }
 
 void TestTolvarPresence::typingEndsAfterSixSeconds() {
-    auto service = m_bench->makeVisibleService();
+    // Scaled from six seconds to one and a half, read again every quarter of a second instead of every second.
+    constexpr int kLastsMs = 1500;
+    auto service = m_bench->makeVisibleService([](TolvarServiceConfig &config) {
+        config.timing.typingLasts = kLastsMs;
+        config.timing.typing = 250;
+    });
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kRoom, false));
     QElapsedTimer clock;
@@ -247,7 +255,7 @@ void TestTolvarPresence::typingEndsAfterSixSeconds() {
     QTRY_COMPARE_WITH_TIMEOUT(::typingText(*service), QString(), 20000);
     // The service times the indication on the wall clock, this test on the monotonic one: they may differ by a
     // millisecond or so.
-    QVERIFY2(clock.elapsed() >= 5990, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= kLastsMs - 10, qPrintable(QString::number(clock.elapsed())));
 }
 
 TOLVAR_TEST_MAIN(TestTolvarPresence)

@@ -107,9 +107,11 @@ void TestZarnithSupervisorVoice::initTestCase() {
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
     // The microphone, a steady tone, behind PulseAudio's echo canceller (passing it through unchanged) against
     // the null sink; set up before anything lists the devices.
-    QVERIFY(
-        m_pulse.pactl({"load-module", "module-sine-source", "source_name=tolvar_sine", "rate=16000", "frequency=440"}));
-    QVERIFY(m_pulse.pactl({"load-module", "module-echo-cancel", "source_master=tolvar_sine",
+    // The tone plays into a null sink whose monitor is the source: a monitor follows the latency its readers ask
+    // for, where a sine source hands its samples over in blocks of up to two seconds.
+    QVERIFY(m_pulse.pactl({"load-module", "module-null-sink", "sink_name=tolvar_tone", "rate=16000", "channels=1"}));
+    QVERIFY(m_pulse.pactl({"load-module", "module-sine", "sink=tolvar_tone", "frequency=440"}));
+    QVERIFY(m_pulse.pactl({"load-module", "module-echo-cancel", "source_master=tolvar_tone.monitor",
                            QStringLiteral("sink_master=%1").arg(PulseAudioServer::kSink), "aec_method=null"}));
     m_bench = std::make_unique<SupervisorBench>();
     QVERIFY(m_bench->isReady());

@@ -16,6 +16,7 @@
 
 #include "support/TestBuildPaths.hpp"
 #include "support/business/BusinessFake.hpp"
+#include "support/business/VisitClipPath.hpp"
 #include "support/business/WorkflowPlanFixture.hpp"
 
 namespace {
@@ -24,13 +25,16 @@ constexpr qint64 kOwner = 4711;
 constexpr auto kPublicMedia = "5f3c9a0d2e7b4c1a8f6e0d3b9a2c7e14";
 
 QByteArray video() {
+    // Encoded by the build when ffmpeg was there; otherwise here, or the stored clip.
+    if (QFile built(QStringLiteral(TOLVAR_TEST_VISIT_CLIP)); built.open(QIODevice::ReadOnly))
+        return built.readAll();
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     QTemporaryDir work;
     if (!ffmpeg.isEmpty() && work.isValid()) {
         const QString clip = work.filePath(QStringLiteral("visit.mp4"));
         QProcess make;
-        make.start(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=10:duration=2", "-c:v",
-                            "libx264", "-pix_fmt", "yuv420p", clip});
+        make.start(ffmpeg, {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=10:duration=2",
+                            "-c:v", "libx264", "-pix_fmt", "yuv420p", clip});
         QFile file(clip);
         if (make.waitForFinished(60000) && make.exitCode() == 0 && file.open(QIODevice::ReadOnly))
             return file.readAll();
@@ -72,8 +76,8 @@ QByteArray photo(int width, int height) {
     painter.setBrush(QColor(0xd9, 0x7b, 0x4a));
     painter.drawRect(width / 3, height / 3, width / 3, height / 3);
     painter.setBrush(QColor(0x6b, 0x3a, 0x2a));
-    painter.drawPolygon(QPolygon({QPoint(width / 3 - 20, height / 3), QPoint(width / 2, height / 8),
-                                  QPoint(width * 2 / 3 + 20, height / 3)}));
+    painter.drawPolygon(QPolygon(
+        {QPoint(width / 3 - 20, height / 3), QPoint(width / 2, height / 8), QPoint(width * 2 / 3 + 20, height / 3)}));
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -91,8 +95,7 @@ QByteArray tone(int milliseconds) {
     out.writeRawData("RIFF", 4);
     out << quint32(36 + samples * 2);
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(kRate) << quint32(kRate * 2) << quint16(2)
-        << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(kRate) << quint32(kRate * 2) << quint16(2) << quint16(16);
     out.writeRawData("data", 4);
     out << quint32(samples * 2);
     for (int i = 0; i < samples; ++i)
@@ -134,15 +137,13 @@ QString add(BusinessFake &fake) {
                           .arg(mediaLink)),
                  attachment(kPhoto, QStringLiteral("entrance.jpg"), QStringLiteral("image/jpeg"), picture.size()),
                  attachment(kVideo, QStringLiteral("walkthrough.mp4"), QStringLiteral("video/mp4"), clip.size())},
-                QStringLiteral("2026-12-14T09:12:20.000Z"),
-                {{"actionIds", QJsonArray{QString::fromLatin1(kAction)}}}),
-        message(QStringLiteral("6c2e4f1a-9b3d-4e5f-8a6b-7c8d9e0f1c03"), QStringLiteral("assistant"),
-                {text(QStringLiteral("The call with the site manager and the signed quote:")),
-                 attachment(kRecording, QStringLiteral("site-manager.wav"), QStringLiteral("audio/wav"),
-                            recording.size()),
-                 attachment(kQuote, QStringLiteral("signed-quote.pdf"), QStringLiteral("application/pdf"),
-                            quote.size())},
-                QStringLiteral("2026-12-14T09:13:05.000Z")),
+                QStringLiteral("2026-12-14T09:12:20.000Z"), {{"actionIds", QJsonArray{QString::fromLatin1(kAction)}}}),
+        message(
+            QStringLiteral("6c2e4f1a-9b3d-4e5f-8a6b-7c8d9e0f1c03"), QStringLiteral("assistant"),
+            {text(QStringLiteral("The call with the site manager and the signed quote:")),
+             attachment(kRecording, QStringLiteral("site-manager.wav"), QStringLiteral("audio/wav"), recording.size()),
+             attachment(kQuote, QStringLiteral("signed-quote.pdf"), QStringLiteral("application/pdf"), quote.size())},
+            QStringLiteral("2026-12-14T09:13:05.000Z")),
         message(QStringLiteral("6c2e4f1a-9b3d-4e5f-8a6b-7c8d9e0f1c04"), QStringLiteral("user"),
                 {text(QStringLiteral("Plan a follow-up for new leads from the site."))},
                 QStringLiteral("2026-12-14T09:14:00.000Z")),

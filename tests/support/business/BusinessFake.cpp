@@ -103,6 +103,9 @@ TolvarServiceConfig BusinessFake::config() const {
     config.proxy = QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_proxy.port());
     config.caCertificates = QSslCertificate::fromPath(m_server.caFilePath(), QSsl::Pem);
     config.timing.request = 5000;
+    // A lost messaging socket connects again after half a second instead of two: tests of a reconnection wait for
+    // it, not for the product's delay.
+    config.timing.reconnectDelay = 500;
     // Link previews check the addresses of a link's host: the fake's outside hosts get public
     // documentation addresses, and the proxy still carries the connection.
     config.hostAddresses.insert(QString::fromLatin1(BusinessFakeStorage::kForeignHost), QStringLiteral("203.0.113.10"));

@@ -3,6 +3,7 @@
 #include "account/AccountEngine.hpp"
 
 #include "account/AccountPrivate.hpp"
+#include "core/ConfigSections.hpp"
 #include "core/CorePrivate.hpp"
 #include "core/Text.hpp"
 #include "friend/FriendEngine.hpp"
@@ -16,6 +17,7 @@
 #include "vorlane/Address.hpp"
 #include "vorlane/AuthInfo.hpp"
 #include "vorlane/BearerToken.hpp"
+#include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/LoggingService.hpp"
 #include "vorlane/MessageWaitingIndication.hpp"
@@ -31,7 +33,8 @@ namespace vorlane {
 
 namespace {
 
-// Delays of the retries after a registrar failed: doubling from the first to the last.
+// Delays of the retries after a registrar failed: doubling from the first to the last. The first is the [sip]
+// setting "register_retry_ms" when set; the last stays the same multiple of it.
 constexpr int kFirstRetryMs = 2000;
 constexpr int kMaxRetryMs = 20000;
 
@@ -322,7 +325,8 @@ void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uin
 
 void AccountEngine::scheduleRetry(const std::shared_ptr<Account> &account) {
     auto &d = *account->d;
-    d.retryDelayMs = std::clamp(d.retryDelayMs * 2, kFirstRetryMs, kMaxRetryMs);
+    const int first = std::max(1, m_core.config->getInt(section::kSip, "register_retry_ms", kFirstRetryMs));
+    d.retryDelayMs = std::clamp(d.retryDelayMs * 2, first, first * (kMaxRetryMs / kFirstRetryMs));
     std::weak_ptr<AccountEngine> weak = weak_from_this();
     std::weak_ptr<Account> weakAccount = account;
     const auto failed = d.transaction;
