@@ -15,8 +15,15 @@ bool FocusHelperAttached::eventFilter(QObject *watched, QEvent *event) {
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        setFocus(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason, reason == Qt::OtherFocusReason);
+        if (reason == Qt::ActiveWindowFocusReason && m_heldByWindow)
+            setFocus(m_heldKeyboardFocus, m_heldOtherFocus);
+        else
+            setFocus(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason, reason == Qt::OtherFocusReason);
+        m_heldByWindow = false;
     } else if (event->type() == QEvent::FocusOut) {
+        m_heldByWindow = static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason;
+        m_heldKeyboardFocus = m_keyboardFocus;
+        m_heldOtherFocus = m_otherFocus;
         setFocus(false, false);
     }
     return QObject::eventFilter(watched, event);

@@ -81,6 +81,49 @@ TestCase {
         compare(button.background.border.width, Utils.getSizeWithScreenRatio(1))
     }
 
+    Component {
+        id: otherWindowComponent
+        Window {
+            width: 100
+            height: 100
+            visible: true
+        }
+    }
+
+    // Without a window manager a window just shown may not take the activation yet: asked again until it has.
+    function activate(window, from) {
+        tryVerify(() => {
+            window.requestActivate()
+            return window.active && !from.active
+        }, 5000)
+    }
+
+    // The window going inactive and active again gives the button back its keyboard mark.
+    function test_keyboardMarkComesBackWithTheWindow() {
+        const button = createTemporaryObject(iconButtonComponent, testCase)
+        const window = button.Window.window
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        before.forceActiveFocus()
+        keyClick(Qt.Key_Tab)
+        tryCompare(button, "keyboardFocus", true)
+        const other = createTemporaryObject(otherWindowComponent, null)
+        activate(other, window)
+        tryCompare(button, "keyboardFocus", false)
+        activate(window, other)
+        tryCompare(button, "activeFocus", true)
+        tryCompare(button, "keyboardFocus", true)
+
+        // Focus the program gave comes back without the mark.
+        before.forceActiveFocus()
+        button.forceActiveFocus()
+        compare(button.keyboardFocus, false)
+        activate(other, window)
+        activate(window, other)
+        tryCompare(button, "activeFocus", true)
+        compare(button.keyboardFocus, false)
+    }
+
     function test_iconButtonHasNoCheckedLookAndNoDisabledVeil() {
         const button = createTemporaryObject(iconButtonComponent, testCase, { checkable: true })
         mouseClick(button)
