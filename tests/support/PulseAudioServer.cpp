@@ -39,18 +39,21 @@ bool PulseAudioServer::start(bool sharedMemory) {
         {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
          QStringLiteral("--disable-shm=") + (sharedMemory ? QStringLiteral("no") : QStringLiteral("yes")),
          QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
-         QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(m_socket), QStringLiteral("-L"),
          QStringLiteral("module-null-sink sink_name=%1 rate=48000 channels=2").arg(kSink), QStringLiteral("-L"),
-         QStringLiteral("module-remap-source source_name=%1 master=%2.monitor").arg(kLoopSource, kSink)});
+         QStringLiteral("module-remap-source source_name=%1 master=%2.monitor").arg(kLoopSource, kSink),
+         QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(m_socket)});
     if (!m_daemon.waitForStarted(5000)) {
         m_error = QStringLiteral("PulseAudio cannot start here");
         return false;
     }
-    // The socket appears once the daemon listens.
+    // The devices load before the socket, and the socket's file appears when it is bound, a moment before the
+    // daemon listens on it: a client that connected then was refused. The server is ready once it answers.
     if (!TestWait::until([this] { return QFileInfo::exists(m_socket) || m_daemon.state() != QProcess::Running; },
                          10000) ||
-        !QFileInfo::exists(m_socket)) {
-        m_error = QStringLiteral("PulseAudio did not open its socket");
+        !TestWait::until([this] { return pactl({QStringLiteral("info")}) || m_daemon.state() != QProcess::Running; },
+                         10000) ||
+        m_daemon.state() != QProcess::Running) {
+        m_error = QStringLiteral("PulseAudio did not answer on its socket");
         stop();
         return false;
     }
