@@ -712,8 +712,7 @@ void App::shutdownApplication() {
         m_engine = nullptr;
     }
     m_settings.reset();
-    const int grace = m_shutdownGraceMs >= 0 ? m_shutdownGraceMs : m_profile.shutdownGraceMs();
-    QTimer::singleShot(grace, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(m_profile.shutdownGraceMs(), [] { QCoreApplication::exit(0); });
     exec();
     if (m_libraryThread) {
         m_libraryThread->exit(0);

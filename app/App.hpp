@@ -91,8 +91,8 @@ public:
     // Runs the event loop a last time for `shutdownGraceMs` (the launch profile's, 500 by default) so that deferred
     // work ends, then stops the library thread.
     void shutdownApplication();
-    // Test runs, where nothing waits for deferred work past the tests, shorten the last run of the event loop.
-    void setShutdownGraceMs(int ms) { m_shutdownGraceMs = ms; }
+    // The launch profile's grace, for a test run that creates the application itself.
+    void setShutdownGraceMs(int ms) { m_profile.setShutdownGraceMs(ms); }
     void setAutoStartEnabled(bool enabled);
 
     [[nodiscard]] QQuickWindow *getLastActiveWindow() const;
@@ -239,7 +239,6 @@ private:
     DefaultTranslatorCore *m_defaultTranslator = nullptr;
     QTimer m_dateTimer;
     // Below zero: the launch profile's.
-    int m_shutdownGraceMs = -1;
     QDate m_currentDate;
     bool m_firstWindow = true;
     float m_screenRatio = 1.0f;

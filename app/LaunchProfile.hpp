@@ -22,6 +22,8 @@ public:
     [[nodiscard]] QString settingsFolder() const { return m_settingsFolder; }
     // How long the shutdown lets the event loop run on for what is still queued, in milliseconds.
     [[nodiscard]] int shutdownGraceMs() const { return m_shutdownGraceMs; }
+    // Test runs, where nothing waits for deferred work past the tests, shorten it.
+    void setShutdownGraceMs(int ms) { m_shutdownGraceMs = ms; }
 
 private:
     bool m_registers = false;

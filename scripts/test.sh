@@ -14,7 +14,9 @@ for arg in "$@"; do
     *) echo "usage: $0 [--under-load]" >&2; exit 2 ;;
   esac
 done
+building=$SECONDS
 "$root/scripts/build.sh"
+echo "Build: $((SECONDS - building)) s"
 cd "$build"
 
 # Where the application and Qt's test mode keep files of the user.

@@ -33,6 +33,6 @@ public:
 #define TOLVAR_TEST_GUILESS_MAIN(TestObject) TOLVAR_TEST_REGISTER(TestObject, TestRunner::Application::Core)
 
 #define TOLVAR_TEST_REGISTER(TestObject, application)                                                                  \
-    static const bool tolvarTestRegistered =                                                                           \
+    static const bool tolvarTestRegistered##TestObject =                                                               \
         TestRunner::add({#TestObject, __FILE__, application, &QTest::Internal::callInitMain<TestObject>,               \
                          []() -> QObject * { return new TestObject; }});
