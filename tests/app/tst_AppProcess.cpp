@@ -117,7 +117,12 @@ void TestAppProcess::secondaryForwardsCommands() {
         QVERIFY(at > last);
         last = at;
     }
-    QCOMPARE(primary.terminate(), 0);
+    const int code = primary.terminate();
+    QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1, status %2, error %3: %4")
+                                       .arg(primary.process().exitCode())
+                                       .arg(int(primary.process().exitStatus()))
+                                       .arg(int(primary.process().error()))
+                                       .arg(QString::fromUtf8(primary.output().right(700)))));
 }
 
 // A forwarded configuration address restarts the core; an end asked for while the restart is under way stops it, and
