@@ -81,6 +81,14 @@ bool settle(TolvarService &service) {
         QStringLiteral("settle"), {}, [&done](bool, const QJsonValue &) { done = true; }, false);
     return TestWait::until([&done] { return done; }, 20000);
 }
+
+// The visibility requests of the service still without their answer.
+qsizetype unansweredVisibility(TolvarService &service) {
+    const auto replies = service.networkAccessManager()->findChildren<QNetworkReply *>();
+    return std::count_if(replies.begin(), replies.end(), [](const QNetworkReply *reply) {
+        return reply->url().path().contains(QLatin1String("conversation-visibility")) && !reply->isFinished();
+    });
+}
 } // namespace
 
 std::unique_ptr<TolvarService> TestTolvarDirectory::connectedService() {
@@ -324,13 +332,21 @@ void TestTolvarDirectory::hiddenConversationsReloadedWithTheSocket() {
     auto service = connectedService();
     QVERIFY(service);
     QCOMPARE(column(service->property("rooms").toList(), "id"), (QStringList{"302", "301"}));
+    // The first walk is over: its answers store the set as the service holds it, over what is written here.
+    auto &visibility = m_bench->fake().chatApi().visibility();
+    QVERIFY(TestWait::until(
+        [&] {
+            return !visibility.received("team").isEmpty() && !visibility.received("sms").isEmpty() &&
+                   unansweredVisibility(*service) == 0;
+        },
+        20000));
     const QString prefix = service->chatSettingsPrefix();
     QVERIFY(prefix.startsWith(QLatin1String("tolvar/chat/")));
     QCOMPARE(prefix.size(), int(qstrlen("tolvar/chat/")) + 64 + 1);
     QSettings().setValue(prefix + "hiddenConversations", QStringList{"team:301", "sms:15552013344"});
     // The server hides them too, so the visibility walk after the reload keeps them hidden.
-    m_bench->fake().chatApi().visibility().setHidden("team", {"301"});
-    m_bench->fake().chatApi().visibility().setHidden("sms", {"15552013344"});
+    visibility.setHidden("team", {"301"});
+    visibility.setHidden("sms", {"15552013344"});
 
     messaging().drop();
     QTRY_VERIFY(!service->isConnected());
@@ -353,13 +369,7 @@ void TestTolvarDirectory::visibilityAnswersOfTheFormerSocketAreDropped() {
     QSettings().setValue(prefix + "hiddenConversations", QStringList{"team:301", "sms:15552013344"});
     visibility.setHidden("team", {"301"});
     visibility.setHidden("sms", {"15552013344"});
-    // The visibility requests of the service still without their answer.
-    const auto unanswered = [&] {
-        const auto replies = service->networkAccessManager()->findChildren<QNetworkReply *>();
-        return std::count_if(replies.begin(), replies.end(), [](const QNetworkReply *reply) {
-            return reply->url().path().contains(QLatin1String("conversation-visibility")) && !reply->isFinished();
-        });
-    };
+    const auto unanswered = [&] { return unansweredVisibility(*service); };
 
     messaging().drop();
     QTRY_VERIFY(!service->isConnected());
