@@ -420,6 +420,8 @@ void App::initCore() {
 }
 
 void App::setupUi(const QSharedPointer<SettingsCore> &settings) {
+    if (m_shuttingDown)
+        return;
     qWarning() << "[Main] The application doesn't support the CrashReporter.";
     if (!m_engine) {
         m_engine = new QQmlApplicationEngine(this);
@@ -690,6 +692,8 @@ bool App::forwardCommands(bool forward) {
 }
 
 void App::onRestartCoreRequested() {
+    if (m_shuttingDown)
+        return;
     if (m_engine)
         m_engine->clearComponentCache();
     initCore();
@@ -697,6 +701,7 @@ void App::onRestartCoreRequested() {
 }
 
 void App::shutdownApplication() {
+    m_shuttingDown = true;
     m_dateTimer.stop();
     if (m_lockEventFilter)
         removeNativeEventFilter(m_lockEventFilter);

@@ -254,6 +254,8 @@ private:
     bool m_coreStarted = false;
     int m_coreGlobalState = 0;
     bool m_isRestarting = false;
+    // Set once the shutdown began: a core restart asked for before it makes no new engine or windows.
+    bool m_shuttingDown = false;
     bool m_openMainPageOnAccount = false;
     QSharedPointer<AccountList> m_accountList;
     QSharedPointer<CallList> m_callList;

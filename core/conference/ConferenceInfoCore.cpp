@@ -361,6 +361,9 @@ void ConferenceInfoCore::refresh() {
     link->runOnModelSide([this, link, copy] {
         copy->writeFromModel(m_model);
         link->runOnCoreSide([this, copy] {
+            // The address and state follow the scheduler's reports, which may have come in since the copy was made.
+            copy->m_uri = m_uri;
+            copy->m_state = m_state;
             TimeZoneModel system(QTimeZone::systemTimeZone());
             copy->setTimeZoneModel(&system);
             reset(*copy);

@@ -1,7 +1,7 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUdpSocket>
@@ -24,6 +24,7 @@ private slots:
     void startCreatesConfigurationAndFolders();
     void secondaryForwardsCommands_data();
     void secondaryForwardsCommands();
+    void endsWhenTerminatedDuringACoreRestart();
     void secondaryFailsWithoutReachablePrimary();
     void instanceSocketLiesBesideItsLock();
     void toastActivatedIsAccepted();
@@ -116,7 +117,27 @@ void TestAppProcess::secondaryForwardsCommands() {
         QVERIFY(at > last);
         last = at;
     }
+    const int code = primary.terminate();
+    QVERIFY2(code == 0, qPrintable(QStringLiteral("exit %1, status %2, error %3: %4")
+                                       .arg(primary.process().exitCode())
+                                       .arg(int(primary.process().exitStatus()))
+                                       .arg(int(primary.process().error()))
+                                       .arg(QString::fromUtf8(primary.output().right(700)))));
+}
+
+// A forwarded configuration address restarts the core; an end asked for while the restart is under way stops it, and
+// the restart must not build the interface again once the shutdown took it down.
+void TestAppProcess::endsWhenTerminatedDuringACoreRestart() {
+    TestEnvironment env;
+    AppProcess primary(env);
+    primary.start({"--verbose"});
+    QVERIFY2(primary.waitForOutput("[Main] Running application"), primary.output().constData());
+    AppProcess secondary(env);
+    QCOMPARE(secondary.run({"show", "--fetch-config", "https://example.org/p.xml"}), 0);
+    QVERIFY2(primary.waitForOutput("[CoreModel]: setFetchConfig with"), primary.output().right(3000).constData());
     QCOMPARE(primary.terminate(), 0);
+    QVERIFY2(!primary.output().contains("Must construct a QGuiApplication first"),
+             primary.output().right(3000).constData());
 }
 
 void TestAppProcess::secondaryFailsWithoutReachablePrimary() {
@@ -193,13 +214,15 @@ void TestAppProcess::endsOnTerminationUnderAFlood() {
     QVERIFY(prober.bind(QHostAddress::LocalHost, 0));
     const QByteArray probe = real_sip::optionsProbe(port, prober.localPort());
     QElapsedTimer sinceProbe;
-    QTRY_VERIFY_WITH_TIMEOUT([&] {
-        if (!sinceProbe.isValid() || sinceProbe.hasExpired(250)) {
-            prober.writeDatagram(probe, QHostAddress::LocalHost, port);
-            sinceProbe.start();
-        }
-        return prober.hasPendingDatagrams();
-    }(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            if (!sinceProbe.isValid() || sinceProbe.hasExpired(250)) {
+                prober.writeDatagram(probe, QHostAddress::LocalHost, port);
+                sinceProbe.start();
+            }
+            return prober.hasPendingDatagrams();
+        }(),
+        20000);
 
     // A stranger floods the SIP port with INVITEs, before and while the application is asked to end.
     std::atomic<bool> flooding{true};

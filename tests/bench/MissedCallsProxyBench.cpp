@@ -165,11 +165,14 @@ private slots:
     void cleanupTestCase();
 
 private:
-    // What the script engine and the deferred deletions would release a moment later, released now.
+    // What the script engine and the deferred deletions would release a moment later, released now. The models of
+    // released history entries and calls go by deferred deletion on the library thread, which may be turns behind
+    // this one on a busy machine: its queue is run through after each round here.
     void settle() {
         for (int round = 0; round < 3; ++round) {
             m_app->getEngine()->collectGarbage();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            LibraryThreadCalls::run([] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); });
             TestWait::next(10);
         }
     }

@@ -39,6 +39,7 @@ void HiddenConversations::store() const {
 void HiddenConversations::reload() {
     const QStringList hidden = QSettings().value(m_access.settingsPrefix() + kSettingsKey).toStringList();
     m_keys = QSet<QString>(hidden.begin(), hidden.end());
+    ++m_generation;
 }
 
 void HiddenConversations::clear() {

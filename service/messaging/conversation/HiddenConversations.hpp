@@ -29,7 +29,7 @@ public:
     void hide(const QString &key);
     // Stores the set as it stands.
     void store() const;
-    // The set of the account signed in, as last stored.
+    // The set of the account signed in, as last stored; answers of walks sent before no longer apply.
     void reload();
     // Forgets the set; a walk under way must not fill the set of the next sign-in.
     void clear();

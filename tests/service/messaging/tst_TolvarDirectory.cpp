@@ -3,9 +3,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
@@ -44,6 +47,7 @@ private slots:
     void failedCallsKeepTheLists();
     void secondLoadDropsFirstConversationLists();
     void hiddenConversationsReloadedWithTheSocket();
+    void visibilityAnswersOfTheFormerSocketAreDropped();
     void publishedListsChangeWithTheirRows();
 
 private:
@@ -76,6 +80,14 @@ bool settle(TolvarService &service) {
     service.rpc(
         QStringLiteral("settle"), {}, [&done](bool, const QJsonValue &) { done = true; }, false);
     return TestWait::until([&done] { return done; }, 20000);
+}
+
+// The visibility requests of the service still without their answer.
+qsizetype unansweredVisibility(TolvarService &service) {
+    const auto replies = service.networkAccessManager()->findChildren<QNetworkReply *>();
+    return std::count_if(replies.begin(), replies.end(), [](const QNetworkReply *reply) {
+        return reply->url().path().contains(QLatin1String("conversation-visibility")) && !reply->isFinished();
+    });
 }
 } // namespace
 
@@ -320,13 +332,21 @@ void TestTolvarDirectory::hiddenConversationsReloadedWithTheSocket() {
     auto service = connectedService();
     QVERIFY(service);
     QCOMPARE(column(service->property("rooms").toList(), "id"), (QStringList{"302", "301"}));
+    // The first walk is over: its answers store the set as the service holds it, over what is written here.
+    auto &visibility = m_bench->fake().chatApi().visibility();
+    QVERIFY(TestWait::until(
+        [&] {
+            return !visibility.received("team").isEmpty() && !visibility.received("sms").isEmpty() &&
+                   unansweredVisibility(*service) == 0;
+        },
+        20000));
     const QString prefix = service->chatSettingsPrefix();
     QVERIFY(prefix.startsWith(QLatin1String("tolvar/chat/")));
     QCOMPARE(prefix.size(), int(qstrlen("tolvar/chat/")) + 64 + 1);
     QSettings().setValue(prefix + "hiddenConversations", QStringList{"team:301", "sms:15552013344"});
     // The server hides them too, so the visibility walk after the reload keeps them hidden.
-    m_bench->fake().chatApi().visibility().setHidden("team", {"301"});
-    m_bench->fake().chatApi().visibility().setHidden("sms", {"15552013344"});
+    visibility.setHidden("team", {"301"});
+    visibility.setHidden("sms", {"15552013344"});
 
     messaging().drop();
     QTRY_VERIFY(!service->isConnected());
@@ -334,6 +354,37 @@ void TestTolvarDirectory::hiddenConversationsReloadedWithTheSocket() {
     QTRY_COMPARE(column(service->property("rooms").toList(), "id"), QStringList{"302"});
     QCOMPARE(service->property("smsParties").toList(), QVariantList());
     QCOMPARE(service->property("teamUnread").toInt(), 0);
+}
+
+// The visibility walk of the first connection is answered only once the socket came back, the conversations hidden
+// meanwhile were read again and the new walk confirmed them: the older answers must not show them again.
+void TestTolvarDirectory::visibilityAnswersOfTheFormerSocketAreDropped() {
+    auto &visibility = m_bench->fake().chatApi().visibility();
+    visibility.holdNext();
+    visibility.holdNext();
+    auto service = connectedService();
+    QVERIFY(service);
+    QVERIFY(TestWait::until([&] { return visibility.heldCount() == 2; }, 20000));
+    const QString prefix = service->chatSettingsPrefix();
+    QSettings().setValue(prefix + "hiddenConversations", QStringList{"team:301", "sms:15552013344"});
+    visibility.setHidden("team", {"301"});
+    visibility.setHidden("sms", {"15552013344"});
+    const auto unanswered = [&] { return unansweredVisibility(*service); };
+
+    messaging().drop();
+    QTRY_VERIFY(!service->isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(service->isConnected(), 20000);
+    QVERIFY(TestWait::until([&] { return visibility.received().size() >= 4 && unanswered() == 2; }, 20000));
+    QCOMPARE(visibility.heldCount(), 2);
+    QTRY_COMPARE(column(service->property("rooms").toList(), "id"), QStringList{"302"});
+    QCOMPARE(service->property("smsParties").toList(), QVariantList());
+
+    QCOMPARE(visibility.releaseHeld(), 2);
+    QVERIFY(TestWait::until([&] { return unanswered() == 0; }, 20000));
+    QVERIFY(settle(*service));
+    QCOMPARE(column(service->property("rooms").toList(), "id"), QStringList{"302"});
+    QCOMPARE(service->property("smsParties").toList(), QVariantList());
+    QCOMPARE(QSettings().value(prefix + "hiddenConversations").toStringList().size(), 2);
 }
 
 TOLVAR_TEST_MAIN(TestTolvarDirectory)
