@@ -374,9 +374,9 @@ void TestTolvarServiceContexts::channelTimeouts() {
     QFETCH(QString, prefix);
     QFETCH(QString, operation);
     QFETCH(bool, waitsLonger);
-    // Scaled: 400 ms for every request, 2 s for the long operations.
-    constexpr int kShort = 400;
-    constexpr int kLong = 2000;
+    // Scaled: 200 ms for every request, 1 s for the long operations.
+    constexpr int kShort = 200;
+    constexpr int kLong = 1000;
     m_service = m_bench->makeService([](TolvarServiceConfig &config) {
         config.timing.request = kShort;
         config.timing.supervisor = kShort;

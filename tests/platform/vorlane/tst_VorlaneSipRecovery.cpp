@@ -208,6 +208,7 @@ void TestVorlaneSipRecovery::anotherStartReplacesTheBinding() {
 
     // A call to the user reaches the second start alone.
     SippPeer carol;
+    carol.setHold(100);
     QVERIFY(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
                         QStringLiteral("alice")));
     QVERIFY2(both([&] { return after.watch->incoming != nullptr; }), qPrintable(carol.output()));
