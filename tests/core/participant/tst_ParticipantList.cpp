@@ -240,6 +240,10 @@ void TestParticipantList::invitations() {
         // The rebuild replaces the placeholder by the participant the library reports.
         QTRY_VERIFY_WITH_TIMEOUT(rowOf(*list, user) && rowOf(*list, user) != invited, kTimeoutMs);
         QVERIFY(rowOf(*list, user)->getCreationTime().isValid());
+        // The invitee answered: only then is the invitation's time up.
+        QTRY_VERIFY_WITH_TIMEOUT(m_peers->myCallWith(*peer) &&
+                                     m_peers->myCallWith(*peer)->getState() == vorlane::CallState::StreamsRunning,
+                                 kTimeoutMs);
         QCOMPARE(timedOut.count(), 0);
         emit invited->invitationTimeout(invited.get());
         QCOMPARE(timedOut.count(), 1);

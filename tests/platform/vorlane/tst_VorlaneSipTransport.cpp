@@ -480,8 +480,6 @@ void TestVorlaneSipTransport::answersSippCall() {
     QVERIFY(alice->registered(alice->addAccount("alice", uri, "secret")));
 
     SippPeer carol;
-    // Long enough for the echo of this side's audio to come back before Carol hangs up.
-    carol.setHold(1000);
     QVERIFY2(
         carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()), QStringLiteral("alice")),
         qPrintable(carol.error()));
