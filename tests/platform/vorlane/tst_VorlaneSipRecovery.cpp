@@ -134,8 +134,8 @@ void TestVorlaneSipRecovery::registersAgainAfterAnOutage() {
 }
 
 void TestVorlaneSipRecovery::noticesARestartedRegistrarBetweenRefreshes() {
-    // A binding for an hour, over UDP, and a keep-alive period of a second (the shortest the transport takes).
-    constexpr int kKeepAliveMs = 1000;
+    // A binding for an hour, over UDP, and a keep-alive period of a quarter second (the product's 25 s, scaled).
+    constexpr int kKeepAliveMs = 250;
     Network network(0, QStringLiteral("keepalive_period=%1\n").arg(kKeepAliveMs));
     QVERIFY(network.start({}, 3600));
     auto &[server, alice, account, transport] = network;
@@ -167,8 +167,8 @@ void TestVorlaneSipRecovery::noticesARestartedRegistrarBetweenRefreshes() {
 
 void TestVorlaneSipRecovery::aRegistrarAnsweringTheChecksItselfIsNotFlooded() {
     // A registrar that answers OPTIONS to its users itself: its 2xx never shows whether the binding stands, and after
-    // two registrations in vain the checks go on without registering again.
-    constexpr int kKeepAliveMs = 1000;
+    // two registrations in vain the checks go on without registering again. Checks every quarter second.
+    constexpr int kKeepAliveMs = 250;
     Network network(0, QStringLiteral("keepalive_period=%1\n").arg(kKeepAliveMs));
     network.server.answerOptionsItself();
     QVERIFY(network.start({}, 3600));
