@@ -115,9 +115,9 @@ void TestVorlaneSipRecovery::repeatsItsAnswerUntilAcknowledged() {
 }
 
 void TestVorlaneSipRecovery::registersAgainAfterAnOutage() {
-    // A request unanswered for a second fails, and the retries start after half a second (the product's 5 s and
-    // 2 s, scaled): the same schedule of failures and retries, within a few seconds.
-    Network network(0, QStringLiteral("request_timeout_ms=1000\nregister_retry_ms=500\n"));
+    // A request unanswered for half a second fails, and the retries start after a quarter second (the product's 5 s
+    // and 2 s, scaled): the same schedule of failures and retries, within a few seconds.
+    Network network(0, QStringLiteral("request_timeout_ms=500\nregister_retry_ms=250\n"));
     QVERIFY(network.start({}, 2));
     auto &[server, alice, account, transport] = network;
 
