@@ -37,6 +37,8 @@ bool SippPeer::start(const QString &scenario, const QString &remote, const QStri
                         QStringLiteral("1"),
                         QStringLiteral("-timeout"),
                         QStringLiteral("%1s").arg(m_timeLimit),
+                        QStringLiteral("-d"),
+                        QString::number(m_holdMs),
                         QStringLiteral("-trace_err"),
                         QStringLiteral("-trace_msg")};
     if (!service.isEmpty())

@@ -39,6 +39,8 @@ public:
     void usePort(quint16 port) { m_fixedPort = port; }
     // How long a started call may take in all (30 s unless set).
     void setTimeLimit(int seconds) { m_timeLimit = seconds; }
+    // How long the next start's scenario pauses where it pauses without a duration of its own (3 s unless set).
+    void setHold(int ms) { m_holdMs = ms; }
     [[nodiscard]] QString folder() const { return m_dir.path(); }
     // Whether SIPp ended, without waiting; a test iterating its core polls it.
     bool hasFinished();
@@ -72,5 +74,6 @@ private:
     quint16 m_advertisedAudioPort = 0;
     QMap<QString, QString> m_variables;
     int m_timeLimit = 30;
+    int m_holdMs = 3000;
     QString m_error;
 };

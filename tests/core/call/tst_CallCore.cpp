@@ -70,6 +70,9 @@ private:
 void TestCallCore::initTestCase() {
     QVERIFY(m_translator.load(QStringLiteral(":/data/languages/en.qm")));
     QCoreApplication::installTranslator(&m_translator);
+    // A running call's duration is read every 50 ms instead of every second: a call counts as started once its first
+    // second is read.
+    CallModel::setDurationInterval(50);
     m_peers = std::make_unique<CallPeers>(kDomain);
     QVERIFY(m_peers->isReady());
     m_calls = std::make_unique<CreatedCallCores>(*m_peers);

@@ -6,10 +6,10 @@
 #include "model/account/AccountManager.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
-#include "support/core/CoreIterations.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
+#include "support/core/CoreIterations.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -113,7 +113,7 @@ void TestAccountManager::removeAllAccounts() {
     for (const auto &account : core()->getAccountList())
         core()->removeAccountWithData(account);
     core()->clearAllAuthInfo();
-    QVERIFY(waitIterations(*core()));
+    QVERIFY(flushIterations(*core()));
 }
 
 void TestAccountManager::templatesFillNewAccounts_data() {
@@ -418,7 +418,7 @@ void TestAccountManager::creationErrors() {
     QSignalSpy created(manager.get(), &AccountManager::newAccountCreationSucceed);
     manager->registerNewAccount(username, password, AccountManager::RegisterType(type), address, QString());
     QTRY_VERIFY(!fieldErrors.isEmpty() || !failed.isEmpty() || !unavailable.isEmpty());
-    QVERIFY(waitIterations(*core()));
+    QVERIFY(flushIterations(*core()));
     QStringList reported;
     for (const auto &arguments : fieldErrors) {
         reported << arguments.at(0).toString();

@@ -12,10 +12,10 @@
 #include "model/call/CallModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/videoSource/VideoSourceDescriptorModel.hpp"
-#include "support/core/CoreIterations.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
+#include "support/core/CoreIterations.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/Address.hpp>
@@ -131,6 +131,8 @@ private:
 void TestCallModel::initTestCase() {
     QVERIFY(m_translator.load(QStringLiteral(":/data/languages/en.qm")));
     QCoreApplication::installTranslator(&m_translator);
+    // A running call's duration is read every 50 ms instead of every second: its ticks come as soon as it grows.
+    CallModel::setDurationInterval(50);
     auto &board = vorlane::Switchboard::instance();
     board.reset();
     for (const char *user : {"alice", "bob", "carol", "dave"})

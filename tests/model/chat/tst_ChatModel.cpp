@@ -18,6 +18,7 @@
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Config.hpp>
 #include <vorlane/Content.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/EventLog.hpp>
@@ -329,7 +330,8 @@ void TestChatModel::composingNotices() {
     QCOMPARE(composing.last().at(2).toBool(), false);
     QCOMPARE(received.count(), 1);
 
-    // Without a further notice it lapses by itself.
+    // Without a further notice it lapses by itself, here after a quarter second instead of four.
+    m_chat.bob->core()->getConfig()->setInt("misc", "composing_idle_ms", 250);
     aliceRoom->composeTextMessage();
     QTRY_COMPARE_WITH_TIMEOUT(composing.count(), 3, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(composing.count(), 4, 10000);

@@ -66,13 +66,13 @@ struct Graph {
     }
 };
 
-// Waits 30 ticks for the meter's window to fill, and up to 200 while it has measured no signal yet.
-float settledLevel(const Graph &g) {
+// Waits 30 ticks for the meter's window to fill, and up to `silentTicks` while it has measured no signal yet.
+float settledLevel(const Graph &g, unsigned long long silentTicks = 200) {
     const auto start = vsm_ticker_get_tick_count(g.ticker);
     static_cast<void>(QTest::qWaitFor(
         [&] {
             const auto ticks = vsm_ticker_get_tick_count(g.ticker) - start;
-            return ticks >= 30 && (g.level() > -119.f || ticks >= 200);
+            return ticks >= 30 && (g.level() > -119.f || ticks >= silentTicks);
         },
         20000));
     return g.level();
@@ -329,7 +329,8 @@ void TestVesmira::meterReportsTheSignalLevel() {
     Graph g(amplitude, 16000, 1, 48000, 2);
     vsm_filter_call_method(g.reader, VSM_AUDIO_CAPTURE_SET_VOLUME_GAIN, &captureGain);
     QCOMPARE(vsm_ticker_attach(g.ticker, g.reader), 0);
-    const float level = settledLevel(g);
+    // Silence is watched for twice the window a signal fills: what leaks through shows within it.
+    const float level = settledLevel(g, expectedDb <= -120.f ? 60 : 200);
     QVERIFY2(std::abs(level - expectedDb) < 0.5f, qPrintable(QStringLiteral("level %1 dB").arg(level)));
     QCOMPARE(vsm_ticker_detach(g.ticker, g.reader), 0);
     QCOMPARE(g.level(), -120.f);

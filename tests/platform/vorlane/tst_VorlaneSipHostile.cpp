@@ -119,6 +119,7 @@ void TestVorlaneSipHostile::malformedDatagramsAreDropped() {
 
     // The next real call still works.
     SippPeer carol;
+    carol.setHold(100);
     QVERIFY(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
                         QStringLiteral("alice")));
     QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));

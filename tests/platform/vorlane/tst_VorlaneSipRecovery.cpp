@@ -115,9 +115,9 @@ void TestVorlaneSipRecovery::repeatsItsAnswerUntilAcknowledged() {
 }
 
 void TestVorlaneSipRecovery::registersAgainAfterAnOutage() {
-    // A request unanswered for a second fails, and the retries start after half a second (the product's 5 s and
-    // 2 s, scaled): the same schedule of failures and retries, within a few seconds.
-    Network network(0, QStringLiteral("request_timeout_ms=1000\nregister_retry_ms=500\n"));
+    // A request unanswered for half a second fails, and the retries start after a quarter second (the product's 5 s
+    // and 2 s, scaled): the same schedule of failures and retries, within a few seconds.
+    Network network(0, QStringLiteral("request_timeout_ms=500\nregister_retry_ms=250\n"));
     QVERIFY(network.start({}, 2));
     auto &[server, alice, account, transport] = network;
 
@@ -134,8 +134,8 @@ void TestVorlaneSipRecovery::registersAgainAfterAnOutage() {
 }
 
 void TestVorlaneSipRecovery::noticesARestartedRegistrarBetweenRefreshes() {
-    // A binding for an hour, over UDP, and a keep-alive period of a second (the shortest the transport takes).
-    constexpr int kKeepAliveMs = 1000;
+    // A binding for an hour, over UDP, and a keep-alive period of a quarter second (the product's 25 s, scaled).
+    constexpr int kKeepAliveMs = 250;
     Network network(0, QStringLiteral("keepalive_period=%1\n").arg(kKeepAliveMs));
     QVERIFY(network.start({}, 3600));
     auto &[server, alice, account, transport] = network;
@@ -167,8 +167,8 @@ void TestVorlaneSipRecovery::noticesARestartedRegistrarBetweenRefreshes() {
 
 void TestVorlaneSipRecovery::aRegistrarAnsweringTheChecksItselfIsNotFlooded() {
     // A registrar that answers OPTIONS to its users itself: its 2xx never shows whether the binding stands, and after
-    // two registrations in vain the checks go on without registering again.
-    constexpr int kKeepAliveMs = 1000;
+    // two registrations in vain the checks go on without registering again. Checks every quarter second.
+    constexpr int kKeepAliveMs = 250;
     Network network(0, QStringLiteral("keepalive_period=%1\n").arg(kKeepAliveMs));
     network.server.answerOptionsItself();
     QVERIFY(network.start({}, 3600));
@@ -208,6 +208,7 @@ void TestVorlaneSipRecovery::anotherStartReplacesTheBinding() {
 
     // A call to the user reaches the second start alone.
     SippPeer carol;
+    carol.setHold(100);
     QVERIFY(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
                         QStringLiteral("alice")));
     QVERIFY2(both([&] { return after.watch->incoming != nullptr; }), qPrintable(carol.output()));

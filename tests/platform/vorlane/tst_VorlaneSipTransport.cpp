@@ -371,6 +371,8 @@ void TestVorlaneSipTransport::answersListWhatItTakes() {
     QVERIFY2(alice.until([&] { return bob.hasFinished(); }), qPrintable(bob.output()));
 
     SippPeer carol;
+    // Only the answer is looked at: Carol hangs up soon after.
+    carol.setHold(100);
     QVERIFY2(
         carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()), QStringLiteral("alice")),
         qPrintable(carol.error()));

@@ -317,7 +317,7 @@ void TestTolvarSending::teamUploadFailureSavesNothing() {
 void TestTolvarSending::unconfirmedTeamMessageStaysUntilRetry() {
     constexpr int kStep = 100;
     const auto tune = [](TolvarServiceConfig &config) {
-        config.timing.rpcTimeout = 2000;
+        config.timing.rpcTimeout = 1000;
         config.timing.teamReceiptStep = kStep;
     };
     auto service = m_bench->makeVisibleService(tune);

@@ -46,7 +46,7 @@ const QString kUndelivered = QStringLiteral("Message was not sent. Review the dr
 const QString kSendPath = QStringLiteral("/app/ad-manager/api/social-posting/inbox-send");
 constexpr int kWait = SocialServiceBench::kWait;
 // A post the fake leaves unanswered fails after this; the fake answers every other request well within it.
-constexpr int kRequestTimeoutMs = 2500;
+constexpr int kRequestTimeoutMs = 1200;
 
 using Script = BusinessFakeSocial::Script;
 const auto scripted = &SocialServiceBench::scripted;

@@ -335,7 +335,7 @@ void TestZarnithSupervisorOutbox::deliveryFailures() {
 }
 
 void TestZarnithSupervisorOutbox::unreceivedFailsAfterTheTimeOut() {
-    QVERIFY(enter([](TolvarServiceConfig &config) { config.timing.supervisorUnconfirmed = 1500; }));
+    QVERIFY(enter([](TolvarServiceConfig &config) { config.timing.supervisorUnconfirmed = 750; }));
     QVERIFY(m_bench->open(kFirst));
     assistant().lose("chat");
     QVERIFY(m_bench->queue("Lost on the way"));

@@ -20,6 +20,8 @@
 namespace {
 constexpr int kWait = 30000;
 constexpr int kConnectLimitMs = 3000;
+// The limit of the case that waits it out: the session's authentication still comes well within it.
+constexpr int kWaitedConnectLimitMs = 1500;
 const QString kToken = QString::fromLatin1(SupervisorBench::kVoiceAccessToken);
 const QString kFirst = QStringLiteral("3f2b8c1e-6a4d-4f7b-9c2e-1d5a7b9e0c31");
 const QString kUnavailable = QStringLiteral("Voice is unavailable. Check microphone access and reconnect.");
@@ -119,7 +121,10 @@ void TestZarnithSupervisorVoice::initTestCase() {
 
 void TestZarnithSupervisorVoice::init() {
     QVERIFY(setApplicationState(Qt::ApplicationActive));
-    m_bench->start([](TolvarServiceConfig &config) { config.timing.voiceConnect = kConnectLimitMs; });
+    const int limit = qstrcmp(QTest::currentTestFunction(), "neverReadyEndsAtTheConnectLimit") == 0
+                          ? kWaitedConnectLimitMs
+                          : kConnectLimitMs;
+    m_bench->start([limit](TolvarServiceConfig &config) { config.timing.voiceConnect = limit; });
     m_bench->assistant().setCapabilities({{"version", 1},
                                           {"enabled", true},
                                           {"mode", "transport"},

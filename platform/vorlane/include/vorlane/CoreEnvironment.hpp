@@ -28,6 +28,10 @@ struct CoreEnvironment {
 // has been delivered.
 [[nodiscard]] unsigned long long iterationCount(const Core &core);
 
+// Queues an empty event, from any thread: the core's next iteration comes as soon as for any queued work, instead
+// of at an idle core's next turn.
+void wakeIterations(const Core &core);
+
 // The tones the core played locally (Core::playDtmf), oldest first: character and duration in ms.
 [[nodiscard]] std::list<std::pair<char, int>> playedDtmfs(const Core &core);
 

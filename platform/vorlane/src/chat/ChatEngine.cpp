@@ -7,6 +7,7 @@
 #include "chat/ContentPrivate.hpp"
 #include "chat/EventLogPrivate.hpp"
 #include "conference/MeetingEngine.hpp"
+#include "core/ConfigSections.hpp"
 #include "core/CorePrivate.hpp"
 #include "core/Text.hpp"
 #include "network/SipAgent.hpp"
@@ -56,7 +57,7 @@ constexpr const char *kContentType = "application/vnd.vorlane.chat+json";
 constexpr qint64 kChunk = 64 * 1024;
 // How often a message waiting for its account's registration looks again.
 constexpr int kPendingRetryMs = 200;
-// A composing notice lapses after this long without another one.
+// A composing notice lapses after this long without another one; the [misc] setting "composing_idle_ms" when set.
 constexpr int kComposingIdleMs = 4000;
 constexpr unsigned kOneToOneBasic = unsigned(ChatRoomCapabilities::Basic) | unsigned(ChatRoomCapabilities::OneToOne);
 
@@ -1269,7 +1270,8 @@ void ChatEngine::receive(const std::shared_ptr<Account> &account, const std::sha
         notify(r.listeners, [&](ChatRoomListener &l) { l.onIsComposingReceived(room, sender, true); });
         auto core = m_core.core();
         m_core.listeners.notify([&](CoreListener &l) { l.onIsComposingReceived(core, room); });
-        m_core.postDelayed(kComposingIdleMs, [weak = weak_from_this(), room, sender, generation] {
+        const int idleMs = std::max(1, m_core.config->getInt(section::kMisc, "composing_idle_ms", kComposingIdleMs));
+        m_core.postDelayed(idleMs, [weak = weak_from_this(), room, sender, generation] {
             if (auto self = weak.lock())
                 self->composingIdle(room, sender, generation);
         });

@@ -209,4 +209,8 @@ unsigned long long iterationCount(const Core &core) {
     return CorePrivate::of(core).iterations.load();
 }
 
+void wakeIterations(const Core &core) {
+    CorePrivate::of(core).post([] {});
+}
+
 } // namespace vorlane

@@ -163,7 +163,7 @@ SipTransport::SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFrom
     , m_rootCa(std::move(rootCa))
     , m_nameserver(std::move(nameserver))
     , m_videoBitrateKbps(std::clamp(videoBitrateKbps, 50, 10000))
-    , m_keepAlivePeriodMs(std::clamp(keepAliveMs, 1000, 3600000))
+    , m_keepAlivePeriodMs(std::clamp(keepAliveMs, 100, 3600000))
     , m_instanceId(std::move(instanceId))
     , m_t1Ms(std::clamp(t1Ms, 10, 5000))
     , m_t2Ms(8 * m_t1Ms)

@@ -47,7 +47,7 @@ public:
     // `rootCa`: a PEM file of certificate authorities trusted for TLS besides the system's.
     // `nameserver`: "address:port" of the DNS server asked for SRV and address records; empty: the system's.
     // `videoBitrateKbps`: what the encoder of a call's video keeps to.
-    // `keepAliveMs`: between the keep-alives sent to the registrars.
+    // `keepAliveMs`: between the keep-alives sent to the registrars, at least 100 ms.
     // `instanceId`: the installation's "urn:uuid:…", with which registrations name their flow (RFC 5626), so that a
     // registrar replaces the binding of an earlier start instead of keeping both; empty: plain registrations.
     // `t1Ms`: the round-trip estimate T1 of RFC 3261; T2 is 8 × T1, and a transaction gives up after 64 × T1.

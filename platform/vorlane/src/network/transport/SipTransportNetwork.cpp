@@ -15,7 +15,7 @@ namespace vorlane {
 SipTransportNetwork::SipTransportNetwork(const Settings &settings)
     : m_thread(std::make_unique<QThread>())
     , m_timeoutMs(settings.requestTimeoutMs)
-    , m_keepAliveMs(std::clamp(settings.keepAliveMs, 1000, 3600000))
+    , m_keepAliveMs(std::clamp(settings.keepAliveMs, 100, 3600000))
     , m_t1Ms(std::clamp(settings.t1Ms, 10, 5000)) {
     m_thread->setObjectName(QStringLiteral("sip-transport"));
     QHostAddress bind(QString::fromStdString(settings.bindAddress));
