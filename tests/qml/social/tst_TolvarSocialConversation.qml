@@ -215,7 +215,9 @@ FrameTestCase {
         tryVerify(() => list.atYEnd)
         verify(page.followLatest)
 
+        // Each drag's own distance is enough: its flick would take a second to slow down.
         mouseDrag(list, list.width / 2, 100, 0, 500)
+        list.cancelFlick()
         tryVerify(() => !list.moving)
         verify(!page.followLatest, "scrolling up stops following")
         verify(!list.atYEnd)
@@ -228,6 +230,7 @@ FrameTestCase {
         timer.stop()
         for (let i = 0; i < 20 && !list.atYEnd; ++i) {
             mouseDrag(list, list.width / 2, list.height - 50, 0, -list.height + 100)
+            list.cancelFlick()
             tryVerify(() => !list.moving)
         }
         verify(list.atYEnd)
