@@ -8,8 +8,10 @@ CallsWindowCase {
     id: testCase
     name: "CallsWindow"
 
-    // The window's close timer, its product delay read, runs out at once: the window closes through it.
+    // The window's close timer, its product delay read, runs out at once once the ended calls have left the list
+    // (a close while the list holds a call keeps the window): the window closes through it.
     function closesByItself(window) {
+        tryCompare(AppCpp.calls, "count", 0, 15000)
         window.autoCloseWindow.interval = 1
         tryVerify(() => CallTest.callsWindow() === null, 15000)
     }
