@@ -110,6 +110,12 @@ PromptTestCase {
         questionSpy.clear()
     }
 
+    // A save's answers from the library thread are in before the next test changes the account: a late one marked
+    // the next test's change saved.
+    function cleanup() {
+        verify(AccountsTestPeer.settle(), "the library thread's answers are in")
+    }
+
     function cleanupTestCase() {
         AccountsTestPeer.devicesLeave()
     }
