@@ -37,7 +37,8 @@ RegisterPage *RegisterPage::create(QQmlEngine *, QJSEngine *) {
 }
 
 RegisterPage::RegisterPage(QObject *parent)
-    : QObject(parent) {
+    : QObject(parent)
+    , m_tokenPollInterval(AccountManager::kDefaultTokenPollInterval) {
     checkMainThread(QStringLiteral("RegisterPage"));
 }
 
@@ -47,6 +48,14 @@ RegisterPage::~RegisterPage() {
 
 QString RegisterPage::getServiceDomain() {
     return AccountManager::getServiceDomain();
+}
+
+void RegisterPage::setTokenPollInterval(int ms) {
+    ms = qMax(1, ms);
+    if (ms == m_tokenPollInterval)
+        return;
+    m_tokenPollInterval = ms;
+    emit tokenPollIntervalChanged();
 }
 
 void RegisterPage::forgetToken() {
@@ -60,8 +69,8 @@ void RegisterPage::registerNewAccount(const QString &username, const QString &pa
     if (!coreModel)
         return;
     QMetaObject::invokeMethod(coreModel.get(), [this, username, password, email, countryCallingCode, phoneNumber,
-                                                lastAddress = m_lastRegisterAddress,
-                                                lastToken = m_lastConvertedToken]() {
+                                                lastAddress = m_lastRegisterAddress, lastToken = m_lastConvertedToken,
+                                                pollInterval = m_tokenPollInterval]() {
         const bool withEmail = !email.isEmpty();
         QString address = email;
         if (!withEmail) {
@@ -75,6 +84,7 @@ void RegisterPage::registerNewAccount(const QString &username, const QString &pa
             m_running->release();
         auto request = std::make_shared<Request>();
         auto *manager = new AccountManager();
+        manager->setTokenPollInterval(pollInterval);
         request->manager = manager;
         m_running = request;
         connect(manager, &AccountManager::newAccountCreationSucceed, this,

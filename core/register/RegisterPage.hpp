@@ -16,6 +16,9 @@ class RegisterPage : public QObject, public AbstractObject {
     TOLVAR_ABSTRACT_OBJECT(RegisterPage)
     // The SIP domain of the accounts it creates.
     Q_PROPERTY(QString serviceDomain READ getServiceDomain CONSTANT)
+    // Delay between two creation-token requests of the creations started from now on, in ms.
+    Q_PROPERTY(
+        int tokenPollInterval READ getTokenPollInterval WRITE setTokenPollInterval NOTIFY tokenPollIntervalChanged)
 
 public:
     // The one program-owned instance, made on first use.
@@ -26,6 +29,8 @@ public:
     ~RegisterPage() override;
 
     [[nodiscard]] static QString getServiceDomain();
+    [[nodiscard]] int getTokenPollInterval() const { return m_tokenPollInterval; }
+    void setTokenPollInterval(int ms);
 
     // By e-mail when an e-mail address is given, else by the phone number in the plan of the calling code.
     Q_INVOKABLE void registerNewAccount(const QString &username, const QString &password,
@@ -38,6 +43,7 @@ public:
                                              const QString &sipIdentityAddress);
 
 signals:
+    void tokenPollIntervalChanged();
     void newAccountCreationSucceed(bool withEmail, const QString &address, const QString &sipIdentityAddress);
     void registerNewAccountFailed(const QString &error);
     void errorInField(const QString &field, const QString &error);
@@ -53,6 +59,7 @@ private:
     // The creation under way; read and written on the library thread only.
     std::shared_ptr<Request> m_running;
 
+    int m_tokenPollInterval;
     QString m_lastRegisterAddress;
     QString m_lastConvertedToken;
 };

@@ -51,7 +51,8 @@ public:
                             const QString &registerAddress, const QString &lastToken);
     void linkNewAccountUsingCode(const QString &code, RegisterType type, const QString &sipAddress);
 
-    // Delay between two creation-token requests while the request token is not validated (2000 ms).
+    // Delay between two creation-token requests while the request token is not validated.
+    static constexpr int kDefaultTokenPollInterval = 2000;
     void setTokenPollInterval(int ms);
     [[nodiscard]] int getTokenPollInterval() const { return m_tokenPollInterval; }
     // Opens the validation page; the system browser unless replaced.
@@ -100,7 +101,7 @@ private:
     // Creation and linking.
     std::shared_ptr<AccountManagerServicesModel> m_servicesModel;
     QTimer m_tokenTimer;
-    int m_tokenPollInterval = 2000;
+    int m_tokenPollInterval = kDefaultTokenPollInterval;
     QString m_createdAccountAddress;
     QString m_username, m_password, m_registerAddress;
     RegisterType m_registerType = Email;

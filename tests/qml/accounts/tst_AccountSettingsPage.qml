@@ -9,7 +9,7 @@ import Vorlane 1.0
 // The settings of one account: the "General" page applying each change at once (picture, display name,
 // international code, registration, removal, devices from the account service) and the "Account settings" page of
 // pending parameters saved with one notice per refused value.
-FrameTestCase {
+PromptTestCase {
     id: root
     name: "AccountSettingsPage"
     width: 1400
@@ -108,6 +108,12 @@ FrameTestCase {
     function init() {
         noticeSpy.clear()
         questionSpy.clear()
+    }
+
+    // A save's answers from the library thread are in before the next test changes the account: a late one marked
+    // the next test's change saved.
+    function cleanup() {
+        verify(AccountsTestPeer.settle(), "the library thread's answers are in")
     }
 
     function cleanupTestCase() {

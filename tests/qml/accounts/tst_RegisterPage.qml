@@ -28,6 +28,9 @@ TestCase {
         tryCompare(AppCpp, "coreStarted", true, 10000)
         AccountsTestPeer.serveAccounts()
         AccountsTestPeer.setAccountCreationAutoValidation(1)
+        // The product polls the validation every two seconds; the tests' service validates at the first poll.
+        compare(RegisterPageCpp.tokenPollInterval, 2000)
+        RegisterPageCpp.tokenPollInterval = 20
     }
 
     function test_1_byEmailThenWithTheStoredToken() {

@@ -47,6 +47,9 @@ FrameTestCase {
         tryCompare(AppCpp, "coreStarted", true, 10000)
         AccountsTestPeer.serveAccounts()
         AccountsTestPeer.setAccountCreationAutoValidation(1)
+        // The product polls the validation every two seconds; the tests' service validates at the first poll.
+        compare(RegisterPageCpp.tokenPollInterval, 2000)
+        RegisterPageCpp.tokenPollInterval = 20
     }
 
     function test_formChecks_data() {

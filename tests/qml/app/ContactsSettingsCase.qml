@@ -128,6 +128,11 @@ FrameTestCase {
     function fill(editor, name, text, property) {
         const field = findChild(findChild(editor, name), "textField")
         verify(field, name)
+        // A typed text is taken once the field has been idle for its time-out; a text given at once needs no pause.
+        if (field.idleTimeOut !== 1) {
+            compare(field.idleTimeOut, 200, name)
+            field.idleTimeOut = 1
+        }
         field.text = text
         if (property)
             tryCompare(editor.model.core, property, text, 5000)

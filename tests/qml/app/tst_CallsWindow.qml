@@ -8,6 +8,14 @@ CallsWindowCase {
     id: testCase
     name: "CallsWindow"
 
+    // The window's close timer, its product delay read, runs out at once once the ended calls have left the list
+    // (a close while the list holds a call keeps the window): the window closes through it.
+    function closesByItself(window) {
+        tryCompare(AppCpp.calls, "count", 0, 15000)
+        window.autoCloseWindow.interval = 1
+        tryVerify(() => CallTest.callsWindow() === null, 15000)
+    }
+
     function test_lastCallEndClosesTheWindow_data() {
         return [
             { tag: "peer hangs up", byUser: false, interval: 2500 },
@@ -29,7 +37,7 @@ CallsWindowCase {
         }
         tryCompare(window.autoCloseWindow, "running", true, 15000)
         compare(window.autoCloseWindow.interval, data.interval)
-        tryVerify(() => CallTest.callsWindow() === null, 15000)
+        closesByItself(window)
     }
 
     function test_closingDuringACallAsks() {
@@ -54,7 +62,7 @@ CallsWindowCase {
                   15000)
         tryCompare(window.autoCloseWindow, "running", true, 15000)
         compare(window.autoCloseWindow.interval, 1500)
-        tryVerify(() => CallTest.callsWindow() === null, 15000)
+        closesByItself(window)
     }
 
     function test_emptyMeetingAddressPlacesNoCall() {
@@ -183,6 +191,8 @@ CallsWindowCase {
             tryCompare(meeting.core, "state", released, 15000)
             window.autoCloseWindow.stop()
             window.callEnded(meeting)
+        } else {
+            closesByItself(window)
         }
         tryVerify(() => CallTest.callsWindow() === null, 15000)
         compare(timerSpy.count, data.listEmptyFirst ? 0 : 1)

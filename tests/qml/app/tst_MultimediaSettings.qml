@@ -26,19 +26,12 @@ TestCase {
         }
     }
     SignalSpy {
-        id: settledSpy
-        target: MediaTest
-        signalName: "settled"
-    }
-    SignalSpy {
         id: movedSpy
         signalName: "moved"
     }
 
     function settle() {
-        settledSpy.clear()
-        MediaTest.settle()
-        settledSpy.wait(30000)
+        verify(MediaTest.settleWithin(30000), "settled")
     }
 
     function listed(list, id) {

@@ -9,7 +9,7 @@ import VorlaneScripts
 
 // The recordings page under the application object, over a recordings folder of real files: the list by month with
 // its search and keys, the play marks, seeking, the end of a file, export, deletion and the stage.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "RecordPage"
     width: 1300
@@ -235,7 +235,8 @@ FrameTestCase {
         eofSpy.clear()
         mouseClick(playerItem(page, "recordPlayerPlayButton"))
         eofSpy.wait(10000)
-        compare(page.playerPosition, 0)
+        // The end puts the player back at the start, a moment after its signal.
+        tryCompare(page, "playerPosition", 0, 5000)
         tryVerify(() => !page.isPlaying, 5000)
         compare(playerItem(page, "recordPlayerTime").text, UtilsCpp.formatDuration(600))
     }

@@ -6,7 +6,7 @@ import SettingsCpp 1.0
 import SettingsTest 1.0
 import UtilsCpp 1.0
 
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "CallHistoryListView"
     visible: true

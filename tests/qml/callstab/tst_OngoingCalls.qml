@@ -61,6 +61,9 @@ TestCase {
     function cleanup() {
         CallTest.endAllCalls()
         tryCompare(AppCpp.calls, "haveCall", false, 15000)
+        tryCompare(AppCpp.calls, "count", 0, 15000)
+        // The window would close itself a moment after the last call and would take up the next one: closed now.
+        CallTest.closeCallsWindow()
         tryVerify(() => CallTest.callsWindow() === null, 30000)
     }
 

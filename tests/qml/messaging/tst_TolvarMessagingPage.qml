@@ -6,7 +6,7 @@ import SettingsTest
 // The messaging page over the business singleton signed in to the fake (user 17): the sidebar's rows, filter and
 // batch selection, the message list's headings, following and read marks, and the composer's drafts, keys,
 // confirmation, sending numbers, the saved team message and forwarding.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "TolvarMessagingPage"
     width: 1200

@@ -45,16 +45,9 @@ FrameTestCase {
             }
         }
     }
-    SignalSpy {
-        id: settledSpy
-        target: MediaTest
-        signalName: "settled"
-    }
 
     function settle() {
-        settledSpy.clear()
-        MediaTest.settle()
-        settledSpy.wait(30000)
+        verify(MediaTest.settleWithin(30000), "settled")
     }
 
     function child(item, name) {

@@ -215,7 +215,9 @@ FrameTestCase {
         tryVerify(() => list.atYEnd)
         verify(page.followLatest)
 
+        // Each drag's own distance is enough: its flick would take a second to slow down.
         mouseDrag(list, list.width / 2, 100, 0, 500)
+        list.cancelFlick()
         tryVerify(() => !list.moving)
         verify(!page.followLatest, "scrolling up stops following")
         verify(!list.atYEnd)
@@ -226,8 +228,11 @@ FrameTestCase {
 
         const timer = child(page, "socialReadScan")
         timer.stop()
-        for (let i = 0; i < 20 && !list.atYEnd; ++i) {
+        // Without its flick a drag moves the list by its own distance only: under load less, as its first moves
+        // go to the drag threshold.
+        for (let i = 0; i < 60 && !list.atYEnd; ++i) {
             mouseDrag(list, list.width / 2, list.height - 50, 0, -list.height + 100)
+            list.cancelFlick()
             tryVerify(() => !list.moving)
         }
         verify(list.atYEnd)

@@ -195,30 +195,36 @@ TestCase {
         }
     }
 
-    function grabIcon(source) {
-        const image = createTemporaryObject(iconImage, testCase, {source: source})
-        tryCompare(image, "status", Image.Ready, 5000, source)
-        const grab = grabImage(image)
-        image.destroy()
-        return grab
+    // Each source in a cell of its own, all loaded at once and drawn in one grab of the window; the cells.
+    function grabIcons(sources) {
+        const columns = Math.floor(testCase.width / 24)
+        const images = sources.map((source, i) => createTemporaryObject(iconImage, testCase, {
+            source: source, x: (i % columns) * 24, y: Math.floor(i / columns) * 24}))
+        tryVerify(() => images.every(image => image.status === Image.Ready), 5000,
+                  sources.filter((source, i) => images[i].status !== Image.Ready).join(" "))
+        const grab = grabImage(testCase)
+        const cells = images.map(image => ({grab: grab, x: image.x, y: image.y}))
+        images.forEach(image => image.destroy())
+        return cells
     }
 
     function samePicture(a, b) {
         for (let y = 0; y < 24; ++y)
             for (let x = 0; x < 24; ++x)
-                if (!Qt.colorEqual(a.pixel(x, y), b.pixel(x, y)))
+                if (!Qt.colorEqual(a.grab.pixel(a.x + x, a.y + y), b.grab.pixel(b.x + x, b.y + y)))
                     return false
         return true
     }
 
     // Every icon shows a picture of its own; only the three names without a file show the fallback.
     function test_iconsLoad() {
-        const fallback = grabIcon("image://internal/warning-circle.svg")
-        for (const name of iconNames()) {
-            if (name === "warningCircle")
-                continue
-            const shown = grabIcon(AppIcons[name])
-            compare(samePicture(shown, fallback), iconsWithoutFile.indexOf(name) >= 0, name)
-        }
+        const names = iconNames().filter(name => name !== "warningCircle")
+        const sources = ["image://internal/warning-circle.svg"]
+        for (const name of names)
+            sources.push(AppIcons[name])
+        const cells = grabIcons(sources)
+        const fallback = cells[0]
+        for (let i = 0; i < names.length; ++i)
+            compare(samePicture(cells[i + 1], fallback), iconsWithoutFile.indexOf(names[i]) >= 0, names[i])
     }
 }

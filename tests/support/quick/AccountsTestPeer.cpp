@@ -320,13 +320,13 @@ void AccountsTestPeer::deviceRegistersAs(const QString &user, const QString &use
 }
 
 void AccountsTestPeer::devicesLeave() {
-    auto &board = vorlane::Switchboard::instance();
+    // Each device's unregistration is answered before its core stops: a core that stops with one under way waits
+    // two seconds for it. The registrar drops the binding before it answers; a device the account service deleted
+    // has none left.
     for (auto &[device, iterator] : m_devices)
         for (const auto &account : device->core()->getAccountList()) {
-            const std::string uri = account->getParams()->getIdentityAddress()->asStringUriOnly();
-            const size_t before = board.getRegisteredContacts(uri).size();
             device->core()->removeAccount(account);
-            device->iterateUntil([&] { return board.getRegisteredContacts(uri).size() < before; });
+            device->iterateUntil([&] { return account->getState() == vorlane::RegistrationState::Cleared; });
         }
     m_devices.clear();
 }

@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QQmlEngine>
 #include <functional>
+#include <memory>
 
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
+#include "support/TestWait.hpp"
 #include "support/quick/SettingsTestBackend.hpp"
 #include <vesmira/vsm.h>
 #include <vorlane/Core.hpp>
@@ -139,6 +141,16 @@ void MediaTestBackend::settle() {
             Qt::QueuedConnection);
     };
     roundTrip([this, roundTrip] { roundTrip([this] { emit settled(); }); });
+}
+
+bool MediaTestBackend::settleWithin(int timeoutMs) {
+    auto done = std::make_shared<bool>(false);
+    const QMetaObject::Connection connection =
+        connect(this, &MediaTestBackend::settled, this, [done] { *done = true; });
+    settle();
+    const bool settledInTime = TestWait::until([done] { return *done; }, timeoutMs);
+    disconnect(connection);
+    return settledInTime;
 }
 
 QUrl MediaTestBackend::writeFile(const QString &name, const QString &head, qint64 size) {

@@ -41,6 +41,8 @@ public:
     // `settled` comes once the library thread has handled what was sent to it before, and its answers have reached
     // the UI thread.
     Q_INVOKABLE void settle();
+    // Settles and waits for it, handling events meanwhile: false when `settled` did not come within `timeoutMs`.
+    Q_INVOKABLE bool settleWithin(int timeoutMs);
     // A file of `size` bytes in a private folder: `head` (Latin-1) followed by zeros, or `head` alone when it is
     // longer; its address.
     Q_INVOKABLE QUrl writeFile(const QString &name, const QString &head, qint64 size);
