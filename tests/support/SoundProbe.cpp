@@ -4,13 +4,8 @@
 
 #include <vesmira/vsm.h>
 
-#include <pulse/context.h>
-#include <pulse/stream.h>
-#include <pulse/thread-mainloop.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace {
@@ -18,10 +13,6 @@ constexpr int kRate = 48000;
 constexpr int kLevelWindow = kRate / 5;
 // What a fed device asks for at a time: a call's output streams in the same pieces.
 constexpr int kFeedPieceMs = 10;
-
-void wake(pa_threaded_mainloop *loop) {
-    pa_threaded_mainloop_signal(loop, 0);
-}
 
 float toDb(double energy, double count) {
     return count <= 0 || energy <= 0 ? -120.f : std::max(-120.f, float(10.0 * std::log10(energy / count)));
@@ -47,22 +38,8 @@ SoundProbe::SoundProbe()
     : m_factory(vsm_factory_new()) {}
 
 SoundProbe::~SoundProbe() {
-    if (m_feedLoop) {
-        pa_threaded_mainloop_lock(m_feedLoop);
-        for (auto *stream : m_feeds) {
-            pa_stream_set_write_callback(stream, nullptr, nullptr);
-            pa_stream_disconnect(stream);
-            pa_stream_unref(stream);
-        }
-        pa_threaded_mainloop_unlock(m_feedLoop);
-        pa_threaded_mainloop_stop(m_feedLoop);
-    }
-    if (m_feedContext) {
-        pa_context_disconnect(m_feedContext);
-        pa_context_unref(m_feedContext);
-    }
-    if (m_feedLoop)
-        pa_threaded_mainloop_free(m_feedLoop);
+    for (auto *stream : m_feeds)
+        vsm_sound_stream_close(stream);
     for (auto &chain : m_chains) {
         vsm_ticker_detach(m_ticker, chain.front());
         for (std::size_t i = 0; i + 1 < chain.size(); ++i)
@@ -101,73 +78,17 @@ bool SoundProbe::waitForCards(const std::vector<std::string> &cardIds) {
         10000);
 }
 
-bool SoundProbe::connectFeeds() {
-    if (m_feedContext)
-        return pa_context_get_state(m_feedContext) == PA_CONTEXT_READY;
-    m_feedLoop = pa_threaded_mainloop_new();
-    if (!m_feedLoop)
-        return false;
-    m_feedContext = pa_context_new(pa_threaded_mainloop_get_api(m_feedLoop), "Sound probe");
-    if (!m_feedContext)
-        return false;
-    pa_context_set_state_callback(
-        m_feedContext, [](pa_context *, void *loop) { wake(static_cast<pa_threaded_mainloop *>(loop)); }, m_feedLoop);
-    if (pa_context_connect(m_feedContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-        pa_threaded_mainloop_start(m_feedLoop) < 0)
-        return false;
-    pa_threaded_mainloop_lock(m_feedLoop);
-    pa_context_state_t state = pa_context_get_state(m_feedContext);
-    for (; PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY; state = pa_context_get_state(m_feedContext))
-        pa_threaded_mainloop_wait(m_feedLoop);
-    pa_threaded_mainloop_unlock(m_feedLoop);
-    return state == PA_CONTEXT_READY;
-}
-
 bool SoundProbe::feed(const std::string &cardId) {
     auto *card = vsm_snd_card_manager_get_card(vsm_factory_get_snd_card_manager(m_factory), cardId.c_str());
-    if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_PLAYBACK) || !connectFeeds())
+    if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_PLAYBACK))
         return false;
-    // Filled as the device asks, in a call's pieces, with the queue kept deep: early requests keep the device's own
-    // latency at a piece, so the sink renders as it does for a call, while the queue bridges any stall.
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(kRate), 1};
-    pa_buffer_attr attr;
-    std::memset(&attr, 0xff, sizeof attr);
-    attr.tlength = std::uint32_t(pa_usec_to_bytes(pa_usec_t(kFeedQueueMs) * 1000, &spec));
-    attr.minreq = std::uint32_t(pa_usec_to_bytes(pa_usec_t(kFeedPieceMs) * 1000, &spec));
-    pa_threaded_mainloop_lock(m_feedLoop);
-    pa_stream *stream = pa_stream_new(m_feedContext, "Probe", &spec, nullptr);
-    bool ready = false;
-    if (stream) {
-        pa_stream_set_state_callback(
-            stream, [](pa_stream *, void *loop) { wake(static_cast<pa_threaded_mainloop *>(loop)); }, m_feedLoop);
-        pa_stream_set_write_callback(stream, &SoundProbe::feedWritable, this);
-        if (pa_stream_connect_playback(stream, cardId.c_str(), &attr, PA_STREAM_EARLY_REQUESTS, nullptr, nullptr) >=
-            0) {
-            pa_stream_state_t state = pa_stream_get_state(stream);
-            for (; PA_STREAM_IS_GOOD(state) && state != PA_STREAM_READY; state = pa_stream_get_state(stream))
-                pa_threaded_mainloop_wait(m_feedLoop);
-            ready = state == PA_STREAM_READY;
-        }
-        if (ready) {
-            m_feeds.push_back(stream);
-        } else {
-            pa_stream_set_write_callback(stream, nullptr, nullptr);
-            pa_stream_disconnect(stream);
-            pa_stream_unref(stream);
-        }
-    }
-    pa_threaded_mainloop_unlock(m_feedLoop);
-    return ready;
-}
-
-void SoundProbe::feedWritable(pa_stream *stream, std::size_t bytes, void *self) {
-    auto &probe = *static_cast<SoundProbe *>(self);
-    const std::size_t frames = bytes / sizeof(float);
-    if (frames == 0)
-        return;
-    probe.m_feedPiece.resize(frames);
-    probe.fill(probe.m_feedPiece.data(), int(frames), kRate, 1);
-    pa_stream_write(stream, probe.m_feedPiece.data(), frames * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
+    // Streamed as a call's output is, filled as the device asks: a ticker polling a writer starves the device
+    // whenever it is late by more than the writer keeps queued.
+    auto *stream = vsm_snd_card_open_playback_stream(card, kRate, 1, kFeedPieceMs, &fill, this);
+    if (!stream)
+        return false;
+    m_feeds.push_back(stream);
+    return true;
 }
 
 bool SoundProbe::loop(const std::string &fromCard, const std::string &toCard, float gain) {
@@ -197,8 +118,8 @@ void SoundProbe::play(Signal signal, float amplitude) {
     m_signal = int(signal);
 }
 
-void SoundProbe::fill(float *samples, int frames, int rate, int channels) {
-    auto &probe = *this;
+void SoundProbe::fill(void *self, float *samples, int frames, int rate, int channels) {
+    auto &probe = *static_cast<SoundProbe *>(self);
     const auto signal = Signal(probe.m_signal.load());
     const float amplitude = probe.m_amplitude;
     for (int f = 0; f < frames; ++f, ++probe.m_produced) {

@@ -9,22 +9,16 @@
 
 struct VsmFactory;
 struct VsmFilter;
+struct VsmSoundStream;
 struct VsmTicker;
-struct pa_context;
-struct pa_stream;
-struct pa_threaded_mainloop;
 
-// Plays test signals into sound cards and listens to others, so what a call does with real devices can be measured
-// from outside it. The signals go to the sound server on a connection and a thread of the probe's own, filled as the
-// devices ask and kept kFeedQueueMs ahead: a stall of the process under test (or of the server's thread that takes
-// in what its clients send) never leaves a fed device without sound. The listening runs through a media factory of
-// its own, on one ticker.
+// Plays test signals into sound cards and listens to others, through a media factory of its own (the signals on
+// streams paced by their devices, the listening on one ticker), so what a call does with real devices can be
+// measured from outside it.
 class SoundProbe {
 public:
     enum class Signal { Silence, Tone, Speech, Ticks };
     static constexpr int kTickMs = 100;
-    // What play() changes reaches the fed devices this much later.
-    static constexpr int kFeedQueueMs = 500;
 
     SoundProbe();
     ~SoundProbe();
@@ -39,8 +33,8 @@ public:
     bool waitForCards(const std::vector<std::string> &cardIds);
     // Plays the probe's signal into the card; false when it has no such playback card.
     bool feed(const std::string &cardId);
-    // What is fed from now (heard kFeedQueueMs later): silence, a 1 kHz tone, a speech-like signal (noise shaped by
-    // syllables, never silent) or ticks (5 ms of the tone every kTickMs), of that peak amplitude.
+    // What is played from now: silence, a 1 kHz tone, a speech-like signal (noise shaped by syllables, never silent) or
+    // ticks (5 ms of the tone every kTickMs), of that peak amplitude.
     void play(Signal signal, float amplitude);
     // Plays what a capture card takes into a playback card, at that gain (a room's echo); false without the cards.
     bool loop(const std::string &fromCard, const std::string &toCard, float gain);
@@ -68,20 +62,14 @@ private:
     struct Listener;
     // Links the filters in their order and runs them on the ticker until the probe goes.
     void chain(std::vector<VsmFilter *> filters);
-    // The signal's next samples, on the feeds' thread.
-    void fill(float *samples, int frames, int rate, int channels);
-    bool connectFeeds();
-    static void feedWritable(pa_stream *stream, std::size_t bytes, void *self);
+    static void fill(void *self, float *samples, int frames, int rate, int channels);
     static void heard(void *listener, const float *samples, int frames, int rate, int channels);
 
     VsmFactory *m_factory;
     VsmTicker *m_ticker = nullptr;
     std::vector<std::vector<VsmFilter *>> m_chains;
     std::vector<std::unique_ptr<Listener>> m_listeners;
-    pa_threaded_mainloop *m_feedLoop = nullptr;
-    pa_context *m_feedContext = nullptr;
-    std::vector<pa_stream *> m_feeds;
-    std::vector<float> m_feedPiece;
+    std::vector<VsmSoundStream *> m_feeds;
     std::atomic<int> m_signal{0};
     std::atomic<float> m_amplitude{0.f};
     double m_phase = 0;
