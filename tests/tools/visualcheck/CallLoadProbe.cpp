@@ -33,7 +33,18 @@ struct Thread {
     QString name;
     Share share = Share::Other;
     long long ticks = 0;
+    long long switches = 0; // voluntary context switches: the thread's wakes
 };
+
+long long voluntarySwitches(const QString &taskDir) {
+    QFile status(taskDir + QStringLiteral("/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    return 0;
+}
 
 // Processor ticks (user and system) of each thread of this process, by thread id.
 QMap<QString, Thread> threadTicks() {
@@ -51,7 +62,8 @@ QMap<QString, Thread> threadTicks() {
         const QString name = QString::fromUtf8(line.mid(open + 1, close - open - 1));
         const auto fields = line.mid(close + 2).split(' ');
         if (fields.size() > 12)
-            ticks[task] = {name, shareOf(name, task == self), fields.at(11).toLongLong() + fields.at(12).toLongLong()};
+            ticks[task] = {name, shareOf(name, task == self), fields.at(11).toLongLong() + fields.at(12).toLongLong(),
+                           voluntarySwitches(tasks.filePath(task))};
     }
     return ticks;
 }
@@ -89,11 +101,13 @@ void CallLoadProbe::run(QQuickWindow *callsWindow, int seconds) {
         timer->start();
 
     QMap<Share, long long> spent;
-    QMap<QString, long long> byName;
+    QMap<QString, long long> byName, wakesByName;
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         const long long ticks = it.value().ticks - before.value(it.key()).ticks;
         spent[it.value().share] += ticks;
         byName[it.value().name] += ticks;
+        if (it.value().share == Share::Media)
+            wakesByName[it.value().name] += it.value().switches - before.value(it.key()).switches;
     }
     const double perTick = 100.0 / double(sysconf(_SC_CLK_TCK)) / seconds;
     long long total = 0;
@@ -117,5 +131,9 @@ void CallLoadProbe::run(QQuickWindow *callsWindow, int seconds) {
         if (it.value() > 0)
             busiest << QStringLiteral("%1 %2 %").arg(it.key()).arg(double(it.value()) * perTick, 0, 'f', 2);
     std::printf("call threads: %s\n", qPrintable(busiest.join(QStringLiteral(", "))));
+    QStringList wakes;
+    for (auto it = wakesByName.cbegin(); it != wakesByName.cend(); ++it)
+        wakes << QStringLiteral("%1 %2").arg(it.key()).arg(double(it.value()) / seconds, 0, 'f', 1);
+    std::printf("call wakes a second: %s\n", qPrintable(wakes.join(QStringLiteral(", "))));
     std::fflush(stdout);
 }

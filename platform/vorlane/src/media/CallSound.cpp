@@ -9,7 +9,10 @@ namespace vorlane {
 namespace {
 // Pieces of 10 ms each way, half a frame. Measured against pieces of a whole frame (20 ms), which wake the sound
 // server's thread half as often: those took more processor time, not less (about 4.2 % of a core per call end with
-// 20 ms captured pieces, 7 % with both; 3.6 % with 10 ms).
+// 20 ms captured pieces, 7 % with both; 3.6 % with 10 ms). Whole frames with the playback stream's requests sent
+// early bring the sound server's thread down to one wake a frame for both sides (about 90 a second against 140 to
+// 320; the media threads 3.1 % of a core against 3.9 in the call probe), but the server then keeps 60 ms queued for
+// the speaker: the round trip with echo cancellation grew by 40 to 70 ms, past what a call may take.
 constexpr int kPieceMs = 10;
 } // namespace
 
