@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <utility>
 
@@ -19,6 +21,12 @@ QList<std::pair<QString, QString>> homeVariables(const QString &home, const QStr
         {QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state")},
         {QStringLiteral("XDG_RUNTIME_DIR"), runtime},
     };
+}
+
+// The prefix of the caches the test processes share, beside their homes in the temporary folder.
+QString &sharedPrefix() {
+    static QString prefix;
+    return prefix;
 }
 
 void makeFolders(const QList<std::pair<QString, QString>> &variables, const QString &runtime) {
@@ -51,6 +59,7 @@ QString TestHome::isolate() {
         // processes running side by side do not disturb each other; a changed QML file is compiled again).
         const QString shared =
             QDir::tempPath() + QStringLiteral("/tolvar-tests-") + qEnvironmentVariable("USER", QStringLiteral("user"));
+        sharedPrefix() = shared;
         if (qEnvironmentVariableIsEmpty("GST_REGISTRY"))
             qputenv("GST_REGISTRY", QFile::encodeName(shared + QStringLiteral("-gstreamer.bin")));
         if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR"))
@@ -70,6 +79,16 @@ QString TestHome::isolate() {
         return root;
     }();
     return home;
+}
+
+void TestHome::shareEffectShaders() {
+    const QString name = QStringLiteral("_qt_QGfxShaderBuilder_" QT_VERSION_STR);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (sharedPrefix().isEmpty() || cache.isEmpty() || QFileInfo::exists(cache + QLatin1Char('/') + name))
+        return;
+    const QString shared = sharedPrefix() + QLatin1Char('-') + name;
+    if (QDir().mkpath(shared) && QDir().mkpath(cache))
+        QFile::link(shared, cache + QLatin1Char('/') + name);
 }
 
 void TestHome::apply(QProcessEnvironment &environment, const QString &home, const QString &runtime) {

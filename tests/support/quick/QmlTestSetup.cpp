@@ -11,6 +11,7 @@
 #include "framework/qml/MaskedTextAccessibility.hpp"
 #include "framework/qml/VorlaneEnums.hpp"
 #include "model/call/CallModel.hpp"
+#include "support/TestHome.hpp"
 #include "support/UnexpectedMessageLogger.hpp"
 #include "support/quick/ImageTestHelper.hpp"
 #include "support/quick/SettingsTestBackend.hpp"
@@ -26,6 +27,7 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
     if (!m_loggerInstalled) {
         UnexpectedMessageLogger::install();
         m_loggerInstalled = true;
+        TestHome::shareEffectShaders();
     }
     // The bundled faces, once, as the application registers them: the presets draw in their own weights.
     static const bool fontsLoaded = [] {

@@ -395,6 +395,10 @@ int main(int argc, char **argv) {
         }
         setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
+        // The software renderer starts a drawing thread per core by default; a test's windows are small, and
+        // beside other tests those threads spend more processor time handing out and waiting for tiles than
+        // drawing them. Two draw the same pixels for a fraction of that.
+        setenv("LP_NUM_THREADS", "2", 0);
     }
 
     const pid_t test = fork();

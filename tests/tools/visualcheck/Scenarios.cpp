@@ -46,6 +46,7 @@
 #include "core/utils/LibraryUtils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/TestEnvironment.hpp"
+#include "support/TestHome.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/StandInSeed.hpp"
 
@@ -815,6 +816,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         qputenv("LANGUAGE", options.language.toUtf8());
     }
     auto app = QSharedPointer<App>::create(appArgc, appArgv);
+    TestHome::shareEffectShaders();
     Timeline::mark("application made");
     if (!MainWindowScenarios::prepare(options.scenario, *app))
         return 1;
@@ -913,6 +915,9 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     ConferenceScenarios::stopPeers();
     delete videoWindow;
     delete openedWindow;
+    // The pictures are written and the engine goes first: nothing is left that the last run of the event loop
+    // would show.
+    app->setShutdownGraceMs(0);
     app->shutdownApplication();
     Timeline::mark("shut down");
     return result;

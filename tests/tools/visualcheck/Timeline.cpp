@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
 
 struct State {
@@ -51,6 +53,17 @@ protected:
     }
 };
 
+// The processor time of the process so far, all its threads together (the renderer's included).
+long long processorMs() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return -1;
+    const auto ms = [](const timeval &time) {
+        return static_cast<long long>(time.tv_sec) * 1000 + time.tv_usec / 1000;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 } // namespace
 
 void Timeline::start(const QString &run) {
@@ -60,6 +73,7 @@ void Timeline::start(const QString &run) {
         return;
     s.run = run;
     s.clock.start();
+    std::fprintf(stderr, "timing %s started: processor %lld ms\n", qPrintable(s.run), processorMs());
 }
 
 void Timeline::mark(const char *phase) {
@@ -71,9 +85,9 @@ void Timeline::mark(const char *phase) {
         s.filtering = true;
     }
     watchWindows();
-    std::fprintf(stderr, "timing %s %s: %lld ms, %lld frames, %lld grabs\n", qPrintable(s.run), phase,
-                 static_cast<long long>(s.clock.elapsed()), static_cast<long long>(s.frames.load()),
-                 static_cast<long long>(s.grabs));
+    std::fprintf(stderr, "timing %s %s: %lld ms, processor %lld ms, %lld frames, %lld grabs\n", qPrintable(s.run),
+                 phase, static_cast<long long>(s.clock.elapsed()), processorMs(),
+                 static_cast<long long>(s.frames.load()), static_cast<long long>(s.grabs));
 }
 
 void Timeline::grabbed() {

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Qt's PNG quality for zlib's fastest level: the same pixels, a third of the time to write them.
+constexpr int kFastPngQuality = 85;
+
 QtMessageHandler g_previous = nullptr;
 QMutex g_mutex;
 QStringList g_warnings;
@@ -118,7 +121,7 @@ bool VisualCheck::grabTo(QQuickWindow *window, const QString &path) {
         return false;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image.save(path, "PNG")) {
+    if (!image.save(path, "PNG", kFastPngQuality)) {
         qCritical("Cannot write %s", qPrintable(path));
         return false;
     }

@@ -32,6 +32,7 @@ int reportWarnings(int result) {
 
 int runGallery(int argc, char *argv[], const GalleryLoader::Options &options, const QString &screenshot) {
     QApplication app(argc, argv);
+    TestHome::shareEffectShaders();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     if (options.mirrored)
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
