@@ -374,9 +374,10 @@ void TestTolvarServiceContexts::channelTimeouts() {
     QFETCH(QString, prefix);
     QFETCH(QString, operation);
     QFETCH(bool, waitsLonger);
-    // Scaled: 400 ms for every request (the sign-in's too), 1.2 s for the long operations.
-    constexpr int kShort = 400;
-    constexpr int kLong = 1200;
+    // Scaled: 1 s for every request, 2 s for the long operations. The sign-in's requests take the short one too: on a
+    // busy machine its handshakes took longer than 400 ms.
+    constexpr int kShort = 1000;
+    constexpr int kLong = 2000;
     m_service = m_bench->makeService([](TolvarServiceConfig &config) {
         config.timing.request = kShort;
         config.timing.supervisor = kShort;

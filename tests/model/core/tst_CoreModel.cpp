@@ -72,13 +72,14 @@ void TestCoreModel::lifecycleOnLibraryThread() {
     QVERIFY(QFileInfo(env.dataDir() + "/config/vorlanerc").isFile());
     QTRY_VERIFY_WITH_TIMEOUT(recorder->on, 5000);
 
-    // A restart keeps exactly one iteration timer, armed for 20 to 200 ms.
+    // A restart keeps exactly one iteration timer, armed for 20 to 200 ms. The restart's "on" may come on the library
+    // thread as soon as the restart returns, so the mark is cleared before it.
+    recorder->on = false;
     runOn(model.get(), [&] {
         model->getCore()->stop();
         model->start();
         model->getCore()->addListener(recorder);
     });
-    recorder->on = false;
     QTRY_VERIFY_WITH_TIMEOUT(recorder->on, 5000);
     int running = 0;
     runOn(model.get(), [&] {

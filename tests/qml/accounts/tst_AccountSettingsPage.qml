@@ -248,8 +248,9 @@ PromptTestCase {
         const account = registered(anna)
         const layout = layoutOf(openPage(account, 0))
         const row = findChild(layout, "registrationSwitch")
+        // The previous test's changes may have the account register again: the row follows it to "Connected".
+        tryCompare(findChild(row, "title"), "text", "Connected", 10000)
         verify(row.checked)
-        compare(findChild(row, "title").text, "Connected")
         AccountsTestPeer.showRegistrationState(account, VorlaneEnums.RegistrationState.Failed)
         tryCompare(account.core, "registrationState", VorlaneEnums.RegistrationState.Failed)
         verify(account.core.registerEnabled)
