@@ -7,6 +7,7 @@
 #include <csignal>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -20,6 +21,12 @@ int g_fds[2] = {-1, -1};
 // [0] written by the handler and at destruction, [1] read by the watchdog.
 int g_watchFds[2] = {-1, -1};
 std::atomic<bool> g_taken{false};
+// The processor clock of the watcher's thread, when it could be had.
+clockid_t g_watchedClock{};
+std::atomic<bool> g_haveWatchedClock{false};
+// Processor time a thread that has not taken the signal must have used within the unresponsive time to count as
+// working (a long step, or a loaded machine) rather than blocked.
+constexpr long long kWorkingMs = 100;
 // Never destroyed behind the watcher's back: a process that exits without destroying the watcher must not end in
 // std::terminate for a joinable thread.
 std::thread *g_watchdog = nullptr;
@@ -65,16 +72,40 @@ int nextByte(int ms) {
     }
 }
 
+// Processor time the watcher's thread has used, in ms; -1 when it cannot be read.
+long long watchedCpuMs() {
+    timespec used{};
+    if (!g_haveWatchedClock.load() || ::clock_gettime(g_watchedClock, &used) != 0)
+        return -1;
+    return (long long)used.tv_sec * 1000 + used.tv_nsec / 1000000;
+}
+
 void watch() {
     const int first = nextByte(-1);
     if (first <= kStopWatchdog)
         return;
-    // A second signal ends it at once; so does a watcher's thread that never took the first one.
-    int second = nextByte(TerminationSignals::kUnresponsiveMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TerminationSignals::kShutdownMs);
+    const auto remainingMs = [deadline] {
+        return int(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                   .count()));
+    };
+    // A second signal ends it at once; so does a watcher's thread that never took the first one within the
+    // unresponsive time, unless it kept running all along: a working thread gets until the shutdown time.
+    int second = -1;
+    for (long long used = watchedCpuMs();;) {
+        second = nextByte(std::min(TerminationSignals::kUnresponsiveMs, remainingMs()));
+        if (second >= 0 || g_taken.load() || remainingMs() == 0)
+            break;
+        const long long now = watchedCpuMs();
+        if (used < 0 || now < 0 || now - used < kWorkingMs)
+            break;
+        used = now;
+    }
     if (second == kStopWatchdog)
         return;
     if (second < 0 && g_taken.load())
-        second = nextByte(TerminationSignals::kShutdownMs - TerminationSignals::kUnresponsiveMs);
+        second = nextByte(remainingMs());
     if (second == kStopWatchdog)
         return;
     endProcess(second > 0 ? second : first);
@@ -88,6 +119,7 @@ TerminationSignals::TerminationSignals(QObject *parent)
     if (g_watchFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_watchFds) != 0)
         return;
     g_taken = false;
+    g_haveWatchedClock = ::pthread_getcpuclockid(::pthread_self(), &g_watchedClock) == 0;
     if (!g_watchdog)
         g_watchdog = new std::thread(watch);
     m_notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);

@@ -12,8 +12,9 @@ namespace desktop {
 // that created the watcher, so that a session end or a kill request shuts down in order.
 //
 // A stop always stops: a watchdog thread ends the process itself (after the emergency flush) on a second
-// signal, when the watcher's thread has not taken the first one within the unresponsive time, or when the
-// orderly shutdown it started has not ended the process within the shutdown time.
+// signal, when the watcher's thread has not taken the first one within the unresponsive time while blocked (it
+// used next to no processor time: a thread that kept working, on a long step or a loaded machine, gets until the
+// shutdown time), or when the orderly shutdown it started has not ended the process within the shutdown time.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:

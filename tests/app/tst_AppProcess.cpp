@@ -106,7 +106,12 @@ void TestAppProcess::secondaryForwardsCommands() {
     QVERIFY2(primary.waitForOutput("[Main] Running application"), primary.output().constData());
 
     AppProcess secondary(env);
-    QCOMPARE(secondary.run(arguments), 0);
+    const int sent = secondary.run(arguments);
+    QVERIFY2(sent == 0, qPrintable(QStringLiteral("exit %1, status %2, error %3: %4")
+                                       .arg(sent)
+                                       .arg(int(secondary.process().exitStatus()))
+                                       .arg(int(secondary.process().error()))
+                                       .arg(QString::fromUtf8(secondary.output().right(700)))));
     QVERIFY2(secondary.output().contains("[Main] Running secondary app success. Kill it now."),
              secondary.output().constData());
     qsizetype last = -1;

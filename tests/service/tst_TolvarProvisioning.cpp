@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "model/core/CoreModel.hpp"
+#include "service/SessionFile.hpp"
 #include "service/TolvarService.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TestRunner.hpp"
@@ -113,7 +114,11 @@ void TestTolvarProvisioning::initTestCase() {
 
 void TestTolvarProvisioning::init() {
     m_bench->reset();
+    // A sign-in an earlier case remembered stays in the data folder, and a new service restores it as it starts:
+    // its requests, which no case waits for, would reach the server during the next case.
+    QFile::remove(sessionFilePath());
     m_service = m_bench->makeService();
+    QVERIFY(!m_service->property("busy").toBool());
 }
 
 void TestTolvarProvisioning::cleanup() {

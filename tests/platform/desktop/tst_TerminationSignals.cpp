@@ -39,15 +39,23 @@ void TestTerminationSignals::child() {
         if (file.open(QIODevice::WriteOnly))
             file.write("flushed");
     });
-    if (mode == QLatin1String("quits"))
+    if (mode == QLatin1String("quits") || mode == QLatin1String("works"))
         connect(&signals_, &desktop::TerminationSignals::terminationRequested, qApp, &QCoreApplication::quit);
-    // "ignores" takes the signal and goes on; "blocked" never returns to the loop after saying it is ready.
+    // "ignores" takes the signal and goes on; "blocked" never returns to the loop after saying it is ready;
+    // "works" computes for two seconds past the unresponsive time (a long step on a loaded machine) before it does.
     QTimer::singleShot(0, [mode] {
         fputs("ready\n", stdout);
         fflush(stdout);
         if (mode == QLatin1String("blocked"))
             for (;;)
                 std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (mode == QLatin1String("works")) {
+            QElapsedTimer working;
+            working.start();
+            volatile unsigned sum = 0;
+            while (working.elapsed() < desktop::TerminationSignals::kUnresponsiveMs + 2000)
+                sum = sum + 1;
+        }
     });
     QCoreApplication::exec();
     desktop::TerminationSignals::setEmergencyFlush({});
@@ -58,9 +66,12 @@ void TestTerminationSignals::stopAlwaysStops_data() {
     QTest::addColumn<int>("sent");
     QTest::addColumn<bool>("flushed");
     QTest::addColumn<bool>("orderly");
-    QTest::newRow("a running loop quits in order") << "quits" << 1 << false << true;
-    QTest::newRow("a blocked loop is ended after the unresponsive time") << "blocked" << 1 << true << false;
-    QTest::newRow("a second signal ends a process that took the first") << "ignores" << 2 << true << false;
+    QTest::addColumn<int>("withinMs");
+    QTest::newRow("a running loop quits in order") << "quits" << 1 << false << true << 5000;
+    QTest::newRow("a blocked loop is ended after the unresponsive time") << "blocked" << 1 << true << false << 5000;
+    QTest::newRow("a second signal ends a process that took the first") << "ignores" << 2 << true << false << 5000;
+    QTest::newRow("a loop kept from the signal by work quits in order")
+        << "works" << 1 << false << true << desktop::TerminationSignals::kShutdownMs;
 }
 
 void TestTerminationSignals::stopAlwaysStops() {
@@ -68,6 +79,7 @@ void TestTerminationSignals::stopAlwaysStops() {
     QFETCH(int, sent);
     QFETCH(bool, flushed);
     QFETCH(bool, orderly);
+    QFETCH(int, withinMs);
     QTemporaryDir dir;
     const QString flushFile = dir.filePath(QStringLiteral("flushed"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -92,8 +104,8 @@ void TestTerminationSignals::stopAlwaysStops() {
         if (n + 1 < sent)
             QTest::qWait(200);
     }
-    QVERIFY(process.waitForFinished(10000));
-    QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY(process.waitForFinished(withinMs + 5000));
+    QVERIFY2(elapsed.elapsed() < withinMs, qPrintable(QString::number(elapsed.elapsed())));
     QCOMPARE(QFile::exists(flushFile), flushed);
     if (orderly) {
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);

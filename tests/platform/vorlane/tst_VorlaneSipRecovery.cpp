@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -95,23 +96,35 @@ void TestVorlaneSipRecovery::repeatsItsAnswerUntilAcknowledged() {
              qPrintable(carol.error()));
     QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
     const auto call = alice.watch->incoming;
+    // The answer leaves no earlier than this: every time of the schedule counts from here, on the sender's side.
+    const qint64 accepted = QDateTime::currentMSecsSinceEpoch();
     QCOMPARE(call->accept(), 0);
     // No ACK ever comes: after 64 × T1 the call ends with a BYE to Carol.
     QVERIFY2(alice.until([&] { return carol.hasFinished(); }, 50000), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
     QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
     QCOMPARE(call->getReason(), vorlane::Reason::NoResponse);
-    // The 200 came again after T1, 2, 4 and 8 × T1 (doubling up to T2 = 8 × T1), then every T2, and the BYE after
-    // 64 × T1. A loaded machine may fire a timer late, never early: each interval is at least its step of the
-    // schedule, and enough repeats came that no interval grew past T2.
+    // The 200 comes again after T1, 2, 4 and 8 × T1 (doubling up to T2 = 8 × T1), then every T2, and the BYE after
+    // 64 × T1. Carol reads each datagram some time after it left, and a loaded machine reads one late and the next
+    // on time, so the gaps between readings say little. What holds however late anything runs: each repeat is
+    // armed when the one before left, so repeat k leaves no earlier than the sum of the first k steps after the
+    // answer, and is read later still. Enough repeats before the BYE show that no step grew past T2. A few ms of
+    // slack cover the millisecond clocks on both sides.
     const auto answers = carol.receivedTimes(QStringLiteral("SIP/2.0 200 OK[\\s\\S]*CSeq: 1 INVITE"));
     const auto byes = carol.receivedTimes(QStringLiteral("\\nBYE sip:"));
     QVERIFY2(answers.size() >= 9 && byes.size() == 1, qPrintable(carol.output()));
-    const QList<qint64> intervals{kT1, 2 * kT1, 4 * kT1, 8 * kT1, 8 * kT1};
-    for (qsizetype i = 0; i < intervals.size(); ++i)
-        QVERIFY2(answers[i + 1] - answers[i] > intervals[i] - kT1 * 3 / 5,
-                 qPrintable(QStringLiteral("repeat %1 after %2 ms").arg(i + 1).arg(answers[i + 1] - answers[i])));
-    QVERIFY2(byes.front() - answers.front() >= 62 * kT1, qPrintable(QString::number(byes.front() - answers.front())));
+    constexpr qint64 kSlack = kT1 / 10;
+    const QList<qint64> steps{kT1, 2 * kT1, 4 * kT1, 8 * kT1, 8 * kT1, 8 * kT1, 8 * kT1, 8 * kT1};
+    qint64 due = 0;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        due += steps[i];
+        QVERIFY2(answers[i + 1] - accepted >= due - kSlack,
+                 qPrintable(QStringLiteral("repeat %1 read %2 ms after the answer, due no earlier than %3 ms")
+                                .arg(i + 1)
+                                .arg(answers[i + 1] - accepted)
+                                .arg(due)));
+    }
+    QVERIFY2(byes.front() - accepted >= 64 * kT1 - kSlack, qPrintable(QString::number(byes.front() - accepted)));
 }
 
 void TestVorlaneSipRecovery::registersAgainAfterAnOutage() {
