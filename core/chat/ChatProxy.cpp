@@ -76,19 +76,23 @@ bool ChatProxy::filterAcceptsRow(int, const QModelIndex &) const {
 }
 
 bool ChatProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const {
+    // Ties keep the list's order: a row refreshed with an unchanged key stays where it was.
+    const bool listOrder = left.row() < right.row();
     if (!getFilterText().isEmpty())
-        return false;
+        return listOrder;
     ChatList *list = chatList();
     if (!list)
-        return false;
+        return listOrder;
     const auto leftChat = list->getAt<ChatCore>(left.row());
     const auto rightChat = list->getAt<ChatCore>(right.row());
     if (!leftChat || !rightChat)
-        return false;
+        return listOrder;
     const QDateTime leftTime = leftChat->getLastUpdatedTime();
     const QDateTime rightTime = rightChat->getLastUpdatedTime();
     // An undated conversation is older than any dated one.
-    if (!leftTime.isValid())
-        return false;
-    return !rightTime.isValid() || leftTime > rightTime;
+    if (leftTime.isValid() != rightTime.isValid())
+        return leftTime.isValid();
+    if (leftTime.isValid() && leftTime != rightTime)
+        return leftTime > rightTime;
+    return listOrder;
 }

@@ -8,8 +8,8 @@ class ChatGui;
 class ChatList;
 Q_MOC_INCLUDE("core/chat/ChatGui.hpp")
 
-// The conversations of a ChatList for one view, newest first. The search text is handed to the list,
-// which asks the library to match it; while a text is set the rows keep the library's order.
+// The conversations of a ChatList for one view, newest first, equal times in the list's order. The search text is
+// handed to the list, which asks the library to match it; while a text is set the rows keep the library's order.
 class ChatProxy : public SortFilterProxy {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(ChatProxy)

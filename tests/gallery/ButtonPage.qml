@@ -12,6 +12,9 @@ Item {
 
     // Set by the gallery for pictures: forces the keyboard frames and opens the corner popups.
     property bool showcase: false
+    // The hovered long label shows its whole text after the tooltip's delay: the picture waits until it has faded in.
+    property bool elisionShown: false
+    readonly property bool ready: !showcase || elisionShown
 
     readonly property var styleNames: ["main", "mainLightBorder", "secondary", "player", "tertiary", "grey",
         "phoneRed", "phoneRedLightBorder", "phoneGreen", "phoneGreenLightBorder", "checkable", "callControl",
@@ -25,6 +28,31 @@ Item {
     onShowcaseChanged: {
         if (showcase)
             cornerButtons.forEach(button => button.open())
+    }
+
+    // The object of that name among the item's children and resources, depth first; null when none.
+    function findNamed(item, name) {
+        const lists = [item.children, item.resources]
+        for (const list of lists)
+            for (let i = 0; list && i < list.length; ++i) {
+                const object = list[i]
+                if (object.objectName === name)
+                    return object
+                const found = object instanceof Item ? findNamed(object, name) : null
+                if (found)
+                    return found
+            }
+        return null
+    }
+
+    Timer {
+        interval: 50
+        repeat: true
+        running: page.showcase && !page.elisionShown
+        onTriggered: {
+            const tip = page.findNamed(longLabel, "elisionToolTip")
+            page.elisionShown = tip !== null && tip.opened
+        }
     }
 
     // Margins leave room for the open corner popups, above and below the content.
@@ -201,6 +229,7 @@ Item {
                 text: "Long labels"
             }
             Button {
+                id: longLabel
                 objectName: "hoveredSample"
                 Layout.preferredWidth: 260
                 style: ButtonStyle.main

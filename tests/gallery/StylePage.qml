@@ -8,6 +8,8 @@ import VorlaneScripts
 Item {
     id: page
 
+    // The hint shows after its delay and fades in: the picture waits until it has.
+    readonly property bool ready: hintTip.opened
     readonly property string longGerman: "Benachrichtigungseinstellungen für eingehende Gesprächsanfragen werden übernommen"
     // The style singletons as objects, whose properties can be listed.
     readonly property QtObject styleObject: DefaultStyle
@@ -253,6 +255,7 @@ Item {
                     visible: hintSample.activeFocus
                 }
                 ToolTip {
+                    id: hintTip
                     objectName: "hint"
                     visible: true
                     text: "Ein Hinweis, der beim Überfahren erscheint"

@@ -51,6 +51,8 @@ private slots:
     void cleanupTestCase();
     void newestFirstUndatedLast();
     void searchKeepsTheLibrarysOrder();
+    void equalKeysKeepTheListsOrder_data();
+    void equalKeysKeepTheListsOrder();
     void sourceModel();
 
 private:
@@ -161,6 +163,47 @@ void TestChatProxy::searchKeepsTheLibrarysOrder() {
 
     proxy.setFilterText(QString());
     QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 3, 5000);
+}
+
+void TestChatProxy::equalKeysKeepTheListsOrder_data() {
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<int>("tiedWith");
+    QTest::addColumn<bool>("lastUndated");
+    QTest::addColumn<QList<int>>("order");
+    QTest::newRow("rises to the first's time") << 2 << 0 << false << QList<int>{0, 2, 1};
+    QTest::newRow("sinks to the last's time") << 0 << 2 << false << QList<int>{1, 0, 2};
+    QTest::newRow("undated as the last") << 0 << 2 << true << QList<int>{1, 0, 2};
+}
+
+// A conversation that moves to a time another one has lands in the list's order among them, wherever it came from.
+void TestChatProxy::equalKeysKeepTheListsOrder() {
+    QFETCH(int, moved);
+    QFETCH(int, tiedWith);
+    QFETCH(bool, lastUndated);
+    QFETCH(QList<int>, order);
+    ChatProxy proxy;
+    auto *list = qobject_cast<ChatList *>(proxy.sourceModel());
+    QVERIFY(list);
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.rowCount(), 3, 5000);
+    QTRY_VERIFY(!list->isUpdating());
+    QSignalSpy refreshed(list, &QAbstractItemModel::dataChanged);
+
+    // Dated a minute apart in the list's order, the proxy shows the list's order.
+    const QStringList listOrder = titlesOf(*list);
+    const qint64 first = QDateTime::currentSecsSinceEpoch() + 86400;
+    for (int row = 0; row < 3; ++row)
+        chatOf(proxy, listOrder[row])
+            ->setLastUpdatedTime(lastUndated && row == 2 ? QDateTime()
+                                                         : QDateTime::fromSecsSinceEpoch(first - 60 * row));
+    QTRY_COMPARE(refreshed.count(), 3);
+    QCOMPARE(titlesOf(proxy), listOrder);
+
+    chatOf(proxy, listOrder[moved])->setLastUpdatedTime(chatOf(proxy, listOrder[tiedWith])->getLastUpdatedTime());
+    QTRY_COMPARE(refreshed.count(), 4);
+    QStringList expected;
+    for (int row : order)
+        expected << listOrder[row];
+    QCOMPARE(titlesOf(proxy), expected);
 }
 
 void TestChatProxy::sourceModel() {

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "framework/utils/Utils.hpp"
@@ -125,11 +126,14 @@ bool StandInSeed::apply(const QJsonObject &seed, const QString &baseDir) {
         return fail(QStringLiteral("No application core to seed"));
     m_baseDir = baseDir;
     m_domain = seed.value(QStringLiteral("domain")).toString(m_domain);
+    m_conversationsApart = seed.value(QStringLiteral("conversationsApart")).toBool();
+    m_lastConversation.reset();
     vorlane::Switchboard::instance().addDomain(core(m_domain));
     // Users first: accounts and presences sign in as them.
     QStringList order{QStringLiteral("users")};
     for (auto it = seed.begin(); it != seed.end(); ++it)
-        if (it.key() != QLatin1String("users") && it.key() != QLatin1String("domain"))
+        if (it.key() != QLatin1String("users") && it.key() != QLatin1String("domain") &&
+            it.key() != QLatin1String("conversationsApart"))
             order << it.key();
     for (const QString &key : order) {
         if (!seed.contains(key))
@@ -437,11 +441,38 @@ std::shared_ptr<const vorlane::Address> StandInSeed::applicationIdentity() {
     return identity;
 }
 
+namespace {
+
+// The second the library dates a new event by: the coarse clock of std::time may lag behind the system clock.
+std::time_t librarySecond(bool latest) {
+    const std::time_t coarse = std::time(nullptr);
+    const std::time_t fine = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    return latest ? std::max(coarse, fine) : std::min(coarse, fine);
+}
+
+} // namespace
+
+bool StandInSeed::nextConversation() {
+    if (!m_conversationsApart || !m_lastConversation)
+        return true;
+    const std::time_t last = *m_lastConversation;
+    if (!waitOnLibrary([last] { return librarySecond(false) > last; }, kRegistrationWaitMs))
+        return fail(QStringLiteral("The clock did not pass the second of the last conversation"));
+    return true;
+}
+
+void StandInSeed::conversationSeeded() {
+    if (m_conversationsApart)
+        m_lastConversation = librarySecond(true);
+}
+
 bool StandInSeed::seedRooms(const QJsonValue &value) {
     const auto me = applicationIdentity();
     if (!me)
         return false;
     for (const QJsonValue &entry : value.toArray()) {
+        if (!nextConversation())
+            return false;
         const QString peer = entry.toObject().value(QStringLiteral("peer")).toString();
         const QJsonArray messages = entry.toObject().value(QStringLiteral("messages")).toArray();
         auto account = peerAccount(peer);
@@ -502,6 +533,7 @@ bool StandInSeed::seedRooms(const QJsonValue &value) {
             if (!arrived())
                 return fail(QStringLiteral("The file %1 did not arrive").arg(name));
         }
+        conversationSeeded();
     }
     return true;
 }
@@ -577,6 +609,8 @@ bool StandInSeed::seedGroups(const QJsonValue &value) {
     LibraryThreadCalls::withCore(
         [](const std::shared_ptr<vorlane::Core> &library) { library->setMaxSizeForAutoDownloadIncomingFiles(0); });
     for (const QJsonValue &groupValue : value.toArray()) {
+        if (!nextConversation())
+            return false;
         const QJsonObject group = groupValue.toObject();
         const std::string subject = core(group.value(QStringLiteral("subject")).toString());
         const QString creator = group.value(QStringLiteral("creator")).toString();
@@ -693,6 +727,7 @@ bool StandInSeed::seedGroups(const QJsonValue &value) {
         // The last edits and reactions reach the application: fifty turns of both sides.
         int turns = 0;
         waitOnLibrary([&turns] { return ++turns >= 50; }, kRegistrationWaitMs);
+        conversationSeeded();
     }
     return true;
 }

@@ -5,9 +5,11 @@
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class VorlanePeer;
@@ -57,6 +59,9 @@ class ChatRoom;
 //   "recordings": [{"file", "ms", "video", "yearsAgo"}]            files of the recordings folder (a new folder, named
 //               in the settings): "{year}" in the name is this year less "yearsAgo"; a ".wav" is a sine of "ms"
 //               milliseconds, a ".mkv" or ".mka" a call recording of that length, with a video track when "video"
+// The sections run in key order after "users" (so groups before rooms). The conversations are dated to the second
+// by the library, so those seeded within one second tie; `"conversationsApart": true` seeds each room and group in a
+// second of its own, newer than the one before it, for a list whose order must not depend on the seeding's speed.
 // A "domain" key names the switchboard domain (default "tolvar.test"). A photo or picture is a file path (relative
 // to the seed file) or {"colors": ["#RRGGBB", "#RRGGBB"]}, a generated picture; either is copied into the
 // application's avatar folder. A friend's "presence" and "note" are published by a peer core of this object, which
@@ -85,6 +90,10 @@ private:
     bool seedFriends(const QJsonValue &value);
     bool seedRooms(const QJsonValue &value);
     bool seedGroups(const QJsonValue &value);
+    // With "conversationsApart", waits until the seconds the library dates by have passed the last conversation's,
+    // so that every conversation is newer than the one seeded before it; conversationSeeded() marks one done.
+    bool nextConversation();
+    void conversationSeeded();
     // A message of the group entry from its sender's room; null with errorString() set.
     std::shared_ptr<vorlane::ChatMessage> groupMessage(const std::shared_ptr<vorlane::ChatRoom> &room,
                                                        const QJsonObject &entry, const std::string &previousId);
@@ -120,6 +129,8 @@ private:
     QTemporaryDir m_recordings;
     QString m_error;
     std::unique_ptr<VorlanePeer> m_peer;
+    bool m_conversationsApart = false;
+    std::optional<std::time_t> m_lastConversation;
     std::map<std::string, std::shared_ptr<vorlane::Account>> m_peerAccounts;
     // The waiting voice messages of the seeded accounts, and when they were last announced.
     std::vector<std::pair<std::string, unsigned>> m_voicemails;
