@@ -197,6 +197,9 @@ FrameTestCase {
 
     function test_readScan() {
         const page = makePage()
+        // Only the test's own scans mark read: the timer's would mark the newest message first, and the read mark
+        // never goes back to an older one.
+        child(page, "livechatReadScan").running = false
         const messages = []
         for (let i = 1; i <= 30; ++i)
             messages.push(message(i))

@@ -124,7 +124,11 @@ FrameTestCase {
         tryVerify(() => !recorder.opened, 5000)
         verify(send.enabled)
 
-        mouseClick(findChild(cards, "draftAttachmentRemove"))
+        // The card takes its state from the transfer on a later binding pass: its Remove is off while busy.
+        const remove = findChild(cards, "draftAttachmentRemove")
+        tryVerify(() => remove.visible && remove.enabled, 30000)
+        rendered(page)
+        mouseClick(remove)
         tryVerify(() => supervisor.transfer.selections.length === 0 && !supervisor.transfer.busy, 30000)
         verify(!send.enabled)
     }
