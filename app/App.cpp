@@ -338,11 +338,42 @@ QQuickWindow *App::getOrCreateCallsWindow(const QVariant &call) {
 }
 
 void App::closeCallsWindow() {
-    if (!m_callsWindow || !m_callList || m_callList->rowCount() > 0)
+    if (!m_callsWindow || !m_callList)
         return;
+    if (m_callList->rowCount() > 0) {
+        // The last call has ended but is still listed: the list lets it go a moment later.
+        if (!m_callList->getHaveCall())
+            closeCallsWindowOnceEmpty();
+        return;
+    }
+    forgetDeferredClose();
     m_callsWindow->close();
     m_callsWindow->deleteLater();
     m_callsWindow = nullptr;
+}
+
+void App::closeCallsWindowOnceEmpty() {
+    if (m_deferredClose)
+        return;
+    CallList *list = m_callList.get();
+    m_deferredClose = connect(list, &CallList::countChanged, this, [this, list] {
+        if (m_callList.get() != list || list->getHaveCall())
+            forgetDeferredClose();
+        else if (list->rowCount() == 0)
+            closeCallsWindow();
+    });
+    // A new call keeps the window: its own end closes it in turn.
+    m_deferredCloseCancel = connect(list, &CallList::haveCallChanged, this, [this, list] {
+        if (list->getHaveCall())
+            forgetDeferredClose();
+    });
+}
+
+void App::forgetDeferredClose() {
+    disconnect(m_deferredClose);
+    disconnect(m_deferredCloseCancel);
+    m_deferredClose = {};
+    m_deferredCloseCancel = {};
 }
 
 bool App::keepCallsWindowInBackground() const {

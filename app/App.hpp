@@ -178,6 +178,8 @@ public:
     // bring a hidden window back from.
     [[nodiscard]] bool quitsOnLastWindowClosed() const;
     void applyQuitOnLastWindowClosed();
+    void closeCallsWindowOnceEmpty();
+    void forgetDeferredClose();
 
 signals:
     void mainWindowChanged();
@@ -230,6 +232,9 @@ private:
     Thread *m_libraryThread = nullptr;
     QPointer<QQuickWindow> m_mainWindow;
     QPointer<QQuickWindow> m_callsWindow;
+    // A close asked while the ended last call was still listed: done once the list is empty.
+    QMetaObject::Connection m_deferredClose;
+    QMetaObject::Connection m_deferredCloseCancel;
     // The calls last asked every account to be Busy: a call is in progress.
     bool m_busyWithCalls = false;
     QPointer<QQuickWindow> m_lastActiveWindow;

@@ -57,8 +57,13 @@ Item {
         zrtpCall.core.lAccept(false)
     }
 
+    // Set once the conference is asked for: hosting it runs the event loop, in which the ZRTP call's statistics
+    // change again and would ask for a second conference, which took the first one's call.
+    property bool joining: false
+
     // The conference once the ZRTP call has negotiated its algorithms.
     function join() {
+        joining = true
         CallPanelTest.setEncryption(VorlaneEnums.MediaEncryption.None, "")
         if (!ConferenceTest.hostConference("Wochenplanung")) {
             failure = "conference"
@@ -72,7 +77,7 @@ Item {
     Connections {
         target: page.zrtpCall ? page.zrtpCall.core : null
         function onZrtpStatsChanged() {
-            if (!page.conferenceCall && page.zrtpCall.core.zrtpStats.sasAlgo !== "")
+            if (!page.joining && page.zrtpCall.core.zrtpStats.sasAlgo !== "")
                 page.join()
         }
     }

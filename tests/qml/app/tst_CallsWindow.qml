@@ -40,6 +40,28 @@ CallsWindowCase {
         closesByItself(window)
     }
 
+    // The close timer may run out while the ended call is still listed (the list lets it go a moment after the
+    // library's last-call report): the window closes once the call has left.
+    function test_closeTimerBeforeTheEndedCallLeaves() {
+        const window = answeredWindow()
+        // The window's own wait outlasts the test: the close below is the one that runs out.
+        window.autoCloseWindow.interval = 600000
+        let listedAtClose = -1
+        const closeEarly = () => {
+            if (AppCpp.calls.haveCall || listedAtClose >= 0)
+                return
+            listedAtClose = AppCpp.calls.count
+            window.autoCloseWindow.triggered()
+        }
+        AppCpp.calls.haveCallChanged.connect(closeEarly)
+        CallTest.peerEnds("alice")
+        tryVerify(() => listedAtClose >= 0, 15000)
+        AppCpp.calls.haveCallChanged.disconnect(closeEarly)
+        compare(listedAtClose, 1, "the ended call was still listed when the timer ran out")
+        tryCompare(AppCpp.calls, "count", 0, 15000)
+        tryVerify(() => CallTest.callsWindow() === null, 15000)
+    }
+
     function test_closingDuringACallAsks() {
         const window = answeredWindow()
         window.close()

@@ -305,7 +305,8 @@ ChatTestCase {
         compare(subjectSpy.count, 2)
         compare(subjectSpy.signalArguments[1][0], "<img src=x>")
         tryCompare(chat.core, "title", "<img src=x>", 15000)
-        compare(ChatTest.peerGroup("erin").subject, "<img src=x>") // qmllint disable
+        // The peer learns of the new subject from its own copy of the room, a moment after this side.
+        tryVerify(() => ChatTest.peerGroup("erin").subject === "<img src=x>", 15000) // qmllint disable
         const display = findChild(title, "subjectDisplay")
         compare(display.text, "<img src=x>")
         compare(display.textFormat, Text.PlainText)

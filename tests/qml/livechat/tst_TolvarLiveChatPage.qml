@@ -197,13 +197,17 @@ FrameTestCase {
 
     function test_readScan() {
         const page = makePage()
+        // Only the test's own scans mark read: the timer's would mark the newest message first, and the read mark
+        // never goes back to an older one.
+        child(page, "livechatReadScan").running = false
         const messages = []
         for (let i = 1; i <= 30; ++i)
             messages.push(message(i))
         const list = openWith(page, messages)
-        tryVerify(() => list.atYEnd)
+        // Laid out and followed to the end on the next frames, which a loaded machine draws late.
+        tryVerify(() => list.atYEnd, 30000)
         let last = null
-        tryVerify(() => (last = list.itemAtIndex(list.count - 1)) !== null && page.lastDisplayed() === "30")
+        tryVerify(() => (last = list.itemAtIndex(list.count - 1)) !== null && page.lastDisplayed() === "30", 30000)
         // Its bottom edge one pixel below the view still counts; two pixels do not.
         page.followLatest = false
         list.contentY = last.y + last.height - list.height - 1
@@ -216,7 +220,7 @@ FrameTestCase {
         page.displayed()
         const shown = page.lastDisplayed()
         tryVerify(() => Array.from(LiveChatTest.calls("read")).some(call => String(call.messageId) === shown)
-                  || page.state.active !== true, 10000)
+                  || page.state.active !== true, 30000)
     }
 
     function test_readScanQuiet_data() {

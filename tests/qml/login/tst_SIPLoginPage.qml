@@ -74,9 +74,13 @@ FrameTestCase {
     function formPage() {
         const page = makePage(true)
         compare(page.rootStackView.currentItem.objectName, "formFlickable")
-        for (const name of ["username", "password", "domain"])
-            findChild(page, name).errorTextItem.autoHideInterval = 100
         return page
+    }
+
+    // Messages that stay until the checks have read them; then they go after the given time.
+    function holdMessages(items, held) {
+        for (const item of items)
+            item.autoHideInterval = held ? 600000 : 100
     }
 
     function fill(page, fields) {
@@ -139,6 +143,8 @@ FrameTestCase {
 
     function test_missingFields(data) {
         const page = formPage()
+        const messages = ["username", "password", "domain"].map(name => findChild(page, name).errorTextItem)
+        holdMessages(messages, true)
         fill(page, data.fields)
         press(page)
         tryCompare(findChild(page, "loginDelay"), "running", false)
@@ -146,7 +152,8 @@ FrameTestCase {
                  findChild(page, "domain").errorMessage], data.errors)
         compare(states, [])
         verify(findChild(page, "connectionButton").enabled)
-        // The messages go by themselves.
+        // The messages go by themselves (a new interval starts their wait anew).
+        holdMessages(messages, false)
         tryCompare(findChild(page, "domain"), "errorMessage", "", 5000)
         tryCompare(findChild(page, "password"), "errorMessage", "", 5000)
     }
@@ -190,8 +197,8 @@ FrameTestCase {
 
     function test_login(data) {
         const page = formPage()
-        // The error line lasts 1.5 s here instead of its five seconds.
-        findChild(page, "errorText").autoHideInterval = 1500
+        // The error line stays until it has been read, then lasts 1.5 s instead of its five seconds.
+        findChild(page, "errorText").autoHideInterval = 600000
         fill(page, { usernameEdit: user, passwordEdit: data.password, domainEdit: domain,
                      registrarUriEdit: data.registrar })
         LoginTest.startLogCapture()
@@ -221,6 +228,7 @@ FrameTestCase {
         compare(findChild(page, "usernameEdit").isError, data.badIds)
         compare(findChild(page, "passwordEdit").isError, data.badIds)
         // The error goes after its time, and the fields' error colour with it.
+        errorText.autoHideInterval = 1500
         tryCompare(errorText, "text", "", 10000)
         verify(!findChild(page, "usernameEdit").isError)
         AccountsTestPeer.removeIdentity(identity)

@@ -61,6 +61,13 @@ FrameTestCase {
         return page
     }
 
+    // Keys reach the composer of the active window only.
+    function typeInto(composer) {
+        activateWindow()
+        composer.forceActiveFocus()
+        tryVerify(() => composer.activeFocus, 5000)
+    }
+
     function child(page, name) {
         const item = findChild(page, name)
         verify(item, name)
@@ -75,7 +82,7 @@ FrameTestCase {
         const page = makePage()
         setConsent(true)
         const composer = child(page, "supervisorComposer")
-        composer.forceActiveFocus()
+        typeInto(composer)
         keyClick(Qt.Key_H)
         keyClick(Qt.Key_I)
         AssistantTest.clearRequests()
@@ -117,7 +124,11 @@ FrameTestCase {
         tryVerify(() => !recorder.opened, 5000)
         verify(send.enabled)
 
-        mouseClick(findChild(cards, "draftAttachmentRemove"))
+        // The card takes its state from the transfer on a later binding pass: its Remove is off while busy.
+        const remove = findChild(cards, "draftAttachmentRemove")
+        tryVerify(() => remove.visible && remove.enabled, 30000)
+        rendered(page)
+        mouseClick(remove)
         tryVerify(() => supervisor.transfer.selections.length === 0 && !supervisor.transfer.busy, 30000)
         verify(!send.enabled)
     }
@@ -127,7 +138,7 @@ FrameTestCase {
         setConsent(false)
         const composer = child(page, "supervisorComposer")
         const sharing = child(page, "supervisorSharingDialog")
-        composer.forceActiveFocus()
+        typeInto(composer)
         keyClick(Qt.Key_Q)
         const draft = supervisor.draft
         page.followLatest = false
@@ -318,7 +329,7 @@ FrameTestCase {
     function test_emojiInsertion() {
         const page = makePage()
         const composer = child(page, "supervisorComposer")
-        composer.forceActiveFocus()
+        typeInto(composer)
         for (const key of [Qt.Key_A, Qt.Key_B, Qt.Key_C, Qt.Key_D])
             keyClick(key)
         composer.cursorPosition = 2

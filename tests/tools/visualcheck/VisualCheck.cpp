@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
+#include <cstdio>
 
 namespace {
 
@@ -112,7 +113,11 @@ QString VisualCheck::sibling(const QString &screenshot, const QString &suffix) {
 
 bool VisualCheck::grabTo(QQuickWindow *window, const QString &path) {
     if (!waitUntilSettled(window)) {
-        qCritical("The window was not shown, or its pictures did not load");
+        // The application's logger keeps qCritical from the terminal: the reason goes to stderr itself.
+        const auto *page = window ? window->property("pageItem").value<QObject *>() : nullptr;
+        const QString waiting = page ? page->property("waitingFor").toString() : QString();
+        std::fprintf(stderr, "The window was not shown, or its pictures did not load%s\n",
+                     waiting.isEmpty() ? "" : qPrintable(QStringLiteral(" (the page waits for %1)").arg(waiting)));
         return false;
     }
     const QImage image = grab(window);

@@ -238,7 +238,9 @@ TolvarInboxPage {
             searchPlaceholder: "Find a conversation"
             model: threadRows
             footer: page.listEnds.moreThreads
-            emptyVisible: list.count === 0 && page.state.inboxBusy !== true
+            // The model's own count: the list reports its count at its next layout, and a model that emptied
+            // again before it left the text hidden.
+            emptyVisible: threadRows.count === 0 && page.state.inboxBusy !== true
             emptyText: !page.platformConnected
                        ? "No " + page.platformName(platforms.currentValue) + " account connected."
                        : page.fields.accounts.length > 0 ? "No conversations match these filters."
