@@ -178,8 +178,6 @@ public:
     // bring a hidden window back from.
     [[nodiscard]] bool quitsOnLastWindowClosed() const;
     void applyQuitOnLastWindowClosed();
-    void closeCallsWindowOnceEmpty();
-    void forgetDeferredClose();
 
 signals:
     void mainWindowChanged();
@@ -233,6 +231,8 @@ private:
     QPointer<QQuickWindow> m_mainWindow;
     QPointer<QQuickWindow> m_callsWindow;
     // A close asked while the ended last call was still listed: done once the list is empty.
+    void closeCallsWindowOnceEmpty();
+    void forgetDeferredClose();
     QMetaObject::Connection m_deferredClose;
     QMetaObject::Connection m_deferredCloseCancel;
     // The calls last asked every account to be Busy: a call is in progress.

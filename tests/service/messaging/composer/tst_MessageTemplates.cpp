@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -50,6 +51,7 @@ class TestMessageTemplates : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void signedOutLoadsNothing();
     void pagesAppendWithTheirPermissions();
@@ -76,6 +78,8 @@ private:
     // Answers by "METHOD target"; every other request gets 404.
     QHash<QString, HttpResponse> m_answers;
     QList<HttpRequest> m_requests;
+    // Requests still in flight when a test's templates are gone: their answers must not reach them.
+    QList<QPointer<QNetworkReply>> m_replies;
 };
 
 void TestMessageTemplates::initTestCase() {
@@ -96,6 +100,16 @@ void TestMessageTemplates::init() {
     m_requests.clear();
 }
 
+void TestMessageTemplates::cleanup() {
+    for (const QPointer<QNetworkReply> &reply : std::as_const(m_replies))
+        if (reply) {
+            disconnect(reply, nullptr, this, nullptr);
+            reply->abort();
+            reply->deleteLater();
+        }
+    m_replies.clear();
+}
+
 std::unique_ptr<MessageTemplates> TestMessageTemplates::make() {
     MessageTemplates::Access access;
     access.url = [this](const QString &path) {
@@ -108,6 +122,7 @@ std::unique_ptr<MessageTemplates> TestMessageTemplates::make() {
         QNetworkReply *reply = !method.isEmpty() ? m_network.sendCustomRequest(request, method, json(body))
                                : post            ? m_network.post(request, json(body))
                                                  : m_network.get(request);
+        m_replies.append(reply);
         connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
             reply->deleteLater();
             done(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll());
