@@ -98,13 +98,20 @@ bool SippPeer::launch(const QString &scenario, const QStringList &options) {
             break;
     }
     m_mediaPort = mediaPort;
+    // The control socket's port, free too, is neither of those: a port found free twice was given to both.
+    quint16 controlPort = 0;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        controlPort = KamailioServer::freeUdpPort();
+        if (controlPort != m_port && (controlPort < mediaPort || controlPort >= mediaPort + 4))
+            break;
+    }
     // Signalling, media and the control socket, each on a free port of 127.0.0.1.
     QStringList arguments{QStringLiteral("-sf"), scenarioPath(scenario)};
     arguments << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QString::number(m_port);
     arguments << QStringLiteral("-mi") << QStringLiteral("127.0.0.1") << QStringLiteral("-mp")
               << QString::number(mediaPort);
     arguments << QStringLiteral("-ci") << QStringLiteral("127.0.0.1") << QStringLiteral("-cp")
-              << QString::number(KamailioServer::freeUdpPort());
+              << QString::number(controlPort);
     arguments << QStringLiteral("-nostdin") << options;
     // A scenario may let its session descriptions name another audio port than SIPp's.
     QFile file(scenarioPath(scenario));

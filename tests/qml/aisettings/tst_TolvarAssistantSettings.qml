@@ -39,11 +39,23 @@ FrameTestCase {
     }
     // qmllint enable unqualified
 
+    // The stacks of the running test, emptied at its end.
+    property var stacks: []
+
     function openPage() {
         const stack = createTemporaryObject(stackComponent, testCase)
+        stacks.push(stack)
         const layout = stack.push(layoutComponent, { container: stack })
         rendered(layout)
         return layout
+    }
+
+    // A page left to the stack's deferred destruction still had its bindings on the runner when the next test's
+    // check changed it, and writing them crashed: the pages go now.
+    function cleanup() {
+        for (const stack of stacks)
+            stack.clear(StackView.Immediate)
+        stacks = []
     }
 
     function item(layout, name) {
