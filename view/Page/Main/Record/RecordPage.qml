@@ -106,7 +106,12 @@ AbstractMainPage {
             if (source !== "")
                 core.lOpen()
         }
-        onPositionChanged: mainItem.playerPosition = core.position
+        // Only for a file asked to play: a report of the player's position that comes after its end or a stop,
+        // which put the page back at the start, would leave it at the end.
+        onPositionChanged: {
+            if (mainItem.requestedFilePath !== "")
+                mainItem.playerPosition = core.position
+        }
         onEofReached: {
             positionTimer.stop()
             mainItem.requestedFilePath = ""
