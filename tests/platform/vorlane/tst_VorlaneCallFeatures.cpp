@@ -14,6 +14,7 @@
 #include <vorlane/CallParams.hpp>
 #include <vorlane/CallStats.hpp>
 #include <vorlane/Clock.hpp>
+#include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/CoreListener.hpp>
@@ -178,6 +179,7 @@ private slots:
     void scriptedQualityAndMissingStatistics();
     void recordingWritesAFile();
     void zrtpTokens();
+    void zrtpKeyAgreementStaysTheCallsOwn();
     void mandatoryEncryptionRefusesOtherOffers();
     void historyAndRemoval();
 };
@@ -623,6 +625,34 @@ void TestVorlaneCallFeatures::zrtpTokens() {
     QVERIFY(plain->getLocalAuthenticationToken().empty());
     QVERIFY(plainIncoming->getRemoteAuthenticationTokens().empty());
     QVERIFY(peers.c->of(plainIncoming).filter("encryption").isEmpty());
+}
+
+void TestVorlaneCallFeatures::zrtpKeyAgreementStaysTheCallsOwn() {
+    Peers peers;
+    QVERIFY(peers.start());
+    const auto config = peers.alice.core()->getConfig();
+    config->setString("sip", "zrtp_key_agreements_suites", "MLK1");
+    peers.alice.core()->setMediaEncryption(vorlane::MediaEncryption::ZRTP);
+    auto [outgoing, incoming] = peers.connect(peers.alice, "bob", peers.bob, *peers.b);
+    QVERIFY(outgoing);
+    // The key agreement each report of a call names, after the next second of the core's clock.
+    const auto reported = [&](const std::shared_ptr<vorlane::Call> &call) -> std::pair<std::string, bool> {
+        peers.a->take(call);
+        peers.advance(1000);
+        if (!peers.all([&] { return peers.a->of(call).contains("stats 0"); }) || !call->getAudioStats())
+            return {};
+        return {call->getAudioStats()->getZrtpKeyAgreementAlgo(),
+                call->getAudioStats()->isZrtpKeyAgreementAlgoPostQuantum()};
+    };
+    const std::pair<std::string, bool> postQuantum{"MLK1", true}, classic{"X255", false};
+    QCOMPARE(reported(outgoing), postQuantum);
+    // Settings changed during the call are for the calls to come: the running call keeps its session's agreement.
+    config->setString("sip", "zrtp_key_agreements_suites", "X255");
+    QCOMPARE(reported(outgoing), postQuantum);
+    auto [next, nextIncoming] = peers.connect(peers.alice, "carol", peers.carol, *peers.c);
+    QVERIFY(next);
+    QCOMPARE(reported(next), classic);
+    QCOMPARE(reported(outgoing), postQuantum);
 }
 
 void TestVorlaneCallFeatures::mandatoryEncryptionRefusesOtherOffers() {

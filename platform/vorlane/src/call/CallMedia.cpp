@@ -222,8 +222,12 @@ void CallEngine::reportStats(const std::shared_ptr<Call> &call) {
         audio->setJitterBufferSizeMs(60.f);
     }
     if (d.current->m_encryption == MediaEncryption::ZRTP) {
-        const auto agreement = zrtpKeyAgreement(m_core.q.getConfig());
-        audio->setZrtpAlgorithms("AES-256", agreement.name, "SHA-256", "HS80", "Base32", agreement.postQuantum);
+        if (!d.zrtpKeyAgreement) {
+            const auto agreement = zrtpKeyAgreement(m_core.q.getConfig());
+            d.zrtpKeyAgreement = {agreement.name, agreement.postQuantum};
+        }
+        audio->setZrtpAlgorithms("AES-256", d.zrtpKeyAgreement->first, "SHA-256", "HS80", "Base32",
+                                 d.zrtpKeyAgreement->second);
     }
     std::shared_ptr<CallStats> video;
     if (d.current->m_sentDefinition || d.current->m_receivedDefinition) {

@@ -93,6 +93,9 @@ public:
     bool tokenVerified = false;
     bool encryptionAnnounced = false;
     bool cacheMismatch = false;
+    // The ZRTP key agreement of the call's session, from the settings when its first statistics named one: later
+    // changes to the settings are for calls to come.
+    std::optional<std::pair<std::string, bool>> zrtpKeyAgreement;
 
     std::shared_ptr<const CallStats> audioStats, videoStats;
     // The renderer of the remote video and its hand-over; the hand-over is dropped when the call ends.
