@@ -127,11 +127,23 @@ std::vector<ProcessInfo> descendants(pid_t root) {
 }
 
 // The homes of the run's tests, or of one launcher's test ("<tag> <launcher>").
+// Where tests make their homes: this process's temporary folder, the system's, and the memory file system some
+// tests are given as theirs.
+std::vector<std::string> temporaryRoots() {
+    std::vector<std::string> roots{temporaryRoot()};
+    for (const char *root : {"/tmp", "/dev/shm"})
+        if (std::find(roots.begin(), roots.end(), root) == roots.end())
+            roots.emplace_back(root);
+    return roots;
+}
+
 std::vector<std::string> runFolders(const std::string &tag, pid_t launcher = 0) {
     std::vector<std::string> found;
-    const std::string root = temporaryRoot();
     const std::string mark = launcher ? tag + " " + std::to_string(launcher) + "\n" : tag + " ";
-    if (DIR *dir = opendir(root.c_str())) {
+    for (const std::string &root : temporaryRoots()) {
+        DIR *dir = opendir(root.c_str());
+        if (!dir)
+            continue;
         while (dirent *entry = readdir(dir)) {
             if (std::strncmp(entry->d_name, kHomePrefix, std::strlen(kHomePrefix)) != 0)
                 continue;
