@@ -33,7 +33,7 @@ public:
     int loadModule(const QString &module, const QStringList &arguments);
     // Keeps a recording of the sink's monitor open that asks for `latencyMs`. Without any client asking for a
     // latency the null sink renders two seconds at a time, so a stream that starts then reaches the monitor only
-    // with the next block; with one, within that latency. True once the recording is connected.
+    // with the next block; with one, within that latency. True once the sink renders in such blocks.
     bool holdSinkLatency(int latencyMs);
     [[nodiscard]] QString error() const { return m_error; }
 
