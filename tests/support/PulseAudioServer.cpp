@@ -62,7 +62,45 @@ bool PulseAudioServer::start(bool sharedMemory) {
     return true;
 }
 
+bool PulseAudioServer::holdSinkLatency(int latencyMs) {
+    if (m_daemon.state() != QProcess::Running || m_latencyHolder.state() != QProcess::NotRunning)
+        return false;
+    // What it records, at a byte a sample, goes to a file: it grows once the sink renders for the recording.
+    const QString recorded = m_dir.filePath(QStringLiteral("latency-holder.raw"));
+    m_latencyHolder.setStandardOutputFile(recorded);
+    m_latencyHolder.setStandardErrorFile(m_dir.filePath(QStringLiteral("latency-holder.log")));
+    m_latencyHolder.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
+                          {QStringLiteral("--server=unix:") + m_socket,
+                           QStringLiteral("--device=%1.monitor").arg(kSink),
+                           QStringLiteral("--latency-msec=%1").arg(latencyMs), QStringLiteral("--raw"),
+                           QStringLiteral("--format=u8"), QStringLiteral("--rate=8000"), QStringLiteral("--channels=1"),
+                           QStringLiteral("--client-name=latency-holder")});
+    if (!m_latencyHolder.waitForStarted(5000))
+        return false;
+    const auto listed = [this] {
+        QProcess list;
+        list.start(
+            QStandardPaths::findExecutable(QStringLiteral("pactl")),
+            {QStringLiteral("--server=unix:") + m_socket, QStringLiteral("list"), QStringLiteral("source-outputs")});
+        return list.waitForFinished(5000) && list.readAllStandardOutput().contains("latency-holder");
+    };
+    if (!TestWait::until([&] { return m_latencyHolder.state() != QProcess::Running || listed(); }, 10000) ||
+        m_latencyHolder.state() != QProcess::Running)
+        return false;
+    // The sink rendered its first block, two seconds, before anything asked for a latency; suspended and resumed,
+    // it starts again from now in short blocks.
+    const QString sink = QString::fromLatin1(kSink);
+    if (!pactl({QStringLiteral("suspend-sink"), sink, QStringLiteral("1")}) ||
+        !pactl({QStringLiteral("suspend-sink"), sink, QStringLiteral("0")}))
+        return false;
+    return TestWait::until(
+               [&] { return m_latencyHolder.state() != QProcess::Running || QFileInfo(recorded).size() > 0; }, 10000) &&
+           m_latencyHolder.state() == QProcess::Running;
+}
+
 void PulseAudioServer::stop() {
+    if (m_latencyHolder.state() != QProcess::NotRunning)
+        LocalDaemon::stop(m_latencyHolder);
     if (m_daemon.state() != QProcess::NotRunning)
         LocalDaemon::stop(m_daemon);
 }

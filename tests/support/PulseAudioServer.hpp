@@ -31,11 +31,16 @@ public:
     bool pactl(const QStringList &arguments);
     // Loads a module with its arguments; its index, or -1 when it failed.
     int loadModule(const QString &module, const QStringList &arguments);
+    // Keeps a recording of the sink's monitor open that asks for `latencyMs`. Without any client asking for a
+    // latency the null sink renders two seconds at a time, so a stream that starts then reaches the monitor only
+    // with the next block; with one, within that latency. True once the sink renders in such blocks.
+    bool holdSinkLatency(int latencyMs);
     [[nodiscard]] QString error() const { return m_error; }
 
 private:
     QTemporaryDir m_dir;
     QProcess m_daemon;
+    QProcess m_latencyHolder;
     QString m_socket;
     QString m_error;
 };

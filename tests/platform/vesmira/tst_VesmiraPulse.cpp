@@ -47,6 +47,8 @@ void TestVesmiraPulse::initTestCase() {
     if (!PulseAudioServer::isInstalled())
         QSKIP("PulseAudio is not installed");
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
+    // What a stream plays reaches the monitor within 20 ms instead of with the sink's next two-second block.
+    QVERIFY(m_pulse.holdSinkLatency(20));
 }
 
 void TestVesmiraPulse::machineDevicesBecomeCards() {

@@ -36,12 +36,14 @@ void TestVorlanePlayerPulse::initTestCase() {
     if (!PulseAudioServer::isInstalled())
         QSKIP("PulseAudio is not installed");
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
+    // What the sink plays reaches its monitor within 20 ms instead of with the sink's next two-second block.
+    QVERIFY(m_pulse.holdSinkLatency(20));
 }
 
 void TestVorlanePlayerPulse::callRecordingPlaysForItsLength() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("call.mkv"));
-    QVERIFY(CallRecording::record(path, 3000, false));
+    QVERIFY(CallRecording::record(path, 1000, false));
     VorlanePeer peer;
     QVERIFY(peer.start());
     const auto player = peer.core()->createLocalPlayer(PulseAudioServer::kSink, "", nullptr);
@@ -49,7 +51,7 @@ void TestVorlanePlayerPulse::callRecordingPlaysForItsLength() {
     auto eof = std::make_shared<EofCounter>();
     player->addListener(eof);
     QCOMPARE(player->open(path.toStdString()), 0);
-    QCOMPARE(player->getDuration(), 3000);
+    QCOMPARE(player->getDuration(), 1000);
 
     // What the sink plays comes back from its monitor.
     PulseMonitorMeter monitor(peer.core()->getVsmFactory());
@@ -66,8 +68,8 @@ void TestVorlanePlayerPulse::callRecordingPlaysForItsLength() {
         },
         15000));
     // Played in real time: the end comes after the recording's length (less the lead given to the device).
-    QVERIFY2(elapsed.elapsed() >= 2900, qPrintable(QString::number(elapsed.elapsed())));
-    QCOMPARE(player->getCurrentPosition(), 3000);
+    QVERIFY2(elapsed.elapsed() >= 900, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(player->getCurrentPosition(), 1000);
     // The recording's tone (about -27 dB RMS) reached the monitor; silence reads -120.
     QVERIFY2(loudest > -45.f, qPrintable(QString::number(loudest)));
 }

@@ -84,8 +84,8 @@ void TestVorlaneSipRecovery::refreshesAndUnregisters() {
 }
 
 void TestVorlaneSipRecovery::repeatsItsAnswerUntilAcknowledged() {
-    // T1 at 100 ms instead of 500: the schedule is the protocol's, scaled, and the test ends within 8 s.
-    constexpr qint64 kT1 = 100;
+    // T1 at 50 ms instead of 500: the schedule is the protocol's, scaled, and the test ends within 4 s.
+    constexpr qint64 kT1 = 50;
     Network network(0, QStringLiteral("t1_ms=%1\n").arg(kT1));
     QVERIFY(network.start());
     auto &alice = network.alice;
@@ -129,9 +129,10 @@ void TestVorlaneSipRecovery::repeatsItsAnswerUntilAcknowledged() {
 
 void TestVorlaneSipRecovery::registersAgainAfterAnOutage() {
     // A request unanswered for half a second fails, and the retries start after a quarter second (the product's 5 s
-    // and 2 s, scaled): the same schedule of failures and retries, within a few seconds.
+    // and 2 s, scaled): the same schedule of failures and retries, within a few seconds. The binding lasts a second,
+    // so that its refresh comes after 0.9 s.
     Network network(0, QStringLiteral("request_timeout_ms=500\nregister_retry_ms=250\n"));
-    QVERIFY(network.start({}, 2));
+    QVERIFY(network.start({}, 1));
     auto &[server, alice, account, transport] = network;
 
     // The server goes away: the refresh fails, and so does the first retry.
@@ -307,9 +308,9 @@ void TestVorlaneSipRecovery::registersAgainOverANewConnection() {
 }
 
 void TestVorlaneSipRecovery::dropsAConnectionThatStoppedAnsweringKeepAlives() {
-    // Over TCP with a keep-alive period of a second: the proxy answers the keep-alives, until its host goes away
-    // without closing the connection.
-    constexpr int kKeepAliveMs = 1000;
+    // Over TCP with a keep-alive period of half a second (the product's 25 s, scaled): the proxy answers the
+    // keep-alives, until its host goes away without closing the connection.
+    constexpr int kKeepAliveMs = 500;
     const LogLines lines;
     Network network(0, QStringLiteral("keepalive_period=%1\n").arg(kKeepAliveMs));
     network.transport = QStringLiteral("tcp");

@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -118,6 +119,9 @@ void TestVorlaneSipTransport::twoCoresCallAndChat() {
 }
 
 void TestVorlaneSipTransport::encryptsWithSrtpWhenAsked() {
+    // Reports every 400 ms or so instead of 5 s: both ends know the round trip within a second instead of up to 8.5 s.
+    qputenv("TOLVAR_RTCP_INTERVAL_MS", "400");
+    const auto restore = qScopeGuard([] { qunsetenv("TOLVAR_RTCP_INTERVAL_MS"); });
     TwoPeers peers;
     QVERIFY(peers.start());
     auto &alice = peers.alice;
@@ -480,9 +484,9 @@ void TestVorlaneSipTransport::answersSippCall() {
     QVERIFY(alice->registered(alice->addAccount("alice", uri, "secret")));
 
     SippPeer carol;
-    QVERIFY2(
-        carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()), QStringLiteral("alice")),
-        qPrintable(carol.error()));
+    QVERIFY2(carol.start(QStringLiteral("calluntiltone"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                         QStringLiteral("alice")),
+             qPrintable(carol.error()));
     QVERIFY2(alice->until([&] { return alice->watch->incoming != nullptr; }), qPrintable(carol.output()));
     const auto call = alice->watch->incoming;
     QCOMPARE(call->accept(), 0);
@@ -491,7 +495,8 @@ void TestVorlaneSipTransport::answersSippCall() {
         const auto stats = call->getStats(vorlane::StreamType::Audio);
         return stats && stats->getReceivedPackets() > 0;
     }));
-    // Carol hangs up.
+    // Carol hangs up once she gets a tone, which she takes in the dialog.
+    QCOMPARE(call->sendDtmf('1'), 0);
     QVERIFY2(alice->until([&] { return call->getState() == CallState::Released; }), qPrintable(carol.output()));
     QVERIFY2(alice->until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));

@@ -330,7 +330,7 @@ void TestVorlaneSipVideo::twoProcessesSeeEachOther() {
     QVERIFY(call);
     QVERIFY(alice.until([&] { return call->getState() == CallState::StreamsRunning; }));
     const auto atAlice = drawRemote(*m_factory, call);
-    // Two seconds of pictures at Alice once the first came, their delays noted.
+    // A second of pictures at Alice once the first came, their delays noted.
     std::vector<std::int64_t> delays;
     int seen = 0;
     QVERIFY(alice.until([&] { return atAlice->count() > 0; }, 20000));
@@ -342,7 +342,7 @@ void TestVorlaneSipVideo::twoProcessesSeeEachOther() {
             }
             return false;
         },
-        2000));
+        1000));
     const double camera = closestCamera(atAlice->last(), bobCamera);
     QVERIFY2(camera < 6, qPrintable(QString::number(camera)));
     QVERIFY(std::all_of(delays.begin(), delays.end(), [](std::int64_t delay) { return delay >= 0 && delay < 5000; }));

@@ -409,8 +409,8 @@ void TestVorlaneVideoStream::pictureRecoversFromLoss() {
     });
     watch.start(10);
     a.start();
-    // Ten seconds of pictures, and at least a few asked for again.
-    QTRY_VERIFY_WITH_TIMEOUT(a.session.counters().framesSent >= 300 && b.counters().lossIndicationsSent >= 3, 60000);
+    // Five seconds of pictures, and at least a few asked for again.
+    QTRY_VERIFY_WITH_TIMEOUT(a.session.counters().framesSent >= 150 && b.counters().lossIndicationsSent >= 3, 60000);
     // The receiver's loss indications passed the RTCP relay (the last one sent may still be on its way).
     const auto indicationsSeen = [&] {
         const auto fromReceiver = route.rtcp.packets(UdpRelay::From::Near);

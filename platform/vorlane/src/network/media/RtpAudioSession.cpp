@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -37,6 +38,13 @@ constexpr std::size_t kPlaybackLead = 960;
 constexpr qint64 kMaxCatchUpFrames = 5;
 constexpr qint64 kFirstReportMs = 1000;
 constexpr int kReportMs = 5000;
+// The mean interval between reports: kReportMs, or "TOLVAR_RTCP_INTERVAL_MS" (100 to kReportMs), read as a session
+// opens and at each report; the first report comes after a second or that interval, whichever is shorter.
+int reportIntervalMs() {
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("TOLVAR_RTCP_INTERVAL_MS", &ok);
+    return ok ? std::clamp(asked, 100, kReportMs) : kReportMs;
+}
 // Opus runs wideband: the processing and codec rate inside, whatever the 48 kHz clock of its packets.
 constexpr int kOpusRate = 16000;
 // The encoder's low tier: wideband speech with a single quantiser state and shorter analyses, for under half the
@@ -87,7 +95,7 @@ bool RtpAudioSession::open() {
             this, [this] { readPending(); }, [this] { readReports(); }))
         return false;
     m_reports = std::make_unique<RtcpReports>();
-    m_nextReport = kFirstReportMs;
+    m_nextReport = std::min<qint64>(kFirstReportMs, reportIntervalMs());
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(kPollMs);
@@ -271,7 +279,8 @@ void RtpAudioSession::tick() {
     if (now >= m_nextReport && m_channel->hasRemote()) {
         sendReport();
         // RFC 3550 6.3.1: a randomised interval, here around 5 s.
-        m_nextReport = now + kReportMs / 2 + QRandomGenerator::global()->bounded(kReportMs);
+        const int interval = reportIntervalMs();
+        m_nextReport = now + interval / 2 + QRandomGenerator::global()->bounded(interval);
     }
 
     // Restarted at each captured frame, the timer fires only once the microphone's frames stop coming.
