@@ -542,16 +542,23 @@ PromptTestCase {
         composer.text = ""
     }
 
-    // Last: the saved message stays in the secure store of this run.
+    // Last: the saved message stays in the secure store of this run. The withheld send times out after a time-out of
+    // this test's own, the service's being the product's.
     function test_savedTeamMessage() {
         const page = makePage(false)
         open(page, "302")
         const composer = child(page, "tolvarComposer")
         MessagingTest.withhold("sendChatMessageVerified")
+        compare(MessagingTest.rpcTimeout(Tolvar), 20000, "the service's own time-out")
+        MessagingTest.setRpcTimeout(Tolvar, 500)
         composer.text = "Saved one"
-        mouseClick(child(page, "tolvarSendMessage"))
-        tryVerify(() => page.hasPendingTeamMessage, 30000)
-        tryVerify(() => !Tolvar.sending, 30000)
+        try {
+            mouseClick(child(page, "tolvarSendMessage"))
+            tryVerify(() => page.hasPendingTeamMessage, 30000)
+            tryVerify(() => !Tolvar.sending, 30000)
+        } finally {
+            MessagingTest.setRpcTimeout(Tolvar, 20000)
+        }
         verify(child(page, "tolvarPendingMessage").visible)
         compare(child(page, "tolvarPendingMessageSummary").text, "Saved one")
         compare(composer.text, "Saved one", "an unconfirmed send keeps the draft")
