@@ -39,6 +39,10 @@ ChatTestCase {
 
     function pageOf() {
         const page = createTemporaryObject(pageComponent, testCase)
+        // The list's pushes and pops complete at once, not after the style's slide of 400 ms: the checks wait for
+        // the stack's state, not for its animation.
+        for (const transition of ["pushEnter", "pushExit", "popEnter", "popExit", "replaceEnter", "replaceExit"])
+            page.listStackView[transition] = null
         rendered(page)
         tryVerify(() => page.chatListPane !== null && page.chatView !== null, 5000)
         return page
