@@ -428,7 +428,9 @@ PromptTestCase {
         compare(list.chatToSelect, null)
     }
 
+    // A new group, dated after every conversation so far.
     function groupChat(subject) {
+        ChatTest.passChatSecond()
         verify(ChatTest.peerSendsToGroup("gina", subject, "welcome to " + subject))
         let found = null
         tryVerify(() => {
