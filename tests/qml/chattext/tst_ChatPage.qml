@@ -35,6 +35,10 @@ ChatTestCase {
         id: addresslessContactComponent
         FriendGui {}
     }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
     // qmllint enable unqualified
 
     function pageOf() {
@@ -67,11 +71,16 @@ ChatTestCase {
     }
 
     // The account offers the conference server: one-to-one conversations are made there, groups may be created.
+    // Saved, the account registers again: the page creates a group only once it is registered anew.
     function offerConferenceServer(offered) {
         const account = (AppCpp.currentAccount as AccountGui).core
+        const registration = createTemporaryObject(spyComponent, testCase,
+                                                   { target: account, signalName: "registrationStateChanged" })
         account.quorinServerUrl = offered ? "https://keys.quickcalls.test" : ""
         account.conferenceFactoryAddress = offered ? "sip:conference-factory" + domain : ""
         account.save()
+        tryVerify(() => registration.count > 0
+                  && account.registrationState === VorlaneEnums.RegistrationState.Ok, 15000)
     }
 
     // Whether the two handles stand for one conversation.

@@ -345,7 +345,10 @@ PromptTestCase {
         list.contentY -= 1
         verify(page.displayedIds().indexOf(below.messageId) < 0)
 
-        // The marks of a new message reach the server while the page shows; nothing runs while it is hidden.
+        // The marks of a new message reach the server while the page shows; nothing runs while it is hidden. The
+        // product's period is shortened for the wait on the next marks.
+        compare(timer.interval, 700)
+        timer.interval = 50
         list.positionViewAtEnd()
         const marks = MessagingTest.callCount("markChatMessagesReadV2")
         MessagingTest.addTeamMessage("301", "unread-1", 21, "Still there?")
