@@ -71,13 +71,18 @@ ChatTestCase {
     }
 
     // The account offers the conference server: one-to-one conversations are made there, groups may be created.
-    // Saved, the account registers again: the page creates a group only once it is registered anew.
+    // Saved, the account registers again: the page creates a group only once it is registered anew. An account that
+    // already offers it so is left as it is.
     function offerConferenceServer(offered) {
         const account = (AppCpp.currentAccount as AccountGui).core
+        const server = offered ? "https://keys.quickcalls.test" : ""
+        const factory = offered ? "sip:conference-factory" + domain : ""
+        if (account.quorinServerUrl === server && account.conferenceFactoryAddress === factory)
+            return
         const registration = createTemporaryObject(spyComponent, testCase,
                                                    { target: account, signalName: "registrationStateChanged" })
-        account.quorinServerUrl = offered ? "https://keys.quickcalls.test" : ""
-        account.conferenceFactoryAddress = offered ? "sip:conference-factory" + domain : ""
+        account.quorinServerUrl = server
+        account.conferenceFactoryAddress = factory
         account.save()
         tryVerify(() => registration.count > 0
                   && account.registrationState === VorlaneEnums.RegistrationState.Ok, 15000)
