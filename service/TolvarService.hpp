@@ -147,6 +147,10 @@ public:
     static TolvarService *create(QQmlEngine *engine, QJSEngine *scriptEngine);
 
     [[nodiscard]] const TolvarServiceConfig &config() const { return m_session.config(); }
+    // How long a messaging call awaits its reply, at first the configuration's `rpcTimeout`; a change (a test's)
+    // applies to the calls that follow.
+    [[nodiscard]] int rpcTimeout() const { return chat().rpcTimeout(); }
+    void setRpcTimeout(int timeoutMs) { chat().setRpcTimeout(timeoutMs); }
     [[nodiscard]] QString deviceId() const { return account().deviceId(); }
 
     // --- HTTPS layer (kept by BusinessHttp) ---

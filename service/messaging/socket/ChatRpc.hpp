@@ -31,6 +31,12 @@ public:
     // Forgets every awaited call without its completion.
     void dropAll();
     [[nodiscard]] qsizetype pendingCount() const { return m_pending.size(); }
+    // How long a call awaits its reply; a change (of at least 1 ms) applies to the calls sent after it.
+    [[nodiscard]] int timeoutMs() const { return m_timeoutMs; }
+    void setTimeoutMs(int timeoutMs) {
+        if (timeoutMs > 0)
+            m_timeoutMs = timeoutMs;
+    }
 
 signals:
     // A reported call failed: `text` says how; an `overriding` text replaces another failure shown, the others

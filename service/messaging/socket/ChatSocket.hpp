@@ -51,6 +51,9 @@ public:
     }
     // Sends a frame that answers none of this side's calls.
     void send(const QJsonObject &frame);
+    // How long a call awaits its reply (the configuration's `rpcTimeout`); a change applies to the calls that follow.
+    [[nodiscard]] int rpcTimeout() const { return m_rpc.timeoutMs(); }
+    void setRpcTimeout(int timeoutMs) { m_rpc.setTimeoutMs(timeoutMs); }
     // Fails every call under way, as a lost socket does while signed in.
     void failCalls() { m_rpc.failAll(); }
     // Starts the reconnection after a loss and doubles the delay of the next one, up to its ceiling.

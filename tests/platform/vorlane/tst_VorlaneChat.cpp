@@ -23,6 +23,7 @@
 #include <vorlane/SipMessage.hpp>
 #include <vorlane/SipNetwork.hpp>
 #include <vorlane/Switchboard.hpp>
+#include <vorlane/TestChatRooms.hpp>
 
 using State = vorlane::ChatMessage::State;
 
@@ -177,6 +178,8 @@ private slots:
     void forwardKeepsVoiceMessages();
     void ephemeralMessage();
     void historySurvivesRestart();
+    // Last: the clock it moves stays moved for the rest of the process.
+    void movedClockDatesWhatFollows();
 };
 
 void TestVorlaneChat::init() {
@@ -563,6 +566,32 @@ void TestVorlaneChat::historySurvivesRestart() {
     QCOMPARE(first->getUtf8Text(), std::string("message 0"));
     QCOMPARE(room->getHistoryEvents(0).size(), size_t(7));
     QCOMPARE(room->getHistoryEvents(3).back(), newest.back());
+}
+
+// The chat's clock, moved ahead by a test, dates what follows in its later seconds at once, on the sending and the
+// receiving side, messages and rooms alike; a move by less than a second does nothing, so it never goes back.
+void TestVorlaneChat::movedClockDatesWhatFollows() {
+    Pair pair;
+    QVERIFY(pair.start());
+    auto room = pair.aliceRoom();
+    QVERIFY(room);
+    pair.send(room, "before");
+    QVERIFY(pair.both([&] { return pair.bobEvents->received.size() == 1; }));
+    const time_t start = vorlane::TestChatRooms::clockNow();
+    QVERIFY(start >= QDateTime::currentSecsSinceEpoch());
+    vorlane::TestChatRooms::advanceClock(0);
+    vorlane::TestChatRooms::advanceClock(-30);
+    QVERIFY(vorlane::TestChatRooms::clockNow() >= start);
+    vorlane::TestChatRooms::advanceClock(3);
+    const time_t moved = start + 3;
+    QVERIFY(vorlane::TestChatRooms::clockNow() >= moved);
+
+    auto message = pair.send(room, "after");
+    QVERIFY(message->getTime() >= moved);
+    QVERIFY(room->getLastUpdateTime() >= moved);
+    QVERIFY(pair.both([&] { return pair.bobEvents->received.size() == 2; }));
+    QVERIFY(pair.bobEvents->received.back()->getTime() >= moved);
+    QVERIFY(pair.bobRoom()->getLastUpdateTime() >= moved);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneChat)

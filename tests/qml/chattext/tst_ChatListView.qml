@@ -6,7 +6,7 @@ import SettingsTest 1.0
 
 // The conversation list over the application's conversations with stand-in peers: selection across filters and on
 // request, dates, the preview and the typing or draft notice, the row menu, and marking everything read.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "ChatListView"
     width: 500
@@ -261,16 +261,10 @@ FrameTestCase {
     }
 
     // The library counts a conversation's time in seconds: a change in the newest conversation's second may leave
-    // the order as it is.
-    // Past the second of the newest activity of any conversation: the row at the top is not enough, a conversation
-    // dated a moment ago may not have moved up yet.
-    function waitForTheNextSecond(list) {
-        let newest = 0
-        for (let row = 0; row < list.chatProxy.count; ++row)
-            newest = Math.max(newest, Math.floor(list.chatProxy.getAt(row).core.lastUpdatedTime.getTime() / 1000))
-        tryVerify(() => Math.floor(Date.now() / 1000) > newest, 3000)
-    }
-
+    // the order as it is. Before each change its chat clock moves a second ahead (ChatTest.passChatSecond) rather than
+    // the wall clock being waited for: the change is dated after the newest activity of any conversation, also one
+    // dated a moment ago that has not moved up yet.
+    //
     // The selected conversation stays selected, with the same handle, while the list re-sorts around it and while
     // it moves itself.
     function test_selectionStaysWhenTheListResorts() {
@@ -288,12 +282,12 @@ FrameTestCase {
                       && list.currentIndex === list.chatProxy.findChatIndex(oldest)
 
         // Another conversation moves to the top.
-        waitForTheNextSecond(list)
+        ChatTest.passChatSecond()
         verify(ChatTest.peerSends(users[1], "moving up"))
         tryVerify(() => list.chatProxy.findChatIndex(chatWith(users[1])) === 0, 15000)
         tryVerify(stays, 5000, "selected " + (list.currentChatGui ? list.currentChatGui.core.title : "none"))
         // The selected one moves to the top itself.
-        waitForTheNextSecond(list)
+        ChatTest.passChatSecond()
         verify(ChatTest.peerSends(users[2], "moving up too"))
         tryVerify(() => list.chatProxy.findChatIndex(oldest) === 0, 15000)
         tryVerify(stays, 5000, "selected " + (list.currentChatGui ? list.currentChatGui.core.title : "none"))
@@ -327,7 +321,7 @@ FrameTestCase {
                                                                - list.chatProxy.findChatIndex(chatWith(b)))
         const oldest = chatWith(users[2])
         const before = oldest.core.lastUpdatedTime
-        waitForTheNextSecond(list)
+        ChatTest.passChatSecond()
         oldest.core.lSendTextMessage("my turn")
         tryCompare(oldest.core, "lastMessageText", "my turn", 15000)
         tryVerify(() => oldest.core.lastUpdatedTime.getTime() > before.getTime(), 15000,
@@ -349,7 +343,7 @@ FrameTestCase {
         const own = list.chatProxy.getAt(list.chatProxy.findChatIndex(elsewhere))
         verify(own.core !== elsewhere.core)
         const before = own.core.lastUpdatedTime
-        waitForTheNextSecond(list)
+        ChatTest.passChatSecond()
         elsewhere.core.lSendTextMessage("from the other handle")
         tryCompare(own.core, "lastMessageText", "from the other handle", 15000)
         tryVerify(() => own.core.lastUpdatedTime.getTime() > before.getTime(), 15000)
@@ -434,7 +428,9 @@ FrameTestCase {
         compare(list.chatToSelect, null)
     }
 
+    // A new group, dated after every conversation so far.
     function groupChat(subject) {
+        ChatTest.passChatSecond()
         verify(ChatTest.peerSendsToGroup("gina", subject, "welcome to " + subject))
         let found = null
         tryVerify(() => {

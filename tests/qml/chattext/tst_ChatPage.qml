@@ -35,10 +35,18 @@ ChatTestCase {
         id: addresslessContactComponent
         FriendGui {}
     }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
     // qmllint enable unqualified
 
     function pageOf() {
         const page = createTemporaryObject(pageComponent, testCase)
+        // The list's pushes and pops complete at once, not after the style's slide of 400 ms: the checks wait for
+        // the stack's state, not for its animation.
+        for (const transition of ["pushEnter", "pushExit", "popEnter", "popExit", "replaceEnter", "replaceExit"])
+            page.listStackView[transition] = null
         rendered(page)
         tryVerify(() => page.chatListPane !== null && page.chatView !== null, 5000)
         return page
@@ -63,11 +71,21 @@ ChatTestCase {
     }
 
     // The account offers the conference server: one-to-one conversations are made there, groups may be created.
+    // Saved, the account registers again: the page creates a group only once it is registered anew. An account that
+    // already offers it so is left as it is.
     function offerConferenceServer(offered) {
         const account = (AppCpp.currentAccount as AccountGui).core
-        account.quorinServerUrl = offered ? "https://keys.quickcalls.test" : ""
-        account.conferenceFactoryAddress = offered ? "sip:conference-factory" + domain : ""
+        const server = offered ? "https://keys.quickcalls.test" : ""
+        const factory = offered ? "sip:conference-factory" + domain : ""
+        if (account.quorinServerUrl === server && account.conferenceFactoryAddress === factory)
+            return
+        const registration = createTemporaryObject(spyComponent, testCase,
+                                                   { target: account, signalName: "registrationStateChanged" })
+        account.quorinServerUrl = server
+        account.conferenceFactoryAddress = factory
         account.save()
+        tryVerify(() => registration.count > 0
+                  && account.registrationState === VorlaneEnums.RegistrationState.Ok, 15000)
     }
 
     // Whether the two handles stand for one conversation.

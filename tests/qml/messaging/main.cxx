@@ -19,10 +19,8 @@ int main(int argc, char *argv[]) {
             MessagingPageSeed::seed(bench.fake());
             MessagingTestBackend::useFake(&bench.fake());
         },
-        // A held team send is given up soon, and its confirming reads follow each other quickly.
-        [](TolvarServiceConfig &config) {
-            config.timing.rpcTimeout = 6000;
-            config.timing.teamReceiptStep = 100;
-        });
+        // A team send's confirming reads follow each other quickly; a test that lets a call time out shortens the
+        // service's time-out itself.
+        [](TolvarServiceConfig &config) { config.timing.teamReceiptStep = 100; });
     return IsolatedQuickTestRun::run(argc, argv, "messaging", &setup);
 }

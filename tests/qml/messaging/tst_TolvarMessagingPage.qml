@@ -345,7 +345,10 @@ PromptTestCase {
         list.contentY -= 1
         verify(page.displayedIds().indexOf(below.messageId) < 0)
 
-        // The marks of a new message reach the server while the page shows; nothing runs while it is hidden.
+        // The marks of a new message reach the server while the page shows; nothing runs while it is hidden. The
+        // product's period is shortened for the wait on the next marks.
+        compare(timer.interval, 700)
+        timer.interval = 50
         list.positionViewAtEnd()
         const marks = MessagingTest.callCount("markChatMessagesReadV2")
         MessagingTest.addTeamMessage("301", "unread-1", 21, "Still there?")
@@ -542,16 +545,23 @@ PromptTestCase {
         composer.text = ""
     }
 
-    // Last: the saved message stays in the secure store of this run.
+    // Last: the saved message stays in the secure store of this run. The withheld send times out after a time-out of
+    // this test's own, the service's being the product's.
     function test_savedTeamMessage() {
         const page = makePage(false)
         open(page, "302")
         const composer = child(page, "tolvarComposer")
         MessagingTest.withhold("sendChatMessageVerified")
+        compare(MessagingTest.rpcTimeout(Tolvar), 20000, "the service's own time-out")
+        MessagingTest.setRpcTimeout(Tolvar, 500)
         composer.text = "Saved one"
-        mouseClick(child(page, "tolvarSendMessage"))
-        tryVerify(() => page.hasPendingTeamMessage, 30000)
-        tryVerify(() => !Tolvar.sending, 30000)
+        try {
+            mouseClick(child(page, "tolvarSendMessage"))
+            tryVerify(() => page.hasPendingTeamMessage, 30000)
+            tryVerify(() => !Tolvar.sending, 30000)
+        } finally {
+            MessagingTest.setRpcTimeout(Tolvar, 20000)
+        }
         verify(child(page, "tolvarPendingMessage").visible)
         compare(child(page, "tolvarPendingMessageSummary").text, "Saved one")
         compare(composer.text, "Saved one", "an unconfirmed send keeps the draft")

@@ -15,7 +15,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 
 #include "framework/utils/Utils.hpp"
@@ -60,6 +59,7 @@
 #include <vorlane/PresenceActivity.hpp>
 #include <vorlane/PresenceModel.hpp>
 #include <vorlane/Switchboard.hpp>
+#include <vorlane/TestChatRooms.hpp>
 #include <vorlane/Vcard.hpp>
 
 namespace {
@@ -441,29 +441,18 @@ std::shared_ptr<const vorlane::Address> StandInSeed::applicationIdentity() {
     return identity;
 }
 
-namespace {
-
-// The second the library dates a new event by: the coarse clock of std::time may lag behind the system clock.
-std::time_t librarySecond(bool latest) {
-    const std::time_t coarse = std::time(nullptr);
-    const std::time_t fine = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    return latest ? std::max(coarse, fine) : std::min(coarse, fine);
-}
-
-} // namespace
-
-bool StandInSeed::nextConversation() {
+void StandInSeed::nextConversation() {
     if (!m_conversationsApart || !m_lastConversation)
-        return true;
-    const std::time_t last = *m_lastConversation;
-    if (!waitOnLibrary([last] { return librarySecond(false) > last; }, kRegistrationWaitMs))
-        return fail(QStringLiteral("The clock did not pass the second of the last conversation"));
-    return true;
+        return;
+    // The chat's clock moves on to the second after the last conversation's instead of waiting for it.
+    const std::time_t now = vorlane::TestChatRooms::clockNow();
+    if (now <= *m_lastConversation)
+        vorlane::TestChatRooms::advanceClock(*m_lastConversation + 1 - now);
 }
 
 void StandInSeed::conversationSeeded() {
     if (m_conversationsApart)
-        m_lastConversation = librarySecond(true);
+        m_lastConversation = vorlane::TestChatRooms::clockNow();
 }
 
 bool StandInSeed::seedRooms(const QJsonValue &value) {
@@ -471,8 +460,7 @@ bool StandInSeed::seedRooms(const QJsonValue &value) {
     if (!me)
         return false;
     for (const QJsonValue &entry : value.toArray()) {
-        if (!nextConversation())
-            return false;
+        nextConversation();
         const QString peer = entry.toObject().value(QStringLiteral("peer")).toString();
         const QJsonArray messages = entry.toObject().value(QStringLiteral("messages")).toArray();
         auto account = peerAccount(peer);
@@ -609,8 +597,7 @@ bool StandInSeed::seedGroups(const QJsonValue &value) {
     LibraryThreadCalls::withCore(
         [](const std::shared_ptr<vorlane::Core> &library) { library->setMaxSizeForAutoDownloadIncomingFiles(0); });
     for (const QJsonValue &groupValue : value.toArray()) {
-        if (!nextConversation())
-            return false;
+        nextConversation();
         const QJsonObject group = groupValue.toObject();
         const std::string subject = core(group.value(QStringLiteral("subject")).toString());
         const QString creator = group.value(QStringLiteral("creator")).toString();

@@ -61,7 +61,9 @@ class ChatRoom;
 //               milliseconds, a ".mkv" or ".mka" a call recording of that length, with a video track when "video"
 // The sections run in key order after "users" (so groups before rooms). The conversations are dated to the second
 // by the library, so those seeded within one second tie; `"conversationsApart": true` seeds each room and group in a
-// second of its own, newer than the one before it, for a list whose order must not depend on the seeding's speed.
+// second of its own, newer than the one before it, for a list whose order must not depend on the seeding's speed: the
+// library's chat clock is moved ahead rather than waited for, so the conversations are dated up to a few seconds after
+// the system's clock.
 // A "domain" key names the switchboard domain (default "tolvar.test"). A photo or picture is a file path (relative
 // to the seed file) or {"colors": ["#RRGGBB", "#RRGGBB"]}, a generated picture; either is copied into the
 // application's avatar folder. A friend's "presence" and "note" are published by a peer core of this object, which
@@ -90,9 +92,9 @@ private:
     bool seedFriends(const QJsonValue &value);
     bool seedRooms(const QJsonValue &value);
     bool seedGroups(const QJsonValue &value);
-    // With "conversationsApart", waits until the seconds the library dates by have passed the last conversation's,
-    // so that every conversation is newer than the one seeded before it; conversationSeeded() marks one done.
-    bool nextConversation();
+    // With "conversationsApart", moves the library's chat clock past the second of the last conversation, so that
+    // every conversation is newer than the one seeded before it; conversationSeeded() marks one done.
+    void nextConversation();
     void conversationSeeded();
     // A message of the group entry from its sender's room; null with errorString() set.
     std::shared_ptr<vorlane::ChatMessage> groupMessage(const std::shared_ptr<vorlane::ChatRoom> &room,

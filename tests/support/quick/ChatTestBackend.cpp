@@ -537,3 +537,7 @@ bool ChatTestBackend::setMainWindowActive(bool active) {
     }
     return TestWait::until([&] { return main->isActive() == active; }, 5000);
 }
+
+void ChatTestBackend::passChatSecond() {
+    vorlane::TestChatRooms::advanceClock(1);
+}

@@ -107,6 +107,9 @@ public:
     Q_INVOKABLE void addContact(const QString &user, const QString &name);
     // The application's main window, active or not; true once it is so.
     Q_INVOKABLE bool setMainWindowActive(bool active);
+    // Moves the library's chat clock a second ahead: what happens next is dated after everything dated so far,
+    // without waiting for the wall clock to pass a second.
+    Q_INVOKABLE void passChatSecond();
     [[nodiscard]] int getRoomReadCount() const { return m_roomReads; }
 
 signals:

@@ -3,8 +3,9 @@ import QtTest
 import Vorlane
 
 // A test case over the conversations of the test domain's stand-in peers (`ChatTest`): their addresses, and the
-// application's conversation that satisfies a test on its core, once the list has it.
-FrameTestCase {
+// application's conversation that satisfies a test on its core, once the list has it. Its waits check after each
+// round of events (PromptTestCase).
+PromptTestCase {
     readonly property string domain: "@quickcalls.test"
 
     function address(user) {

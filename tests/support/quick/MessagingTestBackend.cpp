@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QQmlEngine>
 
+#include "service/TolvarService.hpp"
 #include "support/business/BusinessFake.hpp"
 #include "support/business/BusinessFakeConversationVisibility.hpp"
 #include "support/business/BusinessFakeReactions.hpp"
@@ -87,6 +88,16 @@ void MessagingTestBackend::withhold(const QString &method) {
 void MessagingTestBackend::release(const QString &method) {
     if (s_fake)
         s_fake->messaging().release(method);
+}
+
+int MessagingTestBackend::rpcTimeout(QObject *service) const {
+    const auto *tolvar = qobject_cast<TolvarService *>(service);
+    return tolvar ? tolvar->rpcTimeout() : -1;
+}
+
+void MessagingTestBackend::setRpcTimeout(QObject *service, int timeoutMs) {
+    if (auto *tolvar = qobject_cast<TolvarService *>(service))
+        tolvar->setRpcTimeout(timeoutMs);
 }
 
 void MessagingTestBackend::typing(int user, const QString &room) {

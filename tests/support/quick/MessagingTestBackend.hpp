@@ -33,6 +33,10 @@ public:
     // Calls of that method are never answered (the client times out) until release().
     Q_INVOKABLE void withhold(const QString &method);
     Q_INVOKABLE void release(const QString &method);
+    // The time-out of one messaging call of the business singleton `service` (Tolvar), and a new one for the calls it
+    // sends next, in milliseconds.
+    Q_INVOKABLE int rpcTimeout(QObject *service) const;
+    Q_INVOKABLE void setRpcTimeout(QObject *service, int timeoutMs);
     // A teammate types in a team room; an empty room ends it.
     Q_INVOKABLE void typing(int user, const QString &room);
     // A new message of a teammate in a team room, stored and announced.

@@ -33,6 +33,12 @@ public:
     static void fillHistory(const std::shared_ptr<ChatRoom> &room, const std::vector<StoredEvent> &events);
     // `count` received and read text messages "message 1" (oldest) to "message <count>".
     static void fillMessages(const std::shared_ptr<ChatRoom> &room, int count);
+
+    // The second the chat of every core in this process dates its events by: the system's, unless moved ahead.
+    [[nodiscard]] static time_t clockNow();
+    // Moves that clock `seconds` ahead for the rest of the process, so that what follows is dated later without
+    // waiting for the time to pass; it never goes back.
+    static void advanceClock(time_t seconds);
 };
 
 } // namespace vorlane

@@ -2,6 +2,7 @@
 #include "chat/ChatEngine.hpp"
 
 #include "account/AccountEngine.hpp"
+#include "chat/ChatClock.hpp"
 #include "chat/ChatMessagePrivate.hpp"
 #include "chat/ChatRoomPrivate.hpp"
 #include "chat/ContentPrivate.hpp"
@@ -37,7 +38,6 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <map>
 
@@ -45,11 +45,8 @@ namespace vorlane {
 
 namespace {
 
-// The wall clock's current second, read precisely. std::time() reads the system's coarse clock, which lags the precise
-// one that Qt and the views read by up to a tick: a message sent just after a second began was dated in the second
-// before, earlier than activity the application had already seen.
 time_t nowSeconds() {
-    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    return ChatClock::now();
 }
 
 constexpr const char *kContentType = "application/vnd.vorlane.chat+json";

@@ -1,5 +1,6 @@
 #include "vorlane/TestChatRooms.hpp"
 
+#include "chat/ChatClock.hpp"
 #include "chat/ChatEngine.hpp"
 #include "chat/ChatRoomPrivate.hpp"
 
@@ -37,6 +38,14 @@ void TestChatRooms::fillMessages(const std::shared_ptr<ChatRoom> &room, int coun
         events[std::size_t(i)].time = start + i;
     }
     fillHistory(room, events);
+}
+
+time_t TestChatRooms::clockNow() {
+    return ChatClock::now();
+}
+
+void TestChatRooms::advanceClock(time_t seconds) {
+    ChatClock::advance(seconds);
 }
 
 } // namespace vorlane
