@@ -27,11 +27,18 @@ FrameTestCase {
 
     // Qt 6.4's qmllint does not see the file's ids from inside components.
     // qmllint disable unqualified
+    // The settings stack, without the style's 400 ms slides: the layouts' own checks wait for no animation.
     Component {
         id: stackComponent
         StackView {
             width: 1150
             height: 880
+            pushEnter: null
+            pushExit: null
+            popEnter: null
+            popExit: null
+            replaceEnter: null
+            replaceExit: null
         }
     }
     Component {

@@ -14,6 +14,13 @@ TestCase {
         tryVerify(() => window.active, 5000)
     }
 
+    // Takes the style's 400 ms slides off a stack view: its pushes, pops and replacements end at once.
+    function withoutSlides(stack) {
+        for (const name of ["pushEnter", "pushExit", "popEnter", "popExit", "replaceEnter", "replaceExit"])
+            stack[name] = null
+        return stack
+    }
+
     function rendered(item, timeout) {
         if (item.Window.window)
             item.Window.window.update()
