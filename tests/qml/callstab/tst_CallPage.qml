@@ -4,7 +4,7 @@ import Vorlane 1.0
 import SettingsCpp 1.0
 import SettingsTest 1.0
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "CallPage"
     visible: true
@@ -49,6 +49,8 @@ TestCase {
         noticeSpy.clear()
         tryCompare(SettingsCpp, "disableMeetingsFeature", false, 15000)
         page = createTemporaryObject(pageComponent, testCase)
+        withoutSlides(page.listStackView)
+        withoutSlides(page.rightPanelStackView)
         tryVerify(() => page.historyPane !== null, 15000)
         tryCompare(history(), "loading", false, 15000)
         // Laid out before the first click.

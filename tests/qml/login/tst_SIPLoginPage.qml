@@ -65,6 +65,7 @@ FrameTestCase {
     function makePage(direct) {
         setting("assistantGoDirectlyToThirdPartySipAccountLogin", direct)
         const page = createTemporaryObject(pageComponent, testCase)
+        withoutSlides(page.rootStackView)
         tryVerify(() => page.rootStackView.currentItem !== null && !page.rootStackView.busy, 5000)
         rendered(page)
         return page
