@@ -81,11 +81,10 @@ FrameTestCase {
         questionSpy.clear()
     }
 
+    // A new contacts layout once its LDAP list has loaded: a load still on its way when the test ends reached the
+    // list's rows while the layout was being destroyed, and crashed the run.
     function open() {
-        const stack = createTemporaryObject(stackComponent, testCase)
-        const layout = stack.push(layoutComponent, { container: stack })
-        rendered(layout)
-        return layout
+        return openSettled().layout
     }
 
     // A new contacts layout whose LDAP list has loaded (rows made before its load are replaced), and that list.
