@@ -350,6 +350,9 @@ FrameTestCase {
         typeInto(findChild(pane("newCallItem"), "callContactsList").searchBar, "sip:gina" + domain)
         keyClick(Qt.Key_Return)
         tryVerify(() => CallTest.peerCallState("gina") === incomingReceived, 15000)
+        // The list takes the call a moment after the peer has it: once it shows it, it holds that call alone.
+        tryVerify(() => AppCpp.calls.currentCall !== null
+                  && AppCpp.calls.currentCall.core.remoteAddress.indexOf("gina") >= 0, 15000)
         compare(AppCpp.calls.count, 1)
     }
 }
