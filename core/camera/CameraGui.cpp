@@ -143,7 +143,7 @@ QQuickFramebufferObject::Renderer *CameraGui::createRenderer() const {
     qInfo().noquote() << logFormat().arg(
         QStringLiteral("(%1) Setting Camera to Dummy, %2").arg(m_qmlName).arg(static_cast<int>(m_windowIdLocation)));
     QTimer::singleShot(1, self, [self] { self->setIsReady(false); });
-    QTimer::singleShot(1000, self, [self] { emit self->requestNewRenderer(); });
+    QTimer::singleShot(m_rendererRetryDelay.load(), self, [self] { emit self->requestNewRenderer(); });
     return new CameraDummy();
 }
 
@@ -224,6 +224,13 @@ void CameraGui::setQmlName(const QString &name) {
         return;
     m_qmlName = name;
     emit qmlNameChanged();
+}
+
+void CameraGui::setRendererRetryDelay(int ms) {
+    if (m_rendererRetryDelay == ms)
+        return;
+    m_rendererRetryDelay = ms;
+    emit rendererRetryDelayChanged();
 }
 
 void CameraGui::resetWindowId() {

@@ -7,6 +7,7 @@
 #include <QQuickFramebufferObject>
 #include <QString>
 #include <QTimer>
+#include <atomic>
 
 // The handles are light; QPointer needs their complete types.
 #include "core/call/CallGui.hpp"
@@ -28,6 +29,9 @@ class CameraGui : public QQuickFramebufferObject, public AbstractObject {
     Q_PROPERTY(bool isReady READ getIsReady WRITE setIsReady NOTIFY isReadyChanged)
     Q_PROPERTY(SoundPlayerGui *player READ getPlayer WRITE setPlayer NOTIFY playerGuiChanged)
     Q_PROPERTY(QString qmlName READ getQmlName WRITE setQmlName NOTIFY qmlNameChanged)
+    // How long after falling back to an empty frame the item asks to be rebuilt, in ms.
+    Q_PROPERTY(
+        int rendererRetryDelay READ getRendererRetryDelay WRITE setRendererRetryDelay NOTIFY rendererRetryDelayChanged)
 
 public:
     // Where the item's renderer is attached in the library.
@@ -52,6 +56,8 @@ public:
     void setIsReady(bool isReady);
     [[nodiscard]] QString getQmlName() const { return m_qmlName; }
     void setQmlName(const QString &name);
+    [[nodiscard]] int getRendererRetryDelay() const { return m_rendererRetryDelay; }
+    void setRendererRetryDelay(int ms);
 
     [[nodiscard]] WindowIdLocation getWindowIdLocation() const { return m_windowIdLocation; }
     [[nodiscard]] void *getNativeWindowId() const { return m_nativeWindowId; }
@@ -70,6 +76,7 @@ signals:
     void isReadyChanged(bool isReady);
     void playerGuiChanged(SoundPlayerGui *playerGui);
     void qmlNameChanged();
+    void rendererRetryDelayChanged();
     // The item needs a new renderer: its holder destroys and re-creates it.
     void requestNewRenderer();
 
@@ -88,6 +95,8 @@ private:
     bool m_isReady = false;
     QTimer m_refreshTimer;
     int m_fps = 30;
+    // Read by the render thread.
+    std::atomic<int> m_rendererRetryDelay = 1000;
     // Not owned: guarded so that a handle destroyed elsewhere reads as unset.
     QPointer<CallGui> m_callGui;
     QPointer<ParticipantDeviceGui> m_participantDeviceGui;

@@ -52,6 +52,7 @@ PromptTestCase {
     // The page of that account with the family at that index open.
     function openPage(account, family) {
         const page = createTemporaryObject(pageComponent, root, { account: account })
+        withoutSlides(page.rightPanelStackView)
         tryVerify(() => page.rightPanelStackView.currentItem !== null && !page.rightPanelStackView.busy, 5000)
         if (family > 0) {
             const first = page.rightPanelStackView.currentItem

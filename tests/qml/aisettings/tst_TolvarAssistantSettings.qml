@@ -81,7 +81,7 @@ FrameTestCase {
     // Named to run first: before the runner's first check every card is still looking.
     function test_a_cardsLookUntilTheFirstCheck() {
         verify(!assistant.checked)
-        verify(AiToolsTest.install("claude", "signedIn", 1500))
+        verify(AiToolsTest.install("claude", "signedIn", 600))
         verify(AiToolsTest.install("codex", "missing"))
         const layout = openPage()
         verify(assistant.checking, "creating the page starts the first check")
@@ -116,7 +116,7 @@ FrameTestCase {
         checkWith("missing", "missing")
         const layout = openPage()
         const header = item(layout, "tolvarAiFindAgain_claude")
-        verify(AiToolsTest.install("codex", "signedOut", 1500))
+        verify(AiToolsTest.install("codex", "signedOut", 600))
         mouseClick(header)
         verify(assistant.checking)
         compare(header.text, "Looking…")

@@ -27,11 +27,18 @@ FrameTestCase {
 
     // Qt 6.4's qmllint does not see the file's ids from inside components.
     // qmllint disable unqualified
+    // The settings stack, without the style's 400 ms slides: the layouts' own checks wait for no animation.
     Component {
         id: stackComponent
         StackView {
             width: 1150
             height: 880
+            pushEnter: null
+            pushExit: null
+            popEnter: null
+            popExit: null
+            replaceEnter: null
+            replaceExit: null
         }
     }
     Component {
@@ -74,11 +81,10 @@ FrameTestCase {
         questionSpy.clear()
     }
 
+    // A new contacts layout once its LDAP list has loaded: a load still on its way when the test ends reached the
+    // list's rows while the layout was being destroyed, and crashed the run.
     function open() {
-        const stack = createTemporaryObject(stackComponent, testCase)
-        const layout = stack.push(layoutComponent, { container: stack })
-        rendered(layout)
-        return layout
+        return openSettled().layout
     }
 
     // A new contacts layout whose LDAP list has loaded (rows made before its load are replaced), and that list.

@@ -74,9 +74,11 @@ CallsWindowCase {
         for (const token of window.call.core.remoteTokens)
             verify(dialogChild(dialog, "zrtpCandidate_" + token), token)
         compare(window.zrtpValidationToast.shown, false)
-        // The toast stays 4 s in the window; 1.5 s here.
+        // The toast stays 4 s in the window and slides for a second; here it slides for 100 ms and stays 600 ms.
         compare(window.zrtpValidationToast.lifetime, 4000)
-        window.zrtpValidationToast.lifetime = 1500
+        compare(window.zrtpValidationToast.slideDuration, 1000)
+        window.zrtpValidationToast.lifetime = 600
+        window.zrtpValidationToast.slideDuration = 100
 
         mouseClick(dialogChild(dialog, "zrtpCandidate_" + CallTest.peerLocalToken("alice")))
         tryCompare(dialog, "visible", false, 15000)

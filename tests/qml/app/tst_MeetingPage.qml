@@ -58,6 +58,8 @@ FrameTestCase {
 
     function openPage() {
         const page = createTemporaryObject(pageComponent, testCase)
+        withoutSlides(page.leftPanelStackView)
+        withoutSlides(page.rightPanelStackView)
         tryVerify(() => page.listView && !page.listView.conferenceList.loading, 15000)
         rendered(page)
         return page
@@ -168,9 +170,13 @@ FrameTestCase {
         tryVerify(() => rowWith(page, "rev") >= 0, 15000)
         tryVerify(() => page.selectedConference && page.selectedConference.core
                   && page.selectedConference.core.subject === "rev", 15000)
+        // The selection may replace the details again: the check reads the current ones.
+        tryVerify(() => {
+            const shown = page.rightPanelStackView.currentItem
+            const edit = shown && shown.objectName === "meetingDetail" ? findChild(shown, "editMeetingButton") : null
+            return edit !== null && edit.visible
+        }, 5000)
         const detail = page.rightPanelStackView.currentItem
-        tryCompare(detail, "objectName", "meetingDetail", 5000)
-        tryVerify(() => findChild(detail, "editMeetingButton").visible, 5000)
         verify(findChild(detail, "joinMeetingButton").visible)
 
         mouseClick(findChild(detail, "shareMeetingButton"))

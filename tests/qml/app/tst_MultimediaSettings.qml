@@ -197,11 +197,18 @@ TestCase {
             const panel = createTemporaryObject(panelComponent, testCase)
             const meter = child(panel, "audioTestSlider")
             verify(child(panel, "audioTestSliderTimer").running)
-            // Twenty polls after the first answer: the level has settled.
+            // The meter reads the level of the last tick: a sounding card's shows with its first full ticks, four
+            // polls after the first that rose; a silent one's stays at 0, read after twenty polls.
             let answers = 0
             const counter = function () { ++answers }
             SettingsCpp.micVolumeChanged.connect(counter)
-            tryVerify(() => answers >= 20, 30000)
+            if (entry.amplitude > 0 && !entry.unplug) {
+                tryVerify(() => meter.value > 0, 30000)
+                const risen = answers
+                tryVerify(() => answers >= risen + 4, 30000)
+            } else {
+                tryVerify(() => answers >= 20, 30000)
+            }
             SettingsCpp.micVolumeChanged.disconnect(counter)
             levels[entry.name] = meter.value
             compare(MediaTest.captureTestRunning(), !entry.unplug, entry.name)

@@ -78,6 +78,8 @@ TestCase {
     function test_videoCall() {
         const panel = answered(true)
         tryCompare(findChild(panel, "videoPane"), "visible", true, 15000)
+        if (line(panel, "videoBandwidth") === "")
+            CallPanelTest.passTime(1000)
         tryVerify(() => line(panel, "videoBandwidth") !== "", 15000)
         verify(line(panel, "videoCodec").startsWith("Codec: "))
         verify(line(panel, "videoBandwidth").startsWith("Bandwidth : \u2191 "))

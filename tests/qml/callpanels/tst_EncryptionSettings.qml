@@ -40,6 +40,14 @@ TestCase {
     }
 
     // A call from the peer with the given encryption, answered with the panel already open.
+    // The call reports its statistics once a second on its core's clock: a line not yet filled in gets the next
+    // report as the clock moves on by that much.
+    function reported(panel, name, text) {
+        if (line(panel, name).text !== text)
+            CallPanelTest.passTime(1000)
+        tryCompare(line(panel, name), "text", text, 15000)
+    }
+
     function answeredCall(encryption, suite) {
         CallPanelTest.setEncryption(encryption, suite)
         call = CallPanelTest.peerCalls()
@@ -71,12 +79,12 @@ TestCase {
         const panel = answeredCall(data.encryption, data.suite)
         compare(line(panel, "encryptionTitle").text, "Encryption :")
         // The statistics fill the lines in while the panel stays open.
-        tryCompare(line(panel, "encryptionLine"), "text", "Media encryption : " + data.name, 15000)
+        reported(panel, "encryptionLine", "Media encryption : " + data.name)
         compare(line(panel, "zrtpBlock").visible, data.zrtp)
         compare(line(panel, "validationButton").visible, data.zrtp)
         if (!data.zrtp)
             return
-        tryCompare(line(panel, "zrtpKeyAgreement"), "text", "Key agreement algorithm: " + data.suite, 15000)
+        reported(panel, "zrtpKeyAgreement", "Key agreement algorithm: " + data.suite)
         compare(line(panel, "zrtpCipher").text, "Encryption algorithm : AES-256")
         compare(line(panel, "zrtpHash").text, "Hash algorithm : SHA-256")
         compare(line(panel, "zrtpAuthTag").text, "Authentication algorithm : HS80")
@@ -91,7 +99,7 @@ TestCase {
 
     function test_zrtpCallJoiningAConferenceLosesTheButton() {
         const panel = answeredCall(VorlaneEnums.MediaEncryption.Zrtp, "X255")
-        tryCompare(line(panel, "encryptionLine"), "text", "Media encryption : ZRTP", 15000)
+        reported(panel, "encryptionLine", "Media encryption : ZRTP")
         verify(line(panel, "validationButton").visible)
 
         verify(CallPanelTest.mergeIntoConference())

@@ -244,6 +244,13 @@ PromptTestCase {
         verify(CallHistoryTest.peerRings())
         // The call back is in the history too.
         tryCompare(view, "count", rows + 1, 15000)
+        // The calls window closes a moment after the last call, at once here once the ended call has left the list.
+        tryCompare(AppCpp.calls, "count", 0, 15000)
+        const window = CallTest.callsWindow()
+        if (window) {
+            verify([1500, 2500].indexOf(window.autoCloseWindow.interval) >= 0, window.autoCloseWindow.interval)
+            window.autoCloseWindow.interval = 1
+        }
         tryVerify(() => CallTest.callsWindow() === null, 30000)
     }
 

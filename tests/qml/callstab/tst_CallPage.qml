@@ -4,7 +4,7 @@ import Vorlane 1.0
 import SettingsCpp 1.0
 import SettingsTest 1.0
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "CallPage"
     visible: true
@@ -49,6 +49,8 @@ TestCase {
         noticeSpy.clear()
         tryCompare(SettingsCpp, "disableMeetingsFeature", false, 15000)
         page = createTemporaryObject(pageComponent, testCase)
+        withoutSlides(page.listStackView)
+        withoutSlides(page.rightPanelStackView)
         tryVerify(() => page.historyPane !== null, 15000)
         tryCompare(history(), "loading", false, 15000)
         // Laid out before the first click.
@@ -348,6 +350,9 @@ TestCase {
         typeInto(findChild(pane("newCallItem"), "callContactsList").searchBar, "sip:gina" + domain)
         keyClick(Qt.Key_Return)
         tryVerify(() => CallTest.peerCallState("gina") === incomingReceived, 15000)
+        // The list takes the call a moment after the peer has it: once it shows it, it holds that call alone.
+        tryVerify(() => AppCpp.calls.currentCall !== null
+                  && AppCpp.calls.currentCall.core.remoteAddress.indexOf("gina") >= 0, 15000)
         compare(AppCpp.calls.count, 1)
     }
 }

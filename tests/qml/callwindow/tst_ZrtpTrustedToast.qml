@@ -21,9 +21,11 @@ TestCase {
     }
     function test_opensAndClosesByItself(data) {
         const toast = createTemporaryObject(toastComponent, testCase, {"isConference": data.conference})
-        // Four seconds by default; the test's note stays in for 1.5 s.
+        // Four seconds by default, each slide a second; the test's note slides for 100 ms and stays in for 600 ms.
         compare(toast.lifetime, 4000)
-        toast.lifetime = 1500
+        compare(toast.slideDuration, 1000)
+        toast.lifetime = 600
+        toast.slideDuration = 100
         compare(toast.shown, false)
         verify(toast.y < 0)
         verify(findChild(toast, "trustedText").text.length > 0)
@@ -32,7 +34,7 @@ TestCase {
             compare(toast.shown, false)
             return
         }
-        // The slide in lasts a second, the note its lifetime.
+        // The slide in, then the note's lifetime.
         tryCompare(toast, "shown", true, 3000)
         tryCompare(toast, "shown", false, 8000)
         verify(toast.y < 0)

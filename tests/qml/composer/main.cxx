@@ -20,6 +20,8 @@ public slots:
         m_pulse = std::make_unique<PulseAudioServer>();
         if (!m_pulse->start())
             qFatal("%s", qPrintable(m_pulse->error()));
+        if (!ComposerTestBackend::startMicrophone(m_pulse.get()))
+            qFatal("the microphone could not be set up");
     }
     void qmlEngineAvailable(QQmlEngine *engine) {
         m_base.qmlEngineAvailable(engine);

@@ -82,6 +82,7 @@ FrameTestCase {
 
     function pageOf() {
         const page = createTemporaryObject(pageComponent, testCase)
+        withoutSlides(page.rightPanelStackView)
         rendered(page)
         tryVerify(() => !page.contactList.loading && page.contactList.haveContacts, 30000)
         return page

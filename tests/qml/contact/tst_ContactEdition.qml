@@ -151,8 +151,9 @@ FrameTestCase {
             type(field(editor, "companyTextField"), data.company)
         if (data.address)
             type(field(editor, "newAddressTextField"), data.address)
-        // The message's own time, shortened: the test waits for it to go.
-        findChild(editor, "givenNameItem").errorTextItem.autoHideInterval = 1500
+        // The message stays until it has been read, then goes after 100 ms instead of its own time.
+        const message = findChild(editor, "givenNameItem").errorTextItem
+        message.autoHideInterval = 600000
         const save = findChild(editor, "saveButton")
         mouseClick(save)
         if (data.error === "name") {
@@ -160,7 +161,8 @@ FrameTestCase {
             compare(findChild(editor, "givenNameItem").errorMessage, "Please enter a first name or a company name")
             verify(Qt.colorEqual(field(editor, "givenNameEdit").backgroundBorderColor, DefaultStyle.danger_500_main))
             verify(!contact.core.isSaved)
-            // The message goes by itself.
+            // The message goes by itself (a new interval starts its wait anew).
+            message.autoHideInterval = 100
             tryCompare(findChild(editor, "givenNameItem"), "errorMessage", "", 5000)
         } else if (data.error === "address") {
             tryCompare(findChild(editor, "addressesErrorText"), "text", "Please enter a SIP address or phone number",

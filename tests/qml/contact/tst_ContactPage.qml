@@ -18,6 +18,7 @@ ContactPageCase {
         tryCompare(AppCpp, "coreStarted", true, 15000)
         verify(UtilsTest.signIn())
         const page = createTemporaryObject(pageComponent, testCase)
+        withoutSlides(page.rightPanelStackView)
         rendered(page)
         tryVerify(() => !page.contactList.loading, 30000)
         compare(page.contactList.haveContacts, false)

@@ -205,11 +205,15 @@ TestCase {
     function test_hoverShowsHintAndPointingHand() {
         const button = make({ text: "Go" })
         button.Control.ToolTip.text = "Starts the call"
+        // The hint's half second is checked below; here it shows at once.
+        const hint = findNamed(button, "hintToolTip")
+        compare(hint.delay, 500)
+        hint.delay = 1
         mouseMove(button, 10, 10)
         tryCompare(button, "hovered", true)
         const area = findNamed(button, "cursorArea")
         tryCompare(area, "cursorShape", Qt.PointingHandCursor)
-        tryCompare(findNamed(button, "hintToolTip"), "visible", true)
+        tryCompare(hint, "visible", true)
         compare(button.Control.ToolTip.visible, false)
     }
 
@@ -266,6 +270,7 @@ TestCase {
         verify(label.implicitWidth > label.width)
         const tip = findNamed(button, "elisionToolTip")
         compare(tip.delay, 500)
+        tip.delay = 1
         compare(tip.text, longText)
         mouseMove(button, 10, 10)
         tryCompare(tip, "visible", true)

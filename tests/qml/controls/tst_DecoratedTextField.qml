@@ -47,6 +47,9 @@ TestCase {
         const props = properties || {}
         props.propertyOwner = owner
         const field = createTemporaryObject(fieldComponent, testCase, props)
+        // A text is checked once the field has been idle for 200 ms; 20 ms here, where keys come at once.
+        compare(field.textField.idleTimeOut, 200)
+        field.textField.idleTimeOut = 20
         return { owner: owner, field: field, checks: createTemporaryObject(checkSpyComponent, testCase,
                                                                            { target: field.textField }) }
     }
@@ -110,17 +113,17 @@ TestCase {
         compare(made.field.errorMessage, "")
     }
 
-    // Five seconds by default; the test's line lasts a tenth of that.
+    // Five seconds by default; the test's line lasts 200 ms.
     function test_messageVanishesAfterFiveSeconds() {
         const made = make("abc", { canBeEmpty: false })
         compare(made.field.errorTextItem.autoHideInterval, 5000)
-        made.field.errorTextItem.autoHideInterval = 500
+        made.field.errorTextItem.autoHideInterval = 200
         made.field.empty()
         made.field.textField.updateText()
         compare(made.field.errorMessage, "can not be empty")
         const shownAt = Date.now()
         tryCompare(made.field, "errorMessage", "", 8000)
-        verify(Date.now() - shownAt >= 490, "shown for " + (Date.now() - shownAt) + " ms")
+        verify(Date.now() - shownAt >= 190, "shown for " + (Date.now() - shownAt) + " ms")
     }
 
     function test_falseOwnerValuesShowAnEmptyField_data() {

@@ -406,6 +406,9 @@ TestCase {
 
     function test_cursorBlinks() {
         const field = make({ initialText: "abc" })
+        // 600 ms shown, 600 ms hidden; 100 ms each here.
+        compare(field.cursorBlinkPeriod, 600)
+        field.cursorBlinkPeriod = 100
         field.forceActiveFocus()
         const cursor = findNamed(field, "cursor")
         verify(cursor)

@@ -149,13 +149,19 @@ TestCase {
         ]
     }
 
+    // A press counts as held after the platform's interval (800 ms by default), shortened here.
     function test_holding(data) {
         const button = key(data.position)
         const held = createTemporaryObject(signalSpy, testCase, { target: button, signalName: "pressAndHold" })
-        mousePress(button)
-        if (data.hold)
-            tryCompare(held, "count", 1, 5000)
-        mouseRelease(button)
+        const interval = UtilsTest.setPressAndHoldInterval(100)
+        try {
+            mousePress(button)
+            if (data.hold)
+                tryCompare(held, "count", 1, 5000)
+            mouseRelease(button)
+        } finally {
+            UtilsTest.setPressAndHoldInterval(interval)
+        }
         compare(pressedTexts(), data.pressed)
     }
 

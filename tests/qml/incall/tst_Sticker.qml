@@ -88,6 +88,9 @@ TestCase {
         const card = findChild(tile, "card")
         let current = tile.cameraLoader.item
         verify(current)
+        // The video item asks for a new renderer a second after its empty frame; 50 ms here.
+        compare(findChild(current, "camera").rendererRetryDelay, 1000)
+        tile.rendererRetryDelay = 50
         for (let round = 0; round < 2; ++round) {
             const previous = current
             tryVerify(() => tile.cameraLoader.item !== null && tile.cameraLoader.item !== previous, 15000)

@@ -65,6 +65,7 @@ FrameTestCase {
     function makePage(direct) {
         setting("assistantGoDirectlyToThirdPartySipAccountLogin", direct)
         const page = createTemporaryObject(pageComponent, testCase)
+        withoutSlides(page.rootStackView)
         tryVerify(() => page.rootStackView.currentItem !== null && !page.rootStackView.busy, 5000)
         rendered(page)
         return page
@@ -197,7 +198,7 @@ FrameTestCase {
 
     function test_login(data) {
         const page = formPage()
-        // The error line stays until it has been read, then lasts 1.5 s instead of its five seconds.
+        // The error line stays until it has been read, then lasts 100 ms instead of its five seconds.
         findChild(page, "errorText").autoHideInterval = 600000
         fill(page, { usernameEdit: user, passwordEdit: data.password, domainEdit: domain,
                      registrarUriEdit: data.registrar })
@@ -228,7 +229,7 @@ FrameTestCase {
         compare(findChild(page, "usernameEdit").isError, data.badIds)
         compare(findChild(page, "passwordEdit").isError, data.badIds)
         // The error goes after its time, and the fields' error colour with it.
-        errorText.autoHideInterval = 1500
+        errorText.autoHideInterval = 100
         tryCompare(errorText, "text", "", 10000)
         verify(!findChild(page, "usernameEdit").isError)
         AccountsTestPeer.removeIdentity(identity)

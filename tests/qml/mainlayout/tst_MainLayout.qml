@@ -222,7 +222,11 @@ TestCase {
         verify(MainLayoutTest.peerHangsUp())
         tryCompare(note, "visible", false, 30000)
         compare(calls.Accessible.name.indexOf("ringing"), -1)
-        // The calls window closes with the last call.
+        // The calls window closes with the last call, after its 2.5 s for a call the peer ended: shortened once the
+        // ended call has left the list.
+        tryCompare(AppCpp.calls, "count", 0, 30000)
+        compare(window.autoCloseWindow.interval, 2500)
+        window.autoCloseWindow.interval = 1
         tryVerify(() => !window || !window.visible, 30000)
         // The call the peer gave up is a missed one; its count arrives on its own time and is cleared here, so the
         // tests after this one start without it.

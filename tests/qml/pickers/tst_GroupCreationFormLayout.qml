@@ -114,19 +114,19 @@ FrameTestCase {
         compare(returned.count, 1)
     }
 
-    // Five seconds by default; the test's line lasts a tenth of that.
+    // Five seconds by default; the test's line lasts 200 ms (a coarse timer may fire a little early).
     function test_subjectErrorShowsForFiveSeconds() {
         const form = makeForm()
         const error = findChild(form.groupNameItem, "errorText")
         compare(error.autoHideInterval, 5000)
-        error.autoHideInterval = 500
+        error.autoHideInterval = 200
         for (let round = 0; round < 2; ++round) {
             const setAt = Date.now()
             form.groupNameItem.errorMessage = "A group needs a name"
             verify(form.groupName.isError)
             verify(error.visible && error.text.length > 0)
             tryCompare(form.groupName, "isError", false, 15000)
-            verify(Date.now() - setAt >= 500)
+            verify(Date.now() - setAt >= 190, "shown for " + (Date.now() - setAt) + " ms")
             compare(form.groupNameItem.errorMessage, "")
         }
     }

@@ -69,6 +69,7 @@ FrameTestCase {
     // The layout of the family at that index of the menu, once opened.
     function openFamily(index) {
         const page = createTemporaryObject(pageComponent, testCase)
+        withoutSlides(page.rightPanelStackView)
         rendered(page)
         tryVerify(() => page.rightPanelStackView.currentItem !== null, 5000)
         const first = page.rightPanelStackView.currentItem

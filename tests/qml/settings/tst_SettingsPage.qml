@@ -75,6 +75,7 @@ FrameTestCase {
 
     function pageOf() {
         const page = createTemporaryObject(pageComponent, testCase)
+        withoutSlides(page.rightPanelStackView)
         rendered(page)
         tryVerify(() => page.rightPanelStackView.currentItem !== null, 5000)
         return page

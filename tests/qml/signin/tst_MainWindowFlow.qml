@@ -8,7 +8,7 @@ import Vorlane 1.0
 // The application's main window against the fake of the maker's servers: the sign-in page until the service is
 // signed in, the main layout after, the requests of the application logic, the password dialog, the codec
 // proposal, and the single sign-on wait page while a restarted core waits for its remote provisioning.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "MainWindowFlow"
     when: windowShown
@@ -19,6 +19,8 @@ TestCase {
     // The service of the application's engine, which the window follows.
     property var service: null
     property var answers: []
+    // The main stack's transitions while a test has taken them off.
+    property var mainSlides: null
 
     SignalSpy { id: noticeSpy; signalName: "informationShown" }
     SignalSpy { id: forceTimeoutSpy; target: AppCpp; signalName: "lForceOidcTimeout" }
@@ -47,6 +49,13 @@ TestCase {
 
     function init() {
         noticeSpy.clear()
+    }
+
+    function cleanup() {
+        RegisterPageCpp.tokenPollInterval = 2000
+        if (mainSlides)
+            restoreSlides(main.stackView, mainSlides)
+        mainSlides = null
     }
 
     function page() {
@@ -180,6 +189,8 @@ TestCase {
         const identity = LoginTest.addServiceUser("sven", "Sv3n-right")
         SettingsCpp.assistantGoDirectlyToThirdPartySipAccountLogin = false
         tryCompare(SettingsCpp, "assistantGoDirectlyToThirdPartySipAccountLogin", false, 5000)
+        // The assistant's pages follow each other without the style's slides.
+        mainSlides = withoutSlides(main.stackView)
         main.openAccountAssistant()
         tryVerify(() => page().objectName === "loginPage" && !main.stackView.busy, 10000)
         // Accounts exist: the way back shows.
@@ -195,6 +206,7 @@ TestCase {
 
         mouseClick(part("thirdPartyButton"))
         tryVerify(() => page().objectName === "sipLoginPage" && !main.stackView.busy, 10000)
+        withoutSlides(page().rootStackView)
         mouseClick(part("continueButton"))
         tryVerify(() => part("formFlickable") !== null && !page().rootStackView.busy, 10000)
         part("usernameEdit").text = "sven"
@@ -214,6 +226,10 @@ TestCase {
     function test_6_yRegistration() {
         AccountsTestPeer.serveAccounts()
         AccountsTestPeer.setAccountCreationAutoValidation(1)
+        // The product polls the validation every two seconds; the tests' service validates at the first poll.
+        compare(RegisterPageCpp.tokenPollInterval, 2000)
+        RegisterPageCpp.tokenPollInterval = 20
+        mainSlides = withoutSlides(main.stackView)
         main.openAccountAssistant()
         tryVerify(() => page().objectName === "loginPage" && !main.stackView.busy, 10000)
         mouseClick(part("registerButton"))

@@ -153,9 +153,9 @@ FrameTestCase {
     }
 
     function test_photoThatArrivesLate() {
-        SocialTest.serveAttachment("t3/6/0", "photo.jpg", 2500)
+        SocialTest.serveAttachment("t3/6/0", "photo.jpg", 1500)
         const page = createTemporaryObject(pageComponent, testCase, {width: testCase.width, height: testCase.height,
-                                                                      photoTimeout: 400})
+                                                                      photoTimeout: 300})
         SocialTest.setConversation("t3", [message(6, 0, 9, {text: "", attachments: [
                                                                 {index: 0, type: "image/jpeg", name: "p.jpg"}]})],
                                    {unread: false})

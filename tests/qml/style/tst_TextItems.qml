@@ -194,6 +194,8 @@ TestCase {
         verify(Qt.colorEqual(tip.contentItem.color, DefaultStyle.main2_600))
         compare(tip.contentItem.font.pixelSize, 10)
         compare(tip.contentItem.font.weight, Typography.p1.weight)
+        // Opened at once instead of after its delay.
+        tip.delay = 1
         tip.open()
         tryCompare(tip, "opened", true)
         tip.text = "Neu"

@@ -101,6 +101,11 @@ FrameTestCase {
         appendReply(longId)
         tryVerify(() => transcript.atYEnd, 5000, "a new row keeps the end in view")
 
+        // A wheel turn flicks the view at a share of its top speed, slowing down at its deceleration: four times the
+        // top speed and sixteen times the deceleration reach as far in a quarter of the time.
+        transcript.maximumFlickVelocity *= 4
+        transcript.flickDeceleration *= 16
+
         // The user scrolls up by more than 100 px: following stops.
         mouseWheel(transcript, transcript.width / 2, transcript.height / 2, 0, 600)
         tryVerify(() => !transcript.moving, 5000)

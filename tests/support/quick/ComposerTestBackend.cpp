@@ -69,15 +69,25 @@ void ComposerTestBackend::clearRequests() {
     s_templates->clearReceived();
 }
 
+namespace {
+bool loadMicrophone(PulseAudioServer *pulse) {
+    return pulse->pactl({QStringLiteral("load-module"), QStringLiteral("module-sine-source"),
+                         QStringLiteral("source_name=%1").arg(kMicrophone), QStringLiteral("rate=48000"),
+                         QStringLiteral("frequency=440")}) &&
+           pulse->pactl({QStringLiteral("set-default-source"), QString::fromLatin1(kMicrophone)});
+}
+} // namespace
+
+bool ComposerTestBackend::startMicrophone(PulseAudioServer *pulse) {
+    // The daemon's loop-back source would count as an input too, and be the default one.
+    return loadMicrophone(pulse) &&
+           pulse->pactl({QStringLiteral("unload-module"), QStringLiteral("module-remap-source")});
+}
+
 bool ComposerTestBackend::setMicrophone(bool present) {
-    // The daemon's loop-back source counts as an input too.
     if (!present)
-        return s_pulse->pactl({QStringLiteral("unload-module"), QStringLiteral("module-sine-source")}) &&
-               s_pulse->pactl({QStringLiteral("unload-module"), QStringLiteral("module-remap-source")});
-    return s_pulse->pactl({QStringLiteral("load-module"), QStringLiteral("module-sine-source"),
-                           QStringLiteral("source_name=%1").arg(kMicrophone), QStringLiteral("rate=48000"),
-                           QStringLiteral("frequency=440")}) &&
-           s_pulse->pactl({QStringLiteral("set-default-source"), QString::fromLatin1(kMicrophone)});
+        return s_pulse->pactl({QStringLiteral("unload-module"), QStringLiteral("module-sine-source")});
+    return loadMicrophone(s_pulse);
 }
 
 bool ComposerTestBackend::fileExists(const QUrl &file) const {

@@ -21,6 +21,9 @@ class ComposerTestBackend : public QObject {
 public:
     static ComposerTestBackend *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
     static void install(BusinessFakeTemplates *templates, PulseAudioServer *pulse);
+    // Makes the microphone the daemon's only input: its sine source hands a new recording its buffered seconds at
+    // once, where the loop-back source delivers in real time after its latency.
+    static bool startMicrophone(PulseAudioServer *pulse);
 
     // Empties the templates and adds `count` ("Template 1" … with the content "Text 1" …) with the permissions.
     Q_INVOKABLE void resetTemplates(int count, bool create, bool update, bool remove);

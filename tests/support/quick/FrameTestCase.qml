@@ -14,6 +14,22 @@ TestCase {
         tryVerify(() => window.active, 5000)
     }
 
+    // Takes the style's 400 ms slides off a stack view: its pushes, pops and replacements end at once. Answers the
+    // former transitions, for restoreSlides().
+    function withoutSlides(stack) {
+        const slides = {}
+        for (const name of ["pushEnter", "pushExit", "popEnter", "popExit", "replaceEnter", "replaceExit"]) {
+            slides[name] = stack[name]
+            stack[name] = null
+        }
+        return slides
+    }
+
+    function restoreSlides(stack, slides) {
+        for (const name in slides)
+            stack[name] = slides[name]
+    }
+
     function rendered(item, timeout) {
         if (item.Window.window)
             item.Window.window.update()

@@ -3,9 +3,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -346,6 +348,13 @@ int UtilsTestBackend::chatRoomCount() const {
     int count = 0;
     LibraryThreadCalls::withCore([&count](const auto &core) { count = int(core->getChatRooms().size()); });
     return count;
+}
+
+int UtilsTestBackend::setPressAndHoldInterval(int ms) {
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int former = hints->mousePressAndHoldInterval();
+    hints->setMousePressAndHoldInterval(ms);
+    return former;
 }
 
 QString UtilsTestBackend::playedTones() const {

@@ -71,6 +71,8 @@ public:
 
     // The tones played locally by the application's core, as a text.
     Q_INVOKABLE QString playedTones() const;
+    // Sets how long a press lasts before controls report it held (the platform's style hint); the former value.
+    Q_INVOKABLE int setPressAndHoldInterval(int ms);
     // Their durations in ms, in the same order.
     Q_INVOKABLE QVariantList playedToneDurations() const;
     // Keeps the library thread busy until the UI thread has handled an event, at most 5 s; wasReleasedByUi()

@@ -22,6 +22,8 @@ Item {
     property color color: DefaultStyle.grey_0
     property real radius: Utils.getSizeWithScreenRatio(15)
     property string qmlName
+    // How long after falling back to an empty frame the video item asks to be rebuilt, in ms.
+    property int rendererRetryDelay: 1000
 
     readonly property var callCore: call ? call.core : null
     readonly property var deviceCore: participantDevice ? participantDevice.core : null
@@ -236,6 +238,7 @@ Item {
             call: mainItem.call
             participantDevice: mainItem.participantDevice
             radius: mainItem.radius
+            rendererRetryDelay: mainItem.rendererRetryDelay
             onRendererRequested: resetTimer.restart()
             sourceComponent: Item {
                 id: videoPart
@@ -249,6 +252,7 @@ Item {
                     visible: false
                     layer.enabled: true
                     qmlName: videoPart.slot ? videoPart.slot.qmlName : ""
+                    rendererRetryDelay: videoPart.slot ? videoPart.slot.rendererRetryDelay : 1000
                     isPreview: videoPart.slot ? videoPart.slot.previewEnabled : false
                     call: videoPart.slot ? videoPart.slot.call : null
                     participantDevice: videoPart.slot ? videoPart.slot.participantDevice : null
@@ -333,6 +337,7 @@ Item {
         property CallGui call: null
         property ParticipantDeviceGui participantDevice: null
         property real radius
+        property int rendererRetryDelay: 1000
         signal rendererRequested
     }
 }

@@ -40,6 +40,8 @@ Control.TextField {
     }
     property bool toValidate: false
     property int idleTimeOut: 200
+    // How long the cursor stays shown, then hidden, while it blinks, in ms.
+    property int cursorBlinkPeriod: 600
     // Follows the owner's value until the first check, which sets it from the text.
     property bool empty: propertyOwnerGui ? !!propertyOwnerGui.core && hasNoLength(propertyOwnerGui.core[propertyName])
                                           : !!propertyOwner && hasNoLength(propertyOwner[propertyName])
@@ -178,7 +180,7 @@ Control.TextField {
                 value: true
             }
             PauseAnimation {
-                duration: 600
+                duration: mainItem.cursorBlinkPeriod
             }
             PropertyAction {
                 target: cursor
@@ -186,7 +188,7 @@ Control.TextField {
                 value: false
             }
             PauseAnimation {
-                duration: 600
+                duration: mainItem.cursorBlinkPeriod
             }
         }
     }

@@ -12,6 +12,8 @@ Control.Control {
     property bool isConference: false
     // How long the note stays in once opened, in ms.
     property int lifetime: 4000
+    // How long each slide in or out lasts, in ms.
+    property int slideDuration: 1000
     readonly property bool shown: y >= 0
 
     function open() {
@@ -30,7 +32,7 @@ Control.Control {
 
     Behavior on y {
         NumberAnimation {
-            duration: 1000
+            duration: mainItem.slideDuration
         }
     }
 
