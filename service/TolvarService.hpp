@@ -147,6 +147,10 @@ public:
     static TolvarService *create(QQmlEngine *engine, QJSEngine *scriptEngine);
 
     [[nodiscard]] const TolvarServiceConfig &config() const { return m_session.config(); }
+    // Request time-outs for what the session sends from now on, taken from `timing`: `request`, and the longer ones of
+    // the live chat, the social inbox and the supervisor. Requests under way keep theirs, and so does the token
+    // renewal, which has its time-out from the start.
+    void setChannelTimeouts(const TolvarServiceConfig::Timing &timing) { m_session.setChannelTimeouts(timing); }
     [[nodiscard]] QString deviceId() const { return account().deviceId(); }
 
     // --- HTTPS layer (kept by BusinessHttp) ---
