@@ -1,6 +1,7 @@
 #include "core/camera/CameraGui.hpp"
 
 #include <QDebug>
+#include <atomic>
 
 #include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"
@@ -22,6 +23,8 @@ QHash<CameraGui *, QQuickFramebufferObject::Renderer *> CameraGui::rendererRegis
 QMutex CameraGui::rendererRegistryMutex;
 
 namespace {
+
+std::atomic<int> renewDelayMs{1000};
 
 // Runs `work` on the library thread and waits for it; at once when already there. Nothing without a core model
 // or once its thread has stopped (an item destroyed at shutdown), where waiting would never end.
@@ -143,8 +146,16 @@ QQuickFramebufferObject::Renderer *CameraGui::createRenderer() const {
     qInfo().noquote() << logFormat().arg(
         QStringLiteral("(%1) Setting Camera to Dummy, %2").arg(m_qmlName).arg(static_cast<int>(m_windowIdLocation)));
     QTimer::singleShot(1, self, [self] { self->setIsReady(false); });
-    QTimer::singleShot(1000, self, [self] { emit self->requestNewRenderer(); });
+    QTimer::singleShot(renewDelayMs.load(), self, [self] { emit self->requestNewRenderer(); });
     return new CameraDummy();
+}
+
+void CameraGui::setRenewDelay(int ms) {
+    renewDelayMs.store(ms);
+}
+
+int CameraGui::renewDelay() {
+    return renewDelayMs.load();
 }
 
 void CameraGui::applyRegisteredRenderer() {

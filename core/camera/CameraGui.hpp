@@ -39,6 +39,10 @@ public:
 
     // Render thread, while the UI thread waits: asks the library for a renderer on the library thread.
     Renderer *createRenderer() const override;
+    // How long an item shows its empty frame before it asks to be rebuilt: a second by default. Tests ask sooner;
+    // the next fallback takes the new delay.
+    static void setRenewDelay(int ms);
+    [[nodiscard]] static int renewDelay();
 
     [[nodiscard]] CallGui *getCall() const { return m_callGui; }
     void setCall(CallGui *callGui);
