@@ -202,22 +202,23 @@ void TestRecordingList::halfWrittenRecordingIsRetriedThreeTimes() {
     auto list = RecordingList::create();
     // A thirtieth of the product's delay: the same three retries in a row.
     list->setRetryDelay(RecordingList::kRetryDelayMs / 30);
-    // When each scan was applied.
+    // When each scan was applied, in nanoseconds: whole milliseconds lose up to one of the gap.
     QList<qint64> applied;
     connect(list.get(), &RecordingList::loadingChanged, this, [&](bool loading) {
         if (!loading)
-            applied << clock.elapsed();
+            applied << clock.nsecsElapsed();
     });
     QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 1, 15000);
     QCOMPARE(list->rowCount(), 1);
     QVERIFY(!list->getAt<RecordingCore>(0)->getIsValid());
     QCOMPARE(list->getAt<RecordingCore>(0)->getDuration(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 1 + RecordingList::kMaxRetries, 60000);
-    // Timers may fire up to 5 % early.
-    for (int retry = 1; retry <= RecordingList::kMaxRetries; ++retry)
-        QVERIFY2(
-            applied[retry] - applied[retry - 1] >= list->getRetryDelay() * 95 / 100,
-            qPrintable(QStringLiteral("retry %1 after %2 ms").arg(retry).arg(applied[retry] - applied[retry - 1])));
+    // Timers may fire up to 5 % early, on the millisecond before (measured: 94.85 ms for 100).
+    for (int retry = 1; retry <= RecordingList::kMaxRetries; ++retry) {
+        const qint64 gap = applied[retry] - applied[retry - 1];
+        QVERIFY2(gap >= qint64(list->getRetryDelay()) * 950000 - 1000000,
+                 qPrintable(QStringLiteral("retry %1 after %2 ms").arg(retry).arg(double(gap) / 1e6)));
+    }
     // Three retries in a row, then none until a scan finds every file readable.
     QVERIFY(!list->hasScheduledScan());
 }
