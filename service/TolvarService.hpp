@@ -151,6 +151,10 @@ public:
     // applies to the calls that follow.
     [[nodiscard]] int rpcTimeout() const { return chat().rpcTimeout(); }
     void setRpcTimeout(int timeoutMs) { chat().setRpcTimeout(timeoutMs); }
+    // Request time-outs for what the session sends from now on, taken from `timing`: `request`, and the longer ones of
+    // the live chat, the social inbox and the supervisor. Requests under way keep theirs, and so does the token
+    // renewal, which has its time-out from the start.
+    void setChannelTimeouts(const TolvarServiceConfig::Timing &timing) { m_session.setChannelTimeouts(timing); }
     [[nodiscard]] QString deviceId() const { return account().deviceId(); }
 
     // --- HTTPS layer (kept by BusinessHttp) ---

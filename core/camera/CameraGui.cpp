@@ -1,6 +1,7 @@
 #include "core/camera/CameraGui.hpp"
 
 #include <QDebug>
+#include <atomic>
 
 #include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"

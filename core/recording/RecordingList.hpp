@@ -43,6 +43,10 @@ public:
     // The delay before each retry of a scan that found an unreadable file (kRetryDelayMs unless set).
     [[nodiscard]] int getRetryDelay() const { return m_retryTimer.interval(); }
     void setRetryDelay(int ms) { m_retryTimer.setInterval(ms); }
+    // The delay between a change of the watched folder or an ended call and the scan it asks for (kRescanDelayMs
+    // unless set).
+    [[nodiscard]] int getRescanDelay() const { return m_rescanTimer.interval(); }
+    void setRescanDelay(int ms) { m_rescanTimer.setInterval(ms); }
     // Whether a rescan or a retry waits on its timer.
     [[nodiscard]] bool hasScheduledScan() const { return m_rescanTimer.isActive() || m_retryTimer.isActive(); }
 

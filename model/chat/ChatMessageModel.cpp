@@ -1,6 +1,7 @@
 #include "model/chat/ChatMessageModel.hpp"
 
 #include <QDebug>
+#include <atomic>
 #include <exception>
 
 #include "framework/thread/Thread.hpp"
@@ -9,10 +10,14 @@
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/Content.hpp>
 
+namespace {
+std::atomic<int> ephemeralTickMs{1000};
+} // namespace
+
 ChatMessageModel::ChatMessageModel(const std::shared_ptr<vorlane::ChatMessage> &chatMessage) {
     setLibraryObject(chatMessage);
     checkLibraryThread(nameOfClass());
-    m_ephemeralTimer.setInterval(1000);
+    m_ephemeralTimer.setInterval(ephemeralTickMs.load());
     m_ephemeralTimer.setSingleShot(false);
     if (chatMessage && chatMessage->getEphemeralExpireTime() != 0)
         m_ephemeralTimer.start();
@@ -26,6 +31,10 @@ ChatMessageModel::ChatMessageModel(const std::shared_ptr<vorlane::ChatMessage> &
     connect(this, &ChatMessageModel::ephemeralMessageDeleted, this, &ChatMessageModel::deleteEphemeral);
     if (auto core = CoreModel::getInstance())
         connect(core.get(), &CoreModel::chatRoomRead, this, &ChatMessageModel::onChatRoomRead);
+}
+
+void ChatMessageModel::setEphemeralTickInterval(int ms) {
+    ephemeralTickMs.store(ms);
 }
 
 ChatMessageModel::~ChatMessageModel() {

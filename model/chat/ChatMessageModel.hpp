@@ -27,6 +27,10 @@ public:
     explicit ChatMessageModel(const std::shared_ptr<vorlane::ChatMessage> &chatMessage);
     ~ChatMessageModel() override;
 
+    // How often an ephemeral message's countdown ticks: once a second by default. Tests tick faster; a model made
+    // later takes the new interval.
+    static void setEphemeralTickInterval(int ms);
+
     void send();
     void markAsRead();
     void deleteMessageFromChatRoom(bool deletedByUser);

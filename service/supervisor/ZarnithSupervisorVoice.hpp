@@ -53,6 +53,8 @@ public:
     void setNetwork(const QNetworkProxy &proxy, const QSslConfiguration &tls);
     // How long a session may take to reach "listening".
     void setConnectLimit(int ms) { m_connectTimer.setInterval(ms); }
+    // How often a session checks that microphone audio arrives and that the device lists are unchanged (a second).
+    void setWatchdogInterval(int ms) { m_watchdog.setInterval(ms); }
     // The API hosts whose ticket replies may open a session.
     void setApiHosts(const QStringList &hosts) { m_apiHosts = hosts; }
 

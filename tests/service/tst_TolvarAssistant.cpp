@@ -482,7 +482,8 @@ void TestTolvarAssistant::detailFollowsThePass() {
 
 void TestTolvarAssistant::checkingDuringFirstCheck() {
     FakeAiTool claude(toolPath(QStringLiteral("claude")));
-    claude.answer({QStringLiteral("--version")}, QStringLiteral("2.1.0"), 0, 1500);
+    // The version answer comes 300 ms late: long enough to see the check under way.
+    claude.answer({QStringLiteral("--version")}, QStringLiteral("2.1.0"), 0, 300);
     QSettings().setValue(QStringLiteral("tolvar/assistant/enabled"), true);
     TolvarAssistant runner(config(10), nullptr);
     QCOMPARE(runner.status(), QStringLiteral("No Claude or Codex CLI found on this computer"));

@@ -374,18 +374,18 @@ void TestTolvarServiceContexts::channelTimeouts() {
     QFETCH(QString, prefix);
     QFETCH(QString, operation);
     QFETCH(bool, waitsLonger);
-    // Scaled: 1 s for every request, 2 s for the long operations. The sign-in's requests take the short one too: on a
-    // busy machine its handshakes took longer than 400 ms.
-    constexpr int kShort = 1000;
-    constexpr int kLong = 2000;
-    m_service = m_bench->makeService([](TolvarServiceConfig &config) {
-        config.timing.request = kShort;
-        config.timing.supervisor = kShort;
-        config.timing.liveChatSend = kLong;
-        config.timing.socialMediaComplete = kLong;
-        config.timing.supervisorChat = kLong;
-    });
+    // Scaled once signed in: 400 ms for every request, a second for the long operations. The sign-in keeps the
+    // product's time-outs: on a busy machine its handshakes took longer than 400 ms.
+    constexpr int kShort = 400;
+    constexpr int kLong = 1000;
     QVERIFY(signIn(loginAnswer()));
+    TolvarServiceConfig::Timing timing;
+    timing.request = kShort;
+    timing.supervisor = kShort;
+    timing.liveChatSend = kLong;
+    timing.socialMediaComplete = kLong;
+    timing.supervisorChat = kLong;
+    m_service->setChannelTimeouts(timing);
     HttpResponse silent;
     silent.silent = true;
     m_bench->server().setOverride(kApp, prefix + operation, silent);

@@ -38,6 +38,15 @@ MessagingSession::MessagingSession(const TolvarServiceConfig &config, Access acc
     connect(&m_line, &SipLine::retryDue, this, [this] { m_account.restoreProvisioning(); });
 }
 
+void MessagingSession::setChannelTimeouts(const TolvarServiceConfig::Timing &timing) {
+    // The owned services read these from the configuration as each request leaves.
+    m_config.timing.request = timing.request;
+    m_config.timing.liveChatSend = timing.liveChatSend;
+    m_config.timing.socialMediaComplete = timing.socialMediaComplete;
+    m_config.timing.supervisor = timing.supervisor;
+    m_config.timing.supervisorChat = timing.supervisorChat;
+}
+
 void MessagingSession::start(QObject *owner) {
     ZarnithKeychain::setStorageFolder(QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("secure-chat")));
     m_store = new ZarnithSessionStore(owner);

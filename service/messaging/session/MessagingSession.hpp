@@ -34,6 +34,8 @@ public:
     MessagingSession(const TolvarServiceConfig &config, Access access, QObject *parent);
 
     [[nodiscard]] const TolvarServiceConfig &config() const { return m_config; }
+    // The owned services' request time-outs for what they send from now on; see TolvarService::setChannelTimeouts.
+    void setChannelTimeouts(const TolvarServiceConfig::Timing &timing);
     [[nodiscard]] ZarnithConversationBatch &batch() { return m_batch; }
     [[nodiscard]] const ZarnithConversationBatch &batch() const { return m_batch; }
     [[nodiscard]] BusinessHttp &http() { return m_http; }

@@ -11,6 +11,7 @@
 #include "support/TestRunner.hpp"
 #include "support/core/CreatedCallCores.hpp"
 #include "support/model/CallPeers.hpp"
+#include "support/model/LibraryTestClock.hpp"
 #include "support/model/PopupWindowContext.hpp"
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
@@ -60,6 +61,11 @@ private slots:
 
 private:
     QSharedPointer<CallCore> nextCall() { return m_calls->next(); }
+    // A second passes on the application's core: its running calls count as started and report their statistics.
+    void passSecond() {
+        LibraryTestClock::instance()->advance(std::chrono::seconds(1));
+        m_peers->library().flush();
+    }
     QSharedPointer<CallCore> answeredCall(CallPeers::Peer &peer) { return m_calls->answered(peer); }
 
     QTranslator m_translator;
@@ -73,6 +79,9 @@ void TestCallCore::initTestCase() {
     // A running call's duration is read every 50 ms instead of every second: a call counts as started once its first
     // second is read.
     CallModel::setDurationInterval(50);
+    // The application's core runs on a clock the tests move on by a second where they waited for a running call's
+    // first second and statistics report.
+    LibraryTestClock::install();
     m_peers = std::make_unique<CallPeers>(kDomain);
     QVERIFY(m_peers->isReady());
     m_calls = std::make_unique<CreatedCallCores>(*m_peers);
@@ -125,6 +134,7 @@ void TestCallCore::incomingCall() {
     m_peers->library().flush();
     QCOMPARE(muted.count(), 1);
 
+    passSecond();
     QTRY_VERIFY_WITH_TIMEOUT(call->getIsStarted(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(call->getAudioStats().bandwidth, QStringLiteral("Bandwidth : ↑ 32 kbits/s ↓ 32 kbits/s"),
                               5000);
@@ -207,6 +217,7 @@ void TestCallCore::videoCallStatsTexts() {
     QTRY_COMPARE(call->getState(), State::IncomingReceived);
     emit call->lAccept(true);
     QTRY_COMPARE(call->getState(), State::StreamsRunning);
+    passSecond();
     QTRY_VERIFY_WITH_TIMEOUT(!call->getVideoStats().codec.isEmpty(), 5000);
     const VideoStats video = call->getVideoStats();
     QCOMPARE(video.codec, QStringLiteral("Codec: VP8 / 90 kHz"));
@@ -239,6 +250,7 @@ void TestCallCore::zrtp() {
     auto call = answeredCall(*alice);
     QVERIFY(call);
     QTRY_COMPARE(call->getEncryption(), VorlaneEnums::MediaEncryption::Zrtp);
+    passSecond();
     QTRY_COMPARE_WITH_TIMEOUT(call->getZrtpStats().keyAgreementAlgo, suite, 5000);
     QCOMPARE(call->getZrtpStats().isPostQuantum, postQuantum);
     QCOMPARE(call->getEncryptionString(), encryption);

@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -271,6 +272,9 @@ void TestCameraGui::noRendererKeepsTheEmptyFrame() {
     item.setIsPreview(true);
     QSignalSpy ready(&item, &CameraGui::isReadyChanged);
     QSignalSpy renew(&item, &CameraGui::requestNewRenderer);
+    // A tenth of the product's second.
+    QCOMPARE(item.getRendererRetryDelay(), 1000);
+    item.setRendererRetryDelay(100);
     for (int attempt = 1; attempt <= 2; ++attempt) {
         QTest::ignoreMessage(QtInfoMsg, "[CameraGui]: (tile) Setting Camera to Dummy, 0");
         QElapsedTimer elapsed;
@@ -278,7 +282,8 @@ void TestCameraGui::noRendererKeepsTheEmptyFrame() {
         std::unique_ptr<CameraDummy> renderer(dynamic_cast<CameraDummy *>(item.createRenderer()));
         QVERIFY(renderer);
         QVERIFY(renew.wait(3000));
-        QVERIFY2(elapsed.elapsed() >= 950, qPrintable(QString::number(elapsed.elapsed())));
+        QVERIFY2(elapsed.elapsed() >= item.getRendererRetryDelay() * 95 / 100,
+                 qPrintable(QString::number(elapsed.elapsed())));
         QCOMPARE(renew.count(), attempt);
     }
     QCOMPARE(ready.count(), 0);

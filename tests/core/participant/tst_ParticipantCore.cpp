@@ -158,9 +158,9 @@ void TestParticipantCore::invitationTimer() {
     QVERIFY(elapsed.elapsed() >= 900);
     QCOMPARE(timeouts.first().first().value<ParticipantCore *>(), core.get());
 
-    // Two requests, two timeouts.
-    emit core->lStartInvitation(1);
-    emit core->lStartInvitation(1);
+    // Two requests, two timeouts; due at once.
+    emit core->lStartInvitation(0);
+    emit core->lStartInvitation(0);
     QTRY_COMPARE_WITH_TIMEOUT(timeouts.count(), 3, 15000);
 
     // A deleted object's timer never fires: a live one started after it fires first.

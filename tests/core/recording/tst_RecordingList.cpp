@@ -22,6 +22,9 @@
 
 namespace {
 
+// The rescan delay of the cases that wait it out: a seventh of the product's.
+constexpr int kRescanDelayMs = RecordingList::kRescanDelayMs / 7;
+
 bool writeFile(const QString &path, const QByteArray &content) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
@@ -173,6 +176,7 @@ void TestRecordingList::filterMatchesLiterally() {
 void TestRecordingList::addedFileAppearsAfterTheDelay() {
     auto list = scannedList();
     QVERIFY(list);
+    list->setRescanDelay(kRescanDelayMs);
     QAbstractItemModelTester tester(list.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(list->rowCount(), 0);
     QCOMPARE(list->getWatchedFolder(), QDir::cleanPath(m_folder) + QDir::separator());
@@ -181,8 +185,7 @@ void TestRecordingList::addedFileAppearsAfterTheDelay() {
     elapsed.start();
     QVERIFY(QFile::copy(m_audioCall, QDir(m_folder).filePath(QStringLiteral("2025-05-05_10-00-00_new_.mkv"))));
     QTRY_COMPARE_WITH_TIMEOUT(list->rowCount(), 1, 15000);
-    QVERIFY2(elapsed.elapsed() >= RecordingList::kRescanDelayMs * 95 / 100,
-             qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY2(elapsed.elapsed() >= kRescanDelayMs * 95 / 100, qPrintable(QString::number(elapsed.elapsed())));
     QVERIFY(reset.count() >= 1);
 }
 
@@ -197,24 +200,25 @@ void TestRecordingList::halfWrittenRecordingIsRetriedThreeTimes() {
     QElapsedTimer clock;
     clock.start();
     auto list = RecordingList::create();
-    // A tenth of the product's delay: the same three retries in a row.
-    list->setRetryDelay(RecordingList::kRetryDelayMs / 10);
-    // When each scan was applied.
+    // A thirtieth of the product's delay: the same three retries in a row.
+    list->setRetryDelay(RecordingList::kRetryDelayMs / 30);
+    // When each scan was applied, in nanoseconds: whole milliseconds lose up to one of the gap.
     QList<qint64> applied;
     connect(list.get(), &RecordingList::loadingChanged, this, [&](bool loading) {
         if (!loading)
-            applied << clock.elapsed();
+            applied << clock.nsecsElapsed();
     });
     QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 1, 15000);
     QCOMPARE(list->rowCount(), 1);
     QVERIFY(!list->getAt<RecordingCore>(0)->getIsValid());
     QCOMPARE(list->getAt<RecordingCore>(0)->getDuration(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(applied.size(), 1 + RecordingList::kMaxRetries, 60000);
-    // Timers may fire up to 5 % early.
-    for (int retry = 1; retry <= RecordingList::kMaxRetries; ++retry)
-        QVERIFY2(
-            applied[retry] - applied[retry - 1] >= list->getRetryDelay() * 95 / 100,
-            qPrintable(QStringLiteral("retry %1 after %2 ms").arg(retry).arg(applied[retry] - applied[retry - 1])));
+    // Timers may fire up to 5 % early, on the millisecond before (measured: 94.85 ms for 100).
+    for (int retry = 1; retry <= RecordingList::kMaxRetries; ++retry) {
+        const qint64 gap = applied[retry] - applied[retry - 1];
+        QVERIFY2(gap >= qint64(list->getRetryDelay()) * 950000 - 1000000,
+                 qPrintable(QStringLiteral("retry %1 after %2 ms").arg(retry).arg(double(gap) / 1e6)));
+    }
     // Three retries in a row, then none until a scan finds every file readable.
     QVERIFY(!list->hasScheduledScan());
 }
@@ -241,6 +245,7 @@ void TestRecordingList::endedCallRescansOnce() {
 void TestRecordingList::newFolderMovesTheWatch() {
     auto list = scannedList();
     QVERIFY(list);
+    list->setRescanDelay(kRescanDelayMs);
     const QString moved = m_dir.filePath(QStringLiteral("moved"));
     QVERIFY(QDir().mkpath(moved));
     useFolder(moved);

@@ -17,6 +17,7 @@
 #include "support/VorlanePeer.hpp"
 #include "support/core/CoreIterations.hpp"
 #include "support/model/CoreModelFixture.hpp"
+#include "support/model/LibraryTestClock.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
@@ -133,6 +134,9 @@ void TestCallModel::initTestCase() {
     QCoreApplication::installTranslator(&m_translator);
     // A running call's duration is read every 50 ms instead of every second: its ticks come as soon as it grows.
     CallModel::setDurationInterval(50);
+    // The application's core runs on a clock the tests move on where they waited for a call's seconds to pass or
+    // for its statistics report.
+    LibraryTestClock::install();
     auto &board = vorlane::Switchboard::instance();
     board.reset();
     for (const char *user : {"alice", "bob", "carol", "dave"})
@@ -356,6 +360,9 @@ void TestCallModel::holdResumeCameraAndDuration() {
     // (A late tick may repeat a second; the value never goes back and keeps growing.)
     const int ticks = int(app->durations.size());
     const int heldAt = app->durations.isEmpty() ? 0 : app->durations.last();
+    LibraryTestClock::instance()->advance(std::chrono::seconds(1));
+    QTRY_VERIFY_WITH_TIMEOUT(app->durations.size() >= ticks + 1, 5000);
+    LibraryTestClock::instance()->advance(std::chrono::seconds(1));
     QTRY_VERIFY_WITH_TIMEOUT(app->durations.size() >= ticks + 2 && app->durations.last() > heldAt, 5000);
     QVERIFY(std::is_sorted(app->durations.cbegin(), app->durations.cend()));
 
@@ -457,6 +464,7 @@ void TestCallModel::dtmf() {
     other->model->sendDtmf(QStringLiteral("5"));
     QTRY_COMPARE(coreDtmf.count(), 1);
     QCOMPARE(coreDtmf.at(0).at(2).toInt(), int('5'));
+    LibraryTestClock::instance()->advance(std::chrono::seconds(1));
     QTRY_VERIFY_WITH_TIMEOUT(stats.count() >= 1, 3000);
 }
 

@@ -6,8 +6,8 @@
 
 #include <stdexcept>
 
-#include "framework/utils/Utils.hpp"
 #include "framework/file/Paths.hpp"
+#include "framework/utils/Utils.hpp"
 #include "model/chat/ChatMessageContentModel.hpp"
 #include "model/chat/ChatMessageModel.hpp"
 #include "model/chat/EventLogModel.hpp"
@@ -17,6 +17,7 @@
 #include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/ChatPeers.hpp"
+#include "support/model/LibraryTestClock.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/Address.hpp>
 #include <vorlane/ChatMessage.hpp>
@@ -93,10 +94,16 @@ void TestChatMessageModel::initTestCase() {
     QVERIFY(m_translator.load(QStringLiteral(":/data/languages/en.qm")));
     QCoreApplication::installTranslator(&m_translator);
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
+    // Both cores run on a clock the countdown's test moves on instead of waiting out the lifetime of its messages,
+    // and a countdown ticks every 50 ms instead of every second.
+    LibraryTestClock::install();
+    ChatMessageModel::setEphemeralTickInterval(50);
 }
 
 void TestChatMessageModel::init() {
-    QVERIFY(m_chat.start(kDomain));
+    vorlane::CoreEnvironment alice;
+    alice.clock = LibraryTestClock::instance();
+    QVERIFY(m_chat.start(kDomain, alice));
     SettingsModel::getInstance()->setDownloadFolder(m_downloads.path());
     m_urls.opened.clear();
 }
@@ -287,6 +294,11 @@ void TestChatMessageModel::ephemeralCountdown() {
     QSignalSpy bobDeleted(bobModel.get(), &ChatMessageModel::messageDeleted);
     QSignalSpy aliceDeleted(aliceModel.get(), &ChatMessageModel::messageDeleted);
     bobModel->markAsRead();
+    // Both countdowns run: Bob's since the read, Alice's since its receipt.
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sent->getEphemeralExpireTime() != 0, 5000);
+    QVERIFY(bobDeleted.isEmpty() && aliceDeleted.isEmpty());
+    LibraryTestClock::instance()->advance(std::chrono::seconds(2));
     QTRY_COMPARE_WITH_TIMEOUT(bobDeleted.count(), 1, 6000);
     QTRY_COMPARE_WITH_TIMEOUT(aliceDeleted.count(), 1, 6000);
     QCOMPARE(bobDeleted.first().at(0).toBool(), false);

@@ -29,6 +29,8 @@ const QString kConflict =
     QStringLiteral("This reply needs review. The saved request was already used with different content.");
 // The send time-out the bench configures.
 constexpr int kSendTimeoutMs = 2000;
+// The time-out of a send the portal leaves unanswered on purpose.
+constexpr int kUnansweredSendMs = 300;
 } // namespace
 
 Q_DECLARE_METATYPE(HttpResponse)
@@ -502,7 +504,16 @@ void TestTolvarLiveChatConversation::unconfirmedAnswers() {
     QVERIFY(openConversation());
     liveChat()->draft("Is this the right size?");
     portal().answerNext("send", answer, stored);
+    // An unanswered send fails after a shorter time; the retry below gets the bench's.
+    TolvarServiceConfig::Timing timing = m_bench->service().config().timing;
+    if (answer.silent) {
+        timing.liveChatSend = kUnansweredSendMs;
+        m_bench->service().setChannelTimeouts(timing);
+    }
     liveChat()->send();
+    QTRY_COMPARE_WITH_TIMEOUT(portal().calls("send").size(), 1, 20000);
+    timing.liveChatSend = kSendTimeoutMs;
+    m_bench->service().setChannelTimeouts(timing);
     QTRY_COMPARE_WITH_TIMEOUT(state().value("error").toString(), kUnconfirmed, kSendTimeoutMs + 20000);
     QVERIFY(!state().value("sending").toBool());
     QVERIFY(state().value("pending").toBool());

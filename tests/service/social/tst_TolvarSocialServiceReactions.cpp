@@ -340,10 +340,14 @@ void TestTolvarSocialServiceReactions::numericTextIdUsesOneKey() {
 
 void TestTolvarSocialServiceReactions::replyForALeftThreadChangesNothing() {
     openThread("f1");
-    fake().script(kModerate, scripted([](Script &script) { script.delayMs = 1500; }));
+    fake().script(kModerate, scripted([](Script &script) { script.held = true; }));
     social()->react("101", "😀");
-    QVERIFY(m_bench->open("i2"));
-    QTRY_COMPARE_WITH_TIMEOUT(moderated().size(), 1, kWait);
+    // Answered once the other thread is open.
+    social()->openThread("i2");
+    QTRY_VERIFY_WITH_TIMEOUT(social()->threadId() == "i2" && state().value("historyReady").toBool(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(fake().heldCount(), 1, kWait);
+    QCOMPARE(moderated().size(), 1);
+    QCOMPARE(fake().releaseHeld(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(m_bench->idle(), kWait);
     QVERIFY(error().isEmpty());
     // Back in the thread, the reaction still waits for a check.

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include "service/TolvarService.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/TestRunner.hpp"
@@ -47,6 +48,8 @@ const QString kSendPath = QStringLiteral("/app/ad-manager/api/social-posting/inb
 constexpr int kWait = SocialServiceBench::kWait;
 // A post the fake leaves unanswered fails after this; the fake answers every other request well within it.
 constexpr int kRequestTimeoutMs = 1200;
+// The time-out of a post the test leaves unanswered on purpose.
+constexpr int kUnansweredPostMs = 300;
 
 using Script = BusinessFakeSocial::Script;
 const auto scripted = &SocialServiceBench::scripted;
@@ -106,6 +109,9 @@ private:
     void loadThread(const QString &platform);
     // The fake's thread "t3" (Facebook) open, with a draft of `text` and these files.
     bool openDraft(const QString &text, const QList<QUrl> &files);
+    // Sends the open draft, whose post the fake leaves unanswered: the post fails after kUnansweredPostMs (or
+    // kRequestTimeoutMs when it left before the shorter time was set), what follows it gets kRequestTimeoutMs.
+    [[nodiscard]] bool sendUnanswered();
     bool waitSent() {
         return TestWait::until([this] { return m_bench->idle(); }, kWait);
     }
@@ -131,6 +137,22 @@ void TestTolvarSocialServiceSend::init() {
 void TestTolvarSocialServiceSend::cleanup() {
     m_bench->stop();
     m_dir.reset();
+}
+
+bool TestTolvarSocialServiceSend::sendUnanswered() {
+    // The post leaves from the answer of the thread's detail, which the fake has given once it lists the request.
+    const qsizetype details = fake().received("inbox-detail").size();
+    const qsizetype posts = fake().received("inbox-send").size();
+    social()->send();
+    TolvarServiceConfig::Timing timing = m_bench->service().config().timing;
+    if (!TestWait::until([&] { return fake().received("inbox-detail").size() > details; }, kWait))
+        return false;
+    timing.request = kUnansweredPostMs;
+    m_bench->service().setChannelTimeouts(timing);
+    const bool posted = TestWait::until([&] { return fake().received("inbox-send").size() > posts; }, kWait);
+    timing.request = kRequestTimeoutMs;
+    m_bench->service().setChannelTimeouts(timing);
+    return posted;
 }
 
 QList<QUrl> TestTolvarSocialServiceSend::draftFiles() const {
@@ -678,7 +700,10 @@ void TestTolvarSocialServiceSend::sendAnswers() {
     const QUrl photo = makeFile("a.jpg", 10);
     fake().setSendOutcome(outcome);
     fake().script("inbox-send", script);
-    social()->send();
+    if (script.silent)
+        QVERIFY(sendUnanswered());
+    else
+        social()->send();
     QVERIFY(waitSent());
     QCOMPARE(fake().received("inbox-send").size(), 1);
     QCOMPARE(state().value("sendNotice").toString(), notice);
@@ -741,7 +766,7 @@ void TestTolvarSocialServiceSend::lostPostIsSentAgainAfterRestart() {
                       s.unprocessed = true;
                       s.silent = true;
                   }));
-    social()->send();
+    QVERIFY(sendUnanswered());
     QVERIFY(waitSent());
     const QJsonObject saved = savedSend();
     QVERIFY(!saved.isEmpty());
@@ -781,7 +806,7 @@ void TestTolvarSocialServiceSend::lostPostIsSentAgainAfterRestart() {
 void TestTolvarSocialServiceSend::answerLostAfterTheServerTookIt() {
     QVERIFY(openDraft("Hello", {}));
     fake().script("inbox-send", scripted([](Script &s) { s.silent = true; }));
-    social()->send();
+    QVERIFY(sendUnanswered());
     // The send list that follows the unanswered post reports the message sent.
     QVERIFY(waitSent());
     QTRY_VERIFY_WITH_TIMEOUT(savedSend().isEmpty(), kWait);

@@ -566,13 +566,15 @@ void TestTolvarSocialServiceThread::providerRefresh() {
 void TestTolvarSocialServiceThread::repliesOfClosedThreadLeaveNoBusyFlag() {
     QVERIFY(showList());
     QVERIFY(open("t2"));
-    fake().script(kMessageVisibility, scripted([](Script &s) { s.delayMs = 400; }));
+    fake().script(kMessageVisibility, scripted([](Script &s) { s.held = true; }));
     social()->hideMessages({"5"});
     QCOMPARE(state().value("actionBusy").toBool(), true);
     // The thread is closed while the hide is under way; its late answer changes nothing.
     social()->reportFailure(404);
     QCOMPARE(state().value("actionBusy").toBool(), false);
     QVERIFY(state().value("thread").toMap().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(fake().heldCount(), 1, kWait);
+    QCOMPARE(fake().releaseHeld(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(m_bench->settled(), kWait);
     QCOMPARE(state().value("actionBusy").toBool(), false);
     QCOMPARE(state().value("historyBusy").toBool(), false);

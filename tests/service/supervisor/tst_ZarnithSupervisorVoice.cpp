@@ -22,6 +22,7 @@ constexpr int kWait = 30000;
 constexpr int kConnectLimitMs = 3000;
 // The limit of the case that waits it out: the session's authentication still comes well within it.
 constexpr int kWaitedConnectLimitMs = 1500;
+constexpr int kWatchdogMs = 100;
 const QString kToken = QString::fromLatin1(SupervisorBench::kVoiceAccessToken);
 const QString kFirst = QStringLiteral("3f2b8c1e-6a4d-4f7b-9c2e-1d5a7b9e0c31");
 const QString kUnavailable = QStringLiteral("Voice is unavailable. Check microphone access and reconnect.");
@@ -134,6 +135,8 @@ void TestZarnithSupervisorVoice::init() {
                                           {"multipleAttachments", true},
                                           {"maxFiles", 3}});
     QVERIFY(m_bench->enterForVoice());
+    // A device list changed without an announcement is found by the watchdog's check: scaled from a second.
+    voice()->setWatchdogInterval(kWatchdogMs);
 }
 
 void TestZarnithSupervisorVoice::cleanup() {
@@ -432,16 +435,20 @@ void TestZarnithSupervisorVoice::unusableTicketReplies() {
 }
 
 void TestZarnithSupervisorVoice::stopDuringTheTicketRequest() {
-    HttpResponse late = BusinessFakeServer::json(200, QJsonObject{{"success", true}, {"data", validSession()}});
-    late.delayMs = 1500;
+    // The ticket is held until the stop, then answered.
+    using Send = std::function<void(const HttpResponse &)>;
+    const auto held = std::make_shared<Send>();
+    HttpResponse late;
+    late.deferred = [held](Send send) { *held = std::move(send); };
     m_bench->bench().server().setOverride(supervisor()->apiBase().host(),
                                           QString::fromLatin1(BusinessFakeVoice::kTicketPath), late);
     supervisor()->startVoice();
     QVERIFY(supervisor()->getVoiceStarting());
-    QTRY_COMPARE_WITH_TIMEOUT(
-        m_bench->bench().server().requests(QString::fromLatin1(BusinessFakeVoice::kTicketPath)).size(), 1, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(*held, kWait);
+    QCOMPARE(m_bench->bench().server().requests(QString::fromLatin1(BusinessFakeVoice::kTicketPath)).size(), 1);
     supervisor()->stopVoice();
     QVERIFY(!supervisor()->getVoiceStarting());
+    (*held)(BusinessFakeServer::json(200, QJsonObject{{"success", true}, {"data", validSession()}}));
     QTRY_VERIFY_WITH_TIMEOUT(m_bench->settled(), kWait);
     QCOMPARE(voice()->phase(), QStringLiteral("idle"));
     QCOMPARE(voice()->error(), QString());

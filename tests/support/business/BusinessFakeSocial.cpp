@@ -115,6 +115,14 @@ void BusinessFakeSocial::reset() {
     useDataSet(QString::fromLatin1(kTestSet));
     m_scripts.clear();
     m_received.clear();
+    m_held.clear();
+}
+
+int BusinessFakeSocial::releaseHeld() {
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const auto &send : held)
+        send();
+    return int(held.size());
 }
 
 QJsonObject BusinessFakeSocial::saved() const {
@@ -250,6 +258,12 @@ HttpResponse BusinessFakeSocial::answer(const QString &operation, const QByteArr
         response = socialJson(status, reply);
         response.delayMs = applied->delayMs;
         response.silent = applied->silent;
+        if (applied->held) {
+            const HttpResponse answer = response;
+            response.deferred = [this, answer](std::function<void(const HttpResponse &)> send) {
+                m_held.append([send = std::move(send), answer] { send(answer); });
+            };
+        }
         return response;
     }
     return socialJson(status, reply);

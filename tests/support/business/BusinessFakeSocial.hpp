@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "service/TolvarServiceConfig.hpp"
 #include "support/HttpResponder.hpp"
@@ -49,6 +50,8 @@ public:
         // "next" repeats the cursor the request asked for.
         bool repeatCursor = false;
         int delayMs = 0;
+        // Answered when the test releases the held answers (releaseHeld).
+        bool held = false;
         // Accepted and never answered.
         bool silent = false;
         // Recorded as received but never carried out: the answer has an empty "data" (none when silent).
@@ -72,7 +75,10 @@ public:
     void setAccounts(const QJsonArray &accounts) { m_accounts = accounts; }
     // The messages of a thread of the data set, oldest first, and fields added to its detail.
     void setConversation(const QString &threadId, const QJsonArray &messages, const QJsonObject &details);
-    // The test data set, no scripts, nothing received.
+    // The answers held so far, and their release; releaseHeld gives their number.
+    [[nodiscard]] qsizetype heldCount() const { return m_held.size(); }
+    int releaseHeld();
+    // The test data set, no scripts, nothing received, no answer held.
     void reset();
     // What the user did in the inbox (the threads, their messages and details, hidden threads and messages, muting,
     // versions and send records) as JSON, and read back from it (false, and nothing changed, when it is not one).
@@ -145,4 +151,5 @@ private:
     QHash<QString, QList<Script>> m_scripts;
     QHash<QString, int> m_counts;
     QList<Received> m_received;
+    QList<std::function<void()>> m_held;
 };

@@ -6,7 +6,7 @@
 #include <vorlane/Account.hpp>
 #include <vorlane/Switchboard.hpp>
 
-bool ChatPeers::start(const std::string &domain) {
+bool ChatPeers::start(const std::string &domain, const vorlane::CoreEnvironment &aliceEnvironment) {
     auto &board = vorlane::Switchboard::instance();
     board.reset();
     board.addUser(domain, "alice", "secret");
@@ -14,7 +14,7 @@ bool ChatPeers::start(const std::string &domain) {
     bob = std::make_unique<CoreModelFixture>();
     if (!QTest::qVerify(bob->isReady(), "bob->isReady()", "", __FILE__, __LINE__))
         return false;
-    alice = std::make_unique<VorlanePeer>();
+    alice = std::make_unique<VorlanePeer>(QString(), aliceEnvironment);
     if (!QTest::qVerify(alice->start(), "alice->start()", "", __FILE__, __LINE__))
         return false;
     aliceIterator = std::make_unique<PeerIterator>(alice->core());

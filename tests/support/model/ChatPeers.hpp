@@ -11,8 +11,9 @@
 // iterated by the test's event loop. The switchboard is reset and both users added before they start.
 class ChatPeers {
 public:
-    // Starts both cores and registers both accounts; false (with the failure reported) when one did not.
-    [[nodiscard]] bool start(const std::string &domain);
+    // Starts both cores and registers both accounts; false (with the failure reported) when one did not. Alice's
+    // core runs on `aliceEnvironment` (Bob's on the core model's).
+    [[nodiscard]] bool start(const std::string &domain, const vorlane::CoreEnvironment &aliceEnvironment = {});
     // Ends the peers in the order their links need: spy, iterator, Alice, Bob.
     void stop();
 

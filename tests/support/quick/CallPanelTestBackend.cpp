@@ -12,9 +12,9 @@
 #include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/TestWait.hpp"
+#include "support/model/LibraryTestClock.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 #include "support/model/RegisteredPeer.hpp"
-#include "support/quick/QuickTestClock.hpp"
 #include "support/quick/QuickTestDomain.hpp"
 #include "support/quick/SettingsTestBackend.hpp"
 #include <vorlane/Address.hpp>
@@ -131,7 +131,7 @@ void CallPanelTestBackend::setQuality(double quality) {
 }
 
 void CallPanelTestBackend::passTime(int ms) {
-    QuickTestClock::instance()->advance(std::chrono::milliseconds(ms));
+    LibraryTestClock::instance()->advance(std::chrono::milliseconds(ms));
 }
 
 void CallPanelTestBackend::setStatisticsAvailable(bool available) {

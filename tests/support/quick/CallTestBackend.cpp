@@ -21,8 +21,8 @@
 #include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
+#include "support/model/LibraryTestClock.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
-#include "support/quick/QuickTestClock.hpp"
 #include "support/quick/QuickTestDomain.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -124,7 +124,7 @@ QString CallTestBackend::peerLastReceived(const QString &user) {
 }
 
 void CallTestBackend::passTime(int ms) {
-    QuickTestClock::instance()->advance(std::chrono::milliseconds(ms));
+    LibraryTestClock::instance()->advance(std::chrono::milliseconds(ms));
 }
 
 void CallTestBackend::peerAnswers(const QString &user) {

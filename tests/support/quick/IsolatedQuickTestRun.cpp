@@ -4,16 +4,16 @@
 
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
+#include "support/model/LibraryTestClock.hpp"
 #include "support/quick/AppQuickTestRun.hpp"
 #include "support/quick/QmlTestSetup.hpp"
-#include "support/quick/QuickTestClock.hpp"
 
 int IsolatedQuickTestRun::isolated(const std::function<int()> &body) {
     if (TestHome::isolate().isEmpty())
         return 1;
     TestEnvironment env;
     qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
-    QuickTestClock::install();
+    LibraryTestClock::install();
     return body();
 }
 

@@ -1,25 +1,25 @@
-#include "support/quick/QuickTestClock.hpp"
+#include "support/model/LibraryTestClock.hpp"
 
 #include "model/core/CoreModel.hpp"
 #include <vorlane/CoreEnvironment.hpp>
 
-const std::shared_ptr<QuickTestClock> &QuickTestClock::instance() {
-    static const auto clock = std::make_shared<QuickTestClock>();
+const std::shared_ptr<LibraryTestClock> &LibraryTestClock::instance() {
+    static const auto clock = std::make_shared<LibraryTestClock>();
     return clock;
 }
 
-void QuickTestClock::install() {
+void LibraryTestClock::install() {
     vorlane::CoreEnvironment environment;
     environment.clock = instance();
     CoreModel::setCoreEnvironment(environment);
 }
 
-QuickTestClock::TimePoint QuickTestClock::now() const {
+LibraryTestClock::TimePoint LibraryTestClock::now() const {
     std::lock_guard lock(m_mutex);
     return std::chrono::steady_clock::now() + m_offset;
 }
 
-void QuickTestClock::advance(std::chrono::milliseconds by) {
+void LibraryTestClock::advance(std::chrono::milliseconds by) {
     std::lock_guard lock(m_mutex);
     m_offset += by;
 }

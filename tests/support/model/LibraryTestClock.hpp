@@ -6,12 +6,12 @@
 
 #include <vorlane/Clock.hpp>
 
-// The clock of the application's library core in the Qt Quick tests: the steady clock, which a test moves forward
-// when it waits for time to pass on the core (a call's first second before it counts as started), instead of
-// waiting that time out. Installed before the core starts (IsolatedQuickTestRun).
-class QuickTestClock final : public vorlane::Clock {
+// The clock of the application's library core in tests: the steady clock, which a test moves forward when it waits
+// for time to pass on the core (a call's first second before it counts as started, a statistics report), instead of
+// waiting that time out. Installed before the core starts (IsolatedQuickTestRun, the call tests' set-up).
+class LibraryTestClock final : public vorlane::Clock {
 public:
-    [[nodiscard]] static const std::shared_ptr<QuickTestClock> &instance();
+    [[nodiscard]] static const std::shared_ptr<LibraryTestClock> &instance();
     // Gives the cores started from now on this clock.
     static void install();
 
