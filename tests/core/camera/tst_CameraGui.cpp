@@ -1,6 +1,5 @@
 #include <QElapsedTimer>
 #include <QMutex>
-#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
