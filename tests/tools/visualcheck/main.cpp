@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "DisplayRate.hpp"
 #include "ScenarioNotes.hpp"
 #include "Scenarios.hpp"
 #include "VisualCheck.hpp"
@@ -73,6 +74,7 @@ static void restartScenarioInLanguage(int argc, char *argv[]) {
 
 int main(int argc, char *argv[]) {
     restartScenarioInLanguage(argc, argv);
+    DisplayRate::lower(DisplayRate::wanted());
     // Nothing of the user's own folders is read or written (the QML engine caches its compiled pages there).
     if (TestHome::isolate().isEmpty()) {
         std::fprintf(stderr, "Could not make a private home folder\n");
