@@ -23,7 +23,7 @@ packages=(
   mkvtoolnix
   qt6-webengine-dev qt6-webchannel-dev qml6-module-qtwebengine libssl-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-plugins-ugly gstreamer1.0-tools
-  libxcb1-dev
+  libxcb1-dev libpng-dev
   pulseaudio pulseaudio-utils libpulse-dev
   shared-mime-info desktop-file-utils appstream lintian xdg-utils at-spi2-core python3-pyatspi
   xterm

@@ -58,7 +58,7 @@ bool grabWindow(Browser *browser, const QString &path) {
     if (!drawn)
         return fail(QStringLiteral("The builder window shows no page"));
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return image.save(path, "PNG") || fail(QStringLiteral("Cannot write %1").arg(path));
+    return VisualCheck::writePng(image, path) || fail(QStringLiteral("Cannot write %1").arg(path));
 }
 
 bool loadAfter(Browser *browser, const QString &script) {

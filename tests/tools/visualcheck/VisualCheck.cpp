@@ -3,6 +3,7 @@
 #include "Timeline.hpp"
 #include "support/TestWait.hpp"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QQuickItem>
@@ -10,11 +11,13 @@
 #include <QSet>
 #include <QTest>
 #include <cstdio>
+#include <png.h>
 
 namespace {
 
-// Qt's PNG quality for zlib's fastest level: the same pixels, a third of the time to write them.
-constexpr int kFastPngQuality = 85;
+// zlib's fastest level, and no search for the best row filter: a window's picture is mostly flat colour, which
+// compresses as well unfiltered, and the search took most of the time to write it.
+constexpr int kPngCompression = 1;
 
 QtMessageHandler g_previous = nullptr;
 QMutex g_mutex;
@@ -126,9 +129,46 @@ bool VisualCheck::grabTo(QQuickWindow *window, const QString &path) {
         return false;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image.save(path, "PNG", kFastPngQuality)) {
+    if (!writePng(image, path)) {
         qCritical("Cannot write %s", qPrintable(path));
         return false;
     }
     return true;
+}
+
+bool VisualCheck::writePng(const QImage &image, const QString &path) {
+    if (image.isNull())
+        return false;
+    // The pixels Qt's own writer stores: straight alpha where the picture has an alpha channel, else opaque RGB.
+    const bool alpha = image.hasAlphaChannel();
+    const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    // libpng reports its errors by a jump back here; nothing below owns anything a jump would leak.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        QFile::remove(path);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, kPngCompression);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, png_uint_32(rows.width()), png_uint_32(rows.height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < rows.height(); ++y)
+        png_write_row(png, rows.constScanLine(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
 }

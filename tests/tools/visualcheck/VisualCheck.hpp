@@ -23,6 +23,9 @@ public:
     [[nodiscard]] static bool hasContent(const QImage &image);
     // Grabs, checks and writes `path`; prints the reason and returns false on failure.
     static bool grabTo(QQuickWindow *window, const QString &path);
+    // Writes the picture as PNG at zlib's fastest level, its pixels as Qt's own writer stores them; false when it
+    // cannot be written.
+    static bool writePng(const QImage &image, const QString &path);
     // A further picture's path beside `screenshot`: its base name followed by `suffix`.
     [[nodiscard]] static QString sibling(const QString &screenshot, const QString &suffix);
 };
