@@ -54,10 +54,15 @@ ChatTestCase {
         tryVerify(() => chats.left.core.isReadOnly, 15000)
     }
 
-    // The tests type into this window: a call window opened by a test must not keep the keyboard.
+    // The tests type into this window: a call window opened by a test must not keep the keyboard. A calls window
+    // that shows again while the wait runs takes it once more: it is asked for at each check.
     function init() {
-        testCase.Window.window.requestActivate()
-        tryVerify(() => testCase.Window.window.active, 15000)
+        const window = testCase.Window.window
+        tryVerify(() => {
+            if (!window.active)
+                window.requestActivate()
+            return window.active
+        }, 15000)
     }
 
     function viewOf(chat, width) {
@@ -162,6 +167,10 @@ ChatTestCase {
         tryCompare(questionSpy, "count", 2)
         questionSpy.signalArguments[1][4](1)
         tryVerify(() => ChatTest.peerCallCount("erin") === 1 && ChatTest.peerCallCount("frank") === 1, 15000)
+        // The calls end with the test: a call still ringing showed the calls window again in the next test.
+        UtilsTest.endAllCalls()
+        if (AppCpp.calls)
+            tryVerify(() => AppCpp.calls.count === 0, 15000)
         UtilsCpp.closeCallsWindow()
     }
 
