@@ -38,8 +38,8 @@ constexpr std::size_t kPlaybackLead = 960;
 constexpr qint64 kMaxCatchUpFrames = 5;
 constexpr qint64 kFirstReportMs = 1000;
 constexpr int kReportMs = 5000;
-// The mean interval between reports: kReportMs, or "TOLVAR_RTCP_INTERVAL_MS" (100 to kReportMs), read as a session
-// opens and at each report; the first report comes after a second or that interval, whichever is shorter.
+// The mean interval between reports: kReportMs, or "TOLVAR_RTCP_INTERVAL_MS" (100 to kReportMs), read once as a
+// session opens; the first report comes after a second or that interval, whichever is shorter.
 int reportIntervalMs() {
     bool ok = false;
     const int asked = qEnvironmentVariableIntValue("TOLVAR_RTCP_INTERVAL_MS", &ok);
@@ -95,7 +95,8 @@ bool RtpAudioSession::open() {
             this, [this] { readPending(); }, [this] { readReports(); }))
         return false;
     m_reports = std::make_unique<RtcpReports>();
-    m_nextReport = std::min<qint64>(kFirstReportMs, reportIntervalMs());
+    m_reportMs = reportIntervalMs();
+    m_nextReport = std::min<qint64>(kFirstReportMs, m_reportMs);
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(kPollMs);
@@ -279,8 +280,7 @@ void RtpAudioSession::tick() {
     if (now >= m_nextReport && m_channel->hasRemote()) {
         sendReport();
         // RFC 3550 6.3.1: a randomised interval, here around 5 s.
-        const int interval = reportIntervalMs();
-        m_nextReport = now + interval / 2 + QRandomGenerator::global()->bounded(interval);
+        m_nextReport = now + m_reportMs / 2 + QRandomGenerator::global()->bounded(m_reportMs);
     }
 
     // Restarted at each captured frame, the timer fires only once the microphone's frames stop coming.

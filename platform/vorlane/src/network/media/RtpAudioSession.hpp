@@ -86,6 +86,7 @@ private:
     std::unique_ptr<RtpChannel> m_channel;
     std::unique_ptr<RtcpReports> m_reports;
     qint64 m_nextReport = 0;
+    int m_reportMs = 0; // the mean interval between reports
     QTimer *m_timer = nullptr;
     int m_payloadType = 0;
     Codec m_codec = Codec::Pcmu;
