@@ -71,6 +71,8 @@ void TestAudioCapture::initTestCase() {
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
     QVERIFY(m_pulse.pactl({"load-module", "module-sine-source", "source_name=tolvar_sine", "rate=16000"}));
     QVERIFY(m_pulse.pactl({"set-default-source", "tolvar_sine"}));
+    // Each capture's first chunk comes after its own length, not after the two seconds of an idle source's block.
+    QVERIFY(m_pulse.holdSourceLatency(QStringLiteral("tolvar_sine"), 20));
 }
 
 void TestAudioCapture::capturesInChunksUntilStopped() {

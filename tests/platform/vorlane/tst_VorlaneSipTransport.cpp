@@ -397,6 +397,8 @@ void TestVorlaneSipTransport::callsSippPeer_data() {
 
 void TestVorlaneSipTransport::callsSippPeer() {
     QFETCH(QString, transport);
+    // The first statistics a fifth of a second into the call instead of a second.
+    const FastStatistics fast;
     SippPeer bob;
     QVERIFY2(bob.start(QStringLiteral("answer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
     Network network;
@@ -464,6 +466,7 @@ void TestVorlaneSipTransport::answersSippCall_data() {
 
 void TestVorlaneSipTransport::answersSippCall() {
     QFETCH(QString, transport);
+    const FastStatistics fast;
     KamailioServer server;
     server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
     if (transport == QLatin1String("tcp"))
