@@ -27,8 +27,8 @@ std::atomic<int> g_shutdownMs{TerminationSignals::kShutdownMs};
 clockid_t g_watchedClock{};
 std::atomic<bool> g_haveWatchedClock{false};
 // Processor time a thread that has not taken the signal must have used within the unresponsive time to count as
-// working (a long step, or a loaded machine) rather than blocked.
-constexpr long long kWorkingMs = 100;
+// working (a long step, or a loaded machine) rather than blocked: this share of it, 100 ms of the 3 s.
+constexpr int kWorkingShare = 30;
 // Never destroyed behind the watcher's back: a process that exits without destroying the watcher must not end in
 // std::terminate for a joinable thread.
 std::thread *g_watchdog = nullptr;
@@ -101,7 +101,7 @@ void watch() {
         if (second >= 0 || g_taken.load() || remainingMs() == 0)
             break;
         const long long now = watchedCpuMs();
-        if (used < 0 || now < 0 || now - used < kWorkingMs)
+        if (used < 0 || now < 0 || now - used < unresponsiveMs / kWorkingShare)
             break;
         used = now;
     }
