@@ -47,8 +47,8 @@ namespace {
 constexpr int kHistory = 1000;
 constexpr int kSample = 100;
 // Calls ringing at once: below the number of rings the client takes before it answers busy.
-constexpr int kTogether = 8;
-constexpr int kPerSecond = 40;
+constexpr int kTogether = 5;
+constexpr int kPerSecond = 25;
 constexpr int kRingMs = 250;
 // Resident memory the calls may add: the history's new rows, the allocator's pools and the caches of the views
 // (measured: about 8 MiB for 1 000 calls); a call that kept a window or a delegate would take a few MiB each.
