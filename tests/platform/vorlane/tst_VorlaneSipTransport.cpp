@@ -89,6 +89,7 @@ void TestVorlaneSipTransport::registers() {
 }
 
 void TestVorlaneSipTransport::twoCoresCallAndChat() {
+    const FastStatistics fast;
     TwoPeers peers;
     QVERIFY(peers.start());
     auto &alice = peers.alice;
@@ -119,6 +120,7 @@ void TestVorlaneSipTransport::twoCoresCallAndChat() {
 }
 
 void TestVorlaneSipTransport::encryptsWithSrtpWhenAsked() {
+    const FastStatistics fast;
     // Reports every 400 ms or so instead of 5 s: both ends know the round trip within a second instead of up to 8.5 s.
     qputenv("TOLVAR_RTCP_INTERVAL_MS", "400");
     const auto restore = qScopeGuard([] { qunsetenv("TOLVAR_RTCP_INTERVAL_MS"); });
@@ -154,6 +156,7 @@ void TestVorlaneSipTransport::encryptsWithSrtpWhenAsked() {
 }
 
 void TestVorlaneSipTransport::srtpPeerDecryptsWhatIsSent() {
+    const FastStatistics fast;
     // SIPp signals for a media peer of the test's own: it names the peer's port and key in its answer.
     SrtpEchoPeer media;
     QVERIFY(media.start());
