@@ -63,22 +63,15 @@ bool PulseAudioServer::start(bool sharedMemory) {
 }
 
 bool PulseAudioServer::holdSinkLatency(int latencyMs) {
-    return holdLatency(QStringLiteral("%1.monitor").arg(kSink), QString::fromLatin1(kSink), true, latencyMs);
-}
-
-bool PulseAudioServer::holdSourceLatency(const QString &source, int latencyMs) {
-    return holdLatency(source, source, false, latencyMs);
-}
-
-bool PulseAudioServer::holdLatency(const QString &device, const QString &suspended, bool sink, int latencyMs) {
     if (m_daemon.state() != QProcess::Running || m_latencyHolder.state() != QProcess::NotRunning)
         return false;
-    // What it records, at a byte a sample, goes to a file: it grows once the device renders for the recording.
+    // What it records, at a byte a sample, goes to a file: it grows once the sink renders for the recording.
     const QString recorded = m_dir.filePath(QStringLiteral("latency-holder.raw"));
     m_latencyHolder.setStandardOutputFile(recorded);
     m_latencyHolder.setStandardErrorFile(m_dir.filePath(QStringLiteral("latency-holder.log")));
     m_latencyHolder.start(QStandardPaths::findExecutable(QStringLiteral("parec")),
-                          {QStringLiteral("--server=unix:") + m_socket, QStringLiteral("--device=") + device,
+                          {QStringLiteral("--server=unix:") + m_socket,
+                           QStringLiteral("--device=%1.monitor").arg(kSink),
                            QStringLiteral("--latency-msec=%1").arg(latencyMs), QStringLiteral("--raw"),
                            QStringLiteral("--format=u8"), QStringLiteral("--rate=8000"), QStringLiteral("--channels=1"),
                            QStringLiteral("--client-name=latency-holder")});
@@ -94,10 +87,11 @@ bool PulseAudioServer::holdLatency(const QString &device, const QString &suspend
     if (!TestWait::until([&] { return m_latencyHolder.state() != QProcess::Running || listed(); }, 10000) ||
         m_latencyHolder.state() != QProcess::Running)
         return false;
-    // The sink or source rendered its first block, two seconds, before anything asked for a latency; suspended and
-    // resumed, it starts again from now in short blocks.
-    const QString suspend = sink ? QStringLiteral("suspend-sink") : QStringLiteral("suspend-source");
-    if (!pactl({suspend, suspended, QStringLiteral("1")}) || !pactl({suspend, suspended, QStringLiteral("0")}))
+    // The sink rendered its first block, two seconds, before anything asked for a latency; suspended and resumed,
+    // it starts again from now in short blocks.
+    const QString sink = QString::fromLatin1(kSink);
+    if (!pactl({QStringLiteral("suspend-sink"), sink, QStringLiteral("1")}) ||
+        !pactl({QStringLiteral("suspend-sink"), sink, QStringLiteral("0")}))
         return false;
     return TestWait::until(
                [&] { return m_latencyHolder.state() != QProcess::Running || QFileInfo(recorded).size() > 0; }, 10000) &&

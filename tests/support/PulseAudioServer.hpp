@@ -35,15 +35,9 @@ public:
     // latency the null sink renders two seconds at a time, so a stream that starts then reaches the monitor only
     // with the next block; with one, within that latency. True once the sink renders in such blocks.
     bool holdSinkLatency(int latencyMs);
-    // The same for a source of the daemon (a sine source renders two seconds at a time as well): a capture that
-    // starts then has its first samples within that latency, not with the next block. One holder at a time.
-    bool holdSourceLatency(const QString &source, int latencyMs);
     [[nodiscard]] QString error() const { return m_error; }
 
 private:
-    // Records `device` asking for `latencyMs`, then suspends and resumes the sink or source it belongs to.
-    bool holdLatency(const QString &device, const QString &suspended, bool sink, int latencyMs);
-
     QTemporaryDir m_dir;
     QProcess m_daemon;
     QProcess m_latencyHolder;
