@@ -21,12 +21,14 @@ int g_fds[2] = {-1, -1};
 // [0] written by the handler and at destruction, [1] read by the watchdog.
 int g_watchFds[2] = {-1, -1};
 std::atomic<bool> g_taken{false};
+std::atomic<int> g_unresponsiveMs{TerminationSignals::kUnresponsiveMs};
+std::atomic<int> g_shutdownMs{TerminationSignals::kShutdownMs};
 // The processor clock of the watcher's thread, when it could be had.
 clockid_t g_watchedClock{};
 std::atomic<bool> g_haveWatchedClock{false};
 // Processor time a thread that has not taken the signal must have used within the unresponsive time to count as
-// working (a long step, or a loaded machine) rather than blocked.
-constexpr long long kWorkingMs = 100;
+// working (a long step, or a loaded machine) rather than blocked: this share of it, 100 ms of the 3 s.
+constexpr int kWorkingShare = 30;
 // Never destroyed behind the watcher's back: a process that exits without destroying the watcher must not end in
 // std::terminate for a joinable thread.
 std::thread *g_watchdog = nullptr;
@@ -84,7 +86,8 @@ void watch() {
     const int first = nextByte(-1);
     if (first <= kStopWatchdog)
         return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TerminationSignals::kShutdownMs);
+    const int unresponsiveMs = g_unresponsiveMs.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_shutdownMs.load());
     const auto remainingMs = [deadline] {
         return int(std::max<long long>(
             0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
@@ -94,11 +97,11 @@ void watch() {
     // unresponsive time, unless it kept running all along: a working thread gets until the shutdown time.
     int second = -1;
     for (long long used = watchedCpuMs();;) {
-        second = nextByte(std::min(TerminationSignals::kUnresponsiveMs, remainingMs()));
+        second = nextByte(std::min(unresponsiveMs, remainingMs()));
         if (second >= 0 || g_taken.load() || remainingMs() == 0)
             break;
         const long long now = watchedCpuMs();
-        if (used < 0 || now < 0 || now - used < kWorkingMs)
+        if (used < 0 || now < 0 || now - used < unresponsiveMs / kWorkingShare)
             break;
         used = now;
     }
@@ -151,6 +154,11 @@ TerminationSignals::~TerminationSignals() {
 void TerminationSignals::setEmergencyFlush(std::function<void()> flush) {
     std::lock_guard lock(g_flushMutex);
     g_flush = std::move(flush);
+}
+
+void TerminationSignals::setTimeLimits(int unresponsiveMs, int shutdownMs) {
+    g_unresponsiveMs = unresponsiveMs;
+    g_shutdownMs = shutdownMs;
 }
 
 } // namespace desktop

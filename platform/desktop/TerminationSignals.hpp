@@ -26,6 +26,9 @@ public:
 
     // Run on the watchdog thread just before it ends the process: it must be safe there, and bounded.
     static void setEmergencyFlush(std::function<void()> flush);
+    // The unresponsive and shutdown times (kUnresponsiveMs and kShutdownMs by default), for tests that would wait
+    // them out; the watchdog reads them when the first signal comes.
+    static void setTimeLimits(int unresponsiveMs, int shutdownMs);
 
 signals:
     void terminationRequested(int signalNumber);

@@ -11,10 +11,35 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
-// How long a started SIPp must keep running to count as up.
-constexpr int kSettleMs = 300;
+// True when the process `pid` holds a UDP socket on `port` of 127.0.0.1 (or of every address).
+bool holdsUdpPort(qint64 pid, quint16 port) {
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (pid <= 0 || port == 0 || !table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    QList<QByteArray> sockets;
+    table.readLine();
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() > 9 && fields.at(1).mid(fields.at(1).indexOf(':') + 1) == wanted &&
+            (fields.at(1).startsWith("0100007F") || fields.at(1).startsWith("00000000")))
+            sockets << "socket:[" + fields.at(9) + "]";
+    }
+    if (sockets.isEmpty())
+        return false;
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(folder).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const ssize_t length =
+            ::readlink(QFile::encodeName(folder + QLatin1Char('/') + fd).constData(), target, sizeof target - 1);
+        if (length > 0 && sockets.contains(QByteArray(target, int(length))))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 SippPeer::~SippPeer() {
@@ -75,10 +100,15 @@ bool SippPeer::serve(const QString &scenario, const QString &service, bool echo)
     }
     if (!launch(scenario, options))
         return false;
-    // Up once it holds its signalling port and has not ended right after: a SIPp that cannot bind one of its
-    // ports ends at once.
-    const bool bound = TestWait::until([this] { return hasFinished() || KamailioServer::udpPortTaken(m_port); }, 10000);
-    if (bound && !hasFinished() && !m_process.waitForFinished(kSettleMs))
+    // Up once it holds its ports: it binds its signalling port, then its media ports and last its control socket,
+    // and one that cannot bind one of them ends at once.
+    const bool bound = TestWait::until(
+        [this] {
+            return hasFinished() ||
+                   (KamailioServer::udpPortTaken(m_port) && holdsUdpPort(m_process.processId(), m_controlPort));
+        },
+        10000);
+    if (bound && !hasFinished())
         return true;
     return refuse(output().trimmed().right(400));
 }
@@ -105,6 +135,7 @@ bool SippPeer::launch(const QString &scenario, const QStringList &options) {
         if (controlPort != m_port && (controlPort < mediaPort || controlPort >= mediaPort + 4))
             break;
     }
+    m_controlPort = controlPort;
     // Signalling, media and the control socket, each on a free port of 127.0.0.1.
     QStringList arguments{QStringLiteral("-sf"), scenarioPath(scenario)};
     arguments << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QString::number(m_port);

@@ -71,6 +71,7 @@ private:
     quint16 m_port = 0;
     quint16 m_fixedPort = 0;
     quint16 m_mediaPort = 0;
+    quint16 m_controlPort = 0;
     quint16 m_advertisedAudioPort = 0;
     QMap<QString, QString> m_variables;
     int m_timeLimit = 30;

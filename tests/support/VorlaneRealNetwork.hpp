@@ -32,6 +32,21 @@
 
 namespace real_sip {
 
+// While it lives, the calls that start report their statistics every fifth of a second instead of every second, with
+// bandwidths measured over that time, for a test that waits for the first figures.
+struct FastStatistics {
+    FastStatistics() {
+        qputenv("TOLVAR_STATS_PERIOD_MS", "200");
+        qputenv("TOLVAR_BANDWIDTH_WINDOW_MS", "200");
+    }
+    ~FastStatistics() {
+        qunsetenv("TOLVAR_STATS_PERIOD_MS");
+        qunsetenv("TOLVAR_BANDWIDTH_WINDOW_MS");
+    }
+    FastStatistics(const FastStatistics &) = delete;
+    FastStatistics &operator=(const FastStatistics &) = delete;
+};
+
 using vorlane::CallState;
 using vorlane::RegistrationState;
 
@@ -89,9 +104,7 @@ struct RealPeer {
         return true;
     }
     const std::shared_ptr<vorlane::Core> &core() const { return peer->core(); }
-    bool until(const std::function<bool()> &done, int timeoutMs = 10000) {
-        return peer->iterateUntil(done, timeoutMs);
-    }
+    bool until(const std::function<bool()> &done, int timeoutMs = 10000) { return peer->iterateUntil(done, timeoutMs); }
     // "sip:user@tolvar.test" registering at the server with a password or with its HA1 only.
     // `outboundProxy`: the address every request of the account passes first, when not empty.
     std::shared_ptr<vorlane::Account> addAccount(const std::string &user, const QString &server,
@@ -110,9 +123,8 @@ struct RealPeer {
                                      QCryptographicHash::Md5)
                 .toHex()
                 .toStdString();
-        core()->addAuthInfo(vorlane::Factory::get()->createAuthInfo(user, "", ha1Only ? "" : password,
-                                                                     ha1Only ? ha1 : "", ha1Only ? kDomain : "",
-                                                                     kDomain));
+        core()->addAuthInfo(vorlane::Factory::get()->createAuthInfo(
+            user, "", ha1Only ? "" : password, ha1Only ? ha1 : "", ha1Only ? kDomain : "", kDomain));
         return core()->addAccount(account) == 0 ? account : nullptr;
     }
     bool registered(const std::shared_ptr<vorlane::Account> &account) {
@@ -162,8 +174,8 @@ inline QByteArray optionsProbe(quint16 to, quint16 from) {
 }
 
 // The first answer on the socket whose Call-ID is `callId`, within ten seconds of iterating the peer.
-inline QByteArray answerTo(QUdpSocket &socket, const QByteArray &callId, const std::function<bool(std::function<bool()>)> &until,
-                    const QByteArray &status) {
+inline QByteArray answerTo(QUdpSocket &socket, const QByteArray &callId,
+                           const std::function<bool(std::function<bool()>)> &until, const QByteArray &status) {
     QByteArray found;
     until([&] {
         while (socket.hasPendingDatagrams()) {
@@ -201,11 +213,11 @@ struct Network {
         // The authority of the server's certificate is the one the client trusts.
         if (transport == QLatin1String("tls"))
             alice.core()->setRootCa(server.certificateAuthority().toStdString());
-        const QString uri = transport == QLatin1String("tls")
-                                ? QStringLiteral("sip:127.0.0.1:%1;transport=tls").arg(server.tlsPort())
-                                : server.serverUri() + (transport == QLatin1String("udp")
-                                                            ? QString()
-                                                            : QStringLiteral(";transport=") + transport);
+        const QString uri =
+            transport == QLatin1String("tls")
+                ? QStringLiteral("sip:127.0.0.1:%1;transport=tls").arg(server.tlsPort())
+                : server.serverUri() +
+                      (transport == QLatin1String("udp") ? QString() : QStringLiteral(";transport=") + transport);
         if (!(account = alice.addAccount("alice", uri, "secret")))
             return false;
         if (expires > 0) {

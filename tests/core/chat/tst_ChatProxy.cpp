@@ -3,7 +3,6 @@
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
-#include <ctime>
 
 #include "core/chat/ChatCore.hpp"
 #include "core/chat/ChatGui.hpp"
@@ -19,6 +18,7 @@
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Switchboard.hpp>
+#include <vorlane/TestChatRooms.hpp>
 
 namespace {
 
@@ -34,11 +34,10 @@ QStringList titlesOf(const QAbstractItemModel &model) {
     return titles;
 }
 
-// Waits for the library's next second: conversations are dated to the second by std::time, whose coarse
-// clock may still read the former second a few milliseconds after QDateTime has moved on.
+// Moves the library's chat clock to its next second: conversations are dated to the second, and what the cores
+// hear of from here on is dated later than what they already took.
 void nextSecond() {
-    const std::time_t now = std::time(nullptr);
-    QTRY_VERIFY(std::time(nullptr) > now);
+    vorlane::TestChatRooms::advanceClock(1);
 }
 
 } // namespace
@@ -70,20 +69,20 @@ void TestChatProxy::initTestCase() {
     for (const char *user : {"olga", "paul", "quinn"})
         vorlane::Switchboard::instance().addUser(kDomain, user, "secret");
     m_ui = std::make_unique<PopupWindowContext>();
-    // Written to bob in this order, a second apart: quinn's conversation is the newest.
+    // Written to bob in this order, a second apart, each taken before the next: quinn's conversation is the newest.
     for (const char *user : {"olga", "paul", "quinn"}) {
         m_writers.push_back(m_peers->peer(user));
         QVERIFY(m_writers.back());
         nextSecond();
         send(*m_writers.back(), "hello bob");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                size_t rooms = 0;
+                m_peers->library().run([&] { rooms = m_peers->library().core()->getChatRooms().size(); });
+                return rooms == m_writers.size();
+            }(),
+            5000);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            size_t rooms = 0;
-            m_peers->library().run([&] { rooms = m_peers->library().core()->getChatRooms().size(); });
-            return rooms == 3;
-        }(),
-        5000);
 }
 
 void TestChatProxy::cleanupTestCase() {

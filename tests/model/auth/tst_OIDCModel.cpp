@@ -11,6 +11,7 @@
 #include "support/OidcTestProvider.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
+#include "support/core/CoreIterations.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -105,6 +106,9 @@ void TestOIDCModel::cleanup() {
     core->getConfig()->cleanEntry("app", "oidc_use_id_token");
     core->getConfig()->cleanEntry("app", "oidc_client_id");
     core->getConfig()->cleanEntry("app", "oidc_redirect_uri_port");
+    // The registrar's answers to the unregistrations are taken: a core that stops drops what it has not taken yet,
+    // and would wait for them until its time runs out.
+    QVERIFY(flushIterations(*core));
     // Let finished sign-ins delete themselves.
     QTRY_VERIFY(m_model->getOidcModels().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,4 +1,4 @@
-// The shared microphone capture against a sine source of a private PulseAudio daemon: chunking, the end of a
+// The shared microphone capture against a sine of a private PulseAudio daemon: chunking, the end of a
 // capture, a stalled receiver and a receiver that destroys the capture from its slot.
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -69,8 +69,13 @@ void TestAudioCapture::initTestCase() {
     if (!PulseAudioServer::isInstalled())
         QSKIP("PulseAudio is not installed");
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
-    QVERIFY(m_pulse.pactl({"load-module", "module-sine-source", "source_name=tolvar_sine", "rate=16000"}));
-    QVERIFY(m_pulse.pactl({"set-default-source", "tolvar_sine"}));
+    // A sine played into the null sink and captured from its monitor. A sine source renders two seconds at a time
+    // whatever its clients ask for, so a capture's first chunk came up to two seconds late; the null sink renders in
+    // the short blocks its latency holder asks for.
+    QVERIFY(m_pulse.loadModule(QStringLiteral("module-sine"), {QStringLiteral("sink=%1").arg(PulseAudioServer::kSink),
+                                                               QStringLiteral("frequency=440")}) >= 0);
+    QVERIFY(m_pulse.holdSinkLatency(20));
+    QVERIFY(m_pulse.pactl({"set-default-source", QStringLiteral("%1.monitor").arg(PulseAudioServer::kSink)}));
 }
 
 void TestAudioCapture::capturesInChunksUntilStopped() {

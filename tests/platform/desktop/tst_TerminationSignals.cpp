@@ -26,6 +26,11 @@ private slots:
 private:
     static constexpr const char *kModeVariable = "TOLVAR_TERMINATION_CHILD";
     static constexpr const char *kFlushVariable = "TOLVAR_TERMINATION_FLUSH";
+    // The child's watchdog keeps to shorter limits than the product's 3 s and 15 s, in the same proportions of what
+    // the rows wait for: the blocked loop is ended within the unresponsive time and two seconds, and the working
+    // loop works past the unresponsive time.
+    static constexpr int kUnresponsiveMs = 1000;
+    static constexpr int kShutdownMs = 6000;
 };
 
 void TestTerminationSignals::child() {
@@ -33,7 +38,12 @@ void TestTerminationSignals::child() {
     if (mode.isEmpty())
         QSKIP("run by stopAlwaysStops");
     const QString flushFile = qEnvironmentVariable(kFlushVariable);
+    desktop::TerminationSignals::setTimeLimits(kUnresponsiveMs, kShutdownMs);
     desktop::TerminationSignals signals_;
+    connect(&signals_, &desktop::TerminationSignals::terminationRequested, qApp, [] {
+        fputs("taken\n", stdout);
+        fflush(stdout);
+    });
     desktop::TerminationSignals::setEmergencyFlush([flushFile] {
         QFile file(flushFile);
         if (file.open(QIODevice::WriteOnly))
@@ -42,7 +52,7 @@ void TestTerminationSignals::child() {
     if (mode == QLatin1String("quits") || mode == QLatin1String("works"))
         connect(&signals_, &desktop::TerminationSignals::terminationRequested, qApp, &QCoreApplication::quit);
     // "ignores" takes the signal and goes on; "blocked" never returns to the loop after saying it is ready;
-    // "works" computes for two seconds past the unresponsive time (a long step on a loaded machine) before it does.
+    // "works" computes for twice the unresponsive time (a long step on a loaded machine) before it does.
     QTimer::singleShot(0, [mode] {
         fputs("ready\n", stdout);
         fflush(stdout);
@@ -53,7 +63,7 @@ void TestTerminationSignals::child() {
             QElapsedTimer working;
             working.start();
             volatile unsigned sum = 0;
-            while (working.elapsed() < desktop::TerminationSignals::kUnresponsiveMs + 2000)
+            while (working.elapsed() < 2 * kUnresponsiveMs)
                 sum = sum + 1;
         }
     });
@@ -68,10 +78,10 @@ void TestTerminationSignals::stopAlwaysStops_data() {
     QTest::addColumn<bool>("orderly");
     QTest::addColumn<int>("withinMs");
     QTest::newRow("a running loop quits in order") << "quits" << 1 << false << true << 5000;
-    QTest::newRow("a blocked loop is ended after the unresponsive time") << "blocked" << 1 << true << false << 5000;
+    QTest::newRow("a blocked loop is ended after the unresponsive time")
+        << "blocked" << 1 << true << false << kUnresponsiveMs + 2000;
     QTest::newRow("a second signal ends a process that took the first") << "ignores" << 2 << true << false << 5000;
-    QTest::newRow("a loop kept from the signal by work quits in order")
-        << "works" << 1 << false << true << desktop::TerminationSignals::kShutdownMs;
+    QTest::newRow("a loop kept from the signal by work quits in order") << "works" << 1 << false << true << kShutdownMs;
 }
 
 void TestTerminationSignals::stopAlwaysStops() {
@@ -90,19 +100,24 @@ void TestTerminationSignals::stopAlwaysStops() {
     process.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("tst_TerminationSignals"), QStringLiteral("child")});
     QVERIFY(process.waitForStarted());
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            process.waitForReadyRead(100);
-            return process.readAllStandardOutput().contains("ready");
-        },
-        10000));
+    QByteArray said;
+    const auto hears = [&](const QByteArray &line) {
+        return QTest::qWaitFor(
+            [&] {
+                process.waitForReadyRead(100);
+                said += process.readAllStandardOutput();
+                return said.contains(line);
+            },
+            10000);
+    };
+    QVERIFY(hears("ready\n"));
     QElapsedTimer elapsed;
     elapsed.start();
     for (int n = 0; n < sent; ++n) {
         ::kill(pid_t(process.processId()), SIGTERM);
         // The second one after the first was taken.
         if (n + 1 < sent)
-            QTest::qWait(200);
+            QVERIFY(hears("taken\n"));
     }
     QVERIFY(process.waitForFinished(withinMs + 5000));
     QVERIFY2(elapsed.elapsed() < withinMs, qPrintable(QString::number(elapsed.elapsed())));

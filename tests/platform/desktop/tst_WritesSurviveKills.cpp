@@ -7,7 +7,11 @@
 #include <desktop/OwnerOnlyFile.hpp>
 #include <vorlane/Config.hpp>
 
+#include "support/KilledWriter.hpp"
+#include "support/KilledWriterPaths.hpp"
 #include "support/TestRunner.hpp"
+
+using KilledWriter::version;
 
 // Files written the way the secure store (and the assistant's outbox in it) and the settings write them, by a
 // process killed at random points of its writes: each file is one whole version afterwards, and the next start
@@ -16,49 +20,32 @@ class TestWritesSurviveKills : public QObject {
     Q_OBJECT
 private slots:
     void killedWriterLeavesWholeFiles();
-    // Run by the test above in a process of its own; skipped otherwise.
+    // The writer's rounds in this process, as the test's writer process (support/KilledWriterMain.cxx) makes them,
+    // in the folder that TOLVAR_KILLED_WRITER_FOLDER names; skipped otherwise.
     void writer();
 
 private:
     static constexpr const char *kFolderVariable = "TOLVAR_KILLED_WRITER_FOLDER";
-    static QByteArray version(int n) {
-        return QByteArray(48 * 1024 + n % 4096, char('a' + n % 26)) + '#' + QByteArray::number(n);
-    }
 };
 
 void TestWritesSurviveKills::writer() {
     const QString folder = qEnvironmentVariable(kFolderVariable);
     if (folder.isEmpty())
-        QSKIP("run by killedWriterLeavesWholeFiles");
-    const QString secure = QDir(folder).filePath(QStringLiteral("secure.item"));
-    vorlane::Config config(QDir(folder).filePath(QStringLiteral("vorlanerc")).toStdString(), "");
-    for (int n = int(QRandomGenerator::global()->bounded(1000));; ++n) {
-        if (!desktop::OwnerOnlyFile::write(secure, version(n)).isEmpty())
-            qFatal("write failed");
-        config.setString("a", "n", std::to_string(n));
-        config.setString("big", "value", version(n).toStdString());
-        config.setString("b", "n", std::to_string(n));
-        if (config.sync() != 0)
-            qFatal("sync failed");
-        // Tells the test a round is written; the next one starts at once.
-        fputs("w\n", stdout);
-        fflush(stdout);
-    }
+        QSKIP("the writer runs as a process of its own");
+    if (KilledWriter::writeUntilKilled(folder) != 0)
+        qFatal("write failed");
 }
 
 void TestWritesSurviveKills::killedWriterLeavesWholeFiles() {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("store"));
     QVERIFY(desktop::OwnerOnlyFile::ensureFolder(folder).isEmpty());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kFolderVariable), folder);
     int leftovers = 0;
     constexpr int kKills = 200;
     for (int kill = 0; kill < kKills; ++kill) {
         QProcess child;
-        child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tst_WritesSurviveKills"), QStringLiteral("writer")});
+        child.start(QStringLiteral(TOLVAR_KILLED_WRITER), {folder});
         QVERIFY(child.waitForStarted());
         // Killed after one to three whole rounds, somewhere inside the next.
         const int rounds = 1 + int(QRandomGenerator::global()->bounded(3));

@@ -2,6 +2,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 #include "support/TestRunner.hpp"
 #include "support/VorlanePeerPair.hpp"
 
@@ -198,7 +201,11 @@ void TestVorlaneChat::sentJustAfterASecondBegan() {
     auto room = pair.aliceRoom();
     QVERIFY(room);
     for (int attempt = 0; attempt < 3; ++attempt) {
+        // Asleep until a few milliseconds before the wall clock's next second, then watching for it.
         const qint64 previous = QDateTime::currentSecsSinceEpoch();
+        const qint64 leftMs = (previous + 1) * 1000 - QDateTime::currentMSecsSinceEpoch();
+        if (leftMs > 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(leftMs - 5));
         qint64 now = previous;
         while (now == previous)
             now = QDateTime::currentSecsSinceEpoch();

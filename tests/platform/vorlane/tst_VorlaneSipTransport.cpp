@@ -89,6 +89,7 @@ void TestVorlaneSipTransport::registers() {
 }
 
 void TestVorlaneSipTransport::twoCoresCallAndChat() {
+    const FastStatistics fast;
     TwoPeers peers;
     QVERIFY(peers.start());
     auto &alice = peers.alice;
@@ -119,6 +120,7 @@ void TestVorlaneSipTransport::twoCoresCallAndChat() {
 }
 
 void TestVorlaneSipTransport::encryptsWithSrtpWhenAsked() {
+    const FastStatistics fast;
     // Reports every 400 ms or so instead of 5 s: both ends know the round trip within a second instead of up to 8.5 s.
     qputenv("TOLVAR_RTCP_INTERVAL_MS", "400");
     const auto restore = qScopeGuard([] { qunsetenv("TOLVAR_RTCP_INTERVAL_MS"); });
@@ -154,6 +156,7 @@ void TestVorlaneSipTransport::encryptsWithSrtpWhenAsked() {
 }
 
 void TestVorlaneSipTransport::srtpPeerDecryptsWhatIsSent() {
+    const FastStatistics fast;
     // SIPp signals for a media peer of the test's own: it names the peer's port and key in its answer.
     SrtpEchoPeer media;
     QVERIFY(media.start());
@@ -397,6 +400,8 @@ void TestVorlaneSipTransport::callsSippPeer_data() {
 
 void TestVorlaneSipTransport::callsSippPeer() {
     QFETCH(QString, transport);
+    // The first statistics a fifth of a second into the call instead of a second.
+    const FastStatistics fast;
     SippPeer bob;
     QVERIFY2(bob.start(QStringLiteral("answer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
     Network network;
@@ -464,6 +469,7 @@ void TestVorlaneSipTransport::answersSippCall_data() {
 
 void TestVorlaneSipTransport::answersSippCall() {
     QFETCH(QString, transport);
+    const FastStatistics fast;
     KamailioServer server;
     server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
     if (transport == QLatin1String("tcp"))

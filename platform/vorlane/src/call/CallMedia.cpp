@@ -30,6 +30,13 @@ namespace vorlane {
 namespace {
 
 constexpr int kStatsPeriodMs = 1000;
+// The period of a call's statistics: kStatsPeriodMs, or "TOLVAR_STATS_PERIOD_MS" (100 to kStatsPeriodMs), for tests
+// that wait for the first figures.
+int statsPeriodMs() {
+    const char *asked = std::getenv("TOLVAR_STATS_PERIOD_MS");
+    const int ms = asked ? std::atoi(asked) : 0;
+    return ms > 0 ? std::clamp(ms, 100, kStatsPeriodMs) : kStatsPeriodMs;
+}
 constexpr const char *kDtmfType = "application/dtmf-relay";
 constexpr const char *kRecordingType = "application/x-recording";
 constexpr const char *kTransferType = "message/sipfrag";
@@ -196,7 +203,7 @@ void CallEngine::notifyEncryption(const std::shared_ptr<Call> &call) {
 
 void CallEngine::scheduleStats(const std::shared_ptr<Call> &call) {
     call->d->statsScheduled = true;
-    m_core.postDelayed(kStatsPeriodMs, [weak = weak_from_this(), call] {
+    m_core.postDelayed(statsPeriodMs(), [weak = weak_from_this(), call] {
         auto self = weak.lock();
         if (!self || hasEnded(call->d->state)) {
             call->d->statsScheduled = false;

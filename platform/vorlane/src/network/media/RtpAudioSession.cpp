@@ -45,6 +45,14 @@ int reportIntervalMs() {
     const int asked = qEnvironmentVariableIntValue("TOLVAR_RTCP_INTERVAL_MS", &ok);
     return ok ? std::clamp(asked, 100, kReportMs) : kReportMs;
 }
+// The window the bandwidths are measured over: a second, or "TOLVAR_BANDWIDTH_WINDOW_MS" (100 to a second), read
+// once as a session opens.
+constexpr int kBandwidthWindowMs = 1000;
+int bandwidthWindowMs() {
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("TOLVAR_BANDWIDTH_WINDOW_MS", &ok);
+    return ok ? std::clamp(asked, 100, kBandwidthWindowMs) : kBandwidthWindowMs;
+}
 // Opus runs wideband: the processing and codec rate inside, whatever the 48 kHz clock of its packets.
 constexpr int kOpusRate = 16000;
 // The encoder's low tier: wideband speech with a single quantiser state and shorter analyses, for under half the
@@ -96,6 +104,7 @@ bool RtpAudioSession::open() {
         return false;
     m_reports = std::make_unique<RtcpReports>();
     m_reportMs = reportIntervalMs();
+    m_bandwidthWindowMs = bandwidthWindowMs();
     m_nextReport = std::min<qint64>(kFirstReportMs, m_reportMs);
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
@@ -289,7 +298,7 @@ void RtpAudioSession::tick() {
     else if (m_timer->interval() != kPollMs)
         m_timer->setInterval(kPollMs);
 
-    if (now - m_windowStart >= 1000) {
+    if (now - m_windowStart >= m_bandwidthWindowMs) {
         const double seconds = double(now - m_windowStart) / 1000.0;
         m_windowStart = now;
         std::lock_guard lock(m_statsMutex);

@@ -128,6 +128,7 @@ private:
     std::uint64_t m_windowSent = 0, m_windowReceived = 0;
     float m_uploadKbps = 0, m_downloadKbps = 0;
     qint64 m_windowStart = 0;
+    int m_bandwidthWindowMs = 1000;              // the window the bandwidths are measured over
     qint64 m_sentFrames = 0, m_playedFrames = 0; // by the wall clock, for a side without a device
     float m_bufferMs = 0;
     float m_receivedLevel = 0;
