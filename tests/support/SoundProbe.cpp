@@ -32,6 +32,11 @@ struct SoundProbe::Listener {
     double samples = 0, lastLoud = -1e9;
     std::vector<double> tickStarts; // in samples
     int rate = 48000;
+    // The energy of each block of kBlockMs, the newest kRecentMs of them, since the last startAverage().
+    std::vector<double> blocks = std::vector<double>(kRecentMs / kBlockMs, 0.0);
+    std::size_t blockAt = 0, blocksDone = 0;
+    double blockEnergy = 0;
+    int blockSamples = 0;
 };
 
 SoundProbe::SoundProbe()
@@ -170,6 +175,14 @@ void SoundProbe::heard(void *self, const float *samples, int frames, int rate, i
         listener.windowAt = (listener.windowAt + 1) % listener.window.size();
         listener.sum += double(value) * value;
         listener.count += 1;
+        listener.blockEnergy += double(value) * value;
+        if (++listener.blockSamples == kRate * kBlockMs / 1000) {
+            listener.blocks[listener.blockAt] = listener.blockEnergy;
+            listener.blockAt = (listener.blockAt + 1) % listener.blocks.size();
+            ++listener.blocksDone;
+            listener.blockEnergy = 0;
+            listener.blockSamples = 0;
+        }
         if (std::abs(value) < 0.003f) {
             listener.gapSamples += 1;
         } else {
@@ -211,7 +224,28 @@ void SoundProbe::startAverage() {
         std::lock_guard lock(listener->mutex);
         listener->sum = listener->count = 0;
         listener->gapSamples = listener->longestGap = 0;
+        listener->blockAt = listener->blocksDone = 0;
+        listener->blockEnergy = 0;
+        listener->blockSamples = 0;
     }
+}
+
+std::optional<float> SoundProbe::recentLevel(int listener, int ms) const {
+    const auto &l = *m_listeners[std::size_t(listener)];
+    std::lock_guard lock(l.mutex);
+    const std::size_t wanted = std::size_t(std::clamp(ms, kBlockMs, kRecentMs) / kBlockMs);
+    if (l.blocksDone < wanted)
+        return std::nullopt;
+    double energy = 0;
+    for (std::size_t i = 1; i <= wanted; ++i)
+        energy += l.blocks[(l.blockAt + l.blocks.size() - i) % l.blocks.size()];
+    return toDb(energy, double(wanted) * kRate * kBlockMs / 1000);
+}
+
+double SoundProbe::averagedMs(int listener) const {
+    const auto &l = *m_listeners[std::size_t(listener)];
+    std::lock_guard lock(l.mutex);
+    return l.count * 1000.0 / kRate;
 }
 
 float SoundProbe::averageLevel(int listener) const {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,15 @@ public:
     [[nodiscard]] std::chrono::steady_clock::time_point onset(int listener) const;
     [[nodiscard]] bool heardOnset(int listener) const;
     [[nodiscard]] float level(int listener) const;
-    // The mean level (dBFS, RMS) since the last startAverage().
+    // Its level (dBFS, RMS) over the last `ms` of its samples (at most kRecentMs, in steps of kBlockMs); none while
+    // fewer have arrived since the last startAverage().
+    static constexpr int kBlockMs = 10;
+    static constexpr int kRecentMs = 5000;
+    [[nodiscard]] std::optional<float> recentLevel(int listener, int ms) const;
+    // The mean level (dBFS, RMS) since the last startAverage(), and the span of the card's samples it covers (ms).
     void startAverage();
     [[nodiscard]] float averageLevel(int listener) const;
+    [[nodiscard]] double averagedMs(int listener) const;
     // The longest run of silent samples (below `threshold`) since the last startAverage(), in ms, not counting
     // a run still open at the end.
     [[nodiscard]] float longestGapMs(int listener) const;

@@ -20,6 +20,8 @@
 #include "vorlane/SipNetwork.hpp"
 #include "vorlane/VideoDefinition.hpp"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -30,6 +32,16 @@ namespace vorlane {
 namespace {
 
 constexpr int kStatsPeriodMs = 1000;
+// How often a call's statistics are read: kStatsPeriodMs, or "TOLVAR_CALL_STATS_MS" (100 to kStatsPeriodMs), read
+// once, as the process's first call reports.
+int statsPeriodMs() {
+    static const int period = [] {
+        bool ok = false;
+        const int asked = qEnvironmentVariableIntValue("TOLVAR_CALL_STATS_MS", &ok);
+        return ok ? std::clamp(asked, 100, kStatsPeriodMs) : kStatsPeriodMs;
+    }();
+    return period;
+}
 constexpr const char *kDtmfType = "application/dtmf-relay";
 constexpr const char *kRecordingType = "application/x-recording";
 constexpr const char *kTransferType = "message/sipfrag";
@@ -196,7 +208,7 @@ void CallEngine::notifyEncryption(const std::shared_ptr<Call> &call) {
 
 void CallEngine::scheduleStats(const std::shared_ptr<Call> &call) {
     call->d->statsScheduled = true;
-    m_core.postDelayed(kStatsPeriodMs, [weak = weak_from_this(), call] {
+    m_core.postDelayed(statsPeriodMs(), [weak = weak_from_this(), call] {
         auto self = weak.lock();
         if (!self || hasEnded(call->d->state)) {
             call->d->statsScheduled = false;
