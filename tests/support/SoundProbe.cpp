@@ -11,8 +11,6 @@
 namespace {
 constexpr int kRate = 48000;
 constexpr int kLevelWindow = kRate / 5;
-// What a fed device asks for at a time: a call's output streams in the same pieces.
-constexpr int kFeedPieceMs = 10;
 
 float toDb(double energy, double count) {
     return count <= 0 || energy <= 0 ? -120.f : std::max(-120.f, float(10.0 * std::log10(energy / count)));
@@ -83,13 +81,13 @@ bool SoundProbe::waitForCards(const std::vector<std::string> &cardIds) {
         10000);
 }
 
-bool SoundProbe::feed(const std::string &cardId) {
+bool SoundProbe::feed(const std::string &cardId, int pieceMs) {
     auto *card = vsm_snd_card_manager_get_card(vsm_factory_get_snd_card_manager(m_factory), cardId.c_str());
     if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_PLAYBACK))
         return false;
     // Streamed as a call's output is, filled as the device asks: a ticker polling a writer starves the device
     // whenever it is late by more than the writer keeps queued.
-    auto *stream = vsm_snd_card_open_playback_stream(card, kRate, 1, kFeedPieceMs, &fill, this);
+    auto *stream = vsm_snd_card_open_playback_stream(card, kRate, 1, pieceMs, &fill, this);
     if (!stream)
         return false;
     m_feeds.push_back(stream);

@@ -32,8 +32,10 @@ public:
     // Reloads the list until it holds these cards (the sound server announces new devices on its own time);
     // false after ten seconds.
     bool waitForCards(const std::vector<std::string> &cardIds);
-    // Plays the probe's signal into the card; false when it has no such playback card.
-    bool feed(const std::string &cardId);
+    // Plays the probe's signal into the card, filled as the device asks in pieces of `pieceMs` (a call's output takes
+    // 10 ms); the device keeps two pieces queued, so longer ones ride out longer stalls of this process. False when it
+    // has no such playback card.
+    bool feed(const std::string &cardId, int pieceMs = 10);
     // What is played from now: silence, a 1 kHz tone, a speech-like signal (noise shaped by syllables, never silent) or
     // ticks (5 ms of the tone every kTickMs), of that peak amplitude.
     void play(Signal signal, float amplitude);

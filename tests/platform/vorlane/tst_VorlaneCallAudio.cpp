@@ -48,6 +48,9 @@ constexpr const char *kFarFeed = "far_feed";
 constexpr const char *kFarMic = "far_in";
 constexpr const char *kFarSpeaker = "far_speaker";
 constexpr const char *kFarSpeakerOut = "far_speaker_out";
+// The probe's feed where a measure spans seconds of unbroken sound: pieces of 100 ms, so a stall of this process
+// shorter than that on a busy machine does not leave the microphone silent.
+constexpr int kSteadyFeedMs = 100;
 
 struct DeviceNotices : vorlane::CallListener {
     QStringList devices;
@@ -312,7 +315,7 @@ void TestVorlaneCallAudio::echoIsCancelled() {
     // Bob speaks; Alice's speaker is heard by her microphone at -6 dB, the room's echo.
     SoundProbe probe;
     QVERIFY(probe.waitForCards({kFarFeed, kFarSpeakerOut}));
-    QVERIFY(probe.feed(kFarFeed));
+    QVERIFY(probe.feed(kFarFeed, kSteadyFeedMs));
 
     const int sent = probe.listen(kFarSpeakerOut); // what Alice sends, as Bob plays it
     QVERIFY(sent >= 0);
@@ -363,7 +366,7 @@ void TestVorlaneCallAudio::echoIsCancelled() {
 void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     SoundProbe probe;
     QVERIFY(probe.waitForCards({kMicFeed, kSpeakerOut}));
-    QVERIFY(probe.feed(kMicFeed));
+    QVERIFY(probe.feed(kMicFeed, kSteadyFeedMs));
     const int speaker = probe.listen(kSpeakerOut);
     const int mic = probe.listen(kMic);
     QVERIFY(m_pulse.restartSinks({QLatin1String(kMicFeed), QLatin1String(kSpeaker)}));
