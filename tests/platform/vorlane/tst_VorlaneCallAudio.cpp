@@ -344,16 +344,17 @@ void TestVorlaneCallAudio::echoIsCancelled() {
     const float without = probe.averageLevel(sent);
     QVERIFY2(without > -45.f, qPrintable(QString::number(without)));
     // The canceller has learnt the room once the echo Bob heard over the last second is 20 dB down, within 8 s of
-    // the stream; the measure after it shows that it holds.
+    // the stream. The measure that shows it holds starts once that echo is 3 dB further down, at 8 s at the latest.
     alice.core()->enableEchoCancellation(true);
     probe.startAverage();
-    const auto learnt = [&] {
+    const auto down = [&](float db) {
         const auto level = probe.recentLevel(sent, 1000);
-        return level && *level <= without - 20.f;
+        return level && *level <= without - db;
     };
-    QVERIFY(peers.both([&] { return learnt() || probe.averagedMs(sent) >= 8000.; }, 21000));
+    QVERIFY(peers.both([&] { return down(20.f) || probe.averagedMs(sent) >= 8000.; }, 21000));
     const double learning = probe.averagedMs(sent);
-    QVERIFY2(learnt(), qPrintable(QStringLiteral("%1 dB after 8 s").arg(probe.recentLevel(sent, 1000).value_or(0))));
+    QVERIFY2(down(20.f), qPrintable(QStringLiteral("%1 dB after 8 s").arg(probe.recentLevel(sent, 1000).value_or(0))));
+    QVERIFY(peers.both([&] { return down(23.f) || probe.averagedMs(sent) >= 8000.; }, 21000));
     measure(3);
     const float with = probe.averageLevel(sent);
     qInfo("echo sent: %.1f dB without cancellation, %.1f dB with, learnt in %.1f s", double(without), double(with),
