@@ -98,6 +98,14 @@ bool PulseAudioServer::holdSinkLatency(int latencyMs) {
            m_latencyHolder.state() == QProcess::Running;
 }
 
+bool PulseAudioServer::restartSinks(const QStringList &sinks) {
+    for (const QString &sink : sinks)
+        if (!pactl({QStringLiteral("suspend-sink"), sink, QStringLiteral("1")}) ||
+            !pactl({QStringLiteral("suspend-sink"), sink, QStringLiteral("0")}))
+            return false;
+    return true;
+}
+
 void PulseAudioServer::stop() {
     if (m_latencyHolder.state() != QProcess::NotRunning)
         LocalDaemon::stop(m_latencyHolder);

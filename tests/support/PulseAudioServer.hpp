@@ -35,6 +35,10 @@ public:
     // latency the null sink renders two seconds at a time, so a stream that starts then reaches the monitor only
     // with the next block; with one, within that latency. True once the sink renders in such blocks.
     bool holdSinkLatency(int latencyMs);
+    // Suspends and resumes these sinks. A null sink renders the block it started while no client asked for a
+    // latency (two seconds) before it takes the latency one asks for: resumed once clients ask, it renders in their
+    // blocks from the start. True when each one did.
+    bool restartSinks(const QStringList &sinks);
     [[nodiscard]] QString error() const { return m_error; }
 
 private:

@@ -11,8 +11,6 @@
 namespace {
 constexpr int kRate = 48000;
 constexpr int kLevelWindow = kRate / 5;
-// What a fed device asks for at a time: a call's output streams in the same pieces.
-constexpr int kFeedPieceMs = 10;
 
 float toDb(double energy, double count) {
     return count <= 0 || energy <= 0 ? -120.f : std::max(-120.f, float(10.0 * std::log10(energy / count)));
@@ -32,6 +30,11 @@ struct SoundProbe::Listener {
     double samples = 0, lastLoud = -1e9;
     std::vector<double> tickStarts; // in samples
     int rate = 48000;
+    // The energy of each block of kBlockMs, the newest kRecentMs of them, since the last startAverage().
+    std::vector<double> blocks = std::vector<double>(kRecentMs / kBlockMs, 0.0);
+    std::size_t blockAt = 0, blocksDone = 0;
+    double blockEnergy = 0;
+    int blockSamples = 0;
 };
 
 SoundProbe::SoundProbe()
@@ -78,13 +81,13 @@ bool SoundProbe::waitForCards(const std::vector<std::string> &cardIds) {
         10000);
 }
 
-bool SoundProbe::feed(const std::string &cardId) {
+bool SoundProbe::feed(const std::string &cardId, int pieceMs) {
     auto *card = vsm_snd_card_manager_get_card(vsm_factory_get_snd_card_manager(m_factory), cardId.c_str());
     if (!card || !(vsm_snd_card_get_capabilities(card) & VSM_SND_CARD_CAP_PLAYBACK))
         return false;
     // Streamed as a call's output is, filled as the device asks: a ticker polling a writer starves the device
     // whenever it is late by more than the writer keeps queued.
-    auto *stream = vsm_snd_card_open_playback_stream(card, kRate, 1, kFeedPieceMs, &fill, this);
+    auto *stream = vsm_snd_card_open_playback_stream(card, kRate, 1, pieceMs, &fill, this);
     if (!stream)
         return false;
     m_feeds.push_back(stream);
@@ -170,6 +173,14 @@ void SoundProbe::heard(void *self, const float *samples, int frames, int rate, i
         listener.windowAt = (listener.windowAt + 1) % listener.window.size();
         listener.sum += double(value) * value;
         listener.count += 1;
+        listener.blockEnergy += double(value) * value;
+        if (++listener.blockSamples == kRate * kBlockMs / 1000) {
+            listener.blocks[listener.blockAt] = listener.blockEnergy;
+            listener.blockAt = (listener.blockAt + 1) % listener.blocks.size();
+            ++listener.blocksDone;
+            listener.blockEnergy = 0;
+            listener.blockSamples = 0;
+        }
         if (std::abs(value) < 0.003f) {
             listener.gapSamples += 1;
         } else {
@@ -211,7 +222,28 @@ void SoundProbe::startAverage() {
         std::lock_guard lock(listener->mutex);
         listener->sum = listener->count = 0;
         listener->gapSamples = listener->longestGap = 0;
+        listener->blockAt = listener->blocksDone = 0;
+        listener->blockEnergy = 0;
+        listener->blockSamples = 0;
     }
+}
+
+std::optional<float> SoundProbe::recentLevel(int listener, int ms) const {
+    const auto &l = *m_listeners[std::size_t(listener)];
+    std::lock_guard lock(l.mutex);
+    const std::size_t wanted = std::size_t(std::clamp(ms, kBlockMs, kRecentMs) / kBlockMs);
+    if (l.blocksDone < wanted)
+        return std::nullopt;
+    double energy = 0;
+    for (std::size_t i = 1; i <= wanted; ++i)
+        energy += l.blocks[(l.blockAt + l.blocks.size() - i) % l.blocks.size()];
+    return toDb(energy, double(wanted) * kRate * kBlockMs / 1000);
+}
+
+double SoundProbe::averagedMs(int listener) const {
+    const auto &l = *m_listeners[std::size_t(listener)];
+    std::lock_guard lock(l.mutex);
+    return l.count * 1000.0 / kRate;
 }
 
 float SoundProbe::averageLevel(int listener) const {

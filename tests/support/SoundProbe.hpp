@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,10 @@ public:
     // Reloads the list until it holds these cards (the sound server announces new devices on its own time);
     // false after ten seconds.
     bool waitForCards(const std::vector<std::string> &cardIds);
-    // Plays the probe's signal into the card; false when it has no such playback card.
-    bool feed(const std::string &cardId);
+    // Plays the probe's signal into the card, filled as the device asks in pieces of `pieceMs` (a call's output takes
+    // 10 ms); the device keeps two pieces queued, so longer ones ride out longer stalls of this process. False when it
+    // has no such playback card.
+    bool feed(const std::string &cardId, int pieceMs = 10);
     // What is played from now: silence, a 1 kHz tone, a speech-like signal (noise shaped by syllables, never silent) or
     // ticks (5 ms of the tone every kTickMs), of that peak amplitude.
     void play(Signal signal, float amplitude);
@@ -47,9 +50,15 @@ public:
     [[nodiscard]] std::chrono::steady_clock::time_point onset(int listener) const;
     [[nodiscard]] bool heardOnset(int listener) const;
     [[nodiscard]] float level(int listener) const;
-    // The mean level (dBFS, RMS) since the last startAverage().
+    // Its level (dBFS, RMS) over the last `ms` of its samples (at most kRecentMs, in steps of kBlockMs); none while
+    // fewer have arrived since the last startAverage().
+    static constexpr int kBlockMs = 10;
+    static constexpr int kRecentMs = 5000;
+    [[nodiscard]] std::optional<float> recentLevel(int listener, int ms) const;
+    // The mean level (dBFS, RMS) since the last startAverage(), and the span of the card's samples it covers (ms).
     void startAverage();
     [[nodiscard]] float averageLevel(int listener) const;
+    [[nodiscard]] double averagedMs(int listener) const;
     // The longest run of silent samples (below `threshold`) since the last startAverage(), in ms, not counting
     // a run still open at the end.
     [[nodiscard]] float longestGapMs(int listener) const;

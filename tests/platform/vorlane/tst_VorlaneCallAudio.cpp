@@ -48,6 +48,9 @@ constexpr const char *kFarFeed = "far_feed";
 constexpr const char *kFarMic = "far_in";
 constexpr const char *kFarSpeaker = "far_speaker";
 constexpr const char *kFarSpeakerOut = "far_speaker_out";
+// The probe's feed where a measure spans seconds of unbroken sound: pieces of 100 ms, so a stall of this process
+// shorter than that on a busy machine does not leave the microphone silent.
+constexpr int kSteadyFeedMs = 100;
 
 struct DeviceNotices : vorlane::CallListener {
     QStringList devices;
@@ -172,6 +175,8 @@ void TestVorlaneCallAudio::initTestCase() {
     if (!PulseAudioServer::isInstalled())
         QSKIP("PulseAudio is not installed");
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.error()));
+    // The streams' figures read ten times a second: the waits on packets end within 100 ms of their count.
+    qputenv("TOLVAR_STATS_PERIOD_MS", "100");
     QVERIFY(addSink(QLatin1String(kMicFeed), QLatin1String(kMic)) >= 0);
     QVERIFY(addSink(QLatin1String(kSpeaker), QLatin1String(kSpeakerOut)) >= 0);
 }
@@ -203,6 +208,7 @@ void TestVorlaneCallAudio::toneComesBackFromAnEchoingPeer() {
     const int mic = probe.listen(kMic);
     const int speaker = probe.listen(kSpeakerOut);
     QVERIFY(mic >= 0 && speaker >= 0);
+    QVERIFY(m_pulse.restartSinks({QLatin1String(kMicFeed), QLatin1String(kSpeaker)}));
 
     SippPeer bob;
     Network network;
@@ -309,34 +315,50 @@ void TestVorlaneCallAudio::echoIsCancelled() {
     // Bob speaks; Alice's speaker is heard by her microphone at -6 dB, the room's echo.
     SoundProbe probe;
     QVERIFY(probe.waitForCards({kFarFeed, kFarSpeakerOut}));
-    QVERIFY(probe.feed(kFarFeed));
+    QVERIFY(probe.feed(kFarFeed, kSteadyFeedMs));
 
     const int sent = probe.listen(kFarSpeakerOut); // what Alice sends, as Bob plays it
     QVERIFY(sent >= 0);
     probe.play(SoundProbe::Signal::Speech, 0.3f);
 
+    // Alice's speaker listened to as well: each sink of the way renders in short blocks from the call's start.
+    QVERIFY(probe.listen(kSpeakerOut) >= 0);
+    QVERIFY(m_pulse.restartSinks({QLatin1String(kSpeaker), QLatin1String(kFarFeed), QLatin1String(kFarSpeaker)}));
     auto call = peers.callAnswered();
     QVERIFY(call);
     const auto received = [&] {
         const auto stats = bob.watch->incoming->getStats(vorlane::StreamType::Audio);
         return stats ? stats->getReceivedPackets() : 0u;
     };
-    // The level of what Bob receives over the next `seconds` of the stream.
+    // The level of what Bob plays over the next `seconds`: that much of the card's sound, and as many packets of the
+    // stream received (a stall of a core stretches the window).
     const auto measure = [&](int seconds) {
-        QVERIFY(peers.both([&] { return received() > 0; }));
         probe.startAverage();
         const auto until = received() + std::uint64_t(seconds) * 50;
-        QVERIFY(peers.both([&] { return received() >= until; }, seconds * 2000 + 5000));
+        QVERIFY(peers.both([&] { return received() >= until && probe.averagedMs(sent) >= seconds * 1000.; },
+                           seconds * 2000 + 5000));
     };
-    measure(2);
+    // The stream's sound reaches Bob.
+    QVERIFY(peers.both([&] { return probe.level(sent) > -60.f; }));
     measure(3);
     const float without = probe.averageLevel(sent);
+    QVERIFY2(without > -45.f, qPrintable(QString::number(without)));
+    // The canceller has learnt the room once the echo Bob heard over the last second is 20 dB down, within 8 s of
+    // the stream. The measure that shows it holds starts once that echo is 3 dB further down, at 8 s at the latest.
     alice.core()->enableEchoCancellation(true);
-    measure(8); // the canceller learns the room
+    probe.startAverage();
+    const auto down = [&](float db) {
+        const auto level = probe.recentLevel(sent, 1000);
+        return level && *level <= without - db;
+    };
+    QVERIFY(peers.both([&] { return down(20.f) || probe.averagedMs(sent) >= 8000.; }, 21000));
+    const double learning = probe.averagedMs(sent);
+    QVERIFY2(down(20.f), qPrintable(QStringLiteral("%1 dB after 8 s").arg(probe.recentLevel(sent, 1000).value_or(0))));
+    QVERIFY(peers.both([&] { return down(23.f) || probe.averagedMs(sent) >= 8000.; }, 21000));
     measure(3);
     const float with = probe.averageLevel(sent);
-    qInfo("echo sent: %.1f dB without cancellation, %.1f dB with", double(without), double(with));
-    QVERIFY2(without > -45.f, qPrintable(QString::number(without)));
+    qInfo("echo sent: %.1f dB without cancellation, %.1f dB with, learnt in %.1f s", double(without), double(with),
+          learning / 1000);
     QVERIFY2(without - with >= 20.f, qPrintable(QStringLiteral("%1 dB, then %2 dB").arg(without).arg(with)));
     QCOMPARE(call->terminate(), 0);
     QVERIFY(peers.both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
@@ -345,9 +367,10 @@ void TestVorlaneCallAudio::echoIsCancelled() {
 void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     SoundProbe probe;
     QVERIFY(probe.waitForCards({kMicFeed, kSpeakerOut}));
-    QVERIFY(probe.feed(kMicFeed));
+    QVERIFY(probe.feed(kMicFeed, kSteadyFeedMs));
     const int speaker = probe.listen(kSpeakerOut);
     const int mic = probe.listen(kMic);
+    QVERIFY(m_pulse.restartSinks({QLatin1String(kMicFeed), QLatin1String(kSpeaker)}));
     probe.play(SoundProbe::Signal::Speech, 0.3f);
 
     UdpRelay relay;
@@ -358,7 +381,8 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     QVERIFY2(callEchoingPeer(bob, network, call, &relay), qPrintable(bob.output()));
     auto &alice = network.alice;
     const auto stats = [&] { return call->getStats(vorlane::StreamType::Audio); };
-    QVERIFY(alice.until([&] { return stats() && stats()->getReceivedPackets() > 50; }));
+    // The stream runs: its speech is heard.
+    QVERIFY(alice.until([&] { return stats() && probe.level(speaker) > -30.f; }));
 
     // The way back loses 10 % and delays each packet by 0 to 120 ms: an interarrival jitter of about 40 ms.
     relay.impair(10, 120);
@@ -684,6 +708,7 @@ void TestVorlaneCallAudio::earlyMediaIsHeardAndTheMicrophoneWaits() {
     QVERIFY(probe.feed(kMicFeed));
     const int speaker = probe.listen(kSpeakerOut);
     QVERIFY(speaker >= 0);
+    QVERIFY(m_pulse.restartSinks({QLatin1String(kMicFeed), QLatin1String(kSpeaker)}));
     probe.play(SoundProbe::Signal::Tone, 0.5f);
 
     ToneEndpoint announcement;
