@@ -4,7 +4,7 @@ import Vorlane 1.0
 import SettingsTest 1.0
 import "seed.js" as Seed
 
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "AddParticipantsForm"
     visible: true

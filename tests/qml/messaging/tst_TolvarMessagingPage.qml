@@ -35,7 +35,27 @@ PromptTestCase {
     }
 
     function cleanupTestCase() {
+        dropNumberPage()
         Tolvar.signOut()
+    }
+
+    // The page the rows of test_displayNumber share: they only ask it to format a number.
+    property Item numberPage: null
+
+    // Gone before the next test begins: a page going later would act on that test's conversation.
+    function dropNumberPage() {
+        if (!numberPage)
+            return
+        let gone = false
+        numberPage.Component.destruction.connect(() => gone = true)
+        numberPage.destroy()
+        numberPage = null
+        tryVerify(() => gone, 5000)
+    }
+
+    function init() {
+        if (qtest_results.functionName !== "test_displayNumber")
+            dropNumberPage()
     }
 
     function makePage(sms) {
@@ -85,8 +105,13 @@ PromptTestCase {
     }
 
     function test_displayNumber(data) {
-        const page = makePage(false)
-        compare(page.displayNumber(data.value), data.text)
+        if (!numberPage) {
+            numberPage = pageComponent.createObject(testCase, {sms: false, width: testCase.width,
+                                                               height: testCase.height})
+            verify(numberPage)
+            rendered(numberPage)
+        }
+        compare(numberPage.displayNumber(data.value), data.text)
     }
 
     function test_teamSidebar() {
