@@ -262,6 +262,10 @@ PromptTestCase {
         open(page, "301")
         const list = child(page, "tolvarMessages")
         tryVerify(() => list.atYEnd, 15000)
+        // A wheel turn flicks the view at a share of its top speed, slowing down at its deceleration: four times the
+        // top speed and sixteen times the deceleration reach as far in a quarter of the time.
+        list.maximumFlickVelocity *= 4
+        list.flickDeceleration *= 16
 
         // Scrolled up by the user: a new message leaves the view where it is.
         mouseWheel(list, list.width / 2, list.height / 2, 0, 2400)
