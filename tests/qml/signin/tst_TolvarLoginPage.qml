@@ -35,6 +35,8 @@ PromptTestCase {
     }
 
     function init() {
+        // The keys reach the fields of the active window only.
+        activateWindow()
         page = createTemporaryObject(pageComponent, testCase, { width: testCase.width, height: testCase.height })
         waitForItemPolished(page)
     }
