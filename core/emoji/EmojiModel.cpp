@@ -4,42 +4,66 @@
 #include <QJsonDocument>
 #include <QSet>
 
-EmojiModel::EmojiModel(QObject *parent)
-    : QObject(parent) {
-    QFile file(QString::fromLatin1(CatalogueResource));
+#include <utility>
+
+namespace {
+
+// The catalogue read and indexed once for every model: it is a resource that never changes, and each composer
+// makes a picker.
+struct Catalogue {
+    QMap<QString, QJsonArray> byCategory;
+    QMap<QString, QList<QJsonObject>> byKeyword;
+};
+
+Catalogue readCatalogue() {
+    Catalogue read;
+    QFile file(QString::fromLatin1(EmojiModel::CatalogueResource));
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning().noquote() << "[EmojiModel]: cannot read the emoji catalogue" << file.fileName();
-        return;
+        return read;
     }
     const QJsonObject catalogue = QJsonDocument::fromJson(file.readAll()).object();
     file.close();
     for (auto category = catalogue.begin(); category != catalogue.end(); ++category) {
         const QJsonArray emojis = category.value().toArray();
-        m_emojiByCategory.insert(category.key(), emojis);
+        read.byCategory.insert(category.key(), emojis);
         for (const QJsonValue &value : emojis) {
             const QJsonObject emoji = value.toObject();
             for (const QJsonValue &keyword : emoji.value(QLatin1String("keywords")).toArray())
-                m_emojiByKeyword[keyword.toString()].append(emoji);
+                read.byKeyword[keyword.toString()].append(emoji);
         }
     }
+    return read;
+}
+
+} // namespace
+
+EmojiModel::EmojiModel(QObject *parent)
+    : QObject(parent) {
+    static const Catalogue catalogue = readCatalogue();
+    // Shared copies: the maps are copied on write only.
+    m_emojiByCategory = catalogue.byCategory;
+    m_emojiByKeyword = catalogue.byKeyword;
 }
 
 EmojiModel::~EmojiModel() = default;
 
 int EmojiModel::count(const QString &category) {
-    return int(m_emojiByCategory[category].size());
+    return int(m_emojiByCategory.value(category).size());
 }
 
 QString EmojiModel::path(const QString &category, int index, int skinColor) {
-    return imagePath(m_emojiByCategory[category].at(index).toObject(), skinColor);
+    return imagePath(m_emojiByCategory.value(category).at(index).toObject(), skinColor);
 }
 
 QStringList EmojiModel::search(const QString &text, int skinColor) {
     QStringList result;
     QSet<QString> listed;
     // Keys starting with the text are contiguous in key order, from the first key not below it.
-    for (auto keyword = m_emojiByKeyword.lowerBound(text);
-         keyword != m_emojiByKeyword.end() && keyword.key().startsWith(text); ++keyword) {
+    // Read through the const map: the shared catalogue is not copied.
+    const auto &byKeyword = std::as_const(m_emojiByKeyword);
+    for (auto keyword = byKeyword.lowerBound(text); keyword != byKeyword.cend() && keyword.key().startsWith(text);
+         ++keyword) {
         for (const QJsonObject &emoji : keyword.value()) {
             const QString image = imagePath(emoji, skinColor);
             if (!listed.contains(image)) {

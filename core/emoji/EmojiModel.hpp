@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // The emoji picker's catalogue (":/data/emoji/emoji.json"): emoji by category with their image paths and skin
-// tones, and a search by keyword prefix. Read and indexed once per instance.
+// tones, and a search by keyword prefix. Read and indexed once per process, shared by the instances.
 class EmojiModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString iconsPath READ getIconsPath WRITE setIconsPath)

@@ -7,7 +7,7 @@ import SettingsTest 1.0
 // The voice message of a chat on virtual sound cards: a received recording played, paused, sought, restarted and
 // played to its end; a broken one reported; and a recording made from the virtual microphone, handed to the host
 // and played back as the new message.
-TestCase {
+PromptTestCase {
     id: testCase
     name: "ChatAudioContent"
     width: 600

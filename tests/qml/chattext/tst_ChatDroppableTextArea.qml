@@ -7,7 +7,7 @@ import VorlaneScripts
 
 // The message composer over a stand-in conversation: keys, files, the height that follows the text, the buttons of
 // each situation, and the voice page recording from a virtual microphone and sending to the peer's core.
-TestCase {
+PromptTestCase {
     id: testCase
     name: "ChatDroppableTextArea"
     width: 800

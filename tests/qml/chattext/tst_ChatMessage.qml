@@ -8,7 +8,7 @@ import SettingsTest 1.0
 // The bubble of a message over conversations with stand-in peers: reactions through the peers and the quick row,
 // the delivery icons and the footer's time, the menu of sent, failed and retracted messages, copying, the reply and
 // forward headers, the group's avatars and names, and the highlight.
-TestCase {
+PromptTestCase {
     id: testCase
     name: "ChatMessage"
     width: 900

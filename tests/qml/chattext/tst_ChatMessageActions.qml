@@ -6,7 +6,7 @@ import SettingsTest
 
 // The buttons beside a message on their own: which menu entries a message's state shows, that each entry asks once
 // and closes the menu, and the quick reactions with the own one marked.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "ChatMessageActions"
     width: 600

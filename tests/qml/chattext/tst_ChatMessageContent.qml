@@ -5,7 +5,7 @@ import SettingsTest 1.0
 
 // The contents of a message as a bubble lays them out, over messages a peer sends through the stand-in: the single
 // picture above the text, the file grid and its columns, emoji-only texts, and an animation within the message.
-TestCase {
+PromptTestCase {
     id: testCase
     name: "ChatMessageContent"
     width: 800

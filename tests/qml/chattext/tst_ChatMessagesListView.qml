@@ -6,7 +6,7 @@ import SettingsTest 1.0
 
 // The message list over conversations with stand-in peers: where a conversation opens, paging, new rows and the
 // jump button, the text search and its notices, the deletion dialog, event lines and the encryption notice.
-TestCase {
+PromptTestCase {
     id: testCase
     name: "ChatMessagesListView"
     width: 600

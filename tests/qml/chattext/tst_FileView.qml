@@ -7,7 +7,7 @@ import SettingsTest 1.0
 // The file tile over local files (as the composer holds them) and over files that a peer sends through the
 // stand-in's file server: its look and icon, the download veil, download, cancel and open on a press, the
 // progress ring, and the override cursor.
-TestCase {
+PromptTestCase {
     id: testCase
     name: "FileView"
     width: 800

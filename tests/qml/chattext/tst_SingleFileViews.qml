@@ -5,7 +5,7 @@ import SettingsTest 1.0
 
 // The single picture, animated picture and video of a message, laid out as the message content lays them out:
 // what they show, what a press opens, and the cursor.
-TestCase {
+PromptTestCase {
     id: testCase
     name: "SingleFileViews"
     width: 800

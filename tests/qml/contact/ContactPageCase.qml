@@ -7,7 +7,7 @@ import VorlaneScripts
 
 // The Contacts tab's tests over the stand-in contacts: their addresses, the seed, a new page once its list has
 // loaded, and the steps the tests share (search, select, click in the details).
-FrameTestCase {
+PromptTestCase {
     id: testCase
 
     readonly property alias noticeSpy: noticeSpy

@@ -4,7 +4,7 @@ import Vorlane 1.0
 import UtilsCpp 1.0
 import SettingsTest 1.0
 
-TestCase {
+PromptTestCase {
     id: testCase
     name: "Avatar"
     visible: true
@@ -60,6 +60,7 @@ TestCase {
 
     function account(address) {
         const found = UtilsCpp.findLocalAccountByAddress(address)
+        lookups.push(found)
         tryVerify(() => found.value !== undefined && found.value !== null, 15000, "no account at " + address)
         return found.value
     }
@@ -186,7 +187,8 @@ TestCase {
         const avatar = loaded({ call: call })
         compare(avatar._address, call.core.remoteAddress)
         compare(avatar.secured, call.core.tokenVerified)
-        tryVerify(() => ContactTest.peerToken() !== "", 15000)
+        // The choice is taken once the application's side has the tokens to offer, as its dialog shows them.
+        tryVerify(() => ContactTest.peerToken() !== "" && call.core.remoteTokens.length > 0, 15000)
         call.core.lCheckAuthenticationTokenSelected(ContactTest.peerToken())
         tryCompare(call.core, "tokenVerified", true, 15000)
         tryCompare(avatar, "secured", true, 15000)

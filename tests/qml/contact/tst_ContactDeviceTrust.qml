@@ -6,7 +6,7 @@ import SettingsTest 1.0
 
 // The devices of a contact with their trust, on their own: the bar's share of verified devices, the trust mark or the
 // Verify button per device, the name of a device without one, and the request a Verify click makes.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "ContactDeviceTrust"
     width: 1300

@@ -8,7 +8,7 @@ import VorlaneScripts
 
 // The contact header at both arrangements and the contact editor on a stored stand-in friend and on a new contact:
 // the save checks, closing with and without changes, address and phone rows, the picture and the keys.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "ContactEdition"
     width: 1200
@@ -59,7 +59,27 @@ FrameTestCase {
         }), "")
     }
 
+    // The editor the rows of test_keys share: they only move the focus, which each row sets first.
+    property Item keysEditor: null
+
+    // Gone before the next test begins, as a temporary object is.
+    function dropKeysEditor() {
+        if (!keysEditor)
+            return
+        let gone = false
+        keysEditor.Component.destruction.connect(() => gone = true)
+        keysEditor.destroy()
+        keysEditor = null
+        tryVerify(() => gone, 5000)
+    }
+
+    function cleanupTestCase() {
+        dropKeysEditor()
+    }
+
     function init() {
+        if (qtest_results.functionName !== "test_keys")
+            dropKeysEditor()
         testCase.Window.window.requestActivate()
         tryVerify(() => testCase.Window.window.active, 15000)
         noticeSpy.clear()
@@ -344,7 +364,11 @@ FrameTestCase {
     }
 
     function test_keys(data) {
-        const editor = editorOf(storedAlice())
+        if (!keysEditor) {
+            keysEditor = editorComponent.createObject(testCase, { contact: storedAlice() })
+            rendered(keysEditor)
+        }
+        const editor = keysEditor
         tryCompare(findChild(editor, "addressRows"), "count", 2, 5000)
         const from = keyTarget(editor, data.from)
         from.forceActiveFocus()

@@ -5,7 +5,7 @@ import UtilsCpp 1.0
 import SettingsCpp 1.0
 import SettingsTest 1.0
 
-TestCase {
+PromptTestCase {
     id: testCase
     name: "ContactListItem"
     visible: true

@@ -115,8 +115,9 @@ ContactPageCase {
         const fullName = data.given + " " + data.family
         tryVerify(() => page.selectedContact !== null && page.selectedContact.core.fullName === fullName, 15000,
                   "selected " + (page.selectedContact ? page.selectedContact.core.fullName : "none"))
-        tryCompare(page.rightPanelStackView, "busy", false, 5000)
-        compare(stackShape(page), ["contactDetail"])
+        // The editor closes once its save has ended, which may come after the selection.
+        tryVerify(() => !page.rightPanelStackView.busy && String(stackShape(page)) === "contactDetail", 5000,
+                  "stack " + stackShape(page))
         tryCompare(findChild(page.rightPanelStackView.get(0), "contactName"), "text", fullName, 5000)
         compare(page.initialFriendToDisplay, "")
         const section = page.contactList.contactsList

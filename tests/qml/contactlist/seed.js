@@ -23,8 +23,10 @@ function description(ownAddress) {
         "addresses": [contactAddress(row)], "starred": starredRows.indexOf(row) !== -1
     }))
     friends.push({ "name": "Zora Myself", "givenName": "Zora", "familyName": "Myself", "addresses": [ownAddress] })
+    // Stored as missed calls of yesterday, a minute apart in row order, as the calls themselves would have been.
     const callLogs = []
     for (let row = 0; row < callers; ++row)
-        callLogs.push({ "peer": callerAddress(row), "kind": "missed" })
+        callLogs.push({ "peer": callerAddress(row), "outgoing": false, "status": "Missed", "daysAgo": 1,
+                        "time": "10:" + (row < 10 ? "0" : "") + row })
     return { "friends": friends, "callLogs": callLogs }
 }

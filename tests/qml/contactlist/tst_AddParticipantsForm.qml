@@ -4,7 +4,7 @@ import Vorlane 1.0
 import SettingsTest 1.0
 import "seed.js" as Seed
 
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "AddParticipantsForm"
     visible: true
@@ -52,6 +52,9 @@ FrameTestCase {
         tryVerify(() => window.active, 5000)
         const form = createTemporaryObject(formComponent, testCase, properties || {})
         verify(form)
+        // The rows around the page come 250 ms after the results; the tests wait for them, a moment is enough.
+        compare(form.contactList.rowCacheDelay, 250)
+        form.contactList.rowCacheDelay = 10
         tryVerify(() => !form.contactList.loading && form.contactList.contactsList.count > 0, 30000)
         const list = form.contactList
         for (const section of [list.favoritesList, list.contactsList, list.suggestionsList])

@@ -6,7 +6,7 @@ import SettingsTest 1.0
 import VorlaneScripts
 import "seed.js" as Seed
 
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "AllContactListView"
     visible: true

@@ -6,7 +6,7 @@ import SettingsTest
 // The live-chat page's composer and dialogs against the fake: the reply field's keys and limit, a reply with a
 // file, a saved reply and its retry, the draft row, and the transfer, preferences, visitor-details and preview
 // dialogs.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "TolvarLiveChatComposer"
     width: 1200

@@ -5,7 +5,7 @@ import SettingsTest
 
 // The live-chat page over the business singleton signed in to the fake: the compact switch, the filters and their
 // delayed search, the rows and empty texts, the read-mark scan, and the bubbles of the open conversation.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "TolvarLiveChatPage"
     width: 1200

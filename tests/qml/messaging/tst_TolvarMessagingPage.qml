@@ -35,7 +35,27 @@ PromptTestCase {
     }
 
     function cleanupTestCase() {
+        dropNumberPage()
         Tolvar.signOut()
+    }
+
+    // The page the rows of test_displayNumber share: they only ask it to format a number.
+    property Item numberPage: null
+
+    // Gone before the next test begins: a page going later would act on that test's conversation.
+    function dropNumberPage() {
+        if (!numberPage)
+            return
+        let gone = false
+        numberPage.Component.destruction.connect(() => gone = true)
+        numberPage.destroy()
+        numberPage = null
+        tryVerify(() => gone, 5000)
+    }
+
+    function init() {
+        if (qtest_results.functionName !== "test_displayNumber")
+            dropNumberPage()
     }
 
     function makePage(sms) {
@@ -85,8 +105,13 @@ PromptTestCase {
     }
 
     function test_displayNumber(data) {
-        const page = makePage(false)
-        compare(page.displayNumber(data.value), data.text)
+        if (!numberPage) {
+            numberPage = pageComponent.createObject(testCase, {sms: false, width: testCase.width,
+                                                               height: testCase.height})
+            verify(numberPage)
+            rendered(numberPage)
+        }
+        compare(numberPage.displayNumber(data.value), data.text)
     }
 
     function test_teamSidebar() {
@@ -237,6 +262,10 @@ PromptTestCase {
         open(page, "301")
         const list = child(page, "tolvarMessages")
         tryVerify(() => list.atYEnd, 15000)
+        // A wheel turn flicks the view at a share of its top speed, slowing down at its deceleration: four times the
+        // top speed and sixteen times the deceleration reach as far in a quarter of the time.
+        list.maximumFlickVelocity *= 4
+        list.flickDeceleration *= 16
 
         // Scrolled up by the user: a new message leaves the view where it is.
         mouseWheel(list, list.width / 2, list.height / 2, 0, 2400)

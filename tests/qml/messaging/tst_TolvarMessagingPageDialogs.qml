@@ -6,7 +6,7 @@ import SettingsTest
 // The messaging page's conversation menu and its delete-for-me dialogs over the business singleton signed in to
 // the fake: the menu's tiles by room kind and running work, and the dialogs' busy, confirmed and refused states
 // against the chat API's visibility host. Runs after the page's own tests: it removes a conversation.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "TolvarMessagingPageDialogs"
     width: 1200

@@ -6,7 +6,7 @@ import SettingsTest
 // The messaging page's group dialogs over the business singleton signed in to the fake: creating a group from
 // the team directory (selection rules, the running creation, refusals and a lost connection) and the details of
 // an open group (name, members, and a group whose members cannot all be managed here).
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "TolvarMessagingPageGroups"
     width: 1200

@@ -7,7 +7,7 @@ import SettingsTest
 // the fake: paging through attachments of each kind, playback of a generated clip (or its error path without a
 // sound device), opening through the desktop's handler, saving where the dialog says, and the draft's limit of
 // five attachments; and what the emoji picker and the voice recorder hand to the draft.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "TolvarMessagingPageViewer"
     width: 1200

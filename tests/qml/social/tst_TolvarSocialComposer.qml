@@ -5,7 +5,7 @@ import SettingsTest
 
 // The social page's composer and popups against the fake: the message box's keys, draft and height, the attachment
 // limits and row, the delivery notice, the two action menus, the forward and delete dialogs, and the media preview.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "TolvarSocialComposer"
     width: 1200

@@ -6,7 +6,7 @@ import SettingsTest
 // The social page's conversation column against the fake: day separators, sides and senders, receipts, bubble
 // widths, escaped text, photo tiles that load late, reaction chips with a saved reaction, and following the newest
 // message.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "TolvarSocialConversation"
     width: 1200
@@ -212,7 +212,8 @@ FrameTestCase {
         page.service.openThread("t1")
         const list = child(page, "socialMessages")
         tryVerify(() => page.state.historyReady === true && list.count > 20, 30000)
-        tryVerify(() => list.atYEnd)
+        // Laid out past its height: an empty list is at its end too.
+        tryVerify(() => list.contentHeight > list.height && list.atYEnd)
         verify(page.followLatest)
 
         // Each drag's own distance is enough: its flick would take a second to slow down.

@@ -5,7 +5,7 @@ import SettingsTest
 
 // The social page's frame and conversation list over the business singleton signed in to the fake: the compact
 // switch, the delayed search, the platform and account filters, the empty texts, the rows and the read scan.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "TolvarSocialPage"
     width: 1200
@@ -288,6 +288,10 @@ FrameTestCase {
 
     function test_readScan() {
         const page = makePage()
+        // The page scans what is in view every 700 ms; the test scans more often.
+        const scan = child(page, "socialReadScan")
+        compare(scan.interval, 700)
+        scan.interval = 50
         openThread(page, "t2")
         const messages = child(page, "socialMessages")
         // The history may be ready before its rows reach the service's published state.

@@ -6,7 +6,7 @@ import SettingsTest
 // The assistant's media cards and media preview over the supervisor's transfer object, signed in to the fake as the
 // client's owner, whose storage serves the media: one fetch at a time, the size limit of automatic image previews,
 // shared keys, eviction, shared-media links, and the preview's fetch, cancel, close and sizes.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "ZarnithAssistantMedia"
     width: 1000

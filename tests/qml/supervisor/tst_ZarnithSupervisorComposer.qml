@@ -6,7 +6,7 @@ import SettingsTest
 // The bottom of the assistant page and its dialogs over the business singleton signed in to the fake as the
 // client's owner: the composer's keys, byte limit and send rule, the pending attachment cards, the voice panel, the
 // AI sharing, deletion and report dialogs and the emoji insertion.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "ZarnithSupervisorComposer"
     width: 1100

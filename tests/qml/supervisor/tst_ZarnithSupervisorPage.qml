@@ -6,7 +6,7 @@ import SettingsTest
 // The assistant page's frame, header and history over the business singleton signed in to the fake as the
 // client's owner: the delayed search, the selection scope, the rows, the actions menu, the error strip, the
 // composer's draft and the page's visibility handed to the supervisor.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "ZarnithSupervisorPage"
     width: 1100
