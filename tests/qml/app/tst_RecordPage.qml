@@ -72,8 +72,9 @@ PromptTestCase {
         return page
     }
 
-    // Types into the search bar as the user would, past its delay.
+    // Types into the search bar as the user would; searched at once, the delay is the search bar's own test's.
     function search(page, text) {
+        page.searchBar.searchDelay = 0
         const field = findChild(page.searchBar, "searchTextField")
         field.text = text
         tryCompare(page.searchBar, "text", text, 5000)

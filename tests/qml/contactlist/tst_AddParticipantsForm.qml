@@ -4,7 +4,7 @@ import Vorlane 1.0
 import SettingsTest 1.0
 import "seed.js" as Seed
 
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "AddParticipantsForm"
     visible: true
@@ -52,6 +52,8 @@ FrameTestCase {
         tryVerify(() => window.active, 5000)
         const form = createTemporaryObject(formComponent, testCase, properties || {})
         verify(form)
+        // The rows around the page are made right after the results, not a quarter of a second later.
+        form.contactList.rowCacheDelay = 0
         tryVerify(() => !form.contactList.loading && form.contactList.contactsList.count > 0, 30000)
         const list = form.contactList
         for (const section of [list.favoritesList, list.contactsList, list.suggestionsList])
@@ -111,7 +113,9 @@ FrameTestCase {
         fail("the row of " + address + " never stayed in view")
     }
 
+    // Searched at once: the typing delay is the search bar's own test's.
     function type(form, text) {
+        form.searchBar.searchDelay = 0
         const field = findChild(form.searchBar, "searchTextField")
         field.text = text
         tryCompare(form.searchBar, "text", text, 5000)
