@@ -7,7 +7,7 @@ import SettingsTest 1.0
 
 // The call window's header, side-panel frame and waiting room under the real application, with peers of the
 // switchboard answering or calling.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "CallWindowPanels"
     when: windowShown

@@ -8,7 +8,7 @@ import Vorlane 1.0
 // The application's main window against the fake of the maker's servers: the sign-in page until the service is
 // signed in, the main layout after, the requests of the application logic, the password dialog, the codec
 // proposal, and the single sign-on wait page while a restarted core waits for its remote provisioning.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "MainWindowFlow"
     when: windowShown

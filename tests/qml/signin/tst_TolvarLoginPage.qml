@@ -7,7 +7,7 @@ import Vorlane 1.0
 // The business sign-in page on its own, against the fake of the maker's servers: the code sign-in with its input
 // rules and countdown, the brand panel's threshold, the form's width and scrolling; then the identity block and
 // the brand mark.
-TestCase {
+PromptTestCase {
     id: testCase
     name: "TolvarLoginPage"
     width: 1000
