@@ -6,7 +6,7 @@ import Vorlane 1.0
 
 // The meeting page under the application object, over the registered default account of a domain that serves
 // meetings: the default pane, creation with its checks and scheduler, details, editing and deletion.
-PromptTestCase {
+FrameTestCase {
     id: testCase
     name: "MeetingPage"
     width: 1300

@@ -7,7 +7,7 @@ import Vorlane 1.0
 // The SIP login page of any provider against the switchboard's registrar: the warning step, the form's mandatory
 // fields, the transport and domain from the configuration, the login delay, the outcomes; the typed password never
 // reaches the log.
-PromptTestCase {
+FrameTestCase {
     id: testCase
     name: "SIPLoginPage"
     width: 1500
