@@ -67,6 +67,8 @@ PromptTestCase {
 
     function openPage() {
         const page = createTemporaryObject(pageComponent, testCase)
+        // The playing file's position is read every 20 ms instead of every 200: the checks see it move sooner.
+        page.positionRefreshInterval = 20
         tryVerify(() => !page.recordList.loading, 15000)
         rendered(page)
         return page
