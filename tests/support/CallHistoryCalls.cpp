@@ -107,6 +107,11 @@ bool CallHistoryCalls::answeredOutgoing(int seconds) {
     m_listener->answer = true;
     std::shared_ptr<vorlane::Call> call;
     m_runOnApp([&] { call = m_appCore->inviteAddressWithParams(vorlane::Address::parse(address("peer")), nullptr); });
+    if (call && m_passTime && seconds > 0) {
+        if (!waitFor([&] { return call->getState() == vorlane::CallState::StreamsRunning; }))
+            return false;
+        m_passTime(std::chrono::seconds(seconds));
+    }
     if (!call ||
         !waitFor(
             [&] { return call->getState() == vorlane::CallState::StreamsRunning && call->getDuration() >= seconds; },
@@ -135,8 +140,9 @@ bool CallHistoryCalls::missedIncomingBurst(int total, int together) {
             return false;
         for (const auto &call : calls)
             call->terminate();
-        if (!waitFor([&] { return m_appCore->getCallsNb() == 0; }) ||
-            !waitForPeer([&] { return std::all_of(calls.begin(), calls.end(), [&](const auto &call) { return ended(call); }); }))
+        if (!waitFor([&] { return m_appCore->getCallsNb() == 0; }) || !waitForPeer([&] {
+                return std::all_of(calls.begin(), calls.end(), [&](const auto &call) { return ended(call); });
+            }))
             return false;
         done += batch;
     }

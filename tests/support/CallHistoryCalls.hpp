@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,8 @@ public:
 
     // The application calls the peer, which answers; hung up after at least `seconds` of media.
     bool answeredOutgoing(int seconds = 0);
+    // Moves the application core's clock forward in place of waiting out a call's media time, when set.
+    void setTimePasser(std::function<void(std::chrono::milliseconds)> passTime) { m_passTime = std::move(passTime); }
     // The peer calls and hangs up before the application answers.
     bool missedIncoming();
     // `total` incoming calls that ring and are cancelled by the caller, `together` at a time.
@@ -55,4 +58,5 @@ private:
     std::unique_ptr<VorlanePeer> m_peer;
     std::shared_ptr<CallHistoryPeerListener> m_listener;
     std::shared_ptr<vorlane::Account> m_account;
+    std::function<void(std::chrono::milliseconds)> m_passTime;
 };

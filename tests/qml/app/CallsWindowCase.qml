@@ -5,7 +5,7 @@ import SettingsTest 1.0
 
 // The call window's tests under the running application, signed in as bob: peers on the switchboard call him and are
 // answered. Each test ends every call and waits for the window to close.
-TestCase {
+PromptTestCase {
     readonly property int streamsRunning: 8
     readonly property int released: 19
     readonly property string domain: "@quickcalls.test"

@@ -7,7 +7,7 @@ import VorlaneScripts
 
 // The device and gain panel over the application's settings: pending choices on the settings page, choices applied
 // at once in a call or the waiting room, the microphone meter and the capture test it holds.
-TestCase {
+PromptTestCase {
     id: testCase
     name: "MultimediaSettings"
     width: 600

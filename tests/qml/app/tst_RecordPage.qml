@@ -67,13 +67,16 @@ PromptTestCase {
 
     function openPage() {
         const page = createTemporaryObject(pageComponent, testCase)
+        // The playing file's position is read every 20 ms instead of every 200: the checks see it move sooner.
+        page.positionRefreshInterval = 20
         tryVerify(() => !page.recordList.loading, 15000)
         rendered(page)
         return page
     }
 
-    // Types into the search bar as the user would, past its delay.
+    // Types into the search bar as the user would; searched at once, the delay is the search bar's own test's.
     function search(page, text) {
+        page.searchBar.searchDelay = 0
         const field = findChild(page.searchBar, "searchTextField")
         field.text = text
         tryCompare(page.searchBar, "text", text, 5000)

@@ -9,7 +9,7 @@ import VorlaneScripts 1.0
 // The call-history detail over real calls of the application's core: a contact of its own list with a presence and
 // two addresses, a telephone address, an address whose user part is a name, and meetings with and without chat;
 // the business service signs in at the local fake of the maker's servers.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "CallHistoryDetail"
     visible: true

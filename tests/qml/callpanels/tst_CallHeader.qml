@@ -4,7 +4,7 @@ import Vorlane 1.0
 import SettingsTest 1.0
 
 // The call window's header over real calls from the peer mira: states, encryption, quality and the banner.
-TestCase {
+PromptTestCase {
     id: testCase
     name: "CallHeader"
     visible: true

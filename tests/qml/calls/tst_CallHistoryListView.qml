@@ -31,6 +31,8 @@ PromptTestCase {
         SearchBar {
             id: searchBar
             width: 400
+            // Filtered at once: the filters are under test here, not the typing delay.
+            searchDelay: 0
         }
         Item {
             id: mirroredArea

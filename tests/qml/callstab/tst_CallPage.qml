@@ -4,7 +4,7 @@ import Vorlane 1.0
 import SettingsCpp 1.0
 import SettingsTest 1.0
 
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "CallPage"
     visible: true
@@ -171,6 +171,8 @@ FrameTestCase {
     function test_2_searchWithoutMatchKeepsTheField() {
         answeredCall("gina")
         tryVerify(() => history().count > 0, 15000)
+        // Filtered at once: the empty result is under test here, not the typing delay.
+        historyPart("historySearchBar").searchDelay = 0
         typeInto(historyPart("historySearchBar"), "no such name")
         tryCompare(history(), "count", 0, 15000)
         // The reload after the call may still come: the text shows once the list has settled.

@@ -4,7 +4,7 @@ import Vorlane 1.0
 import SettingsCpp 1.0
 import SettingsTest 1.0
 
-TestCase {
+PromptTestCase {
     id: testCase
     name: "OngoingCalls"
     visible: true

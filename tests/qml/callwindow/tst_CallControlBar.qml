@@ -7,7 +7,7 @@ import SettingsTest 1.0
 
 // The call window's control bar under the real application: its buttons by call state, its more-options menu, its
 // panel toggles and its place in the window's focus chain, with peers of the switchboard on the other side.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "CallControlBar"
     when: windowShown
@@ -60,13 +60,13 @@ FrameTestCase {
         const button = bar(window).moreOptionsButton
         mouseClick(button)
         tryCompare(button.popup, "opened", true, 15000)
+        // Settled: above the button and unmoved over a frame.
         let last = NaN
-        tryVerify(() => {
-            const settled = button.popup.y === last && button.popup.y < 0
+        for (let frames = 0; frames < 100 && !(button.popup.y === last && button.popup.y < 0); ++frames) {
             last = button.popup.y
-            return settled
-        }, 15000)
-        rendered(window.contentItem)
+            rendered(window.contentItem)
+        }
+        verify(button.popup.y === last && button.popup.y < 0, "menu at " + button.popup.y)
     }
 
     // Alice calls bob, whose client answers.

@@ -6,7 +6,7 @@ import SettingsTest 1.0
 
 // The call window's side panels opened from the control bar under the real application: the dial pad with DTMF at
 // the peer, and the participants of a meeting as administrator and as guest.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "CallSidePanels"
     when: windowShown
@@ -61,14 +61,14 @@ FrameTestCase {
         const b = bar(window)
         mouseClick(b.moreOptionsButton)
         tryCompare(b.moreOptionsButton.popup, "opened", true, 15000)
-        // Settled at its place above the button.
+        // Settled at its place above the button: unmoved over a frame.
+        const popup = b.moreOptionsButton.popup
         let last = NaN
-        tryVerify(() => {
-            const settled = b.moreOptionsButton.popup.y === last
-            last = b.moreOptionsButton.popup.y
-            return settled
-        }, 15000)
-        rendered(window.contentItem)
+        for (let frames = 0; frames < 100 && popup.y !== last; ++frames) {
+            last = popup.y
+            rendered(window.contentItem)
+        }
+        compare(popup.y, last)
         mouseClick(findChild(b.moreOptionsMenu, "dialerEntry"))
         tryCompare(b.moreOptionsButton.popup, "visible", false, 15000)
         const panel = shownPanel(window)

@@ -7,7 +7,7 @@ import SettingsTest 1.0
 
 // The call window's header, side-panel frame and waiting room under the real application, with peers of the
 // switchboard answering or calling.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "CallWindowPanels"
     when: windowShown
@@ -83,6 +83,8 @@ FrameTestCase {
         verify(frame.visible)
         compare(shownPanel(window).objectName, "statsPanel")
         compare(frame.headerTitleText, "Statistics")
+        // The call reports its statistics once a second on its core's clock: the clock moves on by that much.
+        CallTest.passTime(1000)
         tryVerify(() => findChild(shownPanel(window), "audioBandwidth").text !== "", 15000)
         verify(findChild(shownPanel(window), "audioCodec").text.indexOf("kHz") > 0)
         // The in-call area gives up its right margin while the frame shows.

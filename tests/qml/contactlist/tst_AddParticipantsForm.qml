@@ -114,7 +114,9 @@ PromptTestCase {
         fail("the row of " + address + " never stayed in view")
     }
 
+    // Searched at once: the typing delay is the search bar's own test's.
     function type(form, text) {
+        form.searchBar.searchDelay = 0
         const field = findChild(form.searchBar, "searchTextField")
         field.text = text
         tryCompare(form.searchBar, "text", text, 5000)

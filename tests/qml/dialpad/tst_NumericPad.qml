@@ -3,7 +3,7 @@ import QtTest
 import Vorlane 1.0
 import SettingsTest 1.0
 
-TestCase {
+PromptTestCase {
     id: testCase
     name: "NumericPad"
     width: 500

@@ -7,7 +7,7 @@ import SettingsTest 1.0
 
 // The in-call area under the application object, signed in as bob; peers on the switchboard call him, or meet
 // him in conferences.
-TestCase {
+PromptTestCase {
     id: testCase
     name: "CallLayout"
     visible: true
@@ -161,6 +161,8 @@ TestCase {
         compare(layout.preview.visible, true)
         compare(findChild(layout, "callTerminatedText").visible, false)
 
+        // Started once its first second has passed on the core's clock.
+        CallTest.passTime(1000)
         tryCompare(layout, "callStarted", true, 15000)
         CallTest.peerEnds("alice")
         const notice = findChild(layout, "callTerminatedText")
@@ -173,6 +175,8 @@ TestCase {
         answeredCall("alice")
         const layout = makeLayout()
         call.core.lAccept(false)
+        tryCompare(call.core, "state", VorlaneEnums.CallState.StreamsRunning, 15000)
+        CallTest.passTime(1000)
         tryCompare(layout, "callStarted", true, 15000)
         layout.callTerminatedByUser = true
         CallTest.endAllCalls()

@@ -147,6 +147,8 @@ FrameTestCase {
         const messages = ["username", "password", "domain"].map(name => findChild(page, name).errorTextItem)
         holdMessages(messages, true)
         fill(page, data.fields)
+        // The check follows the press at once: the delay that joins presses is the login test's.
+        findChild(page, "loginDelay").interval = 0
         press(page)
         tryCompare(findChild(page, "loginDelay"), "running", false)
         compare([findChild(page, "username").errorMessage, findChild(page, "password").errorMessage,

@@ -8,7 +8,7 @@ import Vorlane 1.0
 // The main layout in the application's main window against the in-process fake of the maker's servers: the header
 // following the line's real registration, the tab table, the shared messaging page, the service's requests, the
 // refresh by tab, the settings return rule and the sign-out.
-TestCase {
+PromptTestCase {
     id: testCase
     name: "MainLayout"
     when: windowShown

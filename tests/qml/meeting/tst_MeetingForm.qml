@@ -7,7 +7,7 @@ import SettingsTest
 
 // The meeting form in both modes over meeting objects: the start, end and duration rules, the title and description,
 // the time zone, the participants and the invitation switch.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "MeetingForm"
     width: 600

@@ -5,7 +5,7 @@ import VorlaneScripts
 import SettingsTest 1.0
 
 // The incoming-call window over real calls from peer cores.
-TestCase {
+PromptTestCase {
     id: testCase
     name: "NotificationReceivedCall"
     when: windowShown

@@ -7,7 +7,7 @@ import VorlaneScripts
 
 // The ringtone card over the settings object: imports of own files with their errors, the pending ringtone and
 // Save, and the preview on a virtual output card.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "RingtoneSetting"
     width: 800

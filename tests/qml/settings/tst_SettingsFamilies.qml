@@ -8,7 +8,7 @@ import VorlaneScripts
 
 // The call-forward draft's rules, and the families Call forward, Conversations, Meetings and Network with the
 // file-encryption layout, each opened from the settings page and driven against the settings of the test core.
-FrameTestCase {
+PromptTestCase {
     id: testCase
     name: "SettingsFamilies"
     width: 1400

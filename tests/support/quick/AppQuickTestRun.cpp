@@ -26,6 +26,10 @@ QSharedPointer<App> AppQuickTestRun::startApp(char *program, const std::function
 }
 
 int AppQuickTestRun::run(int argc, char *argv[], const char *name, const std::function<bool(App &)> &prepare) {
+    // As in the C++ tests, the application's core iterates every 5 ms instead of every 20 while it has work: a call
+    // between the application and a peer takes a few steps, each of which waited for the next iteration.
+    if (qEnvironmentVariableIsEmpty("TOLVAR_ITERATION_MS"))
+        qputenv("TOLVAR_ITERATION_MS", "5");
     auto app = startApp(argv[0], prepare);
     if (!app)
         return 1;

@@ -12,6 +12,7 @@
 #include "model/core/CoreModel.hpp"
 #include "support/CallHistoryCalls.hpp"
 #include "support/VorlanePeer.hpp"
+#include "support/model/LibraryTestClock.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 
 #include <vorlane/Account.hpp>
@@ -36,6 +37,8 @@ bool CallHistoryTestCalls::start() {
     if (!core)
         return false;
     m_calls = std::make_unique<CallHistoryCalls>(core, LibraryThreadCalls::run, "history-qml.test");
+    // The core runs on the test clock: an answered call's seconds pass at once.
+    m_calls->setTimePasser([](std::chrono::milliseconds by) { LibraryTestClock::instance()->advance(by); });
     return m_calls->start();
 }
 

@@ -14,6 +14,9 @@ int IsolatedQuickTestRun::isolated(const std::function<int()> &body) {
     TestEnvironment env;
     qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
     LibraryTestClock::install();
+    // As in the C++ tests, a library core of the tests iterates every 5 ms instead of every 20 while it has work.
+    if (qEnvironmentVariableIsEmpty("TOLVAR_ITERATION_MS"))
+        qputenv("TOLVAR_ITERATION_MS", "5");
     return body();
 }
 

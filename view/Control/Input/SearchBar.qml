@@ -18,6 +18,8 @@ FocusScope {
     readonly property bool hasActiveFocus: textField.activeFocus
     property alias color: backgroundItem.color
     property bool delaySearch: true
+    // How long `text` waits after the last change, in ms.
+    property int searchDelay: 300
     property bool handleNumericPadPopupButtonsPressed: true
     property color borderColor: "transparent"
     property color focusedBorderColor: DefaultStyle.main2_500_main
@@ -126,7 +128,7 @@ FocusScope {
 
         Timer {
             id: delayTimer
-            interval: 300
+            interval: mainItem.searchDelay
             repeat: false
             onTriggered: textField.searchText = textField.text
         }

@@ -20,6 +20,8 @@ AbstractMainPage {
     readonly property int playerDuration: selectedCore && selectedCore.duration > 0 ? selectedCore.duration
                                                                                       : soundPlayer.core.duration
     property int playerPosition: 0
+    // How often the position of the playing file is read, in ms.
+    property int positionRefreshInterval: 200
     // The file a play request was last sent for: a pause applies to it alone.
     property string requestedFilePath
     readonly property alias recordList: recordList
@@ -131,7 +133,7 @@ AbstractMainPage {
     }
     Timer {
         id: positionTimer
-        interval: 200
+        interval: mainItem.positionRefreshInterval
         repeat: true
         onTriggered: soundPlayer.core.lRefreshPosition()
     }
