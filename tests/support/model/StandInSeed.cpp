@@ -564,10 +564,15 @@ std::shared_ptr<vorlane::ChatMessage> StandInSeed::groupMessage(const std::share
     }
     if (const int voice = entry.value(QStringLiteral("voice")).toInt(); voice > 0) {
         const QString path = m_files.filePath(QStringLiteral("voice-%1.wav").arg(QString::fromStdString(previousId)));
-        if (!WavFile::writeSine(path, 48000, 1, voice, 0.5)) {
+        // Voice messages of one length hold the same tone: it is made once and copied.
+        const auto made = m_voiceFiles.find(voice);
+        const bool written = made != m_voiceFiles.end() ? QFile::copy(made->second, path)
+                                                        : WavFile::writeSine(path, 48000, 1, voice, 0.5);
+        if (!written) {
             fail(QStringLiteral("The voice message could not be written"));
             return nullptr;
         }
+        m_voiceFiles.emplace(voice, path);
         auto content = FileContents::localFile(path);
         content->setVoiceRecording(voice);
         message->addFileContent(content);

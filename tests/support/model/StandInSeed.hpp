@@ -129,6 +129,8 @@ private:
     QTemporaryDir m_files;
     // The recordings folder's files.
     QTemporaryDir m_recordings;
+    // The first voice message file of each length in milliseconds.
+    std::map<int, QString> m_voiceFiles;
     QString m_error;
     std::unique_ptr<VorlanePeer> m_peer;
     bool m_conversationsApart = false;

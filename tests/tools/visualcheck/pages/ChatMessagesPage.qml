@@ -81,7 +81,7 @@ Rectangle {
         }
     }
 
-    // Twelve wheel steps up, then to the oldest message (a page at a time), then down to the newest.
+    // Twelve wheel steps up, one a frame, then to the oldest message (a page at a time), then down to the newest.
     Timer {
         id: scroller
         property int step: 0
@@ -90,11 +90,12 @@ Rectangle {
         property bool done: false
         interval: 60
         repeat: true
+        onRunningChanged: if (running && step < 12) page.Window.window.update()
         onTriggered: {
-            if (step < 12) {
-                list.contentY = Math.max(list.originY, list.contentY - 120)
-                ++step
-            } else if (step === 12) {
+            // The wheel steps follow the frames that draw them (below).
+            if (step < 12)
+                return
+            if (step === 12) {
                 list.positionViewAtEnd()
                 if (list.count === lastCount && !list.loading)
                     ++stillTurns
@@ -108,6 +109,16 @@ Rectangle {
                 stop()
                 backAtNewest.start()
             }
+        }
+    }
+
+    // Each wheel step is made as a frame begins, which draws it, and asks for the next frame.
+    Connections {
+        target: scroller.running && scroller.step < 12 ? page.Window.window : null
+        function onAfterAnimating() {
+            list.contentY = Math.max(list.originY, list.contentY - 120)
+            ++scroller.step
+            page.Window.window.update()
         }
     }
 
