@@ -205,6 +205,8 @@ Loader {
             // From the first change of the call's remote name on, the initials follow that name.
             Connections {
                 target: mainItem.callCore
+                // A call's core being destroyed is a plain object for a moment, without the signal.
+                ignoreUnknownSignals: true
                 function onRemoteNameChanged() {
                     initialsText.text = UtilsCpp.getInitials(mainItem.callCore.remoteName)
                 }
