@@ -374,10 +374,11 @@ void TestTolvarServiceContexts::channelTimeouts() {
     QFETCH(QString, prefix);
     QFETCH(QString, operation);
     QFETCH(bool, waitsLonger);
-    // Scaled once signed in: 400 ms for every request, a second for the long operations. The sign-in keeps the
-    // product's time-outs: on a busy machine its handshakes took longer than 400 ms.
-    constexpr int kShort = 400;
-    constexpr int kLong = 1000;
+    // Scaled once signed in: 160 ms for every request, 400 ms for the long operations (a ratio of 2.5, so a short
+    // time-out still ends well before the long bound). The sign-in keeps the product's time-outs: on a busy machine its
+    // handshakes took longer than 400 ms.
+    constexpr int kShort = 160;
+    constexpr int kLong = 400;
     QVERIFY(signIn(loginAnswer()));
     TolvarServiceConfig::Timing timing;
     timing.request = kShort;
