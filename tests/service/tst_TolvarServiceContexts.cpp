@@ -155,11 +155,16 @@ void TestTolvarServiceContexts::initTestCase() {
 }
 
 void TestTolvarServiceContexts::init() {
+    // Identities are read by functions of their arguments alone: no service.
+    if (qstrcmp(QTest::currentTestFunction(), "identity") == 0)
+        return;
     m_bench->reset();
     m_service = m_bench->makeService();
 }
 
 void TestTolvarServiceContexts::cleanup() {
+    if (!m_service)
+        return;
     // A remembered sign-in is not restored by the next test's service.
     m_service->signOut();
     m_service.reset();
