@@ -13,6 +13,7 @@
 #include "service/TolvarServiceConfig.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/assistant/FakeAiTool.hpp"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "service/TolvarAssistant.hpp"
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/assistant/FakeAiTool.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
@@ -69,7 +70,7 @@ std::unique_ptr<TolvarService> TestTolvarAssistantEndToEnd::ownerService(TolvarA
         return nullptr;
     *runner = qobject_cast<TolvarAssistant *>(service->getAssistant());
     (*runner)->setEnabled(true);
-    if (!QTest::qWaitFor([&] { return (*runner)->isChecked() && !(*runner)->isChecking(); }, 60000))
+    if (!TestWait::until([&] { return (*runner)->isChecked() && !(*runner)->isChecking(); }, 60000))
         return nullptr;
     return service;
 }
@@ -112,15 +113,17 @@ void TestTolvarAssistantEndToEnd::ownerMessageAnsweredWithThePass() {
     QTRY_VERIFY(runner->getDetail().startsWith(QStringLiteral("Last answered at ")));
     QCOMPARE(tools().waitingMessages(), 0);
     // Take, reply, two empty takes and the last take with stop: all with the pass.
-    QCOMPARE(tools().toolCalls(), (QStringList{QStringLiteral("crm-app-chat-take pass"),
-                                               QStringLiteral("crm-app-chat-reply pass"),
-                                               QStringLiteral("crm-app-chat-take pass"),
-                                               QStringLiteral("crm-app-chat-take pass"),
-                                               QStringLiteral("crm-app-chat-take pass")}));
+    QCOMPARE(tools().toolCalls(),
+             (QStringList{QStringLiteral("crm-app-chat-take pass"), QStringLiteral("crm-app-chat-reply pass"),
+                          QStringLiteral("crm-app-chat-take pass"), QStringLiteral("crm-app-chat-take pass"),
+                          QStringLiteral("crm-app-chat-take pass")}));
     // The pass reached the worker through its environment alone.
     for (const QJsonObject &call : claude.calls())
-        QVERIFY(!call.value(QStringLiteral("arguments")).toVariant().toStringList().join(QLatin1Char(' ')).contains(
-            runner->passToken()));
+        QVERIFY(!call.value(QStringLiteral("arguments"))
+                     .toVariant()
+                     .toStringList()
+                     .join(QLatin1Char(' '))
+                     .contains(runner->passToken()));
 }
 
 void TestTolvarAssistantEndToEnd::ownConnectionWhenTheServerHasNoPasses() {
@@ -147,13 +150,12 @@ void TestTolvarAssistantEndToEnd::ownConnectionWhenTheServerHasNoPasses() {
     QVERIFY(runner->isReady());
 
     const QString wanted = tools().queueOwnerMessage(QStringLiteral("Summarise today's missed calls."));
-    QTRY_COMPARE_WITH_TIMEOUT(tools().replies(), QStringList{QStringLiteral("Answered: Summarise today's missed calls.")},
-                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(tools().replies(),
+                              QStringList{QStringLiteral("Answered: Summarise today's missed calls.")}, 30000);
     QVERIFY(!tools().toolCalls().isEmpty());
     for (const QString &call : tools().toolCalls())
         QVERIFY2(call.endsWith(QStringLiteral(" login")), qPrintable(call));
-    QCOMPARE(wantedAnswer(m_bench->fake().messaging(), wanted).value(QStringLiteral("cli")),
-             QStringLiteral("codex"));
+    QCOMPARE(wantedAnswer(m_bench->fake().messaging(), wanted).value(QStringLiteral("cli")), QStringLiteral("codex"));
 }
 
 void TestTolvarAssistantEndToEnd::switchingOffEndsThePass() {

@@ -13,6 +13,7 @@
 #include "service/TolvarServiceConfig.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/assistant/FakeAiTool.hpp"
 
 namespace {
@@ -57,7 +58,9 @@ struct RunnerBench {
         runner.setOnline(true);
         runner.setEnabled(true);
     }
-    bool checked() { return QTest::qWaitFor([this] { return !runner.isChecking(); }, 60000); }
+    bool checked() {
+        return TestWait::until([this] { return !runner.isChecking(); }, 60000);
+    }
     // The worker runs the stand-in recorded: the probes of the check left out.
     QList<QJsonObject> workerCalls() const {
         QList<QJsonObject> calls;
@@ -156,10 +159,10 @@ void TestTolvarAssistantRuns::serverAskStartsAPassRun() {
     QTRY_COMPARE(bench.heartbeats.size(), 1);
     const QString listener = bench.heartbeats.constFirst().mid(1);
     QTRY_COMPARE(bench.heartbeats, (QStringList{QLatin1Char('+') + listener, QLatin1Char('-') + listener}));
-    QCOMPARE(bench.runner.getDetail(), QStringLiteral("Last answered at ") +
-                                           QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(kStart).time(),
-                                                                 QStringLiteral("h:mm AP")) +
-                                           QLatin1Char('.'));
+    QCOMPARE(bench.runner.getDetail(),
+             QStringLiteral("Last answered at ") +
+                 QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(kStart).time(), QStringLiteral("h:mm AP")) +
+                 QLatin1Char('.'));
     const QList<QJsonObject> calls = bench.workerCalls();
     QCOMPARE(calls.size(), 1);
     QCOMPARE(passOf(calls.constFirst()), token('a'));
@@ -180,8 +183,10 @@ void TestTolvarAssistantRuns::ownConnectionRunsWithoutPass() {
     const QList<QJsonObject> calls = bench.workerCalls();
     QCOMPARE(calls.size(), 1);
     QCOMPARE(argumentsOf(calls.constFirst()), bench.runner.codexArguments(bench.heartbeats.constFirst().mid(1)));
-    QVERIFY(!calls.constFirst().value(QStringLiteral("environment")).toObject().contains(
-        QStringLiteral("TOLVAR_APP_PASS")));
+    QVERIFY(!calls.constFirst()
+                 .value(QStringLiteral("environment"))
+                 .toObject()
+                 .contains(QStringLiteral("TOLVAR_APP_PASS")));
 }
 
 void TestTolvarAssistantRuns::notReadyChecksInstead() {
@@ -402,8 +407,8 @@ void TestTolvarAssistantRuns::workersWriteToTheOwnerOnlyLog() {
     const QByteArray text = file.readAll();
     QVERIFY(text.contains("worked through the queue"));
     QVERIFY(!text.contains(token('a').toUtf8()));
-    QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                   QFileDevice::WriteOther),
+    QCOMPARE(file.permissions() &
+                 (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
              QFileDevice::Permissions());
 }
 
@@ -449,14 +454,14 @@ void TestTolvarAssistantRuns::passAnswers_data() {
     QTest::newRow("lifetime 1801") << 200 << kUrl << good << 1801 << "" << held << qint64(901000) << "";
     QTest::newRow("lifetime 3600") << 200 << kUrl << good << 3600 << "" << held << qint64(2700000) << "";
     QTest::newRow("lifetime 7200") << 200 << kUrl << good << 7200 << "" << held << qint64(6300000) << "";
-    QTest::newRow("crm token") << 200 << kUrl << QStringLiteral("k7crm_") + QString(43, QLatin1Char('d')) << 3600
-                               << "" << held << qint64(2700000) << "";
+    QTest::newRow("crm token") << 200 << kUrl << QStringLiteral("k7crm_") + QString(43, QLatin1Char('d')) << 3600 << ""
+                               << held << qint64(2700000) << "";
     QTest::newRow("token of 42") << 200 << kUrl << QStringLiteral("k7mcp_") + QString(42, QLatin1Char('d')) << 3600
                                  << "" << none << qint64(0) << "";
     QTest::newRow("token of 44") << 200 << kUrl << QStringLiteral("k7mcp_") + QString(44, QLatin1Char('d')) << 3600
                                  << "" << none << qint64(0) << "";
-    QTest::newRow("other token kind") << 200 << kUrl << QStringLiteral("k7api_") + QString(43, QLatin1Char('d'))
-                                      << 3600 << "" << none << qint64(0) << "";
+    QTest::newRow("other token kind") << 200 << kUrl << QStringLiteral("k7api_") + QString(43, QLatin1Char('d')) << 3600
+                                      << "" << none << qint64(0) << "";
     for (const QString &url :
          {QStringLiteral("https://mcp.zarnith.example:443/mcp"), QStringLiteral("https://mcp.zarnith.example/mcp?x=1"),
           QStringLiteral("https://mcp.zarnith.example/mcp/x"), QStringLiteral("http://mcp.zarnith.example/mcp"),

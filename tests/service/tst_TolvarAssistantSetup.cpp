@@ -2,19 +2,20 @@
 // terminal windows that sign a tool in, connect it or open it, recorded by a stand-in terminal emulator.
 #include <QDir>
 #include <QDirIterator>
-#include <QJsonArray>
-#include <QTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "service/TolvarAssistant.hpp"
 #include "service/TolvarServiceConfig.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/assistant/FakeAiTool.hpp"
 
 namespace {
@@ -107,7 +108,7 @@ bool TestTolvarAssistantSetup::checkWith(TolvarAssistant &runner, const QString 
             return false;
     }
     runner.check();
-    return QTest::qWaitFor([&runner] { return !runner.isChecking(); }, 60000);
+    return TestWait::until([&runner] { return !runner.isChecking(); }, 60000);
 }
 
 QList<QList<QStringList>> TestTolvarAssistantSetup::terminalWindows() const {
@@ -151,12 +152,12 @@ void TestTolvarAssistantSetup::terminalArguments_data() {
                                 << QStringLiteral(R"(/k ""C:\Tools\codex.exe"")");
     QTest::newRow("nothing to run") << codex << QList<QStringList>{} << false << QString();
     QTest::newRow("empty path") << QString() << QList<QStringList>{signIn} << false << QString();
-    for (const QString &bad : {QStringLiteral("&"), QStringLiteral("%"), QStringLiteral("^"), QStringLiteral("\""),
-                               QStringLiteral("!"), QStringLiteral("|"), QStringLiteral("<"), QStringLiteral(">"),
-                               QStringLiteral("\n"), QStringLiteral("\r")})
+    for (const QString &bad :
+         {QStringLiteral("&"), QStringLiteral("%"), QStringLiteral("^"), QStringLiteral("\""), QStringLiteral("!"),
+          QStringLiteral("|"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("\n"), QStringLiteral("\r")})
         QTest::addRow("path with %s", qPrintable(bad == QStringLiteral("\n")   ? QStringLiteral("LF")
                                                  : bad == QStringLiteral("\r") ? QStringLiteral("CR")
-                                                                              : bad))
+                                                                               : bad))
             << QStringLiteral(R"(C:\Tools %1 More\claude.exe)").arg(bad) << QList<QStringList>{signIn} << false
             << QString();
     for (const QString &bad : {QStringLiteral("my server"), QStringLiteral("a&b"), QStringLiteral("100%"),
@@ -197,7 +198,8 @@ void TestTolvarAssistantSetup::choosePath_data() {
                                       << "codex" << false;
     QTest::newRow("codex") << "codex"
                            << "codex" << true;
-    QTest::newRow("missing file") << "codex" << "" << false;
+    QTest::newRow("missing file") << "codex"
+                                  << "" << false;
 }
 
 void TestTolvarAssistantSetup::choosePath() {
@@ -316,8 +318,9 @@ void TestTolvarAssistantSetup::rowsBeforeAndWithoutTools() {
     // The vendor's Linux line (the Windows one is the table's other row).
     QCOMPARE(claude.value(QStringLiteral("installCommand")).toString(),
              QStringLiteral("curl -fsSL https://claude.ai/install.sh | bash"));
-    QCOMPARE(claude.value(QStringLiteral("connectCommand")).toString(),
-             QStringLiteral("claude mcp add --transport http --scope user tolvar %1\nclaude mcp login tolvar").arg(kUrl));
+    QCOMPARE(
+        claude.value(QStringLiteral("connectCommand")).toString(),
+        QStringLiteral("claude mcp add --transport http --scope user tolvar %1\nclaude mcp login tolvar").arg(kUrl));
     const QVariantMap codex = runner.programs().at(1).toMap();
     QCOMPARE(codex.value(QStringLiteral("title")).toString(), QStringLiteral("ChatGPT (Codex)"));
     QCOMPARE(codex.value(QStringLiteral("subscription")).toString(), QStringLiteral("ChatGPT subscription"));
@@ -388,9 +391,8 @@ void TestTolvarAssistantSetup::signInRunsInTerminal() {
     const QJsonObject window = m_terminal->calls().constFirst();
     QCOMPARE(window.value(QStringLiteral("cwd")).toString(), TolvarAssistant::runFolder());
     QVERIFY(!window.value(QStringLiteral("environment")).toObject().contains(QStringLiteral("ANTHROPIC_API_KEY")));
-    QCOMPARE(terminalWindows(), (QList<QList<QStringList>>{
-                                    {{claude, QStringLiteral("auth"), QStringLiteral("login"),
-                                      QStringLiteral("--claudeai")}}}));
+    QCOMPARE(terminalWindows(), (QList<QList<QStringList>>{{{claude, QStringLiteral("auth"), QStringLiteral("login"),
+                                                             QStringLiteral("--claudeai")}}}));
 
     // What the window runs: the steps program runs the tool's command and then waits for the user, who has
     // closed its input here.
@@ -416,17 +418,15 @@ void TestTolvarAssistantSetup::connectCommandsFollowTheList_data() {
     QTest::addColumn<QString>("list");
     QTest::addColumn<QList<QStringList>>("commands");
     QTest::addColumn<bool>("opened");
-    const QStringList add{QStringLiteral("mcp"),     QStringLiteral("add"),  QStringLiteral("--transport"),
-                          QStringLiteral("http"),    QStringLiteral("--scope"), QStringLiteral("user"),
-                          QStringLiteral("tolvar"), kUrl};
+    const QStringList add{
+        QStringLiteral("mcp"),     QStringLiteral("add"),  QStringLiteral("--transport"), QStringLiteral("http"),
+        QStringLiteral("--scope"), QStringLiteral("user"), QStringLiteral("tolvar"),      kUrl};
     const QStringList login{QStringLiteral("mcp"), QStringLiteral("login"), QStringLiteral("tolvar")};
     QTest::newRow("not listed") << QString() << QList<QStringList>{add, login} << true;
     QTest::newRow("listed as tolvar, not connected")
-        << QStringLiteral("tolvar: %1 (HTTP) - ✗ Failed to connect\n").arg(kUrl) << QList<QStringList>{login}
-        << true;
+        << QStringLiteral("tolvar: %1 (HTTP) - ✗ Failed to connect\n").arg(kUrl) << QList<QStringList>{login} << true;
     QTest::newRow("listed under a name with a space")
-        << QStringLiteral("my server: %1 (HTTP) - ✗ Failed to connect\n").arg(kUrl) << QList<QStringList>{}
-        << false;
+        << QStringLiteral("my server: %1 (HTTP) - ✗ Failed to connect\n").arg(kUrl) << QList<QStringList>{} << false;
 }
 
 void TestTolvarAssistantSetup::connectCommandsFollowTheList() {
@@ -460,13 +460,14 @@ void TestTolvarAssistantSetup::openProgramAsksTheListFirst_data() {
         << failing << connected << QList<QStringList>{} << "Claude CLI was opened in its own window.";
     QTest::newRow("listed, still not connected")
         << failing << failing << QList<QStringList>{loginMine} << QString(kTerminalOpened);
-    QTest::newRow("not listed")
-        << QString() << QString()
-        << QList<QStringList>{{QStringLiteral("mcp"), QStringLiteral("add"), QStringLiteral("--transport"),
-                               QStringLiteral("http"), QStringLiteral("--scope"), QStringLiteral("user"),
-                               QStringLiteral("tolvar"), kUrl},
-                              {QStringLiteral("mcp"), QStringLiteral("login"), QStringLiteral("tolvar")}}
-        << QString(kTerminalOpened);
+    QTest::newRow("not listed") << QString() << QString()
+                                << QList<QStringList>{{QStringLiteral("mcp"), QStringLiteral("add"),
+                                                       QStringLiteral("--transport"), QStringLiteral("http"),
+                                                       QStringLiteral("--scope"), QStringLiteral("user"),
+                                                       QStringLiteral("tolvar"), kUrl},
+                                                      {QStringLiteral("mcp"), QStringLiteral("login"),
+                                                       QStringLiteral("tolvar")}}
+                                << QString(kTerminalOpened);
 }
 
 void TestTolvarAssistantSetup::openProgramAsksTheListFirst() {

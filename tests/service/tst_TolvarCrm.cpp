@@ -8,6 +8,7 @@
 #include "service/TolvarService.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 
 namespace {
@@ -82,7 +83,8 @@ void TestTolvarCrm::init() {
             const auto *social = qobject_cast<TolvarSocialService *>(m_service->getSocial());
             const auto replies = m_service->networkAccessManager()->findChildren<QNetworkReply *>();
             return social->getState().value("unreadCount").toInt() == 4 &&
-                   std::none_of(replies.begin(), replies.end(), [](QNetworkReply *reply) { return reply->isRunning(); });
+                   std::none_of(replies.begin(), replies.end(),
+                                [](QNetworkReply *reply) { return reply->isRunning(); });
         }(),
         20000);
     m_bench->server().clearRequests();

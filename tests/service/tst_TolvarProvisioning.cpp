@@ -12,6 +12,7 @@
 #include "service/TolvarService.hpp"
 #include "support/LogCapture.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>

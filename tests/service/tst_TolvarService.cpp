@@ -10,6 +10,7 @@
 #include "service/TolvarService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
 #include "support/model/CoreModelFixture.hpp"
 #include <vorlane/Account.hpp>

@@ -155,11 +155,16 @@ void TestTolvarServiceContexts::initTestCase() {
 }
 
 void TestTolvarServiceContexts::init() {
+    // Identities are read by functions of their arguments alone: no service.
+    if (qstrcmp(QTest::currentTestFunction(), "identity") == 0)
+        return;
     m_bench->reset();
     m_service = m_bench->makeService();
 }
 
 void TestTolvarServiceContexts::cleanup() {
+    if (!m_service)
+        return;
     // A remembered sign-in is not restored by the next test's service.
     m_service->signOut();
     m_service.reset();
@@ -374,10 +379,11 @@ void TestTolvarServiceContexts::channelTimeouts() {
     QFETCH(QString, prefix);
     QFETCH(QString, operation);
     QFETCH(bool, waitsLonger);
-    // Scaled once signed in: 400 ms for every request, a second for the long operations. The sign-in keeps the
-    // product's time-outs: on a busy machine its handshakes took longer than 400 ms.
-    constexpr int kShort = 400;
-    constexpr int kLong = 1000;
+    // Scaled once signed in: 160 ms for every request, 400 ms for the long operations (a ratio of 2.5, so a short
+    // time-out still ends well before the long bound). The sign-in keeps the product's time-outs: on a busy machine its
+    // handshakes took longer than 400 ms.
+    constexpr int kShort = 160;
+    constexpr int kLong = 400;
     QVERIFY(signIn(loginAnswer()));
     TolvarServiceConfig::Timing timing;
     timing.request = kShort;

@@ -16,6 +16,7 @@
 #include "service/ZarnithSessionStore.hpp"
 #include "support/SecretScan.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 #include <vorlane/Core.hpp>
 

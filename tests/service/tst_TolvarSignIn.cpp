@@ -6,6 +6,7 @@
 
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 #include <vorlane/Core.hpp>
 

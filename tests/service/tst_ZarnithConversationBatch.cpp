@@ -6,6 +6,7 @@
 
 #include "service/ZarnithConversationBatch.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 
 namespace {
 using Completion = std::function<void(bool, const QString &)>;
@@ -148,14 +149,15 @@ void TestZarnithConversationBatch::completionBeforeReturnAndTwice() {
     ZarnithConversationBatch batch;
     QSignalSpy finished(&batch, &ZarnithConversationBatch::finished);
     int calls = 0;
-    QVERIFY(batch.start({"a", "b", "c"}, "read",
-                        [&calls](const QString &, const QString &, Completion done) {
-                            ++calls;
-                            done(true, {});
-                            done(true, {});
-                            done(false, QStringLiteral("late"));
-                        },
-                        1));
+    QVERIFY(batch.start(
+        {"a", "b", "c"}, "read",
+        [&calls](const QString &, const QString &, Completion done) {
+            ++calls;
+            done(true, {});
+            done(true, {});
+            done(false, QStringLiteral("late"));
+        },
+        1));
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(calls, 3);
     QCOMPARE(finished.at(0).at(1).toList(), (QVariantList{"a", "b", "c"}));
@@ -192,7 +194,8 @@ void TestZarnithConversationBatch::cancel() {
     QVERIFY(batch.start({"a", "b", "c"}, "read", held.runner(), 2));
     held.answer("a", false, "Refused");
     batch.cancel();
-    QCOMPARE(batch.getState().value("error").toString(), QStringLiteral("Cancelled. Unconfirmed items remain selected."));
+    QCOMPARE(batch.getState().value("error").toString(),
+             QStringLiteral("Cancelled. Unconfirmed items remain selected."));
     QVERIFY(finished.isEmpty());
     held.answer("b", true);
     QTRY_COMPARE(finished.size(), 1);

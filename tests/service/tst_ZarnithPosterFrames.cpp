@@ -12,6 +12,7 @@
 
 #include "service/ZarnithMediaFacts.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 
 class TestZarnithPosterFrames : public QObject {
     Q_OBJECT

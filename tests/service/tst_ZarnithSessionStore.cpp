@@ -12,6 +12,7 @@
 #include "support/SecretScan.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 
 namespace {
 // How a row prepares the storage folder before its operations run.

@@ -15,6 +15,7 @@
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/LiveChatBench.hpp"
 
 namespace {

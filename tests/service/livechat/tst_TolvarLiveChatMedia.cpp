@@ -17,6 +17,7 @@
 #include "service/TolvarService.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/LiveChatBench.hpp"
 
 namespace {

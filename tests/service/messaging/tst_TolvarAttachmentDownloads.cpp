@@ -11,6 +11,7 @@
 #include "framework/file/Paths.hpp"
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 

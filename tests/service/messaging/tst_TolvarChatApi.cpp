@@ -8,6 +8,7 @@
 
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 
 namespace {

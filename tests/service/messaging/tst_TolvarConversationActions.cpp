@@ -12,12 +12,13 @@
 #include "service/TolvarService.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
-#include "support/seams/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/UnwritableSettings.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 
 using MessagingProbe::column;
 

@@ -9,6 +9,7 @@
 
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 

@@ -15,6 +15,7 @@
 #include "service/ZarnithKeychain.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 

@@ -13,6 +13,7 @@
 #include "service/messaging/ChatToastRecorder.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/MessagingProbe.hpp"
 #include "support/business/ServiceBench.hpp"
 

@@ -8,13 +8,13 @@
 
 #include "service/TolvarService.hpp"
 #include "service/social/SocialInboxAccess.hpp"
-#include "support/seams/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 #include "support/business/SocialServiceBench.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 
 namespace {
 const QString kGeneric = QStringLiteral("Could not connect to Social. Check your connection and try again.");
@@ -424,7 +424,7 @@ void TestTolvarSocialService::unreadSnapshotLeftUnpublished_data() {
     }) << 3 << false;
     QTest::newRow("403 while paging") << scripted([](Script &s) {
         s.after = 1;
-        s.delayMs = 500;
+        s.held = true;
     }) << 3 << true;
 }
 
@@ -437,8 +437,10 @@ void TestTolvarSocialService::unreadSnapshotLeftUnpublished() {
     social()->unreadSnapshot(QString());
     if (report403) {
         QTRY_COMPARE(fake().received("inbox").size(), 2);
+        QTRY_COMPARE(fake().heldCount(), 1);
         QVERIFY(!settled());
         social()->reportFailure(403);
+        QCOMPARE(fake().releaseHeld(), 1);
     }
     QTRY_VERIFY(settled() && fake().received("inbox").size() == pages);
     QCOMPARE(state().value("unreadCount").toInt(), 0);
@@ -523,9 +525,10 @@ void TestTolvarSocialService::conversationChangesThroughAccess() {
     QVERIFY(showFirstPage());
     SocialInboxAccess access(*social());
     QVERIFY(access.canStart());
-    fake().script("inbox", scripted([](Script &s) { s.delayMs = 300; }));
+    fake().script("inbox", scripted([](Script &s) { s.held = true; }));
     social()->refresh();
     QTRY_COMPARE(listRequests().size(), 2);
+    QTRY_COMPARE(fake().heldCount(), 1);
     // A deletion confirmed while a list page is under way: that page no longer applies.
     access.beginConversationChange();
     access.forgetConversation("t1");
@@ -533,6 +536,7 @@ void TestTolvarSocialService::conversationChangesThroughAccess() {
     QCOMPARE(threadIds(), QStringList({"t2", "t3"}));
     QCOMPARE(state().value("unreadCount").toInt(), 1);
     QCOMPARE(state().value("inboxBusy").toBool(), false);
+    QCOMPARE(fake().releaseHeld(), 1);
     QTRY_VERIFY(settled());
     QCOMPARE(threadIds(), QStringList({"t2", "t3"}));
 

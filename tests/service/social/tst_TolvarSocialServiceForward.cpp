@@ -6,11 +6,12 @@
 #include <QSettings>
 #include <QTest>
 
-#include "support/seams/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SocialServiceBench.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 
 namespace {
 const QString kNotice = QStringLiteral("Review the forwarded message, then choose Send.");

@@ -18,13 +18,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "support/seams/SocialServiceTestHook.hpp"
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 #include "support/business/SocialServiceBench.hpp"
+#include "support/seams/SocialServiceTestHook.hpp"
 
 namespace {
 const QString kUnavailable = QStringLiteral("This attachment is unavailable. Refresh the conversation and try again.");
@@ -262,10 +262,13 @@ void TestTolvarSocialServiceMedia::thumbnailsRunThreeAtATime() {
     load(messages);
     fake().script("inbox-attachment", scripted([](Script &script) {
                       script.times = 3;
-                      script.delayMs = 1000;
+                      script.held = true;
                   }));
     for (const QString id : {"m1", "m2", "m3", "m4"})
         social()->thumbnail(id, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(fake().heldCount(), 3, kWait);
+    QCOMPARE(fake().received("inbox-attachment").size(), 3);
+    QCOMPARE(fake().releaseHeld(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(media().size(), 3, kWait);
     QCOMPARE(fake().received("inbox-attachment").size(), 3);
     QVERIFY(!media().contains("x1/m4/0"));
@@ -278,10 +281,12 @@ void TestTolvarSocialServiceMedia::thumbnailsRunThreeAtATime() {
 void TestTolvarSocialServiceMedia::thumbnailOfAnEarlierThreadIsDropped() {
     load({message("m1", {entry(0, "photo", "a.jpg")})});
     storage().serve("x1/m1/0", Download::sample("photo.jpg"));
-    fake().script("inbox-attachment", scripted([](Script &script) { script.delayMs = 1000; }));
+    fake().script("inbox-attachment", scripted([](Script &script) { script.held = true; }));
     social()->thumbnail("m1", 0);
-    QTRY_COMPARE_WITH_TIMEOUT(fake().received("inbox-attachment").size(), 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(fake().heldCount(), 1, kWait);
+    QCOMPARE(fake().received("inbox-attachment").size(), 1);
     social()->openThread("t3");
+    QCOMPARE(fake().releaseHeld(), 1);
     // The fetch ends and keeps its file, but the photo never reaches the other thread's page.
     QTRY_COMPARE_WITH_TIMEOUT(storage().downloads(), 1, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(cachedFiles().size(), 1, kWait);
@@ -612,13 +617,15 @@ void TestTolvarSocialServiceMedia::closingTheThreadReleasesFiles() {
 void TestTolvarSocialServiceMedia::switchingThreadsClearsBusy() {
     load({message("m1", {entry(0, "photo", "a")})});
     storage().serve("x1/m1/0", Download::sample("photo.jpg"));
-    fake().script("inbox-attachment", scripted([](Script &script) { script.delayMs = 1000; }));
+    fake().script("inbox-attachment", scripted([](Script &script) { script.held = true; }));
     QSignalSpy ready(social(), &TolvarSocialService::previewReady);
 
     social()->attachment("m1", 0);
     QVERIFY(state().value("attachmentBusy").toBool());
     social()->openThread("t3");
     QVERIFY(!state().value("attachmentBusy").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(fake().heldCount(), 1, kWait);
+    QCOMPARE(fake().releaseHeld(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(storage().downloads(), 1, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(m_bench->idle(), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(cachedFiles().size(), 1, kWait);
@@ -629,7 +636,7 @@ void TestTolvarSocialServiceMedia::switchingThreadsClearsBusy() {
     SocialServiceTestHook::load(*social(), QJsonArray{threadRow("x1")}, threadRow("x1"),
                                 {message("m2", {entry(0, "photo", "b")})});
     storage().serve("x1/m2/0", Download::sample("photo.jpg"));
-    fake().script("inbox-attachment", scripted([](Script &script) { script.delayMs = 1000; }));
+    fake().script("inbox-attachment", scripted([](Script &script) { script.held = true; }));
     social()->attachment("m2", 0);
     QVERIFY(state().value("attachmentBusy").toBool());
     social()->reportFailure(404);

@@ -7,6 +7,7 @@
 
 #include "service/social/TolvarSocialService.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SocialServiceBench.hpp"
 
 namespace {

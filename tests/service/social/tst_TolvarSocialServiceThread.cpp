@@ -10,6 +10,7 @@
 #include "service/social/TolvarSocialService.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
 #include "support/business/SocialServiceBench.hpp"
 

@@ -9,6 +9,7 @@
 #include "service/supervisor/SupervisorIdentity.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 
 #include <algorithm>
@@ -29,8 +30,8 @@ QStringList routesOf(const QList<BusinessFakeAssistant::Call> &calls) {
 }
 
 QJsonObject validIdentity() {
-    return {{"enabled", true},  {"ownerOnly", true},     {"supervisorAuth", "mobile_owner"},
-            {"userId", "4711"}, {"tenantId", 4711},      {"operatorId", QJsonValue::Null}};
+    return {{"enabled", true},  {"ownerOnly", true}, {"supervisorAuth", "mobile_owner"},
+            {"userId", "4711"}, {"tenantId", 4711},  {"operatorId", QJsonValue::Null}};
 }
 } // namespace
 

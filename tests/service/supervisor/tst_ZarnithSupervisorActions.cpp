@@ -7,6 +7,7 @@
 #include "service/TolvarService.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "service/ZarnithKeychain.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 
 namespace {

@@ -33,8 +33,10 @@ const QString kTypeText =
 // Content that differs from part to part, so a wrong chunking shows in the digests.
 QByteArray content(qint64 size, char seed) {
     QByteArray bytes(size, Qt::Uninitialized);
+    // Through the raw pointer: the checked index operator costs seconds for these sizes in a debug build.
+    char *data = bytes.data();
     for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(seed + i * 31 + i / kPart);
+        data[i] = char(seed + i * 31 + i / kPart);
     return bytes;
 }
 } // namespace

@@ -11,16 +11,18 @@
 
 #include "service/TolvarService.hpp"
 #include "service/ZarnithKeychain.hpp"
-#include "support/seams/SupervisorTransferTestHook.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
+#include "support/seams/SupervisorTransferTestHook.hpp"
 
 namespace {
 constexpr int kWait = 20000;
-constexpr int kRetryMs = 40;
+constexpr int kRetryMs = 5;
+// How long a paused retry is watched: eighty retry intervals.
+constexpr int kPausedWatchMs = 400;
 const QString kFirst = QStringLiteral("3f2b8c1e-6a4d-4f7b-9c2e-1d5a7b9e0c31");
 const QString kThird = QStringLiteral("5b4d0e3a-8c6f-4b9d-9e4a-3f7c9d1a2e53");
 const QString kRecovery = QStringLiteral("The saved files need recovery. They have not been uploaded again.");
@@ -373,7 +375,7 @@ void TestZarnithSupervisorTransfer::pauseCancelsTheRetry() {
     QTRY_COMPARE_WITH_TIMEOUT(assistant().calls("transport:status").size(), 2, kWait);
     // Several retry intervals pass without another request or an answer.
     bool waited = false;
-    QTimer::singleShot(kRetryMs * 10, this, [&] { waited = true; });
+    QTimer::singleShot(kPausedWatchMs, this, [&] { waited = true; });
     QTRY_VERIFY_WITH_TIMEOUT(waited, kWait);
     QVERIFY(exchanged());
     QCOMPARE(assistant().calls("transport:status").size(), 2);

@@ -122,6 +122,9 @@ void TestZarnithSupervisorVoice::initTestCase() {
 
 void TestZarnithSupervisorVoice::init() {
     QVERIFY(setApplicationState(Qt::ApplicationActive));
+    // The session rules are a function of their arguments alone: no service, no sign-in.
+    if (qstrcmp(QTest::currentTestFunction(), "sessionRules") == 0)
+        return;
     const int limit = qstrcmp(QTest::currentTestFunction(), "neverReadyEndsAtTheConnectLimit") == 0
                           ? kWaitedConnectLimitMs
                           : kConnectLimitMs;

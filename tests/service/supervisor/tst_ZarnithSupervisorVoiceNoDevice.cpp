@@ -8,6 +8,7 @@
 #include "service/supervisor/ZarnithSupervisorVoice.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 
 namespace {

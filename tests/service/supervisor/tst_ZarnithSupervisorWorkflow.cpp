@@ -8,6 +8,7 @@
 #include "service/supervisor/ZarnithSupervisorBuilder.hpp"
 #include "service/supervisor/replies/WorkflowPlan.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 #include "support/business/WorkflowPlanFixture.hpp"
 

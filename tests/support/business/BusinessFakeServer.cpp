@@ -20,6 +20,20 @@ HttpResponse typedResponse(int status, const QByteArray &body, const QByteArray 
     return response;
 }
 
+// The size of the request whose start `buffer` holds, from its head and "Content-Length"; 0 while the head is not
+// whole.
+qint64 requestSize(const QByteArray &buffer) {
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return 0;
+    for (const QByteArray &line : buffer.left(headEnd).split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare("Content-Length", Qt::CaseInsensitive) == 0)
+            return headEnd + 4 + line.mid(colon + 1).trimmed().toLongLong();
+    }
+    return headEnd + 4;
+}
+
 HttpResponse notFound() {
     return typedResponse(404, R"({"success":false,"error":{"code":"not_found","message":"No such route"}})",
                          QByteArrayLiteral("application/json"));
@@ -49,11 +63,18 @@ void BusinessFakeServer::offer(QTcpSocket *socket) {
     }
     // The first request is read only once it is whole, and only by whoever serves the connection.
     auto peeking = std::make_shared<QMetaObject::Connection>();
-    *peeking = connect(socket, &QIODevice::readyRead, this, [this, socket, peeking] {
+    // Once the head is in, the request is peeked again only when it is all there: peeking a large body at each
+    // arrival copied it over and over.
+    auto whole = std::make_shared<qint64>(0);
+    *peeking = connect(socket, &QIODevice::readyRead, this, [this, socket, peeking, whole] {
+        if (socket->bytesAvailable() < *whole)
+            return;
         QByteArray head = socket->peek(socket->bytesAvailable());
         HttpRequest request;
-        if (!HttpResponder::takeRequest(head, request))
+        if (!HttpResponder::takeRequest(head, request)) {
+            *whole = requestSize(head);
             return;
+        }
         disconnect(*peeking);
         if (m_taker(socket, request))
             return;

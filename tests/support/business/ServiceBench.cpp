@@ -19,6 +19,9 @@ ServiceBench::~ServiceBench() = default;
 
 std::unique_ptr<TolvarService> ServiceBench::makeService(const std::function<void(TolvarServiceConfig &)> &tune) {
     TolvarServiceConfig config = m_fake->config();
+    // A lost socket connects again after 100 ms: the tests of a reconnection wait for it, and those that act while
+    // it is lost act once they saw it lost.
+    config.timing.reconnectDelay = 100;
     if (tune)
         tune(config);
     auto service = std::make_unique<TolvarService>(config, nullptr);

@@ -7,6 +7,7 @@
 
 #include "service/messaging/ChatToastRecorder.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 
 namespace {
 const QString kScope = QString(64, u'a');

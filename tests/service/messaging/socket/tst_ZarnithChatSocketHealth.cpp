@@ -7,6 +7,7 @@
 
 #include "service/messaging/socket/ZarnithChatSocketHealth.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/BusinessFake.hpp"
 
 class TestZarnithChatSocketHealth : public QObject {

@@ -9,6 +9,7 @@
 #include "service/supervisor/conversation/SupervisorDeletion.hpp"
 #include "service/supervisor/session/SupervisorAccess.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 #include "support/seams/SupervisorTestHook.hpp"
 

@@ -7,6 +7,7 @@
 #include "service/ZarnithMediaFacts.hpp"
 #include "service/supervisor/replies/ZarnithAssistantRichText.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 
 namespace {
 const QString kMediaHost = QStringLiteral("media.zarnith.example");

@@ -7,6 +7,7 @@
 #include "service/supervisor/ZarnithSupervisor.hpp"
 #include "service/supervisor/session/SupervisorSavedState.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include "support/business/SupervisorBench.hpp"
 #include "support/seams/SupervisorTestHook.hpp"
 
