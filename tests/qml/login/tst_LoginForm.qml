@@ -5,7 +5,7 @@ import Vorlane 1.0
 
 // The SIP sign-in form against the switchboard's registrar: the mandatory fields, the busy button, the failure
 // line and the keys; the typed password never reaches the log.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "LoginForm"
     width: 600
@@ -48,6 +48,9 @@ TestCase {
     }
 
     function makeForm() {
+        // The keys reach the fields of the active window only: the main window, shown once the core started, may
+        // have taken the activation.
+        activateWindow()
         const form = createTemporaryObject(formComponent, testCase)
         waitForItemPolished(form)
         return form
