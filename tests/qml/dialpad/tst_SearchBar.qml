@@ -3,7 +3,7 @@ import QtTest
 import Vorlane 1.0
 import SettingsTest 1.0
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "SearchBar"
     width: 600
@@ -41,6 +41,12 @@ TestCase {
     Component {
         id: spyComponent
         SignalSpy {}
+    }
+
+    // The keys reach the fields of the active window only: a window the application showed meanwhile may have taken
+    // the activation.
+    function init() {
+        activateWindow()
     }
 
     function field(bar) {
