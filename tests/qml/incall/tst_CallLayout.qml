@@ -202,8 +202,11 @@ PromptTestCase {
         tryVerify(() => state() === VorlaneEnums.CallState.StreamsRunning, 15000)
         tryCompare(layout.preview, "visible", true, 15000)
         const margin = Utils.getSizeWithScreenRatio(10)
-        tryCompare(layout.preview, "x", layout.width - layout.preview.width - margin)
-        compare(layout.preview.y, layout.height - layout.preview.height - margin)
+        // In its corner of the layout as it stands: the window may still be taking its size.
+        tryVerify(() => layout.width > layout.preview.width
+                        && layout.preview.x === layout.width - layout.preview.width - margin
+                        && layout.preview.y === layout.height - layout.preview.height - margin, 5000,
+                  "the preview in the bottom corner")
         // Written by the application when the user ends the call; the window hands it to its in-call item.
         window.callTerminatedByUser = true
         compare(layout.callTerminatedByUser, true)
