@@ -102,6 +102,11 @@ TestCase {
     }
 
     function typeInto(dialog, text) {
+        // Typed keys go to the active window: the test's, where the dialog opens, which another window shown
+        // meanwhile may have taken the activation from.
+        const window = testCase.Window.window
+        window.requestActivate()
+        tryVerify(() => window.active, 5000, "the dialog's window active")
         const field = part(dialog, "passwordEdit")
         field.forceActiveFocus()
         for (let i = 0; i < text.length; ++i)
