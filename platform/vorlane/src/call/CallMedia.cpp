@@ -5,6 +5,7 @@
 #include "call/MediaDescription.hpp"
 #include "conference/ConferencePrivate.hpp"
 #include "core/CorePrivate.hpp"
+#include "core/EnvironmentTime.hpp"
 #include "core/Text.hpp"
 #include "media/MatroskaAudioWriter.hpp"
 #include "network/SipAgent.hpp"
@@ -33,9 +34,7 @@ constexpr int kStatsPeriodMs = 1000;
 // The period of a call's statistics: kStatsPeriodMs, or "TOLVAR_STATS_PERIOD_MS" (100 to kStatsPeriodMs), for tests
 // that wait for the first figures.
 int statsPeriodMs() {
-    const char *asked = std::getenv("TOLVAR_STATS_PERIOD_MS");
-    const int ms = asked ? std::atoi(asked) : 0;
-    return ms > 0 ? std::clamp(ms, 100, kStatsPeriodMs) : kStatsPeriodMs;
+    return environmentMs("TOLVAR_STATS_PERIOD_MS", 100, kStatsPeriodMs);
 }
 constexpr const char *kDtmfType = "application/dtmf-relay";
 constexpr const char *kRecordingType = "application/x-recording";

@@ -1,5 +1,6 @@
 #include "network/media/RtpAudioSession.hpp"
 
+#include "core/EnvironmentTime.hpp"
 #include "network/media/CallAudioPort.hpp"
 #include "network/media/G711.hpp"
 #include "network/media/PlayoutBuffer.hpp"
@@ -41,17 +42,13 @@ constexpr int kReportMs = 5000;
 // The mean interval between reports: kReportMs, or "TOLVAR_RTCP_INTERVAL_MS" (100 to kReportMs), read once as a
 // session opens; the first report comes after a second or that interval, whichever is shorter.
 int reportIntervalMs() {
-    bool ok = false;
-    const int asked = qEnvironmentVariableIntValue("TOLVAR_RTCP_INTERVAL_MS", &ok);
-    return ok ? std::clamp(asked, 100, kReportMs) : kReportMs;
+    return environmentMs("TOLVAR_RTCP_INTERVAL_MS", 100, kReportMs);
 }
 // The window the bandwidths are measured over: a second, or "TOLVAR_BANDWIDTH_WINDOW_MS" (100 to a second), read
 // once as a session opens.
 constexpr int kBandwidthWindowMs = 1000;
 int bandwidthWindowMs() {
-    bool ok = false;
-    const int asked = qEnvironmentVariableIntValue("TOLVAR_BANDWIDTH_WINDOW_MS", &ok);
-    return ok ? std::clamp(asked, 100, kBandwidthWindowMs) : kBandwidthWindowMs;
+    return environmentMs("TOLVAR_BANDWIDTH_WINDOW_MS", 100, kBandwidthWindowMs);
 }
 // Opus runs wideband: the processing and codec rate inside, whatever the 48 kHz clock of its packets.
 constexpr int kOpusRate = 16000;
