@@ -6,7 +6,7 @@ import Vorlane 1.0
 
 // The password dialog: opened by a window's reauthenticateAccount when the application's core asks for the password
 // of an account without credentials, and on its own with a stand-in callback for the answers and keys.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "AuthenticationDialog"
     width: 800
@@ -102,11 +102,8 @@ TestCase {
     }
 
     function typeInto(dialog, text) {
-        // Typed keys go to the active window: the test's, where the dialog opens, which another window shown
-        // meanwhile may have taken the activation from.
-        const window = testCase.Window.window
-        window.requestActivate()
-        tryVerify(() => window.active, 5000, "the dialog's window active")
+        // Typed keys go to the active window: the test's, where the dialog opens.
+        activateWindow()
         const field = part(dialog, "passwordEdit")
         field.forceActiveFocus()
         for (let i = 0; i < text.length; ++i)
