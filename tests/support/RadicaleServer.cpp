@@ -74,30 +74,29 @@ bool RadicaleServer::start(const QMap<QString, QByteArray> &cards) {
         if (!writeCard(it.key(), it.value()))
             return false;
 
-    m_port = LocalDaemon::freePort();
     const QString config = m_dir.filePath(QStringLiteral("config"));
-    QString text;
-    text +=
-        QStringLiteral("[server]\nhosts = 127.0.0.1:%1\nssl = True\ncertificate = %2/server.pem\nkey = %2/server.key\n")
-            .arg(m_port)
-            .arg(tls);
-    text += QStringLiteral("[auth]\ntype = htpasswd\nhtpasswd_filename = %1\nhtpasswd_encryption = md5\nrealm = %2\n"
-                           "delay = 0\n")
-                .arg(users, QLatin1String(kRealm));
-    text += QStringLiteral("[rights]\ntype = owner_only\n");
-    text += QStringLiteral("[storage]\nfilesystem_folder = %1\n").arg(m_dir.filePath(QStringLiteral("storage")));
-    text += QStringLiteral("[web]\ntype = none\n[logging]\nlevel = warning\n");
-    if (!writeFile(config, text.toUtf8())) {
+    bool written = true;
+    const auto arguments = [&](const QList<quint16> &ports) {
+        m_port = ports.first();
+        QString text;
+        text += QStringLiteral(
+                    "[server]\nhosts = 127.0.0.1:%1\nssl = True\ncertificate = %2/server.pem\nkey = %2/server.key\n")
+                    .arg(m_port)
+                    .arg(tls);
+        text += QStringLiteral("[auth]\ntype = htpasswd\nhtpasswd_filename = %1\nhtpasswd_encryption = md5\n"
+                               "realm = %2\ndelay = 0\n")
+                    .arg(users, QLatin1String(kRealm));
+        text += QStringLiteral("[rights]\ntype = owner_only\n");
+        text += QStringLiteral("[storage]\nfilesystem_folder = %1\n").arg(m_dir.filePath(QStringLiteral("storage")));
+        text += QStringLiteral("[web]\ntype = none\n[logging]\nlevel = warning\n");
+        written = written && writeFile(config, text.toUtf8());
+        return QStringList{QStringLiteral("--config"), config};
+    };
+    QList<quint16> ports;
+    const bool started = LocalDaemon::start(m_process, QStringLiteral("radicale"), 1, arguments, ports, 30000, m_error);
+    if (!written)
         m_error = QStringLiteral("cannot write the configuration");
-        return false;
-    }
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral("radicale"), {QStringLiteral("--config"), config});
-    if (!m_process.waitForStarted(10000)) {
-        m_error = QStringLiteral("radicale is not installed");
-        return false;
-    }
-    return LocalDaemon::waitUntilListening(m_process, QStringLiteral("radicale"), {m_port}, 30000, m_error);
+    return started && written;
 }
 
 void RadicaleServer::stop() {

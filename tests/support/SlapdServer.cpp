@@ -74,18 +74,16 @@ bool SlapdServer::start(const QByteArray &ldif, const QString &rootPassword) {
     if (!run(QStringLiteral("slapadd"), {QStringLiteral("-f"), config, QStringLiteral("-l"), data}))
         return false;
 
-    m_port = LocalDaemon::freePort();
-    m_tlsPort = LocalDaemon::freePort();
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
     // -d keeps slapd in the foreground, so the object owns the process.
-    m_process.start(QStringLiteral("slapd"),
-                    {QStringLiteral("-f"), config, QStringLiteral("-h"),
-                     QStringLiteral("%1/ %2/").arg(ldapUrl(), ldapsUrl()), QStringLiteral("-d"), QStringLiteral("0")});
-    if (!m_process.waitForStarted(10000)) {
-        m_error = QStringLiteral("slapd is not installed");
-        return false;
-    }
-    return LocalDaemon::waitUntilListening(m_process, QStringLiteral("slapd"), {m_port, m_tlsPort}, 20000, m_error);
+    const auto arguments = [&](const QList<quint16> &ports) {
+        m_port = ports.at(0);
+        m_tlsPort = ports.at(1);
+        return QStringList{QStringLiteral("-f"), config,
+                           QStringLiteral("-h"), QStringLiteral("%1/ %2/").arg(ldapUrl(), ldapsUrl()),
+                           QStringLiteral("-d"), QStringLiteral("0")};
+    };
+    QList<quint16> ports;
+    return LocalDaemon::start(m_process, QStringLiteral("slapd"), 2, arguments, ports, 20000, m_error);
 }
 
 void SlapdServer::stop() {
