@@ -53,6 +53,12 @@ started=$(date +%s)
 # tests-times.xml (scripts/test-times.py sums them and names the slowest).
 # Each test's processor time of that run is in tests-processor.txt (the test launcher writes it).
 rm -f Testing/Temporary/LastTestsFailed.log tests-retried.txt tests-failed-first.txt tests-processor.txt
+# ctest starts the longest tests first once it knows their times from an earlier run in this build; a build without
+# one takes them from tests/ctest-costs.txt, so that no long test starts last and holds the run's end.
+if [ ! -s Testing/Temporary/CTestCostData.txt ]; then
+  mkdir -p Testing/Temporary
+  cp "$root/tests/ctest-costs.txt" Testing/Temporary/CTestCostData.txt
+fi
 if ! TOLVAR_TEST_PROCESSOR_FILE="$build/tests-processor.txt" \
   ctest --output-on-failure -j "$jobs" --timeout 300 --output-junit "$build/tests-times.xml"; then
   first=$(failed_tests)
