@@ -12,7 +12,7 @@ import Vorlane 1.0
 
 // The account card over a registered account of the application's core: its status pill and presence popup, the
 // custom-status editor, the unread badge, the voicemail button and its marks.
-TestCase {
+FrameTestCase {
     id: root
     name: "AccountCard"
     visible: true

@@ -5,7 +5,7 @@ import SettingsCpp
 import SettingsTest 1.0
 
 // The account list over two accounts of the application's core.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "AccountListView"
     visible: true

@@ -42,9 +42,9 @@ PromptTestCase {
     function shownPanel(window) {
         return window.rightPanel.contentLoader.item
     }
+    // The call window gets the typed keys of the test case.
     function activate(window) {
-        window.requestActivate()
-        tryVerify(() => window.active, 15000)
+        activateWindow(window)
     }
 
     function connectedWindow() {
@@ -138,6 +138,7 @@ PromptTestCase {
         verify(panel.messageSender.enabled)
         verify(panel.messageSender.callOngoing)
         panel.messageSender.text = "written in the call"
+        activate(window)
         panel.messageSender.focusTextArea()
         tryVerify(() => panel.messageSender.textArea.activeFocus, 5000)
         keyClick(Qt.Key_Return)

@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import SettingsTest 1.0
 import Vorlane 1.0
 import VorlaneScripts
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "NumericPadPopup"
     width: 600

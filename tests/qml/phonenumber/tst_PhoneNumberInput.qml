@@ -1,8 +1,8 @@
 import QtQuick
-import QtTest
+import SettingsTest 1.0
 import Vorlane 1.0
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "PhoneNumberInput"
     width: 600

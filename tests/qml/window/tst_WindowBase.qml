@@ -11,7 +11,7 @@ import VorlaneScripts
 // of the application logic (on its main window), the contact actions with their address chooser, and the window's
 // reports (last active window, full screen, frame counter). Pages hand their callbacks to a window of their own
 // engine: the tests drive a window base made here, and the main window for what the application itself asks.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "WindowBase"
     when: windowShown
