@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 
 #include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/SafeConnection.hpp"
@@ -16,6 +17,14 @@
 #include <vorlane/Friend.hpp>
 #include <vorlane/Participant.hpp>
 #include <vorlane/ParticipantDevice.hpp>
+
+namespace {
+std::atomic<std::chrono::milliseconds::rep> g_invitationSecondMs{1000};
+} // namespace
+
+void ParticipantCore::setInvitationSecond(std::chrono::milliseconds length) {
+    g_invitationSecondMs = std::max<std::chrono::milliseconds::rep>(0, length.count());
+}
 
 QSharedPointer<ParticipantCore> ParticipantCore::create(const std::shared_ptr<vorlane::Participant> &participant) {
     QSharedPointer<ParticipantCore> core(new ParticipantCore(participant), &deleteSharedLater);
@@ -66,7 +75,8 @@ void ParticipantCore::setSelf(const QSharedPointer<ParticipantCore> &me) {
     m_modelConnection = SafeConnection<ParticipantCore, ParticipantModel>::create(me, m_model);
     auto modelLink = m_modelConnection;
     modelLink->connectCoreSignal(&ParticipantCore::lStartInvitation, [this](int secs) {
-        QTimer::singleShot(std::max(0, secs) * 1000, this, &ParticipantCore::onEndOfInvitation);
+        QTimer::singleShot(std::chrono::milliseconds(std::max(0, secs) * g_invitationSecondMs.load()), this,
+                           &ParticipantCore::onEndOfInvitation);
     });
     connect(this, &ParticipantCore::sipAddressChanged, this, [this, modelLink] {
         const QString address = m_sipAddress;

@@ -5,6 +5,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QVariantList>
+#include <chrono>
 #include <memory>
 
 #include "framework/base/AbstractObject.hpp"
@@ -43,6 +44,9 @@ public:
     explicit ParticipantCore(const std::shared_ptr<vorlane::Participant> &participant);
     ~ParticipantCore() override;
     void setSelf(const QSharedPointer<ParticipantCore> &me);
+    // The length of a second of lStartInvitation's count (a second; tests shorten it), for the invitations started
+    // from then on.
+    static void setInvitationSecond(std::chrono::milliseconds length);
 
     [[nodiscard]] QString getSipAddress() const { return m_sipAddress; }
     void setSipAddress(const QString &address);

@@ -7,8 +7,10 @@
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
 
-VorlanePeerPair::VorlanePeerPair(std::string domain, int timeoutMs, const QString &bobFolder)
-    : bob(bobFolder)
+VorlanePeerPair::VorlanePeerPair(std::string domain, int timeoutMs, const QString &bobFolder,
+                                 const vorlane::CoreEnvironment &environment)
+    : alice(QString(), environment)
+    , bob(bobFolder, environment)
     , m_domain(std::move(domain))
     , m_timeoutMs(timeoutMs) {}
 

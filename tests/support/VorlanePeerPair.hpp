@@ -16,8 +16,10 @@ class CoreListener;
 // password "secret", iterated together while the test waits.
 class VorlanePeerPair {
 public:
-    // `timeoutMs` bounds each wait; bob's core uses `bobFolder` when given, to restart over the same files.
-    explicit VorlanePeerPair(std::string domain, int timeoutMs = 3000, const QString &bobFolder = QString());
+    // `timeoutMs` bounds each wait; bob's core uses `bobFolder` when given, to restart over the same files. Both
+    // cores run on `environment` (the switchboard and the steady clock by default).
+    explicit VorlanePeerPair(std::string domain, int timeoutMs = 3000, const QString &bobFolder = QString(),
+                             const vorlane::CoreEnvironment &environment = {});
 
     // Starts both cores, gives each its core listener (when there is one), then adds the accounts; true once
     // alice is registered, and bob too unless `bobRegisters` is false.

@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -149,13 +150,16 @@ void TestParticipantCore::renamedByItsContact() {
 }
 
 void TestParticipantCore::invitationTimer() {
+    // Seconds of a tenth of one: the count is still what the timer waits for.
+    ParticipantCore::setInvitationSecond(std::chrono::milliseconds(100));
+    const auto productSecond = qScopeGuard([] { ParticipantCore::setInvitationSecond(std::chrono::seconds(1)); });
     const auto core = ParticipantCore::create(nullptr);
     QSignalSpy timeouts(core.get(), &ParticipantCore::invitationTimeout);
     QElapsedTimer elapsed;
     elapsed.start();
-    emit core->lStartInvitation(1);
+    emit core->lStartInvitation(2);
     QTRY_COMPARE_WITH_TIMEOUT(timeouts.count(), 1, 15000);
-    QVERIFY(elapsed.elapsed() >= 900);
+    QVERIFY2(elapsed.elapsed() >= 190, qPrintable(QString::number(elapsed.elapsed())));
     QCOMPARE(timeouts.first().first().value<ParticipantCore *>(), core.get());
 
     // Two requests, two timeouts; due at once.

@@ -1,3 +1,4 @@
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -217,10 +218,13 @@ void TestParticipantList::invitations() {
         QTRY_VERIFY_WITH_TIMEOUT(ownCall->getState() == vorlane::CallState::StreamsRunning, kTimeoutMs);
     }
     const std::size_t callsReceived = peer ? peer->calls.size() : 0;
-    // The others wait their invitation's second out; a join is given the product's time, and once it is seen the
-    // test ends the invitation itself.
+    // The others wait their invitation's time out: a second for an invitee who is called (the call reaches it
+    // within), a tenth of one where no call is sent. A join is given the product's time, and once it is seen the
+    // test ends the invitation itself. The invitation counts seconds of a tenth of one here.
     const bool joins = answers && !alreadyCalled;
-    list->setInvitationTimeout(joins ? 30 : 1);
+    ParticipantCore::setInvitationSecond(std::chrono::milliseconds(100));
+    const auto productSecond = qScopeGuard([] { ParticipantCore::setInvitationSecond(std::chrono::seconds(1)); });
+    list->setInvitationTimeout(joins ? 300 : alreadyCalled ? 1 : 10);
 
     if (text == QLatin1String("not an address"))
         QTest::ignoreMessage(QtWarningMsg, "[ParticipantList]: Cannot invite `not an address`: not an address");

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "support/TestRunner.hpp"
@@ -16,9 +17,11 @@
 #include <vorlane/ChatMessageReaction.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ChatRoomListener.hpp>
+#include <vorlane/Clock.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Content.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/CoreListener.hpp>
 #include <vorlane/EventLog.hpp>
 #include <vorlane/Participant.hpp>
@@ -140,12 +143,35 @@ std::shared_ptr<vorlane::ChatMessage> fileMessage(const VorlanePeer &peer,
     return message;
 }
 
+// The steady clock, moved forward by a test instead of waiting out a lifetime.
+class MovedClock final : public vorlane::Clock {
+public:
+    [[nodiscard]] TimePoint now() const override {
+        std::lock_guard lock(m_mutex);
+        return std::chrono::steady_clock::now() + m_offset;
+    }
+    void advance(std::chrono::milliseconds by) {
+        std::lock_guard lock(m_mutex);
+        m_offset += by;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::chrono::steady_clock::duration m_offset{};
+};
+
+vorlane::CoreEnvironment onClock(const std::shared_ptr<vorlane::Clock> &clock) {
+    vorlane::CoreEnvironment environment;
+    environment.clock = clock;
+    return environment;
+}
+
 struct Pair : VorlanePeerPair {
     std::shared_ptr<ChatEvents> aliceEvents = std::make_shared<ChatEvents>();
     std::shared_ptr<ChatEvents> bobEvents = std::make_shared<ChatEvents>();
 
-    explicit Pair(const QString &bobFolder = QString())
-        : VorlanePeerPair(kDomain, 5000, bobFolder) {}
+    explicit Pair(const QString &bobFolder = QString(), const vorlane::CoreEnvironment &environment = {})
+        : VorlanePeerPair(kDomain, 5000, bobFolder, environment) {}
     bool start(bool bobRegisters = true) { return VorlanePeerPair::start(aliceEvents, bobEvents, bobRegisters); }
     std::shared_ptr<vorlane::ChatRoom> aliceRoom(const std::string &peer = std::string("sip:bob@") + kDomain) {
         auto params = alice.core()->createConferenceParams(nullptr);
@@ -469,7 +495,9 @@ void TestVorlaneChat::forwardKeepsVoiceMessages() {
 }
 
 void TestVorlaneChat::ephemeralMessage() {
-    Pair pair;
+    // Both cores' lifetimes run out when the clock is moved past them.
+    const auto clock = std::make_shared<MovedClock>();
+    Pair pair(QString(), onClock(clock));
     QVERIFY(pair.start());
     auto room = pair.aliceRoom();
     room->activateEphemeral(1, 0);
@@ -481,6 +509,14 @@ void TestVorlaneChat::ephemeralMessage() {
     QVERIFY(incoming->isEphemeral());
     QCOMPARE(incoming->getEphemeralExpireTime(), time_t(0));
     pair.bobRoom()->markAsRead();
+    // Alice's copy starts its lifetime once she learns it was read.
+    QVERIFY(pair.both([&] {
+        return pair.bobEvents->lines.contains(QStringLiteral("ephemeral started")) &&
+               pair.aliceEvents->lines.contains(QStringLiteral("ephemeral started"));
+    }));
+    QVERIFY(!pair.bobEvents->lines.contains(QStringLiteral("ephemeral deleted")));
+    QVERIFY(!pair.aliceEvents->lines.contains(QStringLiteral("ephemeral deleted")));
+    clock->advance(std::chrono::seconds(1));
     QVERIFY(pair.both([&] {
         return pair.bobEvents->lines.contains(QStringLiteral("ephemeral deleted")) &&
                pair.aliceEvents->lines.contains(QStringLiteral("ephemeral deleted"));
@@ -497,6 +533,7 @@ void TestVorlaneChat::ephemeralMessage() {
     auto unread = pair.send(room, "unread");
     QVERIFY(pair.both([&] { return pair.bobEvents->received.size() == 2; }));
     pair.bobEvents->received.back()->addListener(pair.bobEvents);
+    clock->advance(std::chrono::seconds(1));
     QVERIFY(pair.both([&] { return pair.bobEvents->lines.contains(QStringLiteral("ephemeral deleted")); }));
     QVERIFY(!pair.bobEvents->lines.contains(QStringLiteral("ephemeral started")));
 }

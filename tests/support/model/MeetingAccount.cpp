@@ -26,7 +26,8 @@ MeetingAccount::MeetingAccount(const std::string &domain, bool reachable)
 MeetingAccount::MeetingAccount(std::function<void(const CoreCall &)> withCore, const std::string &domain,
                                bool reachable)
     : m_withCore(std::move(withCore))
-    , m_domain(domain) {
+    , m_domain(domain)
+    , m_reachable(reachable) {
     auto &board = vorlane::Switchboard::instance();
     board.reset();
     board.addUser(domain, "me", "secret");
@@ -46,6 +47,11 @@ MeetingAccount::MeetingAccount(std::function<void(const CoreCall &)> withCore, c
         core->addAccount(m_account);
         core->setDefaultAccount(m_account);
     });
+}
+
+MeetingAccount::~MeetingAccount() {
+    if (!m_reachable)
+        vorlane::Switchboard::instance().setReachable(m_domain, true);
 }
 
 std::string MeetingAccount::address(const std::string &user) const {

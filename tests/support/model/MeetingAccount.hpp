@@ -22,6 +22,11 @@ public:
     MeetingAccount(const LibraryThreadFixture &library, const std::string &domain, bool reachable = true);
     // On the running application's core.
     explicit MeetingAccount(const std::string &domain, bool reachable = true);
+    // An unreachable domain is reachable again: its conference server, registered before the domain went silent,
+    // then leaves at the switchboard's next reset at once instead of waiting out its unanswered unregistration.
+    ~MeetingAccount();
+    MeetingAccount(const MeetingAccount &) = delete;
+    MeetingAccount &operator=(const MeetingAccount &) = delete;
 
     [[nodiscard]] const std::shared_ptr<vorlane::Account> &account() const { return m_account; }
     [[nodiscard]] std::string address(const std::string &user = "me") const;
@@ -50,5 +55,6 @@ private:
     // Runs a call with the core on the library thread, and waits.
     std::function<void(const CoreCall &)> m_withCore;
     std::string m_domain;
+    bool m_reachable;
     std::shared_ptr<vorlane::Account> m_account;
 };
