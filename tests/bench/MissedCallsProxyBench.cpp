@@ -7,6 +7,7 @@
 // ctest runs it with 200 calls (tst_MissedCallsThroughProxy) for the same bounds. TOLVAR_BENCH_WHERE adds to the
 // classes counted the window and parent of each Qt Quick item, to find where items were left.
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -308,6 +309,13 @@ void MissedCallsProxyBench::ringsAndCancels() {
     settle();
     // A call's model goes on its own thread's next turn after the call's object; what is left is checked below.
     static_cast<void>(TestWait::until([] { return census::count().calls() == 0; }, 10000));
+    // The last call's windows and their items go on later turns still when the machine is busy (a two-core machine
+    // running other tests): the count is taken once what is left is within its bound, or after 10 s and checked below.
+    const auto leftNow = [&] {
+        return census::count().all - start.all - kObjectsPerEntry * (historyRows() - before - 1);
+    };
+    for (const QDeadlineTimer deadline(10000); leftNow() > kObjectsLeftBound && !deadline.hasExpired();)
+        settle();
     const census::Counts end = census::count();
     const double endMiB = residentMiB();
 
