@@ -270,6 +270,7 @@ bool contactEditionFollowUp(QQuickWindow *window, const QString &screenshot) {
     SceneWait::still(window);
     if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-actions"))))
         return false;
+    SceneWait::immediateTransitions(stack);
     QMetaObject::invokeMethod(page, "editContact", Q_ARG(QVariant, page->property("selectedContact")));
     const bool shown = TestWait::until(
         [stack] {
@@ -290,8 +291,9 @@ bool meetingPageFollowUp(QQuickWindow *window, const QString &screenshot) {
     if (!page)
         return fail("The meeting page is missing");
     const QVariant selected = page->property("selectedConference");
-    QMetaObject::invokeMethod(page, "editConference", Q_ARG(QVariant, QVariant()));
     auto *stack = page->property("leftPanelStackView").value<QQuickItem *>();
+    SceneWait::immediateTransitions(stack);
+    QMetaObject::invokeMethod(page, "editConference", Q_ARG(QVariant, QVariant()));
     const bool created = TestWait::until(
         [stack] {
             const auto *view = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
@@ -348,6 +350,7 @@ bool accountParametersFollowUp(QQuickWindow *window, const QString &screenshot) 
     if (!families)
         return fail("The account settings page has no menu");
     families->setProperty("selectedIndex", 1);
+    SceneWait::immediateTransitions(stack);
     QMetaObject::invokeMethod(page, "open", Q_ARG(QVariant, 1), Q_ARG(QVariant, true));
     const bool opened = TestWait::until(
         [stack] {

@@ -14,6 +14,7 @@
 
 #include "ScenarioNotes.hpp"
 #include "Scenarios.hpp"
+#include "Timeline.hpp"
 #include "VisualCheck.hpp"
 #include "desktop/webengine/WebEngineSetup.hpp"
 #include "support/TestHome.hpp"
@@ -163,5 +164,7 @@ int main(int argc, char *argv[]) {
     }
     options.screenshot =
         parser.isSet(screenshot) ? parser.value(screenshot) : options.scenario + QStringLiteral(".png");
-    return reportWarnings(Scenarios::run(argc, argv, options));
+    const int result = Scenarios::run(argc, argv, options);
+    Timeline::mark("application gone");
+    return reportWarnings(result);
 }

@@ -10,6 +10,10 @@ Rectangle {
 
     color: DefaultStyle.grey_0
 
+    ImmediateTransitions {
+        stacks: [page.listStackView]
+    }
+
     Timer {
         interval: 200
         running: root.pane === null

@@ -11,6 +11,10 @@ Rectangle {
 
     color: DefaultStyle.grey_0
 
+    ImmediateTransitions {
+        stacks: [page.rightPanelStackView]
+    }
+
     // Opens the contact once the list shows the contacts, as the tab does for an address.
     Timer {
         interval: 200

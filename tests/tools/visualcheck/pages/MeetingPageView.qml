@@ -11,6 +11,10 @@ Rectangle {
 
     color: DefaultStyle.grey_0
 
+    ImmediateTransitions {
+        stacks: [page.rightPanelStackView]
+    }
+
     MeetingPage {
         id: page
         objectName: "meetingPage"

@@ -23,6 +23,10 @@ Rectangle {
 
     color: DefaultStyle.grey_0
 
+    ImmediateTransitions {
+        stacks: [page.rightPanelStackView]
+    }
+
     RecordPage {
         id: page
         anchors.fill: parent
