@@ -17,6 +17,7 @@
 #include "Timeline.hpp"
 #include "VisualCheck.hpp"
 #include "desktop/webengine/WebEngineSetup.hpp"
+#include "support/TestCertificates.hpp"
 #include "support/TestHome.hpp"
 #include "support/quick/GalleryLoader.hpp"
 
@@ -79,6 +80,8 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "Could not make a private home folder\n");
         return 1;
     }
+    // Every business scenario starts the same fake servers: their certificates are made once a day, not per process.
+    TestCertificates::shareBetweenProcesses();
     // The scenarios' peers and the application meet on the in-process switchboard.
     qputenv(vorlane::Switchboard::kDefaultNetworkVariable, "switchboard");
     // The application's web engine, as its own main installs it.
