@@ -15,7 +15,7 @@ Rectangle {
     }
 
     Timer {
-        interval: 200
+        interval: 20
         running: root.pane === null
         repeat: true
         onTriggered: {

@@ -17,7 +17,7 @@ Rectangle {
 
     // Opens the contact once the list shows the contacts, as the tab does for an address.
     Timer {
-        interval: 200
+        interval: 20
         running: page.initialFriendToDisplay === "" && page.selectedContact === null
         repeat: true
         onTriggered: {
