@@ -26,6 +26,8 @@ bool runOpenssl(const QString &folder, const QStringList &arguments) {
     }
     return true;
 }
+
+// Set by shareBetweenProcesses().
 bool g_shared = false;
 
 // The folder of the certificates shared for these names today: they are valid two days, so one made today lasts
