@@ -291,9 +291,8 @@ bool meetingPageFollowUp(QQuickWindow *window, const QString &screenshot) {
     if (!page)
         return fail("The meeting page is missing");
     const QVariant selected = page->property("selectedConference");
-    auto *stack = page->property("leftPanelStackView").value<QQuickItem *>();
-    SceneWait::immediateTransitions(stack);
     QMetaObject::invokeMethod(page, "editConference", Q_ARG(QVariant, QVariant()));
+    auto *stack = page->property("leftPanelStackView").value<QQuickItem *>();
     const bool created = TestWait::until(
         [stack] {
             const auto *view = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
@@ -350,7 +349,6 @@ bool accountParametersFollowUp(QQuickWindow *window, const QString &screenshot) 
     if (!families)
         return fail("The account settings page has no menu");
     families->setProperty("selectedIndex", 1);
-    SceneWait::immediateTransitions(stack);
     QMetaObject::invokeMethod(page, "open", Q_ARG(QVariant, 1), Q_ARG(QVariant, true));
     const bool opened = TestWait::until(
         [stack] {

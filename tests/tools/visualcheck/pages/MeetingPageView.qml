@@ -11,10 +11,6 @@ Rectangle {
 
     color: DefaultStyle.grey_0
 
-    ImmediateTransitions {
-        stacks: [page.rightPanelStackView]
-    }
-
     MeetingPage {
         id: page
         objectName: "meetingPage"

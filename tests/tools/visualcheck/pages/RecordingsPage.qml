@@ -23,10 +23,6 @@ Rectangle {
 
     color: DefaultStyle.grey_0
 
-    ImmediateTransitions {
-        stacks: [page.rightPanelStackView]
-    }
-
     RecordPage {
         id: page
         anchors.fill: parent
