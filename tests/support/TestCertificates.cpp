@@ -1,12 +1,18 @@
 #include "support/TestCertificates.hpp"
 
+#include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTemporaryDir>
+
+#include "support/TestHome.hpp"
 
 namespace {
 bool runOpenssl(const QString &folder, const QStringList &arguments) {
@@ -20,7 +26,34 @@ bool runOpenssl(const QString &folder, const QStringList &arguments) {
     }
     return true;
 }
+
+// Set by shareBetweenProcesses().
+bool g_shared = false;
+
+// The folder of the certificates shared for these names today: they are valid two days, so one made today lasts
+// the day out. Empty when the test processes share no folder.
+QString sharedFolder(const QStringList &dnsNames) {
+    const QString prefix = TestHome::sharedPrefix();
+    if (prefix.isEmpty())
+        return {};
+    const QByteArray names =
+        QCryptographicHash::hash(dnsNames.join(QLatin1Char(',')).toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return prefix + QStringLiteral("-certificates-%1-%2")
+                        .arg(QString::fromLatin1(names), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+}
+
+bool complete(const QString &folder) {
+    for (const char *file : {"ca.pem", "server.key", "server.pem"})
+        if (!QFileInfo(QDir(folder).filePath(QLatin1String(file))).isFile())
+            return false;
+    return true;
+}
+
 } // namespace
+
+void TestCertificates::shareBetweenProcesses() {
+    g_shared = true;
+}
 
 bool TestCertificates::generate(const QString &folder, const QStringList &dnsNames) {
     m_folder = folder;
@@ -64,8 +97,25 @@ QSslConfiguration TestCertificates::serverConfiguration() const {
 }
 
 bool TestCertificates::listen(QSslServer &server, const QString &folder, const QStringList &dnsNames) {
-    if (!QSslSocket::supportsSsl() || folder.isEmpty() || !generate(folder, dnsNames))
+    if (!QSslSocket::supportsSsl() || folder.isEmpty())
         return false;
+    if (const QString shared = g_shared ? sharedFolder(dnsNames) : QString(); !shared.isEmpty()) {
+        if (!complete(shared)) {
+            // Made whole in a folder of its own and renamed into place: a process beside this one sees all of the
+            // files or none, and the first rename wins.
+            QTemporaryDir made(shared + QStringLiteral("-XXXXXX"));
+            if (!made.isValid() || !generate(made.path(), dnsNames))
+                return false;
+            if (QDir().rename(made.path(), shared))
+                made.setAutoRemove(false);
+            else if (!complete(shared))
+                return false;
+        }
+        m_folder = shared;
+        m_caFile = QDir(shared).filePath(QStringLiteral("ca.pem"));
+    } else if (!generate(folder, dnsNames)) {
+        return false;
+    }
     const QSslConfiguration configuration = serverConfiguration();
     if (configuration.privateKey().isNull())
         return false;

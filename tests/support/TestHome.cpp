@@ -24,7 +24,7 @@ QList<std::pair<QString, QString>> homeVariables(const QString &home, const QStr
 }
 
 // The prefix of the caches the test processes share, beside their homes in the temporary folder.
-QString &sharedPrefix() {
+QString &sharedPrefixValue() {
     static QString prefix;
     return prefix;
 }
@@ -59,7 +59,7 @@ QString TestHome::isolate() {
         // processes running side by side do not disturb each other; a changed QML file is compiled again).
         const QString shared =
             QDir::tempPath() + QStringLiteral("/tolvar-tests-") + qEnvironmentVariable("USER", QStringLiteral("user"));
-        sharedPrefix() = shared;
+        sharedPrefixValue() = shared;
         if (qEnvironmentVariableIsEmpty("GST_REGISTRY"))
             qputenv("GST_REGISTRY", QFile::encodeName(shared + QStringLiteral("-gstreamer.bin")));
         if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR"))
@@ -84,11 +84,15 @@ QString TestHome::isolate() {
 void TestHome::shareEffectShaders() {
     const QString name = QStringLiteral("_qt_QGfxShaderBuilder_" QT_VERSION_STR);
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (sharedPrefix().isEmpty() || cache.isEmpty() || QFileInfo::exists(cache + QLatin1Char('/') + name))
+    if (sharedPrefixValue().isEmpty() || cache.isEmpty() || QFileInfo::exists(cache + QLatin1Char('/') + name))
         return;
-    const QString shared = sharedPrefix() + QLatin1Char('-') + name;
+    const QString shared = sharedPrefixValue() + QLatin1Char('-') + name;
     if (QDir().mkpath(shared) && QDir().mkpath(cache))
         QFile::link(shared, cache + QLatin1Char('/') + name);
+}
+
+QString TestHome::sharedPrefix() {
+    return sharedPrefixValue();
 }
 
 void TestHome::apply(QProcessEnvironment &environment, const QString &home, const QString &runtime) {

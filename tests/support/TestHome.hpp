@@ -16,6 +16,9 @@ public:
     // would compile the same few anew. A file read while another process writes it does not read as a shader and
     // is compiled again.
     static void shareEffectShaders();
+    // The prefix of the folders and files the test processes share beside their homes (set by isolate(), empty
+    // before).
+    static QString sharedPrefix();
     // Sets HOME and the XDG folders of a child process to folders below `home`, the runtime folder
     // to `runtime`; both are created, the runtime folder owner-only as the XDG rules require.
     static void apply(QProcessEnvironment &environment, const QString &home, const QString &runtime);

@@ -270,6 +270,7 @@ bool contactEditionFollowUp(QQuickWindow *window, const QString &screenshot) {
     SceneWait::still(window);
     if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-actions"))))
         return false;
+    SceneWait::immediateTransitions(stack);
     QMetaObject::invokeMethod(page, "editContact", Q_ARG(QVariant, page->property("selectedContact")));
     const bool shown = TestWait::until(
         [stack] {

@@ -159,6 +159,13 @@ bool SceneWait::lit(QQuickWindow *window, QQuickItem *item, int timeoutMs) {
     return true;
 }
 
+void SceneWait::immediateTransitions(QQuickItem *stack) {
+    if (!stack)
+        return;
+    for (const char *transition : {"pushEnter", "pushExit", "popEnter", "popExit", "replaceEnter", "replaceExit"})
+        stack->setProperty(transition, QVariant::fromValue<QObject *>(nullptr));
+}
+
 bool SceneWait::atMinimumSize(QQuickWindow *window) {
     window->resize(window->minimumSize());
     const auto resized = [window] {

@@ -1,6 +1,7 @@
 #include "Timeline.hpp"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSet>
@@ -9,6 +10,7 @@
 #include <cstdio>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +66,22 @@ long long processorMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// The milliseconds since the process began (its program loaded and linked, a language's restart included).
+long long sinceProcessStartMs() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command's closing parenthesis; the start time is the 22nd field of the line.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double now = uptime.readAll().split(' ').value(0).toDouble();
+    const long ticks = sysconf(_SC_CLK_TCK);
+    if (fields.size() < 20 || ticks <= 0)
+        return -1;
+    return static_cast<long long>((now - fields.at(19).toDouble() / double(ticks)) * 1000);
+}
+
 } // namespace
 
 void Timeline::start(const QString &run) {
@@ -73,7 +91,8 @@ void Timeline::start(const QString &run) {
         return;
     s.run = run;
     s.clock.start();
-    std::fprintf(stderr, "timing %s started: processor %lld ms\n", qPrintable(s.run), processorMs());
+    std::fprintf(stderr, "timing %s started: %lld ms after the process began, processor %lld ms\n", qPrintable(s.run),
+                 sinceProcessStartMs(), processorMs());
 }
 
 void Timeline::mark(const char *phase) {
@@ -84,7 +103,8 @@ void Timeline::mark(const char *phase) {
         qApp->installEventFilter(new WindowWatcher(qApp));
         s.filtering = true;
     }
-    watchWindows();
+    if (qApp)
+        watchWindows();
     std::fprintf(stderr, "timing %s %s: %lld ms, processor %lld ms, %lld frames, %lld grabs\n", qPrintable(s.run),
                  phase, static_cast<long long>(s.clock.elapsed()), processorMs(),
                  static_cast<long long>(s.frames.load()), static_cast<long long>(s.grabs));

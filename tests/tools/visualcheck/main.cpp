@@ -14,8 +14,10 @@
 
 #include "ScenarioNotes.hpp"
 #include "Scenarios.hpp"
+#include "Timeline.hpp"
 #include "VisualCheck.hpp"
 #include "desktop/webengine/WebEngineSetup.hpp"
+#include "support/TestCertificates.hpp"
 #include "support/TestHome.hpp"
 #include "support/quick/GalleryLoader.hpp"
 
@@ -78,6 +80,8 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "Could not make a private home folder\n");
         return 1;
     }
+    // Every business scenario starts the same fake servers: their certificates are made once a day, not per process.
+    TestCertificates::shareBetweenProcesses();
     // The scenarios' peers and the application meet on the in-process switchboard.
     qputenv(vorlane::Switchboard::kDefaultNetworkVariable, "switchboard");
     // The application's web engine, as its own main installs it.
@@ -163,5 +167,7 @@ int main(int argc, char *argv[]) {
     }
     options.screenshot =
         parser.isSet(screenshot) ? parser.value(screenshot) : options.scenario + QStringLiteral(".png");
-    return reportWarnings(Scenarios::run(argc, argv, options));
+    const int result = Scenarios::run(argc, argv, options);
+    Timeline::mark("application gone");
+    return reportWarnings(result);
 }

@@ -27,6 +27,10 @@ Rectangle {
 
     color: DefaultStyle.grey_0
 
+    ImmediateTransitions {
+        stacks: [callPage.listStackView]
+    }
+
     CallPage {
         id: callPage
         anchors.fill: parent

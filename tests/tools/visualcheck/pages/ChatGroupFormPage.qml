@@ -10,8 +10,12 @@ Rectangle {
 
     color: DefaultStyle.grey_0
 
+    ImmediateTransitions {
+        stacks: [page.listStackView]
+    }
+
     Timer {
-        interval: 200
+        interval: 20
         running: root.pane === null
         repeat: true
         onTriggered: {

@@ -17,7 +17,7 @@ Rectangle {
 
     // Opens the contact's conversation once the page lists it.
     Timer {
-        interval: 200
+        interval: 20
         running: !root.opened
         repeat: true
         onTriggered: {

@@ -11,9 +11,13 @@ Rectangle {
 
     color: DefaultStyle.grey_0
 
+    ImmediateTransitions {
+        stacks: [page.rightPanelStackView]
+    }
+
     // Opens the contact once the list shows the contacts, as the tab does for an address.
     Timer {
-        interval: 200
+        interval: 20
         running: page.initialFriendToDisplay === "" && page.selectedContact === null
         repeat: true
         onTriggered: {

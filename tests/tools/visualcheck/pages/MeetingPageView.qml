@@ -19,7 +19,7 @@ Rectangle {
 
     // The first meeting once the list has loaded.
     Timer {
-        interval: 200
+        interval: 20
         repeat: true
         running: !root.ready
         onTriggered: {
