@@ -541,8 +541,8 @@ void TestTolvarLiveChatService::notifications() {
 }
 
 void TestTolvarLiveChatService::lockedDesktop() {
-    // The service's timers at a quarter: the tick that notices the lock screen comes every 250 ms.
-    liveChat()->setTimeDivisor(4);
+    // The service's timers at a tenth: the tick that notices the lock screen comes every 100 ms.
+    liveChat()->setTimeDivisor(10);
     QVERIFY(signIn());
     QVERIFY(setApplicationState(Qt::ApplicationActive));
     QTRY_VERIFY(state().value("active").toBool());

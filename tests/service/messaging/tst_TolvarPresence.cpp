@@ -178,8 +178,8 @@ void TestTolvarPresence::disconnectedTeammatesAreUnknown() {
 }
 
 void TestTolvarPresence::typingNoticeAtMostEveryThreeSeconds() {
-    // The interval scaled from three seconds to 400 ms.
-    constexpr int kNoticeMs = 400;
+    // The interval scaled from three seconds to 200 ms.
+    constexpr int kNoticeMs = 200;
     auto service =
         m_bench->makeVisibleService([](TolvarServiceConfig &config) { config.timing.typingNotice = kNoticeMs; });
     QVERIFY(service);
@@ -240,11 +240,11 @@ void TestTolvarPresence::typingText() {
 }
 
 void TestTolvarPresence::typingEndsAfterSixSeconds() {
-    // Scaled from six seconds to 750 ms, read again every 100 ms instead of every second.
-    constexpr int kLastsMs = 750;
+    // Scaled from six seconds to 400 ms, read again every 50 ms instead of every second.
+    constexpr int kLastsMs = 400;
     auto service = m_bench->makeVisibleService([](TolvarServiceConfig &config) {
         config.timing.typingLasts = kLastsMs;
-        config.timing.typing = 100;
+        config.timing.typing = 50;
     });
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kRoom, false));

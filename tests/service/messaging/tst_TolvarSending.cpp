@@ -316,9 +316,10 @@ void TestTolvarSending::teamUploadFailureSavesNothing() {
 }
 
 void TestTolvarSending::unconfirmedTeamMessageStaysUntilRetry() {
-    constexpr int kStep = 100;
+    constexpr int kStep = 50;
     const auto tune = [](TolvarServiceConfig &config) {
-        config.timing.rpcTimeout = 1000;
+        // The withheld send times out; the room reads after it are answered at once.
+        config.timing.rpcTimeout = 300;
         config.timing.teamReceiptStep = kStep;
     };
     auto service = m_bench->makeVisibleService(tune);
@@ -410,7 +411,10 @@ void TestTolvarSending::smsReceipt() {
     QFETCH(QString, error);
     QFETCH(bool, unconfirmed);
 
-    auto service = m_bench->makeVisibleService([](TolvarServiceConfig &config) { config.timing.smsReceipt = 300; });
+    // A receipt the fake sends comes well within the time; the one that never comes is waited for 100 ms.
+    const int receiptMs = receipt == SmsReceipt::Never ? 100 : 20000;
+    auto service =
+        m_bench->makeVisibleService([receiptMs](TolvarServiceConfig &config) { config.timing.smsReceipt = receiptMs; });
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kPhone, true));
     messaging().setSmsReceipt(receipt, status);

@@ -23,6 +23,9 @@ using MessagingProbe::openLoaded;
 using MessagingProbe::settle;
 const QString kRoom = QStringLiteral("301");
 const QString kPhone = QStringLiteral("15552013344");
+// The notifications' reload, coalesced over 100 ms instead of 250.
+constexpr int kReloadMs = 100;
+const auto kShortReload = [](TolvarServiceConfig &config) { config.timing.reload = kReloadMs; };
 
 QString compact(const QJsonObject &object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -142,9 +145,14 @@ void TestTolvarSocketNotifications::framesThatChangeNothing() {
     if (lateReply) {
         messaging().withhold(QStringLiteral("probe"));
         int completions = 0;
+        // The withheld call alone times out at once; the others keep theirs.
+        const int timeout = service->rpcTimeout();
+        service->setRpcTimeout(1);
         service->rpc(
             QStringLiteral("probe"), {}, [&completions](bool, const QJsonValue &) { ++completions; }, false);
+        service->setRpcTimeout(timeout);
         QTRY_COMPARE(completions, 1);
+        QTRY_COMPARE(MessagingProbe::callIds(messaging(), QStringLiteral("probe")).size(), 1);
         frame = compact({{"jsonrpc", "2.0"},
                          {"id", MessagingProbe::callIds(messaging(), QStringLiteral("probe")).first()},
                          {"result", QJsonObject{{"late", true}}}});
@@ -160,7 +168,7 @@ void TestTolvarSocketNotifications::framesThatChangeNothing() {
 }
 
 void TestTolvarSocketNotifications::burstGivesOneReload() {
-    auto service = m_bench->makeVisibleService();
+    auto service = m_bench->makeVisibleService(kShortReload);
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kRoom, false));
     const qsizetype directories = callCount(QStringLiteral("getAllUsers"));
@@ -175,7 +183,7 @@ void TestTolvarSocketNotifications::burstGivesOneReload() {
     clock.start();
     for (int i = 0; i < 10; ++i)
         messaging().notify(QStringLiteral("updateChatUnreads"), QJsonArray{QJsonObject{{"room", 301}}});
-    QVERIFY(clock.elapsed() < 100);
+    QVERIFY(clock.elapsed() < kReloadMs);
 
     QTRY_COMPARE(callCount(QStringLiteral("getChatMessagesV2")), histories + 1);
     QVERIFY(settle(*service));
@@ -183,11 +191,11 @@ void TestTolvarSocketNotifications::burstGivesOneReload() {
     QVERIFY(!service->isReloadScheduled());
     QCOMPARE(callCount(QStringLiteral("getAllUsers")), directories + 1);
     QCOMPARE(callCount(QStringLiteral("getChatMessagesV2")), histories + 1);
-    QVERIFY2(reloadAt >= 250, qPrintable(QStringLiteral("reload after %1 ms").arg(reloadAt)));
+    QVERIFY2(reloadAt >= kReloadMs, qPrintable(QStringLiteral("reload after %1 ms").arg(reloadAt)));
 }
 
 void TestTolvarSocketNotifications::smsUpdateWhileTeamRoomOpen() {
-    auto service = m_bench->makeVisibleService();
+    auto service = m_bench->makeVisibleService(kShortReload);
     QVERIFY(service);
     QVERIFY(openLoaded(*service, kRoom, false));
     const QVariantList messages = service->property("messages").toList();
