@@ -7,10 +7,13 @@
 #include <private/qv4mm_p.h>
 
 #include "app/App.hpp"
+#include "support/TestHome.hpp"
 #include "support/quick/QmlTestSetup.hpp"
 
 QSharedPointer<App> AppQuickTestRun::startApp(char *program, const std::function<bool(App &)> &prepare) {
     QCoreApplication::setApplicationName(QStringLiteral("tolvar"));
+    // Before the main window's effects compile their shaders: they find those of the earlier test processes.
+    TestHome::shareEffectShaders();
     // The application keeps references to its argument count and vector.
     static int appArgc = 1;
     static char *appArgv[] = {program, nullptr};

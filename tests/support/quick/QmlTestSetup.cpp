@@ -29,9 +29,11 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
         m_loggerInstalled = true;
         TestHome::shareEffectShaders();
     }
-    // The bundled faces, once, as the application registers them: the presets draw in their own weights.
+    // The bundled faces, once, as the application registers them: the presets draw in their own weights. A running
+    // application object registered them when it was made.
     static const bool fontsLoaded = [] {
-        App::loadFonts();
+        if (!App::getInstance())
+            App::loadFonts();
         return true;
     }();
     Q_UNUSED(fontsLoaded);
