@@ -103,8 +103,7 @@ constexpr int kUnregisterWaitMs = 2000;
 void Core::stop() {
     if (d->globalState == GlobalState::Off)
         return;
-    // What is queued stays queued: among it may be a registrar's answer to an unregistration already under way (a
-    // sign-out just before), which the wait below takes instead of waiting out its time.
+    d->events.clear();
     // The peers hear of the calls' end before this core leaves the network.
     d->callEngine()->clear();
     // The registrars forget this device's bindings: the core waits a moment for their answers (and answers
