@@ -15,6 +15,11 @@ ContactsSettingsCase {
     visible: true
     when: windowShown
 
+    Component {
+        id: ldapListComponent
+        LdapProxy {}
+    }
+
     function test_1_emptyListsShowOnlyAdd() {
         const layout = open()
         const ldap = provider(layout, "ldapProvider")
@@ -147,6 +152,24 @@ ContactsSettingsCase {
         mouseClick(findChild(ldap.rows.itemAt(0), "providerSwitch"))
         mouseClick(findChild(layout, "saveButton"))
         tryVerify(() => ldap.rows.itemAt(0).entry.saved, 10000)
+    }
+
+    // A section dropped from the window while an editor covers it (the page left from an editor) shows again but is
+    // no return: it loads nothing, where its reload reached rows whose context was gone and crashed the run.
+    function test_4b_droppedSectionLoadsNothing() {
+        const opened = openSettled()
+        mouseClick(findChild(opened.ldap, "providerAddButton"))
+        editorOf(opened.layout)
+        verify(!opened.ldap.rows.visible)
+        const resets = createTemporaryObject(spyComponent, testCase, { target: opened.ldap.proxyModel,
+                                                                       signalName: "modelReset" })
+        opened.ldap.parent = null
+        verify(opened.ldap.rows.visible)
+        // Loads are answered in turn: once a list made now has loaded, a reload asked for above has too.
+        const later = createTemporaryObject(ldapListComponent, testCase)
+        const laterResets = createTemporaryObject(spyComponent, testCase, { target: later, signalName: "modelReset" })
+        tryCompare(laterResets, "count", 1, 10000)
+        compare(resets.count, 0, "a reload of the dropped section")
     }
 
     // Debug applies at once; Delete asks, Cancel keeps, Confirm removes and returns to the list.

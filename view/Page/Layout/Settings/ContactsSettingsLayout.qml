@@ -54,9 +54,12 @@ AbstractSettingsLayout {
             //: "Use the LDAP server %1"
             accessibleUseButtonText: qsTr("use_ldap_server_accessible_name")
             proxyModel: LdapProxy {}
+            // A call made later finds the section gone once the page was left: its ids are gone too.
+            property bool leaving: false
+            Component.onDestruction: leaving = true
             // Made once the section is complete: one new entry for as long as the section lives.
             function makeNewItem() {
-                if (ldapGuiComponent)
+                if (!leaving && ldapGuiComponent)
                     newItemGui = ldapGuiComponent.createObject(mainItem)
             }
             Component.onCompleted: Utils.callLater(makeNewItem)
@@ -88,8 +91,11 @@ AbstractSettingsLayout {
             accessibleUseButtonText: qsTr("use_cardav_server_accessible_name")
             // Until its list first loads, the section offers nothing; then Add while it holds no book.
             property bool loaded: false
+            // A call made later finds the section gone once the page was left: its ids are gone too.
+            property bool leaving: false
+            Component.onDestruction: leaving = true
             function renewNewItem() {
-                if (carddavGuiComponent)
+                if (!leaving && carddavGuiComponent)
                     newItemGui = carddavGuiComponent.createObject(mainItem)
             }
             showAddButton: loaded && proxyModel.count === 0

@@ -43,15 +43,17 @@ RowLayout {
 
         Repeater {
             id: rows
-            // Hidden once: shown again, it is a return from an editor.
+            // Hidden once: shown again in the window, it is a return from an editor.
             property bool hiddenOnce: false
             model: mainItem.proxyModel
             Component.onCompleted: mainItem.proxyModel.updateView()
-            // The entries may have changed in an editor: a return reloads them.
+            // The entries may have changed in an editor: a return reloads them. A section dropped from the window
+            // (the page left while an editor covered it) shows too, but is on its way out: a reload would reach
+            // its rows once their context is gone, and making a row there crashed.
             onVisibleChanged: {
                 if (!visible)
                     hiddenOnce = true
-                else if (hiddenOnce)
+                else if (hiddenOnce && mainItem.Window.window)
                     mainItem.proxyModel.updateView()
             }
 
