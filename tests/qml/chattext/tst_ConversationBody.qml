@@ -236,8 +236,19 @@ ChatTestCase {
         tryCompare(view.contents, "count", 12, 15000)
         compare(noticeSpy.count, 2)
 
-        // Removing a file takes it from the row, not from the disk.
-        const cell = findChild(view, "selectedFile0")
+        // Removing a file takes it from the row, not from the disk. The row may have moved on to its last files, and
+        // it makes no cells for those out of its view: a cell the row shows whole is taken.
+        const strip = findChild(view, "selectedFiles")
+        const shownWhole = () => {
+            for (let i = 0; i < view.contents.count; ++i) {
+                const each = findChild(view, "selectedFile" + i)
+                if (each && each.x >= strip.contentX && each.x + each.width <= strip.contentX + strip.width)
+                    return each
+            }
+            return null
+        }
+        tryVerify(() => !strip.moving && shownWhole() !== null, 5000)
+        const cell = shownWhole()
         const removed = cell.modelData.core.filePath
         mouseClick(findChild(cell, "removeFileButton"))
         tryCompare(view.contents, "count", 11, 5000)
