@@ -311,20 +311,22 @@ void MissedCallsProxyBench::ringsAndCancels() {
     static_cast<void>(TestWait::until([] { return census::count().calls() == 0; }, 10000));
     // The last call's windows and their items go on later turns still when the machine is busy (a two-core machine
     // running other tests): the count is taken once what is left is within its bound, or after 10 s and checked below.
-    const auto leftNow = [&] {
-        return census::count().all - start.all - kObjectsPerEntry * (historyRows() - before - 1);
+    // The history's new entries are what the calls leave by design: for each, the entry, its model and the two
+    // connections between them and the models they follow.
+    const auto entriesNow = [&] { return historyRows() - before - 1; };
+    const auto leftBesideEntries = [&](const census::Counts &counts) {
+        return counts.all - start.all - kObjectsPerEntry * entriesNow();
     };
-    for (const QDeadlineTimer deadline(10000); leftNow() > kObjectsLeftBound && !deadline.hasExpired();)
+    for (const QDeadlineTimer deadline(10000);
+         leftBesideEntries(census::count()) > kObjectsLeftBound && !deadline.hasExpired();)
         settle();
     const census::Counts end = census::count();
     const double endMiB = residentMiB();
 
     const double firstMs = (cpuAt[kSample] - cpuAt[0]) * 1000 / kSample;
     const double lastMs = (cpuAt[calls] - cpuAt[calls - kSample]) * 1000 / kSample;
-    // The history's new entries are what the calls leave by design: for each, the entry, its model and the two
-    // connections between them and the models they follow.
-    const int entries = historyRows() - before - 1;
-    const int left = end.all - start.all - kObjectsPerEntry * entries;
+    const int entries = entriesNow();
+    const int left = leftBesideEntries(end);
     const int callObjects = end.calls();
     // On the standard output: the application's logger takes qInfo's lines.
     std::printf(

@@ -18,48 +18,24 @@ TestCase {
     // itself meanwhile (its main window once the core started, a notification, the calls window) may have taken:
     // before each key the window the test types into gets the activation back (TypedKeys). Otherwise as TestCase's.
     function keyPress(key, modifiers, delay) {
-        if (!TypedKeys.prepare(frameTestCase, 15000))
-            qtest_fail("the window the keys are typed into did not become active", 2)
-        if (modifiers === undefined)
-            modifiers = Qt.NoModifier
-        if (delay == undefined)
-            delay = -1
-        if (typeof (key) == "string" && key.length == 1) {
-            if (!qtest_events.keyPressChar(key, modifiers, delay))
-                qtest_fail("window not shown", 2)
-        } else if (!qtest_events.keyPress(key, modifiers, delay)) {
-            qtest_fail("window not shown", 2)
-        }
+        typedKey("keyPress", key, modifiers, delay)
     }
 
     function keyRelease(key, modifiers, delay) {
-        if (!TypedKeys.prepare(frameTestCase, 15000))
-            qtest_fail("the window the keys are typed into did not become active", 2)
-        if (modifiers === undefined)
-            modifiers = Qt.NoModifier
-        if (delay == undefined)
-            delay = -1
-        if (typeof (key) == "string" && key.length == 1) {
-            if (!qtest_events.keyReleaseChar(key, modifiers, delay))
-                qtest_fail("window not shown", 2)
-        } else if (!qtest_events.keyRelease(key, modifiers, delay)) {
-            qtest_fail("window not shown", 2)
-        }
+        typedKey("keyRelease", key, modifiers, delay)
     }
 
     function keyClick(key, modifiers, delay) {
+        typedKey("keyClick", key, modifiers, delay)
+    }
+
+    // One of the key functions above (`kind`): a character goes through its "Char" form, as in TestCase.
+    function typedKey(kind, key, modifiers, delay) {
         if (!TypedKeys.prepare(frameTestCase, 15000))
-            qtest_fail("the window the keys are typed into did not become active", 2)
-        if (modifiers === undefined)
-            modifiers = Qt.NoModifier
-        if (delay == undefined)
-            delay = -1
-        if (typeof (key) == "string" && key.length == 1) {
-            if (!qtest_events.keyClickChar(key, modifiers, delay))
-                qtest_fail("window not shown", 2)
-        } else if (!qtest_events.keyClick(key, modifiers, delay)) {
-            qtest_fail("window not shown", 2)
-        }
+            qtest_fail("the window the keys are typed into did not become active", 3)
+        const character = typeof (key) == "string" && key.length == 1
+        if (!qtest_events[character ? kind + "Char" : kind](key, modifiers ?? Qt.NoModifier, delay ?? -1))
+            qtest_fail("window not shown", 3)
     }
 
     function keySequence(keySequence) {
