@@ -14,8 +14,8 @@
 #include "model/core/CoreModel.hpp"
 #include "model/search/MagicSearchModel.hpp"
 #include "model/setting/SettingsModel.hpp"
-#include "support/RadicaleServer.hpp"
 #include "support/LogCapture.hpp"
+#include "support/RadicaleServer.hpp"
 #include "support/SecretScan.hpp"
 #include "support/TestRunner.hpp"
 #include "support/model/CoreModelFixture.hpp"
@@ -121,6 +121,8 @@ void TestCarddavCore::newBookSynchronises() {
     QSignalSpy started(book, &CarddavCore::syncStarted);
     QSignalSpy uriChanged(book, &CarddavCore::uriChanged);
     QSignalSpy synchronized(m_settings.get(), &SettingsCore::cardDAVAddressBookSynchronized);
+    QSignalSpy listsAnnounced(CoreModel::getInstance().get(), &CoreModel::friendListCreated);
+    QSignalSpy contactsAnnounced(CoreModel::getInstance().get(), &CoreModel::friendCreated);
     QString message;
     QVERIFY2(save(book, true, &message), qPrintable(message));
     QCOMPARE(uriChanged.count(), 1);
@@ -134,6 +136,23 @@ void TestCarddavCore::newBookSynchronises() {
     QCOMPARE(office->getType(), vorlane::FriendList::Type::CardDAV);
     QCOMPARE(office->getFriends().size(), 3u);
     QVERIFY(SettingsModel::getCardDAVListForNewFriends() == office);
+    // The core model tells of a new book and of its contacts as they are then, once, some time after the book was
+    // made: the spies of the later tests would hear of them otherwise.
+    const auto announcedList = [&] {
+        for (const auto &arguments : listsAnnounced)
+            if (arguments.at(1).value<std::shared_ptr<vorlane::FriendList>>() == office)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(announcedList());
+    QStringList announcedContacts;
+    for (const auto &arguments : contactsAnnounced) {
+        const auto contact = arguments.at(0).value<std::shared_ptr<vorlane::Friend>>();
+        if (contact->getFriendList() == office)
+            announcedContacts << QString::fromStdString(contact->getName());
+    }
+    announcedContacts.sort();
+    QCOMPARE(announcedContacts, (QStringList{"Bob Martin", "Dave Smith", "carol Ng"}));
 
     // A contact search finds them as CardDAV contacts, which are read-only.
     auto search = Utils::makeQObject_ptr<MagicSearchModel>(m_fixture->core()->createMagicSearch());
