@@ -23,8 +23,9 @@ QString userName() {
     return name;
 }
 
-// A local socket's path must fit sockaddr_un's 108 bytes, its final zero included.
-constexpr qsizetype kMaxSocketPath = 107;
+// A local socket's path must fit sockaddr_un's 108 bytes, of which Qt keeps two for the zeros around a name of
+// Linux's abstract namespace, also when it binds a path.
+constexpr qsizetype kMaxSocketPath = 106;
 
 // The folder, made for this user only when missing; empty unless it is a real folder of this user that no one else
 // may enter.
@@ -99,15 +100,21 @@ QString SingleApplication::lockFilePathFor(const QString &key) {
 }
 
 QString SingleApplication::socketPathFor(const QString &key) {
-    const QString name = QStringLiteral("/tolvar-%1.socket").arg(key);
     const QString folder = runtimeFolder();
     if (folder.isEmpty())
         return {};
-    if (QFile::encodeName(folder + name).size() <= kMaxSocketPath)
-        return folder + name;
-    // A temporary folder too deep for a socket: a private folder of this user in /tmp instead.
+    const QString path = folder + QStringLiteral("/tolvar-%1.socket").arg(key);
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.size() <= kMaxSocketPath)
+        return path;
+    // A runtime folder too deep for a socket: a private folder of this user in /tmp instead, the name a hash of the
+    // path it stands for. Each runtime folder holds its own lock, so it keeps its own socket there too, and a second
+    // start with the same folder finds the same one.
     const QString shortFolder = privateFolder(QStringLiteral("/tmp/tolvar-%1").arg(getuid()));
-    return shortFolder.isEmpty() ? QString() : shortFolder + name;
+    if (shortFolder.isEmpty())
+        return {};
+    const QByteArray hash = QCryptographicHash::hash(encoded, QCryptographicHash::Sha256).toHex().left(24);
+    return shortFolder + QStringLiteral("/tolvar-%1.socket").arg(QString::fromLatin1(hash));
 }
 
 SingleApplication::~SingleApplication() {

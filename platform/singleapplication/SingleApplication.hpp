@@ -40,8 +40,8 @@ public:
     };
     [[nodiscard]] static QString keyFor(const Identity &identity, Options options);
     [[nodiscard]] static QString lockFilePathFor(const QString &key);
-    // The instance socket, beside the lock in the user's private runtime folder, or in a private folder of /tmp when
-    // that path is too long for a socket.
+    // The instance socket, beside the lock in the user's private runtime folder, or, when that path is too long for
+    // a socket, in a private folder of /tmp under a hash of that path.
     [[nodiscard]] static QString socketPathFor(const QString &key);
 
     // Sends bytes to the primary and waits for its acknowledgement; timeout -1 waits without limit

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QResource>
 #include <QTest>
@@ -55,14 +56,20 @@ void TestWindowLoading::brokenWindowEndsTheProgram() {
     QFETCH(QString, mode);
     QFETCH(QByteArray, error);
     TestEnvironment env;
+    // The child ends by a crash, leaving its instance socket behind: its own home, and so its runtime folder, goes
+    // in a short folder of this test's home, so that the socket lies there and not in the fallback folder in /tmp.
+    const QString childTemporary = TestHome::isolate() + QStringLiteral("/c");
+    QVERIFY(QDir().mkpath(childTemporary));
+    QProcessEnvironment environment = env.processEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), childTemporary);
     QProcess child;
-    child.setProcessEnvironment(env.processEnvironment());
+    child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {mode});
     QVERIFY(child.waitForStarted(kWaitMs));
     QVERIFY2(child.waitForFinished(kWaitMs), "the program kept running");
     const QByteArray out = child.readAll();
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY2(child.exitStatus() == QProcess::CrashExit, out.constData());
     QVERIFY2(out.contains(error), out.constData());
     QVERIFY2(out.contains("NoSuchType"), out.constData());
 }
