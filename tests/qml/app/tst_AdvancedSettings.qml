@@ -47,7 +47,7 @@ FrameTestCase {
     }
     // qmllint enable unqualified
 
-    // A stack being destroyed; null once it is gone.
+    // A codec row of a layout being left; null once it is gone.
     property QtObject leaving: null
 
     function initTestCase() {
@@ -155,11 +155,13 @@ FrameTestCase {
         saved(layout)
         tryVerify(() => AdvancedSettingsTest.coreAudioCodecEnabled("PCMU") === !initial, 10000)
 
-        toggleCodec(codecRow(layout, "PCMU"))
-        // The family left: its rows are gone before the settings are saved.
-        leaving = layout.StackView.view
-        leaving.destroy()
+        leaving = codecRow(layout, "PCMU")
+        toggleCodec(leaving)
+        // The family left: its rows are gone before the settings are saved. They outlive the stack and the layout by
+        // deferred deletions of their own (sections, list, rows), and a save answered before the row goes commits.
+        layout.StackView.view.destroy()
         tryVerify(() => leaving === null, 5000)
+        verify(!SettingsCpp.isSaved)
         SettingsCpp.save()
         tryCompare(SettingsCpp, "isSaved", true, 10000)
         compare(AdvancedSettingsTest.coreAudioCodecEnabled("PCMU"), !initial)
