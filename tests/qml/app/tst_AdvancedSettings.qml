@@ -8,7 +8,8 @@ import VorlaneScripts
 
 // The advanced settings under the application object: auto start, media encryption and codecs committed by Save,
 // the installation of a served codec, and remote provisioning from a local https server (last: it restarts the
-// core).
+// core). The installation needs H.264 to be downloadable, as on a system without openh264: ctest sets
+// VORLANE_SYSTEM_CODECS=none, which a run outside it sets too.
 FrameTestCase {
     id: testCase
     name: "AdvancedSettings"
@@ -189,7 +190,8 @@ FrameTestCase {
             ignoreWarning(data.warning)
         const layout = layoutOf()
         const list = findChild(layout, "downloadableCodecList")
-        tryVerify(() => list.count > 0 && list.itemAtIndex(0) !== null, 10000)
+        tryVerify(() => list.count > 0 && list.itemAtIndex(0) !== null, 10000,
+                  "no downloadable codec: the system's H.264 is used unless VORLANE_SYSTEM_CODECS=none")
         const row = list.itemAtIndex(0)
         const videoReset = createTemporaryObject(resetSpyComponent, testCase, { target: layout.videoCodecs })
         const offeredReset = createTemporaryObject(resetSpyComponent, testCase,
