@@ -8,7 +8,8 @@ import VorlaneScripts
 
 // The advanced settings under the application object: auto start, media encryption and codecs committed by Save,
 // the installation of a served codec, and remote provisioning from a local https server (last: it restarts the
-// core).
+// core). The installation needs H.264 to be downloadable, as on a system without openh264: ctest sets
+// VORLANE_SYSTEM_CODECS=none, which a run outside it sets too.
 FrameTestCase {
     id: testCase
     name: "AdvancedSettings"
@@ -47,7 +48,7 @@ FrameTestCase {
     }
     // qmllint enable unqualified
 
-    // A stack being destroyed; null once it is gone.
+    // A codec row of a layout being left; null once it is gone.
     property QtObject leaving: null
 
     function initTestCase() {
@@ -155,11 +156,13 @@ FrameTestCase {
         saved(layout)
         tryVerify(() => AdvancedSettingsTest.coreAudioCodecEnabled("PCMU") === !initial, 10000)
 
-        toggleCodec(codecRow(layout, "PCMU"))
-        // The family left: its rows are gone before the settings are saved.
-        leaving = layout.StackView.view
-        leaving.destroy()
+        leaving = codecRow(layout, "PCMU")
+        toggleCodec(leaving)
+        // The family left: its rows are gone before the settings are saved. They outlive the stack and the layout by
+        // deferred deletions of their own (sections, list, rows), and a save answered before the row goes commits.
+        layout.StackView.view.destroy()
         tryVerify(() => leaving === null, 5000)
+        verify(!SettingsCpp.isSaved)
         SettingsCpp.save()
         tryCompare(SettingsCpp, "isSaved", true, 10000)
         compare(AdvancedSettingsTest.coreAudioCodecEnabled("PCMU"), !initial)
@@ -187,7 +190,8 @@ FrameTestCase {
             ignoreWarning(data.warning)
         const layout = layoutOf()
         const list = findChild(layout, "downloadableCodecList")
-        tryVerify(() => list.count > 0 && list.itemAtIndex(0) !== null, 10000)
+        tryVerify(() => list.count > 0 && list.itemAtIndex(0) !== null, 10000,
+                  "no downloadable codec: the system's H.264 is used unless VORLANE_SYSTEM_CODECS=none")
         const row = list.itemAtIndex(0)
         const videoReset = createTemporaryObject(resetSpyComponent, testCase, { target: layout.videoCodecs })
         const offeredReset = createTemporaryObject(resetSpyComponent, testCase,
