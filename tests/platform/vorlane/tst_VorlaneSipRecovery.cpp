@@ -10,7 +10,9 @@
 
 #include <vorlane/LoggingService.hpp>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 using namespace real_sip;
 
@@ -55,6 +57,8 @@ private slots:
     void anotherStartReplacesTheBinding();
     void aCallCancelledPastAStaleBindingEnds();
     void stoppingUnregisters();
+    void stoppingJustAfterASignOutEndsItsUnregistration_data();
+    void stoppingJustAfterASignOutEndsItsUnregistration();
     void registersAgainOverANewConnection_data();
     void registersAgainOverANewConnection();
     void dropsAConnectionThatStoppedAnsweringKeepAlives();
@@ -275,6 +279,49 @@ void TestVorlaneSipRecovery::stoppingUnregisters() {
                         QStringLiteral("alice")));
     QVERIFY2(TestWait::until([&] { return carol.hasFinished(); }, 10000), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
+}
+
+void TestVorlaneSipRecovery::stoppingJustAfterASignOutEndsItsUnregistration_data() {
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("account removed") << true;
+    QTest::newRow("registration turned off") << false;
+}
+
+void TestVorlaneSipRecovery::stoppingJustAfterASignOutEndsItsUnregistration() {
+    QFETCH(bool, removed);
+    // The registrar challenges the unregistration too: the binding goes only once the core answers that challenge.
+    SippPeer registrar;
+    QVERIFY2(registrar.start(QStringLiteral("registrar")), qPrintable(registrar.error()));
+    QVERIFY2(TestWait::until([&] { return registrar.hasFinished() || KamailioServer::udpPortTaken(registrar.port()); },
+                             10000) &&
+                 !registrar.hasFinished(),
+             qPrintable(registrar.output()));
+    RealPeer alice;
+    QVERIFY(alice.start());
+    const auto account = alice.addAccount("alice", QStringLiteral("sip:127.0.0.1:%1").arg(registrar.port()), "secret");
+    QVERIFY2(account && alice.registered(account), qPrintable(registrar.output()));
+
+    // The network delivers on the transport's thread.
+    const auto delivered = std::make_shared<std::atomic<int>>(0);
+    alice.core()->setIterationWakeUp([delivered, testThread = std::this_thread::get_id()] {
+        if (std::this_thread::get_id() != testThread)
+            ++*delivered;
+    });
+    if (removed) {
+        alice.core()->removeAccount(account);
+    } else {
+        auto params = account->getParams()->clone();
+        params->enableRegister(false);
+        QCOMPARE(account->setParams(params), 0);
+    }
+    // The quit comes with the challenge queued, not yet taken.
+    QVERIFY2(TestWait::until([&] { return *delivered > 0; }), qPrintable(registrar.output()));
+    QElapsedTimer stopping;
+    stopping.start();
+    alice.core()->stop();
+    qInfo("stopped in %lld ms", stopping.elapsed());
+    QVERIFY2(TestWait::until([&] { return registrar.hasFinished(); }), qPrintable(registrar.output()));
+    QVERIFY2(registrar.passed(), qPrintable(registrar.output()));
 }
 
 void TestVorlaneSipRecovery::registersAgainOverANewConnection_data() {

@@ -103,7 +103,9 @@ constexpr int kUnregisterWaitMs = 2000;
 void Core::stop() {
     if (d->globalState == GlobalState::Off)
         return;
-    d->events.clear();
+    // What was queued goes, but for the registrars' answers to unregistrations under way (a sign-out just before):
+    // the wait below takes them instead of waiting out its time.
+    d->events.clearForStop();
     // The peers hear of the calls' end before this core leaves the network.
     d->callEngine()->clear();
     // The registrars forget this device's bindings: the core waits a moment for their answers (and answers

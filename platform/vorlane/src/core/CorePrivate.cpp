@@ -64,8 +64,8 @@ std::shared_ptr<Core> CorePrivate::core() const {
     return q.shared_from_this();
 }
 
-void CorePrivate::post(std::function<void()> event) {
-    events.post(std::move(event));
+void CorePrivate::post(std::function<void()> event, std::function<bool()> neededByStop) {
+    events.post(std::move(event), std::move(neededByStop));
 }
 
 void CorePrivate::postDelayed(int ms, std::function<void()> event) {

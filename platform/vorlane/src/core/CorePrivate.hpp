@@ -54,8 +54,8 @@ public:
     static CorePrivate &of(const Core &core);
 
     [[nodiscard]] std::shared_ptr<Core> core() const;
-    // Queues an event for the next iterate(). Usable from any thread.
-    void post(std::function<void()> event);
+    // Queues an event for the next iterate(). Usable from any thread. `neededByStop`: see EventQueue::post.
+    void post(std::function<void()> event, std::function<bool()> neededByStop = {});
     // Runs the event on the first iterate() at least `ms` milliseconds from now on the core's clock.
     void postDelayed(int ms, std::function<void()> event);
     // See Core::getIterationDelay.

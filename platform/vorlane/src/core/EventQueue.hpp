@@ -11,10 +11,11 @@ namespace vorlane {
 // Events waiting for the next iterate(). Events queued while a batch runs wait for the next batch.
 class EventQueue {
 public:
-    void post(std::function<void()> event) {
+    // `neededByStop`, when set, is asked on the queue's thread at a stop whether the event must still run then.
+    void post(std::function<void()> event, std::function<bool()> neededByStop = {}) {
         {
             std::lock_guard lock(m_mutex);
-            m_events.push_back(std::move(event));
+            m_events.push_back({std::move(event), std::move(neededByStop)});
         }
         m_posted.notify_all();
         wake();
@@ -37,7 +38,7 @@ public:
     }
     // Runs the events queued before the call.
     void runPending() {
-        std::deque<std::function<void()>> batch;
+        std::deque<Event> batch;
         {
             std::lock_guard lock(m_mutex);
             if (m_events.empty())
@@ -45,21 +46,39 @@ public:
             batch.swap(m_events);
         }
         for (auto &event : batch)
-            event();
+            event.run();
     }
     bool empty() const {
         std::lock_guard lock(m_mutex);
         return m_events.empty();
     }
-    void clear() {
+    // Drops what is queued but the events a stop still needs, which keep their order.
+    void clearForStop() {
+        std::deque<Event> queued;
+        {
+            std::lock_guard lock(m_mutex);
+            queued.swap(m_events);
+        }
+        // Asked and dropped without the lock: either may post.
+        std::deque<Event> kept;
+        for (auto &event : queued)
+            if (event.neededByStop && event.neededByStop())
+                kept.push_back(std::move(event));
+        if (kept.empty())
+            return;
         std::lock_guard lock(m_mutex);
-        m_events.clear();
+        // Before what came in meanwhile.
+        m_events.insert(m_events.begin(), std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()));
     }
 
 private:
+    struct Event {
+        std::function<void()> run;
+        std::function<bool()> neededByStop;
+    };
     mutable std::mutex m_mutex;
     std::condition_variable m_posted;
-    std::deque<std::function<void()>> m_events;
+    std::deque<Event> m_events;
     std::mutex m_wakeMutex;
     std::function<void()> m_wake;
 };

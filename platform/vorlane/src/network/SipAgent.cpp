@@ -31,10 +31,20 @@ public:
         std::lock_guard lock(m_mutex);
         if (!m_core)
             return;
-        m_core->post([agent = m_agent, message] {
-            if (auto self = agent.lock())
-                self->dispatch(message);
-        });
+        auto shared = std::make_shared<const SipMessage>(message);
+        // A stop drops what is queued but the answers to the unregistrations it waits for.
+        std::function<bool()> neededByStop;
+        if (message.isResponse())
+            neededByStop = [agent = m_agent, shared] {
+                const auto self = agent.lock();
+                return self && self->answersUnregistration(*shared);
+            };
+        m_core->post(
+            [agent = m_agent, shared] {
+                if (auto self = agent.lock())
+                    self->dispatch(*shared);
+            },
+            std::move(neededByStop));
     }
     void connectionLost(const std::string &domain) override {
         std::lock_guard lock(m_mutex);
@@ -247,6 +257,14 @@ void SipAgent::onResponse(const SipMessage &response) {
     }
     if (handler)
         handler(response);
+}
+
+bool SipAgent::answersUnregistration(const SipMessage &response) const {
+    if (!response.isResponse() || response.vias.empty() || response.vias.front().sender != m_id)
+        return false;
+    const auto it = m_transactions.find(response.vias.front().branch);
+    return it != m_transactions.end() && it->second.method == "REGISTER" && response.method == "REGISTER" &&
+           it->second.request.header("Expires") == "0";
 }
 
 void SipAgent::onTimer(const std::string &branch) {

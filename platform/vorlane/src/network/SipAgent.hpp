@@ -53,6 +53,9 @@ public:
         m_connectionLost = std::move(handler);
     }
 
+    // Whether the response answers an unregistration still awaited.
+    [[nodiscard]] bool answersUnregistration(const SipMessage &response) const;
+
     [[nodiscard]] static std::string newTag();
     [[nodiscard]] static std::string newCallId();
     [[nodiscard]] static std::string newBranch();
