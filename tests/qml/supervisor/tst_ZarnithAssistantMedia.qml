@@ -157,14 +157,19 @@ PromptTestCase {
         AssistantTest.serveMedia(kept.id, "image")
         const shown = card(kept)
         tryVerify(() => shown.localSource.length > 0, 10000)
-        for (let index = 0; index < 6; ++index) {
+        // Six more previews evict it, whatever earlier tests left; the card meets the eviction at once.
+        for (let index = 0; index < 6 && shown.localSource.length > 0; ++index) {
             transfer.previewFile(attachment("image"))
             tryVerify(() => transfer.downloading === "", 10000)
         }
-        tryVerify(() => shown.localSource.length === 0, 10000)
+        compare(shown.localSource, "")
         compare(findChild(shown, "assistantMediaStatus").text, "Preview unavailable")
         const retry = findChild(shown, "assistantMediaRetry")
         verify(retry.visible)
+        // The row places the button it has just shown at its next polish: clicked before, the press lands on
+        // "Open file", which fetches the file without storing a preview.
+        const open = findChild(shown, "assistantMediaOpen")
+        tryVerify(() => retry.x + retry.width <= open.x, 5000, "the button has its place")
         mouseClick(retry)
         tryVerify(() => shown.localSource.length > 0, 10000)
         verify(!retry.visible)
