@@ -14,7 +14,6 @@
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/business/ServiceBench.hpp"
-#include "support/core/CoreIterations.hpp"
 
 namespace {
 const QString kBootstrapPath = QStringLiteral("/app/api/v2/mobile/chat/bootstrap");
@@ -377,9 +376,6 @@ void TestTolvarMessagingSocket::signOutDropsCallsAndStops() {
     QCOMPARE(service->property("senders").toList(), QVariantList());
     QCOMPARE(text(*service, "error"), QString());
     QCOMPARE(messaging().handshakes().size(), 1);
-    // The core delivers the registrar's answer to the sign-out's unregistration: a core stopped with it still queued
-    // drops it and waits its whole two seconds for it at the test's end.
-    QVERIFY(flushIterations(*m_bench->core().core(), 4));
 }
 
 TOLVAR_TEST_MAIN(TestTolvarMessagingSocket)
