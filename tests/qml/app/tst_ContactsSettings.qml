@@ -198,4 +198,13 @@ ContactsSettingsCase {
         tryVerify(() => LdapTestServer.directoryDomains().length === 0, 10000)
         tryCompare(ldap.rows, "count", 0, 10000)
     }
+
+    // Once the only server is gone, a new page lists none and offers Add. The pages the earlier tests left went
+    // meanwhile, and a renewal one of them had queued ran once it was deleted: the run crashed, now and then.
+    function test_6_afterTheDelete() {
+        const layout = open()
+        const ldap = provider(layout, "ldapProvider")
+        compare(ldap.rows.count, 0)
+        verify(findChild(ldap, "providerAddButton").visible)
+    }
 }

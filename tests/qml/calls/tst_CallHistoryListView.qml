@@ -324,6 +324,11 @@ PromptTestCase {
         const before = view.count
         verify(CallHistoryTest.missedIncomingBurst(200, 10))
         tryVerify(() => view.count >= Math.min(before + 200, 28), 30000)
+        // The burst returns once its calls ended in the core; their rows, and the rows of logs that changed once
+        // more, reach the list on later turns, each moving the current row and making the newest row current on the
+        // turn after. A key typed before the last of them met a list still moving.
+        tryVerify(() => CallHistoryTest.historyShowsLogs(), 30000, "every ended call listed as it ended")
+        tryVerify(() => !view.newestRowPending, 5000)
         tryCompare(view, "loading", false, 15000)
         rendered(view)
         let delegates = 0

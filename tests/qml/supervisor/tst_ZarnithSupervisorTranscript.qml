@@ -24,6 +24,12 @@ FrameTestCase {
         ZarnithSupervisorPage {}
     }
 
+    SignalSpy {
+        id: cardSpy
+        target: testCase.supervisor
+        signalName: "actionReady"
+    }
+
     function messageId(index) {
         return "5d1e2f3a-4b5c-4d6e-8f70-" + String(800000000000 + index)
     }
@@ -246,8 +252,14 @@ FrameTestCase {
         verify(apply.enabled)
 
         AssistantTest.clearRequests()
+        cardSpy.clear()
+        const id = page.selectedCard.id
         mouseClick(apply)
-        tryVerify(() => AssistantTest.requests("actions/" + page.selectedCard.id + "/decision").length === 1, 30000)
+        tryVerify(() => AssistantTest.requests("actions/" + id + "/decision").length === 1, 30000)
+        // The decision's answer reads the card again for the dialog: the approval is over once it came and the
+        // supervisor is idle. A card that came later opened the dialog of the next test's page over its transcript.
+        tryVerify(() => cardSpy.count === 1 && !supervisor.busy, 30000, "the action's new state")
+        compare(page.selectedCard.id, id)
         verify(dialog.opened, "the dialog stays open")
         dialog.close()
         supervisor.allowAI(false)

@@ -124,6 +124,30 @@ QVariantList CallHistoryTestCalls::logs() const {
     return out;
 }
 
+bool CallHistoryTestCalls::historyShowsLogs() const {
+    App *app = App::getInstance();
+    if (!app || !app->getCallHistoryList())
+        return false;
+    const auto entries = app->getCallHistoryList()->getSharedList<CallHistoryCore>();
+    bool shown = false;
+    // Read on the library thread while this one waits: the rows do not change meanwhile.
+    LibraryThreadCalls::run([&] {
+        auto core = CoreModel::getInstance()->getCore();
+        auto account = core ? core->getDefaultAccount() : nullptr;
+        if (!account)
+            return;
+        const auto logs = account->getCallLogs();
+        if (qsizetype(logs.size()) != entries.size())
+            return;
+        qsizetype row = 0;
+        for (const auto &log : logs)
+            if (!entries.at(row++)->showsLog(log))
+                return;
+        shown = true;
+    });
+    return shown;
+}
+
 bool CallHistoryTestCalls::usesApplicationList(QObject *proxy) const {
     auto *history = qobject_cast<CallHistoryProxy *>(proxy);
     App *app = App::getInstance();

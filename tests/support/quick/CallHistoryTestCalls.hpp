@@ -34,6 +34,9 @@ public:
     Q_INVOKABLE bool peerRings();
     // The default account's logs in the library's order: {start (date), duration, status, outgoing}.
     Q_INVOKABLE QVariantList logs() const;
+    // True once the application object's call history list holds a row for each of the default account's logs, in
+    // their order, each showing its log as it is now: no row of theirs is on its way.
+    Q_INVOKABLE bool historyShowsLogs() const;
     // True when the proxy works on the application object's call history list.
     Q_INVOKABLE bool usesApplicationList(QObject *proxy) const;
     // Stops the core and starts it again, as the application does for a new configuration.

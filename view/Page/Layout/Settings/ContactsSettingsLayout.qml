@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Vorlane
-import VorlaneScripts
 
 // The "Contacts" family: the LDAP servers the contact search queries and the CardDAV address book the contacts are
 // synchronised with; each entry opens its editor on the settings stack, and Save saves every entry.
@@ -62,7 +61,14 @@ AbstractSettingsLayout {
                 if (!leaving && ldapGuiComponent)
                     newItemGui = ldapGuiComponent.createObject(mainItem)
             }
-            Component.onCompleted: Utils.callLater(makeNewItem)
+            Component.onCompleted: makeLater.start()
+            // The section's own timer goes with it: a call queued by Qt.callLater outlived the section, ran once
+            // it was deleted and crashed.
+            Timer {
+                id: makeLater
+                interval: 0
+                onTriggered: ldapProvider.makeNewItem()
+            }
             settingsLayout: mainItem.layoutUrl("LdapSettingsLayout")
             owner: mainItem
             titleProperty: "serverUrl"
@@ -103,10 +109,16 @@ AbstractSettingsLayout {
                 // Each reset gives the next Add an empty book.
                 onModelReset: {
                     carddavProvider.loaded = true
-                    Utils.callLater(carddavProvider.renewNewItem)
+                    renewLater.restart()
                 }
             }
-            Component.onCompleted: Utils.callLater(renewNewItem)
+            Component.onCompleted: renewLater.start()
+            // The section's own timer goes with it, as the LDAP section's does.
+            Timer {
+                id: renewLater
+                interval: 0
+                onTriggered: carddavProvider.renewNewItem()
+            }
             settingsLayout: mainItem.layoutUrl("CarddavSettingsLayout")
             owner: mainItem
             titleProperty: "displayName"
