@@ -185,6 +185,8 @@ bool TestVorlaneCallAudio::callEchoingPeer(SippPeer &peer, Network &network, std
                                            UdpRelay *relay) {
     if (relay)
         peer.advertiseAudioPort(relay->port());
+    // The peer's echo is part of the delays measured: it answers as promptly as the client's own media.
+    peer.runAtRealTime();
     if (!peer.start(QStringLiteral("answer"), QString(), QStringLiteral("bob"))) {
         qWarning("%s", qPrintable(peer.error()));
         return false;
