@@ -3,6 +3,10 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDebug>
+
+#include <atomic>
+#include <cstring>
 
 #include <pthread.h>
 #include <sched.h>
@@ -31,11 +35,22 @@ bool askRealtimeKit(const char *method, const QVariant &value) {
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-bool realtimeOnItsOwn() {
+// 0 when granted, else the error.
+int realtimeOnItsOwn(int priority) {
     sched_param param{};
-    param.sched_priority = RealtimeThread::kPriority;
-    // The kernel ends a runaway real-time thread's turn through its throttling; the child of a fork starts normal.
-    return pthread_setschedparam(pthread_self(), SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0;
+    param.sched_priority = priority;
+    // The kernel's real-time throttling leaves the other tasks of a core a share of it however long a runaway
+    // real-time thread runs; the child of a fork starts normal.
+    return pthread_setschedparam(pthread_self(), SCHED_RR | SCHED_RESET_ON_FORK, &param);
+}
+
+void tellRefusedOnce(int error) {
+    static std::atomic_flag told;
+    if (told.test_and_set())
+        return;
+    qInfo().noquote() << QStringLiteral("[RealtimeThread] Real-time scheduling refused (%1): media threads run at a "
+                                        "raised nice value where allowed")
+                             .arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 bool niceOnItsOwn() {
@@ -44,11 +59,15 @@ bool niceOnItsOwn() {
 
 } // namespace
 
-RealtimeThread::Grant RealtimeThread::raiseCurrent(Ask ask) {
+RealtimeThread::Grant RealtimeThread::raiseCurrent(Ask ask, int priority) {
     if (currentIsRealtime())
         return Grant::Realtime;
-    if (ask == Ask::Realtime && realtimeOnItsOwn())
-        return Grant::Realtime;
+    if (ask == Ask::Realtime) {
+        const int error = realtimeOnItsOwn(priority);
+        if (error == 0)
+            return Grant::Realtime;
+        tellRefusedOnce(error);
+    }
     if (niceOnItsOwn() || askRealtimeKit("MakeThreadHighPriority", QVariant::fromValue(qint32(kNice))))
         return Grant::Nice;
     return Grant::None;

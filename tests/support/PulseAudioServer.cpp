@@ -1,6 +1,7 @@
 #include "support/PulseAudioServer.hpp"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
@@ -8,6 +9,11 @@
 #include "support/LocalDaemon.hpp"
 #include "support/TestWait.hpp"
 #include <vesmira/vsm.h>
+
+#include <sched.h>
+
+#include <cerrno>
+#include <cstring>
 
 PulseAudioServer::~PulseAudioServer() {
     stop();
@@ -28,8 +34,21 @@ bool PulseAudioServer::start(bool sharedMemory) {
         return false;
     }
     m_socket = m_dir.filePath(QStringLiteral("pulse.sock"));
+    // The scheduling a desktop's server has by its defaults, whatever the machine's own daemon.conf says: its device
+    // threads at real-time priority 5, the rest at nice -11.
+    const QString config = m_dir.filePath(QStringLiteral("daemon.conf"));
+    QFile daemonConf(config);
+    if (!daemonConf.open(QIODevice::WriteOnly) ||
+        daemonConf.write(QByteArrayLiteral("high-priority = yes\nnice-level = -11\nrealtime-scheduling = yes\n"
+                                           "rlimit-rtprio = 9\nrlimit-nice = 31\nrealtime-priority = ") +
+                         QByteArray::number(kDevicePriority) + '\n') < 0) {
+        m_error = QStringLiteral("cannot write the sound server's configuration");
+        return false;
+    }
+    daemonConf.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), m_dir.path());
+    env.insert(QStringLiteral("PULSE_CONFIG"), config);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
     env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir.filePath(QStringLiteral("run")));
     m_daemon.setProcessEnvironment(env);
@@ -57,6 +76,14 @@ bool PulseAudioServer::start(bool sharedMemory) {
         stop();
         return false;
     }
+    // The daemon's main thread carries every client's sound between the socket and the device threads. At nice -11
+    // on a machine whose every core is busy with other tests it waits up to a third of a second for a turn, and the
+    // devices then play silence the clients never learn of; a stand-in server is not what the tests measure, so
+    // where this process may, that thread runs at real time too, below the device threads.
+    sched_param param{};
+    param.sched_priority = kMainPriority;
+    if (sched_setscheduler(pid_t(m_daemon.processId()), SCHED_RR | SCHED_RESET_ON_FORK, &param) != 0)
+        qInfo("the sound server's main thread keeps its nice value: %s", std::strerror(errno));
     qputenv("PULSE_SERVER", ("unix:" + m_socket).toUtf8());
     qputenv("PULSE_RUNTIME_PATH", m_dir.filePath(QStringLiteral("run")).toUtf8());
     return true;

@@ -16,6 +16,9 @@ class PulseAudioServer {
 public:
     static constexpr const char *kSink = "tolvar_null";
     static constexpr const char *kLoopSource = "tolvar_loop";
+    // Real-time priorities of the daemon's threads: its devices' (a desktop's default) and its main thread's.
+    static constexpr int kDevicePriority = 5;
+    static constexpr int kMainPriority = 4;
 
     PulseAudioServer() = default;
     ~PulseAudioServer();

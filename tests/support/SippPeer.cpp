@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <csignal>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -155,7 +156,15 @@ bool SippPeer::launch(const QString &scenario, const QStringList &options) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("sipp.out")));
     // SIPp ends with the process that started it, even one that was killed.
-    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // Its threads, started later, take the policy of the first.
+    m_process.setChildProcessModifier([realtime = m_realtime] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (realtime) {
+            sched_param param{};
+            param.sched_priority = 1;
+            ::sched_setscheduler(0, SCHED_RR, &param);
+        }
+    });
     m_process.start(QStringLiteral("sipp"), arguments);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("sipp is not installed");

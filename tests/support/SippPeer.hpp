@@ -33,6 +33,9 @@ public:
     void advertiseAudioPort(quint16 port) { m_advertisedAudioPort = port; }
     // A value of the scenario's global variable ("[$name]") for the next start.
     void setVariable(const QString &name, const QString &value) { m_variables[name] = value; }
+    // From the next start, SIPp runs at the lowest real-time priority where this process may give it one: a peer
+    // whose echo of the media must not add the waits of a machine whose every core is busy.
+    void runAtRealTime() { m_realtime = true; }
     // The port SIPp's audio uses, once started.
     [[nodiscard]] quint16 mediaPort() const { return m_mediaPort; }
     // The signalling port of the next start, instead of a free one.
@@ -70,6 +73,7 @@ private:
     QProcess m_process;
     quint16 m_port = 0;
     quint16 m_fixedPort = 0;
+    bool m_realtime = false;
     quint16 m_mediaPort = 0;
     quint16 m_controlPort = 0;
     quint16 m_advertisedAudioPort = 0;

@@ -1,5 +1,6 @@
 #include "VolumeFilter.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "AudioConversion.hpp"
@@ -36,12 +37,23 @@ int VolumeFilter::callMethod(unsigned int methodId, void *arg) {
 
 void VolumeFilter::stop() {
     m_levelDb = kSilenceDb;
+    m_energy = 0.;
+    m_measured = 0;
 }
 
 void VolumeFilter::process(AudioBlock &block) {
-    // An empty block (nothing captured during this tick) keeps the last level.
-    if (!block.samples.empty())
-        m_levelDb = levelDb(block);
+    // An empty block (nothing captured during this tick) keeps the last level, and so does a short one until 10 ms
+    // of samples came.
+    for (float s : block.samples)
+        m_energy += double(s) * double(s);
+    m_measured += block.samples.size();
+    if (m_measured > 0 &&
+        m_measured >= std::size_t(std::max(block.rate, 1)) * std::size_t(std::max(block.channels, 1)) / 100) {
+        const double rms = std::sqrt(m_energy / double(m_measured));
+        m_levelDb = rms <= 1e-6 ? kSilenceDb : std::max(kSilenceDb, float(20. * std::log10(rms)));
+        m_energy = 0.;
+        m_measured = 0;
+    }
     const float gain = m_gain;
     if (gain != 1.f)
         for (auto &s : block.samples)

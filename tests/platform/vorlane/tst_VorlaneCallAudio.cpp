@@ -185,6 +185,8 @@ bool TestVorlaneCallAudio::callEchoingPeer(SippPeer &peer, Network &network, std
                                            UdpRelay *relay) {
     if (relay)
         peer.advertiseAudioPort(relay->port());
+    // The peer's echo is part of the delays measured: it answers as promptly as the client's own media.
+    peer.runAtRealTime();
     if (!peer.start(QStringLiteral("answer"), QString(), QStringLiteral("bob"))) {
         qWarning("%s", qPrintable(peer.error()));
         return false;
@@ -687,8 +689,15 @@ void TestVorlaneCallAudio::callsFollowTheSystemDefault() {
     QCOMPARE(notices->devices, QStringList{QLatin1String(kSpeaker)});
 
     // The default device in use is unplugged: the call moves to the default the system picks next.
+    // The headset is heard before the core's turn tells of the move back on a busy machine: its notice is waited
+    // for too, so that it does not come after the list was cleared.
     QVERIFY(m_pulse.pactl({QStringLiteral("set-default-sink"), QLatin1String(kHeadset)}));
-    QVERIFY(alice.until([&] { return probe.level(headset) > -20.f; }, 5000));
+    QVERIFY(alice.until(
+        [&] {
+            return probe.level(headset) > -20.f && !notices->devices.isEmpty() &&
+                   notices->devices.last() == QLatin1String(kHeadset);
+        },
+        5000));
     notices->devices.clear();
     moved.restart();
     QVERIFY(m_pulse.pactl({QStringLiteral("unload-module"), QString::number(headsetModule)}));

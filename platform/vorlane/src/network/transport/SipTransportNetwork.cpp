@@ -29,9 +29,12 @@ SipTransportNetwork::SipTransportNetwork(const Settings &settings)
     QMetaObject::invokeMethod(
         m_transport,
         [this] {
-            // Calls' sound is paced, encoded and cancelled for echo on this thread: it goes before ordinary work.
-            // Signalling and floods of peers are handled here too, so it is not given a real-time priority.
-            desktop::RealtimeThread::raiseCurrent(desktop::RealtimeThread::Ask::Nice);
+            // Calls' sound is paced, encoded and cancelled for echo on this thread: a turn it waits for on a busy
+            // machine moves the echo the canceller learnt and leaves a gap at the speaker, so it takes real time
+            // as the sound path does. Signalling and floods of peers are read here too: its priority stays below
+            // the device threads' and the sound server's.
+            desktop::RealtimeThread::raiseCurrent(desktop::RealtimeThread::Ask::Realtime,
+                                                  desktop::RealtimeThread::kNetworkPriority);
             m_open = m_transport->open();
             m_port = m_transport->localPort();
         },
