@@ -12,7 +12,9 @@
 namespace vorlane {
 
 namespace {
-constexpr int kResampleQuality = 5;
+// Speex's preset for voice calls: between the device's 48 kHz and wideband it delays 1.5 ms each way instead of the
+// 2.5 of quality 5, for 40 % less processor time; it passes 7 kHz of the 8 the wideband rate holds.
+constexpr int kResampleQuality = SPEEX_RESAMPLER_QUALITY_VOIP;
 // The echo canceller covers echo paths (device buffers both ways and the room) up to this long.
 constexpr int kEchoTailMs = 250;
 constexpr int kMaxAgcGainDb = 6;
