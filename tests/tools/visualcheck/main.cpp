@@ -80,7 +80,8 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "Could not make a private home folder\n");
         return 1;
     }
-    // Every business scenario starts the same fake servers: their certificates are made once a day, not per process.
+    // Every business scenario starts the same fake servers: their certificates are made once per test run, not per
+    // process.
     TestCertificates::shareBetweenProcesses();
     // The scenarios' peers and the application meet on the in-process switchboard.
     qputenv(vorlane::Switchboard::kDefaultNetworkVariable, "switchboard");
