@@ -32,7 +32,8 @@ Rectangle {
         repeat: true
         running: !page.ready
         onTriggered: {
-            if (!(allContacts.count >= 8 && searched.count >= 1 && accounts.count >= 4 && page.presencesArrived()))
+            // The search's own result, one contact, rather than rows listed before it came.
+            if (!(allContacts.count >= 8 && searched.count === 1 && accounts.count >= 4 && page.presencesArrived()))
                 return
             // The hovered row shows its contact menu, made over the frames after the hover.
             const hovered = contactsView.itemAtIndex(4)
