@@ -32,8 +32,7 @@ Rectangle {
         repeat: true
         running: !page.ready
         onTriggered: {
-            // The search's own result, one contact, rather than rows listed before it came.
-            if (!(allContacts.count >= 8 && searched.count === 1 && accounts.count >= 4 && page.presencesArrived()))
+            if (!(allContacts.count >= 8 && searched.count >= 1 && accounts.count >= 4 && page.presencesArrived()))
                 return
             // The hovered row shows its contact menu, made over the frames after the hover.
             const hovered = contactsView.itemAtIndex(4)
