@@ -1,16 +1,13 @@
 #include "support/TestCertificates.hpp"
 
 #include <QCryptographicHash>
-#include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
-#include <QTemporaryDir>
 
 #include "support/TestHome.hpp"
 
@@ -30,22 +27,24 @@ bool runOpenssl(const QString &folder, const QStringList &arguments) {
 // Set by shareBetweenProcesses().
 bool g_shared = false;
 
-// The folder of the certificates shared for these names today: they are valid two days, so one made today lasts
-// the day out. Empty when the test processes share no folder.
-QString sharedFolder(const QStringList &dnsNames) {
-    const QString prefix = TestHome::sharedPrefix();
-    if (prefix.isEmpty())
-        return {};
+// The files a server of the authority needs; the authority's key stays with the process that made it.
+constexpr const char *kSharedFiles[] = {"ca.pem", "server.key", "server.pem"};
+
+// The name of the run's folder of the certificates for these names.
+QString sharedName(const QStringList &dnsNames) {
     const QByteArray names =
         QCryptographicHash::hash(dnsNames.join(QLatin1Char(',')).toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return prefix + QStringLiteral("-certificates-%1-%2")
-                        .arg(QString::fromLatin1(names), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    return QStringLiteral("certificates-") + QString::fromLatin1(names);
 }
 
-bool complete(const QString &folder) {
-    for (const char *file : {"ca.pem", "server.key", "server.pem"})
-        if (!QFileInfo(QDir(folder).filePath(QLatin1String(file))).isFile())
+// Copies the shared files from one folder into another; false when one is missing or cannot be copied.
+bool copyCertificates(const QString &from, const QString &to) {
+    for (const char *file : kSharedFiles) {
+        const QString target = QDir(to).filePath(QLatin1String(file));
+        QFile::remove(target);
+        if (!QFile::copy(QDir(from).filePath(QLatin1String(file)), target))
             return false;
+    }
     return true;
 }
 
@@ -99,22 +98,20 @@ QSslConfiguration TestCertificates::serverConfiguration() const {
 bool TestCertificates::listen(QSslServer &server, const QString &folder, const QStringList &dnsNames) {
     if (!QSslSocket::supportsSsl() || folder.isEmpty())
         return false;
-    if (const QString shared = g_shared ? sharedFolder(dnsNames) : QString(); !shared.isEmpty()) {
-        if (!complete(shared)) {
-            // Made whole in a folder of its own and renamed into place: a process beside this one sees all of the
-            // files or none, and the first rename wins.
-            QTemporaryDir made(shared + QStringLiteral("-XXXXXX"));
-            if (!made.isValid() || !generate(made.path(), dnsNames))
-                return false;
-            if (QDir().rename(made.path(), shared))
-                made.setAutoRemove(false);
-            else if (!complete(shared))
-                return false;
-        }
-        m_folder = shared;
-        m_caFile = QDir(shared).filePath(QStringLiteral("ca.pem"));
+    // A process copies the run's certificates into its own folder: the run's cleanup may remove the run's folder while
+    // the process still serves (a second ctest in the same build runs the cleanup as it ends).
+    const QString name = sharedName(dnsNames);
+    const QString shared = g_shared ? TestHome::runFolder(name) : QString();
+    if (!shared.isEmpty() && copyCertificates(shared, folder)) {
+        m_folder = folder;
+        m_caFile = QDir(folder).filePath(QStringLiteral("ca.pem"));
     } else if (!generate(folder, dnsNames)) {
         return false;
+    } else if (!shared.isEmpty()) {
+        // Published whole under the run's name: a process beside this one finds all of the files or none.
+        const QString made = QDir(folder).filePath(QStringLiteral("run-certificates"));
+        if (!QDir().mkpath(made) || !copyCertificates(folder, made) || !TestHome::publishForRun(made, name))
+            QDir(made).removeRecursively();
     }
     const QSslConfiguration configuration = serverConfiguration();
     if (configuration.privateKey().isNull())

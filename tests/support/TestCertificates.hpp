@@ -18,9 +18,10 @@ public:
     // Makes the certificates in the folder and has the server listen with them on a free port of
     // 127.0.0.1. False when TLS or openssl is missing.
     bool listen(QSslServer &server, const QString &folder, const QStringList &dnsNames = {});
-    // From now on listen() of this process takes the authority and server certificate for the same names that the
-    // test processes share that day, made once beside their other shared caches, instead of making them in the
-    // folder it is given: for processes that each start the same servers and need no authority of their own.
+    // From now on listen() of this process copies into its folder the authority and server certificate for the same
+    // names that the processes of this test run share (TestHome::runFolder, removed by the run's cleanup), made by the
+    // first of them, instead of making its own: for processes that each start the same servers and need no authority
+    // of their own. Outside a test launcher's run each makes its own.
     static void shareBetweenProcesses();
 
 private:

@@ -91,8 +91,25 @@ void TestHome::shareEffectShaders() {
         QFile::link(shared, cache + QLatin1Char('/') + name);
 }
 
-QString TestHome::sharedPrefix() {
-    return sharedPrefixValue();
+QString TestHome::runFolder(const QString &name) {
+    const QString home = isolate();
+    const QByteArray run = qgetenv("TOLVAR_TEST_RUN");
+    if (home.isEmpty() || run.isEmpty() || name.isEmpty())
+        return {};
+    return QFileInfo(home).path() + QStringLiteral("/tolvar-test-home-") + QString::fromLocal8Bit(run) +
+           QLatin1Char('-') + name;
+}
+
+bool TestHome::publishForRun(const QString &folder, const QString &name) {
+    const QString target = runFolder(name);
+    if (target.isEmpty())
+        return false;
+    // Launcher 0 runs nothing: only the run's cleanup takes the folder.
+    QFile mark(folder + QStringLiteral("/.tolvar-test-run"));
+    if (!mark.open(QIODevice::WriteOnly) || mark.write(qgetenv("TOLVAR_TEST_RUN") + " 0\n") < 0)
+        return false;
+    mark.close();
+    return QDir().rename(folder, target);
 }
 
 void TestHome::apply(QProcessEnvironment &environment, const QString &home, const QString &runtime) {

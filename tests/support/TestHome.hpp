@@ -16,9 +16,14 @@ public:
     // would compile the same few anew. A file read while another process writes it does not read as a shader and
     // is compiled again.
     static void shareEffectShaders();
-    // The prefix of the folders and files the test processes share beside their homes (set by isolate(), empty
-    // before).
-    static QString sharedPrefix();
+    // The folder of that name that the processes of this test run (TOLVAR_TEST_RUN, set by the test launcher) share
+    // beside their homes: named and marked like a home of the run, whose launcher is none, so that the run's cleanup
+    // (`tolvar_test_launcher --cleanup <tag>`) removes it with the run's homes, and no test's end does. Empty outside a
+    // run or before isolate(). publishForRun() makes it.
+    static QString runFolder(const QString &name);
+    // Marks the folder as the run's and renames it to runFolder(name); it must lie on the file system of the homes.
+    // False when the run has that folder already (the first to publish it wins) or outside a run.
+    static bool publishForRun(const QString &folder, const QString &name);
     // Sets HOME and the XDG folders of a child process to folders below `home`, the runtime folder
     // to `runtime`; both are created, the runtime folder owner-only as the XDG rules require.
     static void apply(QProcessEnvironment &environment, const QString &home, const QString &runtime);

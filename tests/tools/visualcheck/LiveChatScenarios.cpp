@@ -85,13 +85,31 @@ bool openConversation(App &app, QQuickItem *page) {
                 .arg(state.value(QStringLiteral("error")).toString(),
                      state.value(QStringLiteral("thread")).toMap().value(QStringLiteral("id")).toString()));
     }
-    return TestWait::until(
-               [list] {
-                   QMetaObject::invokeMethod(list, "positionViewAtEnd");
-                   return list->property("atYEnd").toBool();
-               },
-               10000) ||
-           SceneWait::fail(QStringLiteral("The list did not reach its end"));
+    if (!TestWait::until(
+            [list] {
+                QMetaObject::invokeMethod(list, "positionViewAtEnd");
+                return list->property("atYEnd").toBool();
+            },
+            10000))
+        return SceneWait::fail(QStringLiteral("The list did not reach its end"));
+    // With the window active and the newest message in view, the page's read scan marks the conversation read, which
+    // takes it out of the unread total (the rail's badge): the picture waits for the confirmed mark, not for the scan.
+    app.getMainWindow()->requestActivate();
+    const bool read = TestWait::until(
+        [&app] {
+            const QVariantMap state = liveChatState(app);
+            return state.value(QStringLiteral("active")).toBool() &&
+                   state.value(QStringLiteral("thread")).toMap().value(QStringLiteral("unread")) == QVariant(false);
+        },
+        30000);
+    if (!read) {
+        const QVariantMap state = liveChatState(app);
+        return SceneWait::fail(
+            QStringLiteral("The conversation was not marked read: active %1, unread %2")
+                .arg(state.value(QStringLiteral("active")).toBool())
+                .arg(state.value(QStringLiteral("thread")).toMap().value(QStringLiteral("unread")).toString()));
+    }
+    return true;
 }
 
 } // namespace

@@ -143,8 +143,11 @@ bool MainWindowScenarios::mainPage(App &app, VorlanePeer &) {
         return false;
     Timeline::mark("signed in");
     QObject *tolvar = service(app);
-    return TestWait::until([tolvar] { return !tolvar->property("activeNumber").toString().isEmpty(); }, 30000) ||
-           fail(QStringLiteral("The line's number did not arrive"));
+    if (!TestWait::until([tolvar] { return !tolvar->property("activeNumber").toString().isEmpty(); }, 30000))
+        return fail(QStringLiteral("The line's number did not arrive"));
+    // The header reads "Messages: Reconnecting" until the messaging socket's first connection is up.
+    return TestWait::until([tolvar] { return tolvar->property("connected").toBool(); }, 30000) ||
+           fail(QStringLiteral("The messaging socket did not connect"));
 }
 
 // A restarted core waits for its provisioning while a single sign-on has 12:34 left.

@@ -50,9 +50,13 @@ int runGallery(int argc, char *argv[], const GalleryLoader::Options &options, co
 
 } // namespace
 
-// The system locale is read once, while the libraries load (their logging set-up reads it), so a scenario's language
-// takes effect by starting again with the locale environment of that language.
-static void restartScenarioInLanguage(int argc, char *argv[]) {
+// Starts the tool again with the environment its pictures need, which the libraries read as they load, before main:
+// - the system locale, which their logging set-up reads: a scenario's language takes effect by starting again with the
+//   locale environment of that language;
+// - the seed of Qt's hashes (unless one is given): the text's glyphs take their places in the glyph cache's texture in
+//   the order of a hash, which Qt seeds anew in each process, and the texture's filtering then shades their edges a
+//   level or two apart from run to run.
+static void restartInSteadyEnvironment(int argc, char *argv[]) {
     QByteArray language;
     bool scenario = false;
     for (int i = 1; i < argc; ++i) {
@@ -63,24 +67,33 @@ static void restartScenarioInLanguage(int argc, char *argv[]) {
         else if (argument.startsWith("--lang="))
             language = argument.mid(7);
     }
+    bool again = false;
+    if (!qEnvironmentVariableIsSet("QT_HASH_SEED")) {
+        qputenv("QT_HASH_SEED", "0");
+        again = true;
+    }
     const QByteArray locale = language + ".UTF-8";
-    if (!scenario || language.isEmpty() || qgetenv("LC_ALL") == locale)
+    if (scenario && !language.isEmpty() && qgetenv("LC_ALL") != locale) {
+        qputenv("LC_ALL", locale);
+        qputenv("LANG", locale);
+        qputenv("LANGUAGE", language);
+        again = true;
+    }
+    if (!again)
         return;
-    qputenv("LC_ALL", locale);
-    qputenv("LANG", locale);
-    qputenv("LANGUAGE", language);
     ::execv("/proc/self/exe", argv);
-    std::fprintf(stderr, "Could not start again in the language %s\n", language.constData());
+    std::fprintf(stderr, "Could not start again in a steady environment\n");
 }
 
 int main(int argc, char *argv[]) {
-    restartScenarioInLanguage(argc, argv);
+    restartInSteadyEnvironment(argc, argv);
     // Nothing of the user's own folders is read or written (the QML engine caches its compiled pages there).
     if (TestHome::isolate().isEmpty()) {
         std::fprintf(stderr, "Could not make a private home folder\n");
         return 1;
     }
-    // Every business scenario starts the same fake servers: their certificates are made once a day, not per process.
+    // Every business scenario starts the same fake servers: their certificates are made once per test run, not per
+    // process.
     TestCertificates::shareBetweenProcesses();
     // The scenarios' peers and the application meet on the in-process switchboard.
     qputenv(vorlane::Switchboard::kDefaultNetworkVariable, "switchboard");

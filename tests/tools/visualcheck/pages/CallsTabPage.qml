@@ -13,9 +13,14 @@ Rectangle {
     readonly property var groupPane: callPage.shownList === "groupCall" ? topPane : null
     readonly property bool ready: !callPage.listStackView.busy && (groupCall
         ? !!groupPane && groupPane.addParticipantsLayout.participantList.count === 2
-          && !groupPane.addParticipantsLayout.contactList.loading
+          && page.listed(groupPane.addParticipantsLayout.contactList)
         : !!history && !history.loading && history.count >= 7 && history.currentIndex === 1
           && SettingsCpp.callForwardToAddress === "voicemail")
+
+    // The contact list's search came back: it is not searching before its search starts either.
+    function listed(list) {
+        return !list.loading && list.contactsList.count >= 3 && list.suggestionsList.count >= 2
+    }
 
     function openGroupCall() {
         callPage.goToNewCall()

@@ -10,6 +10,8 @@ Rectangle {
     readonly property bool ready: !creation.contactList.loading && creation.contactList.favoritesList.count >= 2
                                   && creation.contactList.suggestionsList.count >= 3
                                   && !group.addParticipantsLayout.contactList.loading
+                                  && group.addParticipantsLayout.contactList.favoritesList.count >= 2
+                                  && group.addParticipantsLayout.contactList.contactsList.count >= 3
                                   && group.addParticipantsLayout.participantList.count === 2
 
     color: DefaultStyle.grey_0
