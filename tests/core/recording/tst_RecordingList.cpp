@@ -185,7 +185,8 @@ void TestRecordingList::addedFileAppearsAfterTheDelay() {
     elapsed.start();
     QVERIFY(QFile::copy(m_audioCall, QDir(m_folder).filePath(QStringLiteral("2025-05-05_10-00-00_new_.mkv"))));
     QTRY_COMPARE_WITH_TIMEOUT(list->rowCount(), 1, 15000);
-    QVERIFY2(elapsed.elapsed() >= kRescanDelayMs * 95 / 100, qPrintable(QString::number(elapsed.elapsed())));
+    // The rescan's coarse timer may fire up to 5 % early, and both clocks count whole milliseconds.
+    QVERIFY2(elapsed.elapsed() >= kRescanDelayMs * 95 / 100 - 1, qPrintable(QString::number(elapsed.elapsed())));
     QVERIFY(reset.count() >= 1);
 }
 
