@@ -310,15 +310,19 @@ void MissedCallsProxyBench::ringsAndCancels() {
     // A call's model goes on its own thread's next turn after the call's object; what is left is checked below.
     static_cast<void>(TestWait::until([] { return census::count().calls() == 0; }, 10000));
     // The last call's windows and their items go on later turns still when the machine is busy (a two-core machine
-    // running other tests): the count is taken once what is left is within its bound, or after 10 s and checked below.
+    // running other tests): the count is taken once what is left and the items are within their bounds, or after 10 s
+    // and checked below.
     // The history's new entries are what the calls leave by design: for each, the entry, its model and the two
     // connections between them and the models they follow.
     const auto entriesNow = [&] { return historyRows() - before - 1; };
     const auto leftBesideEntries = [&](const census::Counts &counts) {
         return counts.all - start.all - kObjectsPerEntry * entriesNow();
     };
-    for (const QDeadlineTimer deadline(10000);
-         leftBesideEntries(census::count()) > kObjectsLeftBound && !deadline.hasExpired();)
+    const auto settledWithin = [&](const census::Counts &counts) {
+        return leftBesideEntries(counts) <= kObjectsLeftBound &&
+               counts.quickItems <= start.quickItems + kItemsLeftBound;
+    };
+    for (const QDeadlineTimer deadline(10000); !settledWithin(census::count()) && !deadline.hasExpired();)
         settle();
     const census::Counts end = census::count();
     const double endMiB = residentMiB();
