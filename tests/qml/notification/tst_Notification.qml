@@ -25,6 +25,8 @@ TestCase {
         const fallback = findChild(window.contentItem, "fallbackBackground")
         const loader = findChild(window.contentItem, "backgroundLoader")
         verify(fallback && loader)
+        // Ready with the window: a background still incubating when the window goes would be left behind.
+        compare(loader.status, Loader.Ready)
         verify(Qt.colorEqual(fallback.color, DefaultStyle.grey_0))
         compare(fallback.opacity, 1)
         compare(fallback.radius, 0)

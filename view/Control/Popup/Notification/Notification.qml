@@ -35,7 +35,7 @@ DesktopPopup {
     LayoutMirroring.enabled: Application.layoutDirection === Qt.RightToLeft
     LayoutMirroring.childrenInherit: true
 
-    // Drawn until the shadowed background below has loaded, never beside it.
+    // Drawn until the shadowed background below is ready, never beside it.
     Rectangle {
         objectName: "fallbackBackground"
         anchors.fill: parent
@@ -48,7 +48,8 @@ DesktopPopup {
     BackgroundLoader {
         id: backgroundLoader
         objectName: "backgroundLoader"
-        asynchronous: true
+        // Built with the window: an incubation still running when the window goes leaves its unparented root behind.
+        asynchronous: false
         backgroundWidth: mainItem.overriddenWidth
         backgroundHeight: mainItem.overriddenHeight
         color: mainItem.backgroundColor

@@ -83,6 +83,8 @@ Notification {
                 Avatar {
                     id: avatar
                     objectName: "callerAvatar"
+                    // Built with the window, as its background (see Notification).
+                    asynchronous: false
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(60)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(60)

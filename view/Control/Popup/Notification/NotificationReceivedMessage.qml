@@ -121,6 +121,8 @@ Notification {
 
                 Avatar {
                     objectName: "conversationAvatar"
+                    // Built with the window, as its background (see Notification).
+                    asynchronous: false
                     Layout.preferredWidth: Utils.getSizeWithScreenRatio(60)
                     Layout.preferredHeight: Utils.getSizeWithScreenRatio(60)
                     Layout.alignment: Qt.AlignTop
