@@ -33,6 +33,13 @@ QString compact(const QJsonObject &object) {
 
 using MessagingProbe::clientReplies;
 
+// Waits until the service has handled the frames sent to it before and the fake has received what the service sent
+// back while handling them. The first call's reply comes after those frames; the second call leaves after any
+// answer to them, on the same connection, so the fake reads that answer before it replies.
+bool settleAnswers(TolvarService &service) {
+    return settle(service) && settle(service);
+}
+
 // The chat toasts shown, each as channel, target, title and tag.
 QList<QStringList> toasts() {
     QList<QStringList> rows;
@@ -231,7 +238,7 @@ void TestTolvarSocketNotifications::assistantWanted() {
     if (!id.isUndefined())
         request.insert("id", id);
     messaging().send(compact(request));
-    QVERIFY(settle(*service));
+    QVERIFY(settleAnswers(*service));
 
     const QList<QJsonObject> replies = clientReplies(messaging());
     if (TolvarService::jsonIdText(id).isEmpty()) {
@@ -310,8 +317,8 @@ void TestTolvarSocketNotifications::toastDecision() {
     if (!toast.isEmpty())
         toast.last() = tagOf(*service, toast.at(0), toast.at(1), toast.last());
     QCOMPARE(toasts(), toast.isEmpty() ? QList<QStringList>() : QList<QStringList>{toast});
-    // Every new message reloads, toast or not.
-    QVERIFY(service->isReloadScheduled() || callCount(QStringLiteral("getAllUsers")) > 1);
+    // Every new message reloads, toast or not: a reload that started during the settle may still be on its way.
+    QTRY_VERIFY(service->isReloadScheduled() || callCount(QStringLiteral("getAllUsers")) > 1);
 }
 
 // A complete team message for a listed room lands in the open history and at the top of the rooms as single-row
@@ -380,7 +387,7 @@ void TestTolvarSocketNotifications::pushedTeamMessageInPlace() {
     elsewhere.insert("room", 399);
     messaging().notify(QStringLiteral("newChatMessage"), QJsonArray{elsewhere});
     QVERIFY(settle(*service));
-    QVERIFY(service->isReloadScheduled() || callCount(QStringLiteral("getAllRooms")) > directories);
+    QTRY_VERIFY(service->isReloadScheduled() || callCount(QStringLiteral("getAllRooms")) > directories);
     QCOMPARE(messages->count(), shown + 1);
 }
 
