@@ -103,7 +103,15 @@ bool openWithDraft(QQuickItem *page, const QString &target, const QString &draft
                    return list->property("atYEnd").toBool() && last != nullptr;
                },
                10000) ||
-           fail(QStringLiteral("The list did not reach its end"));
+           fail(QStringLiteral("The list did not reach its end: %1 rows, at %2 of %3 from %4 in %5 px, %6following, "
+                               "its end %7in sight")
+                    .arg(list->property("count").toInt())
+                    .arg(list->property("contentY").toReal())
+                    .arg(list->property("contentHeight").toReal())
+                    .arg(list->property("originY").toReal())
+                    .arg(list->height())
+                    .arg(list->property("followEnd").toBool() ? "" : "not ")
+                    .arg(list->property("endInSight").toBool() ? "" : "not "));
 }
 
 // Room 301 open and the dialog of a message action on its last message shown.

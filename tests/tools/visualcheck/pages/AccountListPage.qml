@@ -11,6 +11,8 @@ Rectangle {
                                   && accounts.defaultAccount.core !== null
                                   && accounts.defaultAccount.core.unreadNotifications > 0
                                   && accounts.defaultAccount.core.voicemailCount > 0
+                                  // The count and the waiting flag arrive one after the other: the icon needs both.
+                                  && accounts.defaultAccount.core.showMwi
 
     // The default card's status pill, found among the list's cards.
     function defaultPill() {
