@@ -214,6 +214,9 @@ private:
     // Presence of the accounts: Busy during calls, Online after; Away while no window is active.
     void connectAccountsPresence();
     void applyActivityPresence(const QSharedPointer<AccountCore> &account) const;
+    // Each account's presence, once it arrives, is checked against the windows' activity again.
+    void followAccountsPresence();
+    void onAccountPresenceChanged();
     // The main window or the calls window is shown and active.
     [[nodiscard]] bool applicationWindowInUse() const;
     void resetMissedCallsOnPress(QObject *receiver) const;

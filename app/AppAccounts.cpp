@@ -47,6 +47,30 @@ void App::handleAppActivity() {
         connect(this, &App::accountsChanged, this, applyToAll, Qt::SingleShotConnection);
 }
 
+void App::followAccountsPresence() {
+    if (!m_accountList)
+        return;
+    // An account listed after the windows' activity last changed takes it up as it is listed.
+    for (const auto &account : m_accountList->getSharedList<AccountCore>()) {
+        if (!account)
+            continue;
+        connect(account.get(), &AccountCore::presenceChanged, this, &App::onAccountPresenceChanged,
+                Qt::UniqueConnection);
+        applyActivityPresence(account);
+    }
+}
+
+void App::onAccountPresenceChanged() {
+    // The presence read when a window's activity changed may be the one before a request still under way (Away asked
+    // as the window was left, read as Online when it was entered again): it is checked again once it arrives.
+    const auto *changed = qobject_cast<AccountCore *>(sender());
+    if (!changed || !m_accountList)
+        return;
+    for (const auto &account : m_accountList->getSharedList<AccountCore>())
+        if (account.get() == changed)
+            applyActivityPresence(account);
+}
+
 bool App::applicationWindowInUse() const {
     return (m_mainWindow && m_mainWindow->isActive() && m_mainWindow->isVisible()) ||
            (m_callsWindow && m_callsWindow->isActive() && m_callsWindow->isVisible());

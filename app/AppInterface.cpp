@@ -175,6 +175,11 @@ void App::connectAccountList() {
             Qt::UniqueConnection);
     connect(m_accountList.get(), &AccountList::unreadNotificationsChanged, this, &App::recountUnreadEvents,
             Qt::UniqueConnection);
+    connect(m_accountList.get(), &QAbstractItemModel::rowsInserted, this, &App::followAccountsPresence,
+            Qt::UniqueConnection);
+    connect(m_accountList.get(), &QAbstractItemModel::modelReset, this, &App::followAccountsPresence,
+            Qt::UniqueConnection);
+    followAccountsPresence();
 }
 
 void App::setCoreGlobalState(int state) {

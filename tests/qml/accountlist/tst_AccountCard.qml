@@ -71,6 +71,11 @@ FrameTestCase {
         return createTemporaryObject(spyComponent, root, { target: target, signalName: signalName })
     }
 
+    // The automatic presence follows the application's windows: Away while none of them is in use, as in this test.
+    function automaticPresence() {
+        return AccountsTestPeer.mainWindowActive() ? VorlaneEnums.Presence.Online : VorlaneEnums.Presence.Away
+    }
+
     // Back to the automatic presence, without a note.
     function automatic(account) {
         if (account.core.presenceNote.length > 0) {
@@ -81,7 +86,7 @@ FrameTestCase {
             account.core.resetToAutomaticPresence()
             tryCompare(account.core, "explicitPresence", VorlaneEnums.Presence.Undefined, 10000)
         }
-        tryCompare(account.core, "presence", VorlaneEnums.Presence.Online, 10000)
+        tryCompare(account.core, "presence", automaticPresence(), 10000)
     }
 
     function initTestCase() {
@@ -141,7 +146,7 @@ FrameTestCase {
         mouseClick(findChild(choice, "resetButton"))
         compare(chosen.count, 2, "a reset says nothing")
         tryCompare(account.core, "explicitPresence", VorlaneEnums.Presence.Undefined, 10000)
-        tryCompare(account.core, "presence", VorlaneEnums.Presence.Online, 10000)
+        tryCompare(account.core, "presence", automaticPresence(), 10000)
         verify(!findChild(choice, "resetRow").visible)
     }
 

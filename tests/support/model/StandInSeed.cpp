@@ -10,11 +10,13 @@
 #include <QJsonObject>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "framework/utils/Utils.hpp"
@@ -144,6 +146,8 @@ bool StandInSeed::apply(const QJsonObject &seed, const QString &baseDir) {
         if (!section->second(*this, seed.value(key)))
             return false;
     }
+    // What changes a conversation after the seeding is dated after the last one seeded, not within its second.
+    nextConversation();
     return true;
 }
 
@@ -314,6 +318,26 @@ bool StandInSeed::seedDevices(const QString &user, const QString &password, cons
 }
 
 bool StandInSeed::seedFriends(const QJsonValue &value) {
+    // The application announces a friend list a moment after it was made, each member as a contact created then, and
+    // a contact search open by then lists all of them: the seeding ends once the list it makes has been announced.
+    auto announced = std::make_shared<std::atomic<bool>>(false);
+    bool makesList = false;
+    QMetaObject::Connection announcement;
+    LibraryThreadCalls::withCore([&](const std::shared_ptr<vorlane::Core> &library) {
+        makesList = library->getFriendListByName("app_friends") == nullptr;
+        if (makesList)
+            announcement = QObject::connect(
+                CoreModel::getInstance().get(), &CoreModel::friendListCreated,
+                [announced](const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::FriendList> &list) {
+                    if (list && list == ToolModel::getAppFriendList())
+                        *announced = true;
+                });
+    });
+    const auto detach = qScopeGuard([&announcement] { QObject::disconnect(announcement); });
+    const auto announcedOrFail = [&] {
+        return !makesList || waitOnLibrary([announced] { return announced->load(); }, 10000) ||
+               fail(QStringLiteral("The application did not announce its friend list"));
+    };
     for (const QJsonValue &entry : value.toArray()) {
         const QJsonObject description = entry.toObject();
         const QString name = description.value(QStringLiteral("name")).toString();
@@ -373,7 +397,7 @@ bool StandInSeed::seedFriends(const QJsonValue &value) {
     }
     // The presences reach the contacts that the application subscribes to.
     LibraryThreadCalls::run([] { ToolModel::getAppFriendList()->enableSubscriptions(true); });
-    return true;
+    return announcedOrFail();
 }
 
 bool StandInSeed::publishPresence(const QString &address, const QString &presence, const QString &note) {

@@ -63,7 +63,8 @@ class ChatRoom;
 // by the library, so those seeded within one second tie; `"conversationsApart": true` seeds each room and group in a
 // second of its own, newer than the one before it, for a list whose order must not depend on the seeding's speed: the
 // library's chat clock is moved ahead rather than waited for, so the conversations are dated up to a few seconds after
-// the system's clock.
+// the system's clock; the clock ends a second past the last one, so a conversation changed after the seeding moves
+// above them all. Seeding friends waits until the application has announced the friend list it made.
 // A "domain" key names the switchboard domain (default "tolvar.test"). A photo or picture is a file path (relative
 // to the seed file) or {"colors": ["#RRGGBB", "#RRGGBB"]}, a generated picture; either is copied into the
 // application's avatar folder. A friend's "presence" and "note" are published by a peer core of this object, which

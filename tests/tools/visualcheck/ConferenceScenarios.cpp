@@ -112,7 +112,16 @@ QQuickWindow *mergedConference(App &app, VorlanePeer &peer, vorlane::MediaEncryp
         fail(QStringLiteral("No call window"));
         return nullptr;
     }
+    // The conference's first device to join is the one heard, and the one its layout shows large: carol answers
+    // the move into the conference only once bob's call is in it, so that bob speaks in every run.
+    carolTimer->stop();
     emit app.getCallList()->lMergeAll();
+    const bool bobJoined = TestWait::until([&] { return bobCall->getIsConference(); }, kTimeoutMs);
+    carolTimer->start();
+    if (!bobJoined) {
+        fail(QStringLiteral("Bob's call did not join the conference"));
+        return nullptr;
+    }
     const bool merged = TestWait::until(
         [&] {
             return bobCall->getIsConference() && carolCall->getIsConference() &&

@@ -76,6 +76,26 @@ QQuickItem *messagingPage(App &app, VorlanePeer &peer, int tab) {
     return page;
 }
 
+// Where the message list stands, for a failure's reason.
+QString listState(QQuickItem *list) {
+    return QStringLiteral("%1 rows, at %2 of %3 from %4 in %5 px, %6following, its end %7in sight")
+        .arg(list->property("count").toInt())
+        .arg(list->property("contentY").toReal())
+        .arg(list->property("contentHeight").toReal())
+        .arg(list->property("originY").toReal())
+        .arg(list->height())
+        .arg(list->property("followEnd").toBool() ? "" : "not ")
+        .arg(list->property("endInSight").toBool() ? "" : "not ");
+}
+
+// The list at its end with its newest row made, as it follows the end.
+bool listAtEnd(QQuickItem *list) {
+    QQuickItem *last = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last),
+                              Q_ARG(int, list->property("count").toInt() - 1));
+    return list->property("atYEnd").toBool() && !list->property("moving").toBool() && last != nullptr;
+}
+
 // Opens the conversation through the page and types a draft, replying to `quote` when one is given.
 bool openWithDraft(QQuickItem *page, const QString &target, const QString &draft, const QString &quote = {}) {
     const bool sms = page->property("sms").toBool();
@@ -97,13 +117,10 @@ bool openWithDraft(QQuickItem *page, const QString &target, const QString &draft
                [list, banner, &quote] {
                    if (!quote.isEmpty() && (!banner || banner->height() <= 0))
                        return false;
-                   QQuickItem *last = nullptr;
-                   QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last),
-                                             Q_ARG(int, list->property("count").toInt() - 1));
-                   return list->property("atYEnd").toBool() && last != nullptr;
+                   return listAtEnd(list);
                },
                10000) ||
-           fail(QStringLiteral("The list did not reach its end"));
+           fail(QStringLiteral("The list did not reach its end: ") + listState(list));
 }
 
 // Room 301 open and the dialog of a message action on its last message shown.
@@ -116,8 +133,12 @@ bool messageDialog(App &app, VorlanePeer &peer, const QString &action, const QSt
     if (!dialog || messages.isEmpty())
         return fail(QStringLiteral("The dialog is missing: ") + dialogName);
     QMetaObject::invokeMethod(page, "messageAction", Q_ARG(QVariant, messages.constLast()), Q_ARG(QVariant, action));
-    return TestWait::until([dialog] { return dialog->property("opened").toBool(); }, 10000) ||
-           fail(QStringLiteral("The dialog did not open: ") + dialogName);
+    if (!TestWait::until([dialog] { return dialog->property("opened").toBool(); }, 10000))
+        return fail(QStringLiteral("The dialog did not open: ") + dialogName);
+    // Rows laid out while the dialog opened move the list: it is pictured once it is back at its end.
+    auto *list = page->findChild<QQuickItem *>(QStringLiteral("tolvarMessages"));
+    return TestWait::until([list] { return listAtEnd(list); }, 10000) ||
+           fail(QStringLiteral("The list left its end under the dialog: ") + listState(list));
 }
 
 // Waits until the popup of that name under the page is fully open.

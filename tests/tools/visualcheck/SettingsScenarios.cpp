@@ -1,5 +1,6 @@
 #include "SettingsScenarios.hpp"
 
+#include <QDeadlineTimer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -9,6 +10,7 @@
 #include <cstdio>
 
 #include "MainWindowScenarios.hpp"
+#include "SceneWait.hpp"
 #include "app/App.hpp"
 #include "support/TestWait.hpp"
 #include "support/quick/AiToolsTestBackend.hpp"
@@ -115,10 +117,22 @@ bool SettingsScenarios::aiAtMinimumSize(App &app, VorlanePeer &peer) {
     if (!flickable)
         return fail(QStringLiteral("The page does not scroll"));
     QQuickItem *content = flickable->property("contentItem").value<QQuickItem *>();
-    const qreal top = card->mapToItem(content, QPointF(0, 0)).y() - 16;
-    const qreal end = content->height() - flickable->height();
-    flickable->setProperty("contentY", std::max<qreal>(0, std::min(top, end)));
-    return true;
+    const auto wanted = [card, content, flickable] {
+        const qreal top = card->mapToItem(content, QPointF(0, 0)).y() - 16;
+        const qreal end = content->height() - flickable->height();
+        return std::max<qreal>(0, std::min(top, end));
+    };
+    // The rows above the cards follow the assistant's state and are laid out again as it settles, moving the
+    // cards: the page scrolls to them again until they stay where it put them.
+    QDeadlineTimer deadline(10000);
+    for (;;) {
+        flickable->setProperty("contentY", wanted());
+        SceneWait::quiet(window, 300, 3000);
+        if (qFuzzyCompare(1 + flickable->property("contentY").toReal(), 1 + wanted()))
+            return true;
+        if (deadline.hasExpired())
+            return fail(QStringLiteral("The cards kept moving"));
+    }
 }
 
 bool SettingsScenarios::aiCardsFitFollowUp(QQuickWindow *window, const QString &) {

@@ -11,6 +11,24 @@ Rectangle {
                                   && accounts.defaultAccount.core !== null
                                   && accounts.defaultAccount.core.unreadNotifications > 0
                                   && accounts.defaultAccount.core.voicemailCount > 0
+                                  // The count and the waiting flag arrive one after the other: the icon needs both.
+                                  && accounts.defaultAccount.core.showMwi
+                                  && page.Window.active && page.presencesFollowed()
+
+    // An account without a chosen presence follows the window's activity (Available while it is active, Idle/Away
+    // otherwise): the page activates its window, and the picture waits until those accounts read Available.
+    function presencesFollowed() {
+        for (let row = 0; row < accounts.count; ++row) {
+            const core = accounts.getAt(row).core
+            if (core.registrationState === VorlaneEnums.RegistrationState.Ok
+                    && core.explicitPresence === VorlaneEnums.Presence.Undefined
+                    && core.presence !== VorlaneEnums.Presence.Online)
+                return false
+        }
+        return true
+    }
+
+    Component.onCompleted: Window.window.requestActivate()
 
     // The default card's status pill, found among the list's cards.
     function defaultPill() {
