@@ -40,7 +40,7 @@ Item {
             id: owner
             property string label: "owner"
             function act() {
-                root.note(owner.label)
+                root.note(owner.label) // qmllint disable unqualified
             }
         }
     }
@@ -61,7 +61,7 @@ Item {
             height: 20
             // Reads the row's context: a call run after the view released the row finds it cleared.
             function act() {
-                root.note("row " + row.name)
+                root.note("row " + row.name) // qmllint disable unqualified
             }
         }
     }
@@ -161,7 +161,7 @@ Item {
         // An owner that still stands beside one that went keeps its call.
         function test_standing_owner_beside_a_gone_one() {
             const gone = ownerComponent.createObject(root)
-            Utils.callLater(gone, gone.act)
+            Utils.callLater(gone, gone.act) // qmllint disable type
             Utils.callLater(standing, standing.first)
             gone.destroy()
             settle()
