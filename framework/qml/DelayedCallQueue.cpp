@@ -36,7 +36,8 @@ bool DelayedCallQueue::stands(const QObject *owner) {
             return false;
     }
     const QQmlData *data = QQmlData::get(owner);
-    if (!data)
+    // A C++ object that QML reached but never made stands while it is alive.
+    if (!data || (!data->context && !data->outerContext))
         return true;
     if (data->isQueuedForDeletion)
         return false;
