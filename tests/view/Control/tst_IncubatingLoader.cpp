@@ -16,7 +16,7 @@ namespace {
 
 // A window whose loader builds `content` over many frames.
 QByteArray windowSource(const QByteArray &loader, const QByteArray &content) {
-    return "import QtQuick\nimport Vorlane\nWindow {\n    width: 100\n    height: 100\n    visible: true\n"
+    return "import QtQuick\nimport Vorlane\nWindow {\n    width: 100\n    height: 100\n"
            "    property alias loader: loader\n    " +
            loader +
            " {\n        id: loader\n        asynchronous: true\n        anchors.fill: parent\n"
@@ -77,17 +77,21 @@ void tst_IncubatingLoader::cleanupTestCase() {
 void tst_IncubatingLoader::closedMidBuild_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("deletedLater");
-    QTest::newRow("inline items, deleted") << inlineItems() << false;
-    QTest::newRow("inline items, closed and deleted later") << inlineItems() << true;
-    QTest::newRow("list rows, deleted") << repeatedItems() << false;
-    QTest::newRow("list rows, closed and deleted later") << repeatedItems() << true;
+    // A plain Loader left the inline items built so far after every round, and a row of the list after one round in
+    // three or four.
+    QTest::addColumn<int>("rounds");
+    QTest::newRow("inline items, deleted") << inlineItems() << false << 5;
+    QTest::newRow("inline items, closed and deleted later") << inlineItems() << true << 5;
+    QTest::newRow("list rows, deleted") << repeatedItems() << false << 20;
+    QTest::newRow("list rows, closed and deleted later") << repeatedItems() << true << 20;
 }
 
 // Each round closes the window as soon as the build is under way; how much a plain Loader leaves depends on how far
-// its build had got, so the rounds are many.
+// its build had got, so the rounds are several.
 void tst_IncubatingLoader::closedMidBuild() {
     QFETCH(QByteArray, content);
     QFETCH(bool, deletedLater);
+    QFETCH(int, rounds);
     QQmlComponent component(m_engine.get());
     component.setData(windowSource("IncubatingLoader", content), QUrl("qrc:/tests/LoaderWindow.qml"));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
@@ -98,7 +102,7 @@ void tst_IncubatingLoader::closedMidBuild() {
     settle();
     const int before = m_census->quickItems();
     const int beforeOutside = m_census->quickItems(true);
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         QObject *window = component.create();
         QVERIFY2(window, qPrintable(component.errorString()));
         auto *loader = window->property("loader").value<QObject *>();
