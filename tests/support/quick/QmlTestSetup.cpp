@@ -14,7 +14,6 @@
 #include "support/TestHome.hpp"
 #include "support/UnexpectedMessageLogger.hpp"
 #include "support/quick/ImageTestHelper.hpp"
-#include "support/quick/ObjectCensus.hpp"
 #include "support/quick/SettingsTestBackend.hpp"
 
 void qml_register_types_SettingsTest();
@@ -59,9 +58,6 @@ void QmlTestSetup::qmlEngineAvailable(QQmlEngine *engine) {
     context->setContextProperty(QStringLiteral("applicationLicenceUrl"),
                                 QStringLiteral("https://www.gnu.org/licenses/gpl-3.0.html"));
     context->setContextProperty(QStringLiteral("copyrightRangeDate"), QStringLiteral("2024-2026"));
-    // The items alive, for tests of what a closed window or a released row leaves behind.
-    static ObjectCensus census;
-    context->setContextProperty(QStringLiteral("objectCensus"), &census);
 
     // The settings singleton: the application's under a running application object, else the test backend's
     // settings object, made on first use.
