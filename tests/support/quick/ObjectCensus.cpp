@@ -62,6 +62,12 @@ ObjectCensus::ObjectCensus(QObject *parent)
 
 ObjectCensus::~ObjectCensus() = default;
 
+int ObjectCensus::objects() const {
+    Census &c = census();
+    const std::lock_guard lock(c.mutex);
+    return static_cast<int>(c.objects.size());
+}
+
 int ObjectCensus::quickItems(bool outsideWindows) const {
     Census &c = census();
     const std::lock_guard lock(c.mutex);

@@ -13,6 +13,8 @@ public:
     ObjectCensus(const ObjectCensus &) = delete;
     ObjectCensus &operator=(const ObjectCensus &) = delete;
 
+    // Objects alive, at no cost: for waits that check it on every event.
+    Q_INVOKABLE [[nodiscard]] int objects() const;
     // Qt Quick items alive; with outsideWindows, only those in no window.
     Q_INVOKABLE [[nodiscard]] int quickItems(bool outsideWindows = false) const;
 };

@@ -16,8 +16,8 @@ namespace {
 
 // A window whose loader builds `content` over many frames.
 QByteArray windowSource(const QByteArray &loader, const QByteArray &content) {
-    return "import QtQuick\nimport Vorlane\nWindow {\n    width: 100\n    height: 100\n"
-           "    property alias loader: loader\n    " +
+    return "import QtQuick\nimport Vorlane\nWindow {\n    id: window\n    width: 100\n    height: 100\n"
+           "    property alias loader: loader\n    property int rowsMade: 0\n    " +
            loader +
            " {\n        id: loader\n        asynchronous: true\n        anchors.fill: parent\n"
            "        sourceComponent: Component {\n            Item {\n" +
@@ -35,7 +35,11 @@ QByteArray inlineItems() {
 // A few items, then the rows of a long list, each incubated on its own.
 QByteArray repeatedItems() {
     return "                Rectangle { width: 4; height: 4 }\n"
-           "                Repeater { model: 100000; Rectangle { width: 2; height: 2 } }\n";
+           "                Repeater {\n"
+           "                    model: 100000\n"
+           "                    onItemAdded: window.rowsMade++\n"
+           "                    Rectangle { width: 2; height: 2 }\n"
+           "                }\n";
 }
 
 } // namespace
@@ -80,10 +84,12 @@ void tst_IncubatingLoader::closedMidBuild_data() {
     // A plain Loader left the inline items built so far after every round, and a row of the list after one round in
     // three or four.
     QTest::addColumn<int>("rounds");
-    QTest::newRow("inline items, deleted") << inlineItems() << false << 5;
-    QTest::newRow("inline items, closed and deleted later") << inlineItems() << true << 5;
-    QTest::newRow("list rows, deleted") << repeatedItems() << false << 20;
-    QTest::newRow("list rows, closed and deleted later") << repeatedItems() << true << 20;
+    // The rows of the list made before the window goes: its rows are being built then.
+    QTest::addColumn<int>("rowsFirst");
+    QTest::newRow("inline items, deleted") << inlineItems() << false << 5 << 0;
+    QTest::newRow("inline items, closed and deleted later") << inlineItems() << true << 5 << 0;
+    QTest::newRow("list rows, deleted") << repeatedItems() << false << 20 << 20;
+    QTest::newRow("list rows, closed and deleted later") << repeatedItems() << true << 20 << 20;
 }
 
 // Each round closes the window as soon as the build is under way; how much a plain Loader leaves depends on how far
@@ -92,6 +98,7 @@ void tst_IncubatingLoader::closedMidBuild() {
     QFETCH(QByteArray, content);
     QFETCH(bool, deletedLater);
     QFETCH(int, rounds);
+    QFETCH(int, rowsFirst);
     QQmlComponent component(m_engine.get());
     component.setData(windowSource("IncubatingLoader", content), QUrl("qrc:/tests/LoaderWindow.qml"));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
@@ -107,8 +114,10 @@ void tst_IncubatingLoader::closedMidBuild() {
         QVERIFY2(window, qPrintable(component.errorString()));
         auto *loader = window->property("loader").value<QObject *>();
         QVERIFY(loader);
+        const int objectsAtStart = m_census->objects();
         const auto underWay = [&] {
-            return loader->property("status").toInt() == 2 && m_census->quickItems() > before + 30;
+            return loader->property("status").toInt() == 2 && m_census->objects() > objectsAtStart + 30 &&
+                   window->property("rowsMade").toInt() >= rowsFirst;
         };
         QVERIFY2(TestWait::until(underWay, 15000), "the build is under way");
         if (deletedLater) {
