@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJSValue>
 #include <QJsonObject>
 #include <QObject>
 #include <QRegularExpression>
@@ -19,6 +20,7 @@ class QSize;
 class QUrl;
 class QColor;
 class QImage;
+class DelayedCallQueue;
 // QML handles of the layers above: passed through to the application's window context, never used here.
 // Their pointer types are resolved by name when QML calls, once the application has registered them.
 class CallGui;
@@ -41,6 +43,14 @@ public:
     template <class T, class... Args> static std::shared_ptr<T> makeQObject_ptr(Args &&...args) {
         return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [](T *object) { object->deleteLater(); });
     }
+
+    // --- Delayed calls (UtilsDelayed.cpp) -----------------------------------------------
+    // Runs the function once the event loop turns, only while owner (the item whose function it is) stands: never
+    // once it is deleted, queued for deletion or its context cleared. A function handed over again for the same
+    // owner before it ran runs once.
+    Q_INVOKABLE void callLater(QObject *owner, const QJSValue &function);
+    // Calls handed over and not yet run or dropped.
+    [[nodiscard]] Q_INVOKABLE int pendingDelayedCalls() const;
 
     // --- System --------------------------------------------------------------------------
     [[nodiscard]] Q_INVOKABLE static QString getOsProduct();
@@ -196,4 +206,7 @@ public:
     [[nodiscard]] Q_INVOKABLE static QUrl getPresenceIcon(VorlaneEnums::Presence presence);
     [[nodiscard]] Q_INVOKABLE static QString getPresenceStatus(VorlaneEnums::Presence presence);
     [[nodiscard]] static QUrl getRegistrationStateIcon(VorlaneEnums::RegistrationState state);
+
+private:
+    DelayedCallQueue *m_delayedCalls = nullptr;
 };

@@ -105,7 +105,7 @@ FocusScope {
         } else {
             pendingTones.push(text)
             if (!playingTones)
-                Qt.callLater(playTones)
+                Utils.callLater(mainItem, mainItem.playTones)
         }
     }
 

@@ -53,7 +53,7 @@ Item {
 
     // Asks for a new choice of the central view on the next turn of the event loop; every request runs.
     function setConferenceLayout() {
-        Utils.callLater(() => chooseView())
+        Utils.callLater(mainItem, () => mainItem.chooseView())
     }
 
     // The view the device count asks for until a view is chosen.

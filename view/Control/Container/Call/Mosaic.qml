@@ -98,7 +98,7 @@ ColumnLayout {
 
         onItemCountChanged: updateLayout()
         onCountChanged: updateLayout()
-        onComputedWidthChanged: Utils.callLater(updateCells)
-        onComputedHeightChanged: Utils.callLater(updateCells)
+        onComputedWidthChanged: Utils.callLater(grid, grid.updateCells)
+        onComputedHeightChanged: Utils.callLater(grid, grid.updateCells)
     }
 }

@@ -153,10 +153,10 @@ ListView {
         // The view takes the change in first: the selection follows once it has.
         onModelReset: {
             mainItem._filterChangesAtReset = mainItem._filterChanges
-            Qt.callLater(mainItem.afterReset) // qmllint disable type
+            Utils.callLater(mainItem, mainItem.afterReset)
         }
-        onLayoutChanged: Qt.callLater(mainItem.reselectReordered) // qmllint disable type
-        onRowsRemoved: Qt.callLater(mainItem.afterRowsRemoved) // qmllint disable type
+        onLayoutChanged: Utils.callLater(mainItem, mainItem.reselectReordered)
+        onRowsRemoved: Utils.callLater(mainItem, mainItem.afterRowsRemoved)
     }
 
     function reselectReordered() {

@@ -128,7 +128,7 @@ ListView {
     }
     onCountChanged: {
         if (openingRow >= 0)
-            Qt.callLater(placeOpeningRow) // qmllint disable type
+            Utils.callLater(mainItem, mainItem.placeOpeningRow)
     }
     onChatChanged: {
         openingRow = -1

@@ -6,8 +6,8 @@ import VorlaneScripts
 
 // The round picture of a person, an account, a call party or a meeting: the picture clipped to a disc or the
 // initials on a coloured disc, with a presence badge and a verified or unsafe ring. Built asynchronously so that
-// long lists fill without blocking; every user gives it a square size.
-Loader {
+// long lists fill without blocking (a build under way is dropped with the avatar); every user gives it a square size.
+IncubatingLoader {
     id: mainItem
 
     property AccountGui account: null
@@ -57,7 +57,6 @@ Loader {
                                                       ? accountCore.presenceIcon : accountCore.registrationIcon)
                                                    : contactCore ? contactCore.presenceIcon : ""
 
-    asynchronous: true
     sourceComponent: avatarStack
 
     // Qt 6.4's qmllint does not see the file's ids from inside components and loaded items.

@@ -236,7 +236,7 @@ FocusScope {
                     Layout.fillWidth: false
                     sourceComponent: actionButtonsComponent
                 }
-                Loader {
+                IncubatingLoader {
                     id: friendPopupLoader
                     objectName: "friendPopupLoader"
                     active: mainItem.showContactMenu

@@ -72,7 +72,7 @@ ListView {
     Component.onCompleted: {
         confInfoProxy.invalidate()
         if (count > 0)
-            Utils.callLater(restoreSelection)
+            Utils.callLater(mainItem, mainItem.restoreSelection)
     }
     onCurrentItemChanged: {
         moveToCurrentItem()
@@ -133,7 +133,7 @@ ListView {
         // The view takes the reset after this handler: the selection follows once it has.
         onModelReset: {
             mainItem.loading = false
-            Utils.callLater(mainItem.restoreSelection)
+            Utils.callLater(mainItem, mainItem.restoreSelection)
         }
         onConferenceInfoUpdated: confInfoGui => mainItem.selectData(confInfoGui)
     }

@@ -115,7 +115,7 @@ Control.Control {
         // Back on the text page, the composer follows its text again.
         onDepthChanged: {
             if (depth === 1)
-                Utils.callLater(mainItem._followText)
+                Utils.callLater(mainItem, mainItem._followText)
         }
         pushEnter: null
         pushExit: null

@@ -404,10 +404,11 @@ function openWindow(window, parent, options, fullscreen) {
     return object
 }
 
-// Qt.callLater, reached through this library: Qt 6.4's linter cannot type the member of the Qt object. A function
-// handed over several times before the event loop turns runs once.
-function callLater(fn) {
-    Qt.callLater(fn)
+// Runs fn once the event loop turns, while owner, the item whose function it is, still stands: never once owner is
+// deleted, queued for deletion or its context cleared (a delegate a list reset released, a page left), where a call
+// of Qt.callLater still ran. fn handed over again for the same owner before it ran runs once, at its last place.
+function callLater(owner, fn) {
+    UtilsCppModule.UtilsCpp.callLater(owner, fn)
 }
 
 // A one-shot timer, child of parent; it stays, stopped, until clearTimeout or its parent goes.

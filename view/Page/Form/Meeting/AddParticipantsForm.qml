@@ -34,7 +34,7 @@ FocusScope {
     }
 
     function scheduleCopyBack() {
-        Utils.callLater(copySelectionBack)
+        Utils.callLater(mainItem, mainItem.copySelectionBack)
     }
 
     // Leaves the form towards the item before it in the window's focus chain.

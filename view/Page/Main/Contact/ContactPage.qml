@@ -261,12 +261,12 @@ AbstractMainPage {
                     onContactDeletionRequested: contact => mainItem.deleteContact(contact)
                     onLoadingChanged: {
                         if (!loading && mainItem.initialFriendToDisplay.length > 0)
-                            Utils.callLater(mainItem.trySelectInitialFriend)
+                            Utils.callLater(mainItem, mainItem.trySelectInitialFriend)
                     }
                     // A contact saved meanwhile joins the list without a new search.
                     onCountChanged: {
                         if (!loading && mainItem.initialFriendToDisplay.length > 0)
-                            Utils.callLater(mainItem.trySelectInitialFriend)
+                            Utils.callLater(mainItem, mainItem.trySelectInitialFriend)
                     }
                 }
             }

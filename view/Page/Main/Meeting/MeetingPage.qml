@@ -324,7 +324,7 @@ AbstractMainPage {
                         mainItem.listLoading = loading
                         // After the list's own restore of its selection.
                         if (!loading)
-                            Utils.callLater(listView.selectCreated)
+                            Utils.callLater(listView, listView.selectCreated)
                     }
                     onSelectedConferenceChanged: {
                         if (listView.Control.StackView.status === Control.StackView.Active)

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Vorlane
+import VorlaneScripts
 
 // The messages of the open team chat or SMS conversation, with a day line where the day changes. The list keeps the
 // newest message in sight while it follows the end, unless a search is typed.
@@ -61,7 +62,7 @@ ListView {
     }
     function follow() {
         if (following())
-            Qt.callLater(messageList.followNow) // qmllint disable type
+            Utils.callLater(messageList, messageList.followNow)
     }
     // Asked for earlier: a query typed meanwhile keeps the list where it is.
     function followNow() {
@@ -80,7 +81,7 @@ ListView {
     onContentYChanged: endInSight = atYEnd
     onContentHeightChanged: {
         if (endInSight)
-            Qt.callLater(messageList.followGrowth) // qmllint disable type
+            Utils.callLater(messageList, messageList.followGrowth)
     }
     onVisibleChanged: follow()
     // Rows loaded while the history was hidden are laid out once the list has its height.

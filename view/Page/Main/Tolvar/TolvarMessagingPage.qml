@@ -178,7 +178,7 @@ Item {
             conversationTabRequested(toSms)
             return ""
         }
-        Qt.callLater(() => {
+        Utils.callLater(page, () => {
             if (draftKey !== key)
                 return
             composerBox.editor.text = (composerBox.editor.text.length > 0 ? composerBox.editor.text + "\n\n" : "") + forwardText
@@ -419,7 +419,7 @@ Item {
                     room: page.activeRoom
                     clock: page.presenceClock
                     onSenderChosen: id => page.selectedSenderId = id
-                    onSendersReplaced: Qt.callLater(page.syncSender) // qmllint disable type
+                    onSendersReplaced: Utils.callLater(page, page.syncSender)
                 }
                 TolvarMessagingMessages {
                     id: messageList

@@ -145,7 +145,7 @@ AbstractWindow {
             if (middleItemStackView.currentItem && middleItemStackView.currentItem.objectName === "waitingRoom")
                 showInCallItem()
             // Written after the state reaction that led here, which reads the call.
-            Qt.callLater(callsWindow.followCurrentCall)
+            Utils.callLater(callsWindow, callsWindow.followCurrentCall)
         }
     }
 
