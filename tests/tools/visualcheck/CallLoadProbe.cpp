@@ -89,6 +89,14 @@ void CallLoadProbe::run(QQuickWindow *callsWindow, int seconds) {
             counting << QObject::connect(
                 quick, &QQuickWindow::frameSwapped, quick,
                 [&, quick] { ++(quick == callsWindow ? callFrames : otherFrames); }, Qt::DirectConnection);
+    // TOLVAR_PROBE_CONTINUOUS: the call window draws frame after frame, to read what one frame costs.
+    const bool continuous = qEnvironmentVariableIsSet("TOLVAR_PROBE_CONTINUOUS");
+    if (continuous) {
+        counting << QObject::connect(
+            callsWindow, &QQuickWindow::frameSwapped, callsWindow, [callsWindow] { callsWindow->update(); },
+            Qt::QueuedConnection);
+        callsWindow->update();
+    }
     rest(10000);
     const auto before = threadTicks();
     callFrames = otherFrames = 0;
@@ -126,6 +134,11 @@ void CallLoadProbe::run(QQuickWindow *callsWindow, int seconds) {
                 media <= 3 ? "pass" : "over");
     std::printf("bench call: its drawing = %.2f %% of a core (no target): info\n",
                 double(spent.value(Share::Drawing)) * perTick);
+    if (drawn + drawnElsewhere > 0)
+        std::printf("call drawing per frame: %.2f ms of processor over %d frames\n",
+                    double(spent.value(Share::Drawing)) * 1000.0 / double(sysconf(_SC_CLK_TCK)) /
+                        double(drawn + drawnElsewhere),
+                    drawn + drawnElsewhere);
     QStringList busiest;
     for (auto it = byName.cbegin(); it != byName.cend(); ++it)
         if (it.value() > 0)

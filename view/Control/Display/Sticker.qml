@@ -134,6 +134,10 @@ Item {
                        ? Math.min(mainItem.width, mainItem.height) * 142 / 372
                        : Utils.getSizeWithScreenRatio(120)
                 height: width
+                // Drawn once into a texture, again only when the avatar changes: the avatar's shadows are effects
+                // that a software renderer would otherwise run at each frame of the window. Not while the joining
+                // indicator turns, which would redraw the texture at every frame.
+                layer.enabled: !mainItem.joining
 
                 Avatar {
                     id: avatar

@@ -28,6 +28,10 @@ Row {
     property var availablePanels: []
     property bool moreOptionsButtonVisibility: true
 
+    // The buttons are drawn once into a texture, again only when one of them changes (hover, press, a badge): a
+    // frame of the window, one a second for the call's timer, then draws one picture instead of every button.
+    layer.enabled: true
+
     readonly property alias acceptCallButton: acceptCallButton
     readonly property alias endCallButton: endCallButton
     readonly property alias connectedCallButtons: connectedCallButtons
