@@ -427,25 +427,32 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
 }
 
-// The silence a device plays when the stream runs dry (and the lead after it) is counted for the echo's reference;
-// the silence before the first frame is not.
+// The silence a device plays when the stream runs dry, and the lead put before the next frame, are counted for the
+// echo's reference; the silence before the first frame is not. The stream takes the count before it hands the frame
+// over: the lead is in it then, so the frame's reference has it first, as the device plays it.
 void TestVorlaneCallAudio::underrunsReachTheEchoReference() {
     vorlane::CallAudioPort port;
     constexpr std::size_t kTick = vorlane::CallAudioPort::kRate / 100;
     std::vector<float> out(kTick);
     const std::vector<float> frame(2 * kTick, 0.5f);
     port.pullPlayback(out.data(), kTick);
-    QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
-    port.pushPlayback(frame.data(), frame.size());
     QCOMPARE(port.takeInsertedSilence(), kTick); // the lead before the first frame
+    port.pushPlayback(frame.data(), frame.size());
+    QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
     for (int tick = 0; tick < 3; ++tick)
         port.pullPlayback(out.data(), kTick); // the lead, then the frame
     QCOMPARE(out.back(), 0.5f);
     QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
     port.pullPlayback(out.data(), kTick / 2);
     port.pullPlayback(out.data(), kTick); // dry for a tick and a half
-    port.pushPlayback(frame.data(), frame.size());
     QCOMPARE(port.takeInsertedSilence(), kTick / 2 + kTick + kTick);
+    port.pushPlayback(frame.data(), frame.size());
+    QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
+    // Without a count taken before the frame, the lead is counted when the frame comes.
+    for (int tick = 0; tick < 4; ++tick)
+        port.pullPlayback(out.data(), kTick); // the lead, the frame, then a tick dry
+    port.pushPlayback(frame.data(), frame.size());
+    QCOMPARE(port.takeInsertedSilence(), kTick + kTick);
     QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
 }
 
