@@ -382,6 +382,7 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     probe.play(SoundProbe::Signal::Speech, 0.3f);
 
     UdpRelay relay;
+    relay.runAtRealTime(); // the network's delays are the ones it is asked for, as the peer's echo is prompt
     QVERIFY(relay.start());
     SippPeer bob;
     Network network;
@@ -419,9 +420,10 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
                         double(after->getLostPackets() - before->getLostPackets() + after->getReceivedPackets() -
                                before->getReceivedPackets());
     const double relayLost = double(made.dropped) / double(made.dropped + made.forwarded);
-    qInfo("longest gap %.0f ms; loss %.1f %% (relay %.1f %%); jitter %.1f ms (relay %.1f ms); buffer %.0f ms",
+    qInfo("longest gap %.0f ms; loss %.1f %% (relay %.1f %%); jitter %.1f ms (relay %.1f ms, late by up to %.0f ms); "
+          "buffer %.0f ms",
           double(gap), 100 * lost, 100 * relayLost, double(after->getInterarrivalJitterMs()), made.jitterMs,
-          double(after->getJitterBufferSizeMs()));
+          made.lateMs, double(after->getJitterBufferSizeMs()));
     QVERIFY2(gap <= 60.f, qPrintable(QString::number(gap)));
     QVERIFY2(probe.averageLevel(speaker) > -30.f, qPrintable(QString::number(probe.averageLevel(speaker))));
     QVERIFY2(std::abs(lost - relayLost) <= 0.2 * relayLost, qPrintable(QString::number(lost)));
@@ -872,6 +874,7 @@ void TestVorlaneCallAudio::aHeldPartyHearsSilence() {
     QVERIFY(probe.feed(kMicFeed));
     probe.play(SoundProbe::Signal::Tone, 0.5f);
     UdpRelay relay;
+    relay.runAtRealTime(); // the network's delays are the ones it is asked for, as the peer's echo is prompt
     QVERIFY(relay.start());
     SippPeer bob;
     Network network;
