@@ -4,6 +4,9 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -81,6 +84,10 @@ private:
     void deliver() {
         const qint64 now = m_clock.nsecsElapsed();
         while (!m_waiting.empty() && m_waiting.begin()->first <= now) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_figures.lateMs = std::max(m_figures.lateMs, double(now - m_waiting.begin()->first) / 1e6);
+            }
             const QByteArray datagram = m_waiting.begin()->second;
             m_waiting.erase(m_waiting.begin());
             m_socket->writeDatagram(datagram, QHostAddress::LocalHost, m_nearPort);
@@ -134,6 +141,11 @@ UdpRelay::~UdpRelay() = default;
 bool UdpRelay::start(quint16 port) {
     m_worker = new Worker;
     return m_thread.start(m_worker, [this, port] {
+        if (m_realtime) {
+            sched_param param{};
+            param.sched_priority = 1;
+            ::pthread_setschedparam(::pthread_self(), SCHED_RR, &param); // refused: the thread keeps its turns
+        }
         const bool opened = m_worker->open(port);
         m_port = opened ? m_worker->port() : 0;
         return opened;

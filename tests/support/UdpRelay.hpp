@@ -22,6 +22,10 @@ public:
 
     // Binds `port`, or any free one; false when it is taken.
     bool start(quint16 port = 0);
+    // Before start(): the relay's thread runs at real-time priority 1 where the process may (root, or an
+    // RLIMIT_RTPRIO), as a network does not wait for a turn: on a busy machine the delays it was asked for grew by up
+    // to 270 ms of its own.
+    void runAtRealTime() { m_realtime = true; }
     // Starts two relays on a pair of ports, an even one and the next (RTP and its RTCP); false when none is free.
     static bool startPair(UdpRelay &rtp, UdpRelay &rtcp);
     // Where packets of the near side go (and whose packets go back to it).
@@ -41,6 +45,8 @@ public:
         quint64 forwarded = 0, dropped = 0;
         // RFC 3550 interarrival jitter of what reached the near side (RTP timestamps at 8 kHz), in ms.
         double jitterMs = 0;
+        // The longest a datagram went out after its time (the relay's own thread waiting for a turn), in ms.
+        double lateMs = 0;
     };
     // Towards the near side, since impair() was called.
     [[nodiscard]] Figures figures() const;
@@ -50,4 +56,5 @@ private:
     WorkerThread m_thread;
     Worker *m_worker = nullptr; // owned by the thread
     quint16 m_port = 0;
+    bool m_realtime = false;
 };

@@ -33,7 +33,9 @@ void serverInfo(pa_context *, const pa_server_info *info, void *data) {
 
 std::shared_ptr<PulseConnection> PulseConnection::shared() {
     static std::mutex mutex;
-    static std::shared_ptr<PulseConnection> current;
+    // Never destroyed: at exit the sound library's own lists (which its objects return their entries to) may be gone
+    // before static objects are, and a connection freed then crashed in them.
+    static auto &current = *new std::shared_ptr<PulseConnection>;
     static std::optional<std::chrono::steady_clock::time_point> failedAt;
     constexpr auto kRetryAfter = std::chrono::seconds(1);
     std::lock_guard guard(mutex);

@@ -12,6 +12,7 @@
 #include "network/media/CallAudioPort.hpp"
 #include "network/media/G711.hpp"
 #include "network/media/RtpChannel.hpp"
+#include "network/media/VoiceProcessing.hpp"
 
 #include <vorlane/AudioDevice.hpp>
 
@@ -140,6 +141,9 @@ private slots:
     void speechStaysContinuousThroughLossAndJitter();
     void underrunsReachTheEchoReference();
     void capturedSamplesKeepTheirOrder();
+    void echoLeavesOnlyTheRoomsRest_data();
+    void echoLeavesOnlyTheRoomsRest();
+    void gainControlRaisesAQuietTalker();
     void aStandingBacklogToTheSpeakerIsCut();
     void channelReadsOnItsOwnTurns_data();
     void channelReadsOnItsOwnTurns();
@@ -378,6 +382,7 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     probe.play(SoundProbe::Signal::Speech, 0.3f);
 
     UdpRelay relay;
+    relay.runAtRealTime(); // the network's delays are the ones it is asked for, as the peer's echo is prompt
     QVERIFY(relay.start());
     SippPeer bob;
     Network network;
@@ -415,9 +420,10 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
                         double(after->getLostPackets() - before->getLostPackets() + after->getReceivedPackets() -
                                before->getReceivedPackets());
     const double relayLost = double(made.dropped) / double(made.dropped + made.forwarded);
-    qInfo("longest gap %.0f ms; loss %.1f %% (relay %.1f %%); jitter %.1f ms (relay %.1f ms); buffer %.0f ms",
+    qInfo("longest gap %.0f ms; loss %.1f %% (relay %.1f %%); jitter %.1f ms (relay %.1f ms, late by up to %.0f ms); "
+          "buffer %.0f ms",
           double(gap), 100 * lost, 100 * relayLost, double(after->getInterarrivalJitterMs()), made.jitterMs,
-          double(after->getJitterBufferSizeMs()));
+          made.lateMs, double(after->getJitterBufferSizeMs()));
     QVERIFY2(gap <= 60.f, qPrintable(QString::number(gap)));
     QVERIFY2(probe.averageLevel(speaker) > -30.f, qPrintable(QString::number(probe.averageLevel(speaker))));
     QVERIFY2(std::abs(lost - relayLost) <= 0.2 * relayLost, qPrintable(QString::number(lost)));
@@ -427,26 +433,117 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
 }
 
-// The silence a device plays when the stream runs dry (and the lead after it) is counted for the echo's reference;
-// the silence before the first frame is not.
+// The silence a device plays when the stream runs dry, and the lead put before the next frame, are counted for the
+// echo's reference; the silence before the first frame is not. The stream takes the count before it hands the frame
+// over: the lead is in it then, so the frame's reference has it first, as the device plays it.
 void TestVorlaneCallAudio::underrunsReachTheEchoReference() {
     vorlane::CallAudioPort port;
     constexpr std::size_t kTick = vorlane::CallAudioPort::kRate / 100;
     std::vector<float> out(kTick);
     const std::vector<float> frame(2 * kTick, 0.5f);
     port.pullPlayback(out.data(), kTick);
-    QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
-    port.pushPlayback(frame.data(), frame.size());
     QCOMPARE(port.takeInsertedSilence(), kTick); // the lead before the first frame
+    port.pushPlayback(frame.data(), frame.size());
+    QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
     for (int tick = 0; tick < 3; ++tick)
         port.pullPlayback(out.data(), kTick); // the lead, then the frame
     QCOMPARE(out.back(), 0.5f);
     QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
     port.pullPlayback(out.data(), kTick / 2);
     port.pullPlayback(out.data(), kTick); // dry for a tick and a half
-    port.pushPlayback(frame.data(), frame.size());
     QCOMPARE(port.takeInsertedSilence(), kTick / 2 + kTick + kTick);
+    port.pushPlayback(frame.data(), frame.size());
     QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
+    // Without a count taken before the frame, the lead is counted when the frame comes.
+    for (int tick = 0; tick < 4; ++tick)
+        port.pullPlayback(out.data(), kTick); // the lead, the frame, then a tick dry
+    port.pushPlayback(frame.data(), frame.size());
+    QCOMPARE(port.takeInsertedSilence(), kTick + kTick);
+    QCOMPARE(port.takeInsertedSilence(), std::size_t(0));
+}
+
+namespace {
+// A room of its own for the sound path of a call: what the speaker plays comes back `delay` samples later at the
+// device's rate at -6 dB, with a rest no canceller can take away (noise that follows the far end's syllables, as a
+// codec's does, 30 dB under the echo); ten seconds of speech-like noise each way, 20 ms frames in the order a call
+// takes them. `far`, `near`: the far end's and the room's talker's amplitude (0: silent); `cancelledFrom`: the frame
+// from which the echo is cancelled (before it, what was played waits for the canceller).
+struct RoomLevels {
+    float sent, heard, rest; // of the last two seconds at the codec's rate: sent, taken, the rest alone taken
+};
+RoomLevels soundThroughARoom(std::size_t delay, float far, float near, int cancelledFrom = 0) {
+    using vorlane::VoiceProcessing;
+    constexpr int kRate = 16000, kFrame = kRate / 50, kDevice = VoiceProcessing::kDeviceFrame, kFrames = 500;
+    std::uint32_t seed = 1;
+    const auto noise = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 8) & 0xffff) / 32768.f - 1.f;
+    };
+    // Syllables of 250 ms; `at` in samples of `rate`.
+    const auto envelope = [](int at, int rate) {
+        const double t = double(at % (rate / 4)) / (rate / 4);
+        return 0.35f + 0.65f * float(std::sin(std::numbers::pi * t));
+    };
+    VoiceProcessing voice(kRate), taken(kRate), restTaken(kRate);
+    std::vector<float> speaker(delay, 0.f), mic(kDevice), rest(kDevice), device(kDevice);
+    std::vector<std::int16_t> played(kFrame), out(kFrame), plain(kFrame), sent, heard, rested;
+    for (int f = 0; f < kFrames; ++f) {
+        for (int i = 0; i < kDevice; ++i) {
+            const float syllable = envelope(f * kDevice + i, kDevice * 50);
+            rest[std::size_t(i)] = (0.05f * far + near) * syllable * noise();
+            mic[std::size_t(i)] = 0.5f * speaker[std::size_t(i)] + rest[std::size_t(i)];
+        }
+        voice.capture(mic.data(), out.data(), f >= cancelledFrom, false);
+        if (f >= kFrames - 100) {
+            sent.insert(sent.end(), out.begin(), out.end());
+            taken.capture(mic.data(), plain.data(), false, false);
+            heard.insert(heard.end(), plain.begin(), plain.end());
+            restTaken.capture(rest.data(), plain.data(), false, false);
+            rested.insert(rested.end(), plain.begin(), plain.end());
+        }
+        for (int i = 0; i < kFrame; ++i)
+            played[std::size_t(i)] = std::int16_t(32767.f * far * envelope(f * kFrame + i, kRate) * noise());
+        voice.playback(played.data(), device.data());
+        speaker.erase(speaker.begin(), speaker.begin() + kDevice);
+        speaker.insert(speaker.end(), device.begin(), device.end());
+    }
+    return {vorlane::levelDb(sent.data(), sent.size()), vorlane::levelDb(heard.data(), heard.size()),
+            vorlane::levelDb(rested.data(), rested.size())};
+}
+} // namespace
+
+// The echo is cancelled down to the room's rest wherever it lies in the canceller's blocks of a frame (one that
+// peaked at a block's edge was learnt to 15 dB and no further), and the gain control that goes with cancellation
+// does not raise what is left (it added its 6 dB).
+void TestVorlaneCallAudio::echoLeavesOnlyTheRoomsRest_data() {
+    QTest::addColumn<int>("delay");         // at the device's rate
+    QTest::addColumn<int>("cancelledFrom"); // switched on in the call: the reference starts with a backlog
+    QTest::newRow("inside a block") << 4140 << 0;
+    QTest::newRow("before a block's edge") << 3660 << 0;
+    QTest::newRow("at a block's edge") << 3720 << 0;
+    QTest::newRow("after a block's edge") << 3780 << 0;
+    QTest::newRow("at the next block's edge") << 4680 << 0;
+    QTest::newRow("inside a block, switched on") << 4140 << 50;
+}
+
+void TestVorlaneCallAudio::echoLeavesOnlyTheRoomsRest() {
+    QFETCH(int, delay);
+    QFETCH(int, cancelledFrom);
+    const RoomLevels echo = soundThroughARoom(std::size_t(delay), 0.06f, 0.f, cancelledFrom);
+    qInfo("%.1f dB heard, %.1f dB of it beyond cancelling, %.1f dB sent", double(echo.heard), double(echo.rest),
+          double(echo.sent));
+    QVERIFY2(echo.heard > echo.rest + 20.f, qPrintable(QString::number(echo.heard)));
+    // What is sent is the rest and what the canceller has not learnt yet, no more than as much again (3 dB).
+    QVERIFY2(echo.sent <= echo.rest + 3.f,
+             qPrintable(QStringLiteral("%1 dB sent of a rest of %2 dB").arg(echo.sent).arg(echo.rest)));
+}
+
+// The gain control that goes with echo cancellation raises a quiet talker in the room while nothing is played.
+void TestVorlaneCallAudio::gainControlRaisesAQuietTalker() {
+    const RoomLevels talker = soundThroughARoom(4140, 0.f, 0.01f);
+    qInfo("%.1f dB heard, %.1f dB sent", double(talker.heard), double(talker.sent));
+    QVERIFY2(talker.sent >= talker.heard + 3.f,
+             qPrintable(QStringLiteral("%1 dB, then %2 dB").arg(talker.heard).arg(talker.sent)));
 }
 
 // A backlog left for the speaker (frames handed over together after a stall) is cut once it stood for a second of
@@ -777,6 +874,7 @@ void TestVorlaneCallAudio::aHeldPartyHearsSilence() {
     QVERIFY(probe.feed(kMicFeed));
     probe.play(SoundProbe::Signal::Tone, 0.5f);
     UdpRelay relay;
+    relay.runAtRealTime(); // the network's delays are the ones it is asked for, as the peer's echo is prompt
     QVERIFY(relay.start());
     SippPeer bob;
     Network network;

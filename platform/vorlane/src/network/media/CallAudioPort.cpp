@@ -148,6 +148,12 @@ std::size_t CallAudioPort::playbackQueued() const {
 
 std::size_t CallAudioPort::takeInsertedSilence() {
     std::lock_guard lock(m_mutex);
+    // The lead the next frame gets comes before that frame in what the device plays: the reference of the frame the
+    // stream hands over next has it first too.
+    if (m_playbackStarved && !m_leadTaken) {
+        m_insertedSilence += kRefillLead;
+        m_leadTaken = true;
+    }
     return std::exchange(m_insertedSilence, 0);
 }
 
@@ -177,7 +183,8 @@ void CallAudioPort::pushPlayback(const float *samples, std::size_t count) {
         static const std::vector<float> lead(kRefillLead, 0.f);
         m_droppedPlayback += m_playback.push(lead.data(), lead.size());
         m_playbackStarved = false;
-        m_insertedSilence += lead.size();
+        if (!std::exchange(m_leadTaken, false))
+            m_insertedSilence += lead.size();
         m_playedAny = true;
     }
     m_droppedPlayback += m_playback.push(samples, count);

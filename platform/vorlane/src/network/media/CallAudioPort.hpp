@@ -31,7 +31,8 @@ public:
     // Samples waiting for the device to play them.
     [[nodiscard]] std::size_t playbackQueued() const;
     // Silence the device was given since the last call where the stream had nothing for it (an underrun, and the
-    // lead after it), in samples: the echo's reference gets the same gap, so it stays in step with the echo.
+    // lead after it), in samples: the echo's reference gets the same gap, so it stays in step with the echo. The lead
+    // is counted once the device ran dry, before the frame it precedes is handed over.
     std::size_t takeInsertedSilence();
     // Samples cut from what waited for the device since the last call (a backlog that stood for a second of
     // frames, or more than the port holds): the echo's reference loses as many, so it stays in step with the echo.
@@ -88,6 +89,7 @@ private:
     Ring m_playback;
     bool m_playbackStarved = true;
     std::size_t m_insertedSilence = 0;
+    bool m_leadTaken = false; // the lead the next push puts first was counted already
     bool m_playedAny = false;
     std::size_t m_droppedPlayback = 0;
     std::size_t m_droppedCapture = 0;

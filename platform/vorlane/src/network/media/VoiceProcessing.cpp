@@ -23,6 +23,22 @@ constexpr int kReferenceBacklog = 2;
 // thread left the device, the lead after it), up to what stays within the echo's tail.
 constexpr int kMaxReferenceBacklog = 12;
 
+// The canceller models the echo in blocks of a frame, constraining all but the first only now and then: an echo that
+// peaks this close to a block's edge (before or after it) is learnt to about 15 dB and no further, one inside a block
+// to over 30. Once it learnt for kAlignCheckFrames, such an echo is moved half a frame into a block.
+constexpr int kBlockEdgeMarginUs = 2500;
+constexpr int kAlignCheckFrames = 50;
+
+// A frame the canceller took more than this share of energy from (3 dB) is mostly echo.
+constexpr double kEchoFrameRatio = 2.0;
+
+double energy(const std::int16_t *samples, int count) {
+    double sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += double(samples[i]) * double(samples[i]);
+    return sum;
+}
+
 std::int16_t toSample(float value) {
     return std::int16_t(std::lround(std::clamp(value, -1.f, 1.f) * 32767.f));
 }
@@ -93,6 +109,8 @@ void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool ech
         speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_ECHO_STATE, echoCancellation ? m_echo : nullptr);
         if (!echoCancellation)
             speex_echo_state_reset(m_echo);
+        if (echoCancellation && !m_cancelling)
+            m_learntFrames = 0; // the canceller starts learning
         m_cancelling = echoCancellation;
         m_suppressing = noiseSuppression;
     }
@@ -113,11 +131,62 @@ void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool ech
     if (m_played.size() > backlog)
         m_played.erase(m_played.begin(), m_played.end() - std::ptrdiff_t(backlog));
     m_referenceInStep = true;
-    if (echoCancellation) {
-        m_near.assign(frame, frame + samples);
-        speex_echo_cancellation(m_echo, m_near.data(), m_reference.data(), frame);
+    if (!echoCancellation) {
+        speex_preprocess_run(m_preprocess, frame);
+        m_echoGate = 1.f;
+        return;
     }
+    m_near.assign(frame, frame + samples);
+    speex_echo_cancellation(m_echo, m_near.data(), m_reference.data(), frame);
+    if (m_learntFrames >= 0 && ++m_learntFrames >= kAlignCheckFrames) {
+        m_learntFrames = -1;
+        alignEchoInBlock();
+    }
+    const double left = energy(frame, samples);
     speex_preprocess_run(m_preprocess, frame);
+    // The gain control raises a quiet microphone by up to kMaxAgcGainDb, and the echo the canceller left would be
+    // raised with it. A frame the canceller took most of is echo: it leaves no louder than the canceller left it.
+    // The factor moves across the frame from the last one, so that no step is heard.
+    float gate = 1.f;
+    if (energy(m_near.data(), samples) > kEchoFrameRatio * left) {
+        const double processed = energy(frame, samples);
+        if (processed > left)
+            gate = float(std::sqrt(left / processed));
+    }
+    if (gate < 1.f || m_echoGate < 1.f) {
+        for (int i = 0; i < samples; ++i) {
+            const float factor = m_echoGate + (gate - m_echoGate) * float(i + 1) / float(samples);
+            frame[i] = std::int16_t(std::lround(float(frame[i]) * factor));
+        }
+    }
+    m_echoGate = gate;
+}
+
+void VoiceProcessing::alignEchoInBlock() {
+    int size = 0;
+    speex_echo_ctl(m_echo, SPEEX_ECHO_GET_IMPULSE_RESPONSE_SIZE, &size);
+    if (size <= 0)
+        return;
+    std::vector<spx_int32_t> response(std::size_t(size), 0);
+    speex_echo_ctl(m_echo, SPEEX_ECHO_GET_IMPULSE_RESPONSE, response.data());
+    const auto peak = int(std::max_element(response.begin(), response.end(),
+                                           [](spx_int32_t a, spx_int32_t b) { return std::abs(a) < std::abs(b); }) -
+                          response.begin());
+    const int samples = frameSamples(), half = samples / 2;
+    const int margin = int(std::int64_t(m_rate) * kBlockEdgeMarginUs / 1000000);
+    const int inBlock = peak % samples;
+    if (inBlock >= margin && inBlock <= samples - margin)
+        return;
+    // Half a frame of the reference skipped: the echo peaks that much later. Where that would take it past the tail,
+    // or no half frame waits, half a frame of silence first: it peaks that much sooner. The canceller learns the
+    // moved echo afresh.
+    if (peak + half < size && m_played.size() >= std::size_t(half))
+        m_played.erase(m_played.begin(), m_played.begin() + half);
+    else if (peak >= half)
+        m_played.insert(m_played.begin(), std::size_t(half), 0);
+    else
+        return;
+    speex_echo_state_reset(m_echo);
 }
 
 void VoiceProcessing::playback(const std::int16_t *frame, float *device, std::size_t silence, std::size_t skipped) {

@@ -38,6 +38,8 @@ public:
 
 private:
     void ensureCanceller();
+    // Moves the reference half a frame when the echo the canceller learnt peaks at the edge of one of its blocks.
+    void alignEchoInBlock();
     [[nodiscard]] std::size_t toCodecRate(std::size_t deviceSamples) const;
 
     const int m_rate;
@@ -51,6 +53,8 @@ private:
     std::vector<float> m_scratch;
     // The canceller's inputs for one frame, kept between frames.
     std::vector<std::int16_t> m_reference, m_near;
+    int m_learntFrames = -1; // frames the canceller learnt since it started, until its echo's place is looked at
+    float m_echoGate = 1.f;  // the factor the last frame ended with, below 1 on frames of echo
 };
 
 } // namespace vorlane
