@@ -71,9 +71,16 @@ FrameTestCase {
         return createTemporaryObject(spyComponent, root, { target: target, signalName: signalName })
     }
 
-    // The automatic presence follows the application's windows: Away while none of them is in use, as in this test.
+    // The automatic presence follows the application's windows: Away while none of them is in use. A window's
+    // activity may still change while the test waits (the calls window of the voicemail's call closing), so each try
+    // reads the windows again.
     function automaticPresence() {
-        return AccountsTestPeer.mainWindowActive() ? VorlaneEnums.Presence.Online : VorlaneEnums.Presence.Away
+        return AccountsTestPeer.applicationWindowInUse() ? VorlaneEnums.Presence.Online : VorlaneEnums.Presence.Away
+    }
+
+    function waitForAutomaticPresence(account) {
+        tryVerify(function() { return account.core.presence === automaticPresence() }, 10000,
+                  "the automatic presence of the windows' activity")
     }
 
     // Back to the automatic presence, without a note.
@@ -86,7 +93,7 @@ FrameTestCase {
             account.core.resetToAutomaticPresence()
             tryCompare(account.core, "explicitPresence", VorlaneEnums.Presence.Undefined, 10000)
         }
-        tryCompare(account.core, "presence", automaticPresence(), 10000)
+        waitForAutomaticPresence(account)
     }
 
     function initTestCase() {
@@ -146,7 +153,7 @@ FrameTestCase {
         mouseClick(findChild(choice, "resetButton"))
         compare(chosen.count, 2, "a reset says nothing")
         tryCompare(account.core, "explicitPresence", VorlaneEnums.Presence.Undefined, 10000)
-        tryCompare(account.core, "presence", automaticPresence(), 10000)
+        waitForAutomaticPresence(account)
         verify(!findChild(choice, "resetRow").visible)
     }
 

@@ -1,9 +1,12 @@
 #include "support/quick/AccountsTestPeer.hpp"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -258,6 +261,19 @@ void AccountsTestPeer::activateCallsWindow() {
 bool AccountsTestPeer::mainWindowActive() const {
     App *app = App::getInstance();
     return app && app->getMainWindow() && app->getMainWindow()->isActive();
+}
+
+bool AccountsTestPeer::applicationWindowInUse() const {
+    App *app = App::getInstance();
+    if (!app)
+        return false;
+    const auto inUse = [](const QWindow *window) { return window && window->isActive() && window->isVisible(); };
+    if (inUse(app->getMainWindow()))
+        return true;
+    const auto windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [&inUse](const QWindow *window) {
+        return window->objectName() == QLatin1String("calls") && inUse(window);
+    });
 }
 
 void AccountsTestPeer::showRegistrationState(AccountGui *account, int state) {

@@ -73,6 +73,8 @@ public:
     Q_INVOKABLE void clickOtherWindow();
     Q_INVOKABLE void activateCallsWindow();
     Q_INVOKABLE bool mainWindowActive() const;
+    // Whether one of the application's windows (main or calls) is shown and active: the automatic presence's Online.
+    Q_INVOKABLE bool applicationWindowInUse() const;
     // Gives the account object a registration state as the library reports one.
     Q_INVOKABLE void showRegistrationState(AccountGui *account, int state);
 
