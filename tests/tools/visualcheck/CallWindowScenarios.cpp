@@ -68,6 +68,36 @@ QQuickWindow *answeredCallWindow(App &app, VorlanePeer &peer) {
     return app.getOrCreateCallsWindow(QVariant());
 }
 
+// The call's first second has passed: the header shows the duration and, from then on, the security line.
+bool callStarted(QQuickWindow *window) {
+    const auto *handle = window->property("call").value<CallGui *>();
+    return (handle && TestWait::until([handle] { return handle->getCore()->getIsStarted(); }, kTimeoutMs)) ||
+           fail("The call's duration did not start");
+}
+
+// The peer's tile shows its video's first frame rather than the black of a video item before it: most of the
+// middle half of the tile is lit.
+bool remoteVideoShown(QQuickWindow *window) {
+    QQuickItem *tile = nullptr;
+    const auto shows = [&] {
+        tile = window->findChild<QQuickItem *>(QStringLiteral("activeSpeakerTile"));
+        if (!tile || !tile->property("videoShown").toBool())
+            return false;
+        const QImage picture = VisualCheck::grab(window);
+        if (picture.isNull() || window->width() <= 0)
+            return false;
+        const qreal ratio = picture.width() / qreal(window->width());
+        const QRectF area = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+        int lit = 0;
+        int seen = 0;
+        for (qreal y = area.top() + area.height() / 4; y < area.bottom() - area.height() / 4; y += 4)
+            for (qreal x = area.left() + area.width() / 4; x < area.right() - area.width() / 4; x += 4, ++seen)
+                lit += qGray(picture.pixel(int(x * ratio), int(y * ratio))) > 16 ? 1 : 0;
+        return seen > 0 && lit * 2 > seen;
+    };
+    return TestWait::until(shows, kTimeoutMs) || fail("The peer's video stayed dark");
+}
+
 } // namespace
 
 bool CallWindowScenarios::zrtp(App &app, VorlanePeer &peer) {
@@ -83,6 +113,8 @@ bool CallWindowScenarios::zrtp(App &app, VorlanePeer &peer) {
         return false;
     if (!TestWait::until([&] { return opened(child(window, "zrtpValidation")); }, kTimeoutMs))
         return fail("The call window opened no code check");
+    if (!callStarted(window))
+        return false;
     // The dialog's entry has settled.
     SceneWait::still(window, child(window, "zrtpValidation"));
     return true;
@@ -143,6 +175,8 @@ bool CallWindowScenarios::chat(App &app, VorlanePeer &peer) {
             },
             kTimeoutMs))
         return fail("The chat panel shows no message");
+    if (!callStarted(window) || !remoteVideoShown(window))
+        return false;
     // The panel's entry and the bubbles have settled.
     SceneWait::still(window, list);
     return true;
@@ -185,6 +219,15 @@ bool panelFilled(QQuickWindow *window, const char *panelName, const char *formNa
     if (!TestWait::until([&] { return field->property("text").toString() == QLatin1String("bo"); }, kTimeoutMs))
         return fail(
             qPrintable(QStringLiteral("Typing reached no field: \"%1\"").arg(field->property("text").toString())));
+    // The search bar hands the text on after a pause in typing; the list then shows that search's answer.
+    auto *list = form->findChild<QQuickItem *>(QStringLiteral("contactList"));
+    if (!list || !TestWait::until(
+                     [list] {
+                         return list->property("searchText").toString() == QLatin1String("bo") &&
+                                !list->property("loading").toBool();
+                     },
+                     kTimeoutMs))
+        return fail("The list did not show the search for the typed text");
     SceneWait::still(window, form);
     return true;
 }

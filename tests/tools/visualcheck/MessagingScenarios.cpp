@@ -292,6 +292,15 @@ bool MessagingScenarios::menu(App &app, VorlanePeer &peer) {
     auto *button = page->findChild<QQuickItem *>(QStringLiteral("tolvarConversationMenu"));
     if (!menu || !button)
         return fail(QStringLiteral("The conversation menu is missing"));
+    // "Mute" is offered once the chat server told the room's mute state, an answer that follows the opening.
+    QObject *tolvar = MainWindowScenarios::service(app);
+    if (!TestWait::until(
+            [tolvar] {
+                return tolvar->property("notificationSettingAvailable").toBool() &&
+                       !tolvar->property("messageActionBusy").toBool();
+            },
+            10000))
+        return fail(QStringLiteral("The room's mute state did not arrive"));
     QMetaObject::invokeMethod(menu, "showFor", Q_ARG(QVariant, QVariant::fromValue(button)));
     return TestWait::until([menu] { return menu->property("opened").toBool(); }, 10000) ||
            fail(QStringLiteral("The conversation menu did not open"));

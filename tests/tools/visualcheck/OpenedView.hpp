@@ -14,6 +14,7 @@ namespace OpenedView {
 // The item filling the window's content, or the new window, with `properties` set; null with `error` set when it
 // cannot be made.
 QObject *open(QQuickWindow *window, const QString &name, const QVariantMap &properties, QString *error);
-// Waits until the view's `ready` property, when it has one, is true; false on time-out.
-bool waitUntilReady(QObject *view, int timeoutMs = 20000);
+// Waits until the view's `ready` property, when it has one, is true; false on time-out. A page that pages through a
+// long conversation needs a few seconds of its own processor time, which a busy machine stretches several times.
+bool waitUntilReady(QObject *view, int timeoutMs = 60000);
 } // namespace OpenedView

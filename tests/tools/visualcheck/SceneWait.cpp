@@ -71,6 +71,17 @@ QList<QQuickItem *> SceneWait::itemsNamed(QQuickItem *root, const QString &name)
     return found;
 }
 
+QList<QQuickItem *> SceneWait::itemsNamedLike(QQuickItem *root, const QString &prefix) {
+    QList<QQuickItem *> found;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName().startsWith(prefix))
+            found.append(child);
+        found += itemsNamedLike(child, prefix);
+    }
+    return found;
+}
+
 bool SceneWait::settled(QQuickWindow *window) {
     QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
     return TestWait::until(

@@ -13,6 +13,8 @@ namespace SceneWait {
 bool fail(const QString &reason);
 // The items of that name in the visual tree under `root`, delegates of views and popups included.
 QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name);
+// The same for the items whose name starts with `prefix`.
+QList<QQuickItem *> itemsNamedLike(QQuickItem *root, const QString &prefix);
 // Every picture of the window drawn, and two frames more without one loading, so that items laid out late (a
 // drop-down list growing to its rows) are in the picture.
 bool settled(QQuickWindow *window);

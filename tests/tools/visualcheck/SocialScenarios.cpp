@@ -140,6 +140,25 @@ bool SocialScenarios::filters(App &app, VorlanePeer &peer) {
         30000);
     if (!filtered)
         return SceneWait::fail(QStringLiteral("The list was not filtered"));
+    // A row's preview line is loaded once its delegate is made, a few at a time: the rows in the list's view.
+    const QString unloaded = QStringLiteral("Open conversation");
+    const auto unloadedShown = [&app, page, &unloaded] {
+        QStringList shown;
+        for (QQuickItem *row : SceneWait::itemsNamedLike(page, QStringLiteral("socialThread-")))
+            if (row->isVisible())
+                shown.append(row->objectName().mid(int(qstrlen("socialThread-"))));
+        QStringList waiting;
+        for (const QVariant &row : socialState(app).value(QStringLiteral("threads")).toList()) {
+            const QVariantMap thread = row.toMap();
+            const QString id = thread.value(QStringLiteral("id")).toString();
+            if (shown.contains(id) && thread.value(QStringLiteral("preview")).toString() == unloaded)
+                waiting.append(id);
+        }
+        return shown.isEmpty() ? QStringList{QStringLiteral("no row")} : waiting;
+    };
+    if (!TestWait::until([&] { return unloadedShown().isEmpty(); }, 30000))
+        return SceneWait::fail(QStringLiteral("The previews of the rows shown did not load: ") +
+                               unloadedShown().join(QStringLiteral(", ")));
     QObject *popup = accounts->property("popup").value<QObject *>();
     if (!popup)
         return SceneWait::fail(QStringLiteral("The account filter has no list"));
