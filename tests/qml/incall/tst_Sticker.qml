@@ -129,6 +129,21 @@ TestCase {
         tryCompare(findChild(tile, "addressLine"), "text", "alice", 15000)
     }
 
+    // Right to left the name stands at the tile's right, where the own preview (bottom left then) leaves it seen.
+    function test_nameAtTheLeadingEdge_data() {
+        return [
+            { tag: "left to right", mirrored: false, alignment: Text.AlignLeft },
+            { tag: "right to left", mirrored: true, alignment: Text.AlignRight }
+        ]
+    }
+
+    function test_nameAtTheLeadingEdge(data) {
+        const tile = createTemporaryObject(stickerComponent, testCase, { qmlName: "N" })
+        tile.LayoutMirroring.enabled = data.mirrored
+        tile.LayoutMirroring.childrenInherit = true
+        compare(findChild(tile, "nameLabel").effectiveHorizontalAlignment, data.alignment)
+    }
+
     function test_emptyTile() {
         const tile = createTemporaryObject(stickerComponent, testCase)
         compare(tile.displayName, "")

@@ -294,6 +294,9 @@ Item {
             anchors.bottom: parent.bottom
             anchors.margins: Utils.getSizeWithScreenRatio(10)
             padding: Utils.getSizeWithScreenRatio(4)
+            // At the tile's leading edge: a mirrored layout puts the name on the right, clear of the own preview,
+            // which then sits at the bottom left.
+            horizontalAlignment: Quick.Text.AlignLeft
             wrapMode: Quick.Text.NoWrap
             maximumLineCount: 1
             elide: Quick.Text.ElideRight
