@@ -79,23 +79,13 @@ bool callStarted(QQuickWindow *window) {
 // middle half of the tile is lit.
 bool remoteVideoShown(QQuickWindow *window) {
     QQuickItem *tile = nullptr;
-    const auto shows = [&] {
+    const auto shown = [&] {
         tile = window->findChild<QQuickItem *>(QStringLiteral("activeSpeakerTile"));
-        if (!tile || !tile->property("videoShown").toBool())
-            return false;
-        const QImage picture = VisualCheck::grab(window);
-        if (picture.isNull() || window->width() <= 0)
-            return false;
-        const qreal ratio = picture.width() / qreal(window->width());
-        const QRectF area = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
-        int lit = 0;
-        int seen = 0;
-        for (qreal y = area.top() + area.height() / 4; y < area.bottom() - area.height() / 4; y += 4)
-            for (qreal x = area.left() + area.width() / 4; x < area.right() - area.width() / 4; x += 4, ++seen)
-                lit += qGray(picture.pixel(int(x * ratio), int(y * ratio))) > 16 ? 1 : 0;
-        return seen > 0 && lit * 2 > seen;
+        return tile && tile->property("videoShown").toBool();
     };
-    return TestWait::until(shows, kTimeoutMs) || fail("The peer's video stayed dark");
+    // The test pattern's darkest blue is about grey 43: anything above black counts.
+    return (TestWait::until(shown, kTimeoutMs) || fail("The peer's video stayed dark")) &&
+           SceneWait::lit(window, tile, kTimeoutMs, 16);
 }
 
 } // namespace

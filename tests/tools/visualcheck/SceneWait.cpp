@@ -145,8 +145,8 @@ bool SceneWait::frames(QQuickWindow *window, int count, int timeoutMs) {
     return TestWait::until([&swapped, count] { return swapped.count() >= count; }, timeoutMs);
 }
 
-bool SceneWait::lit(QQuickWindow *window, QQuickItem *item, int timeoutMs) {
-    const auto shows = [window, item] {
+bool SceneWait::lit(QQuickWindow *window, QQuickItem *item, int timeoutMs, int darkest) {
+    const auto shows = [window, item, darkest] {
         Timeline::grabbed();
         const QImage picture = window->grabWindow();
         if (picture.isNull() || window->width() <= 0)
@@ -157,7 +157,7 @@ bool SceneWait::lit(QQuickWindow *window, QQuickItem *item, int timeoutMs) {
         int seen = 0;
         for (qreal y = area.top() + area.height() / 4; y < area.bottom() - area.height() / 4; y += 4)
             for (qreal x = area.left() + area.width() / 4; x < area.right() - area.width() / 4; x += 4, ++seen)
-                lit += qGray(picture.pixel(int(x * ratio), int(y * ratio))) > 40 ? 1 : 0;
+                lit += qGray(picture.pixel(int(x * ratio), int(y * ratio))) > darkest ? 1 : 0;
         return seen > 0 && lit * 2 > seen;
     };
     QDeadlineTimer deadline(timeoutMs);

@@ -29,8 +29,9 @@ void still(QQuickWindow *window, QObject *area = nullptr, int timeoutMs = 3000);
 // within `timeoutMs`.
 bool frames(QQuickWindow *window, int count, int timeoutMs = 5000);
 // The middle half of `item` showing a picture (more than half its pixels lit), as a camera's preview does once its
-// first frames arrived; the window is grabbed once per frame it draws. False when it stays dark for `timeoutMs`.
-bool lit(QQuickWindow *window, QQuickItem *item, int timeoutMs = 10000);
+// first frames arrived (a pixel lit above grey `darkest`); the window is grabbed once per frame it draws. False when it
+// stays dark for `timeoutMs`.
+bool lit(QQuickWindow *window, QQuickItem *item, int timeoutMs = 10000, int darkest = 40);
 // The stack view's pages enter and leave at once instead of over a transition's frames: the page it ends on is drawn
 // the same.
 void immediateTransitions(QQuickItem *stack);
