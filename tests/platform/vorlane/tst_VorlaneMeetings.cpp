@@ -1,6 +1,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "conference/MeetingCalendar.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
@@ -138,6 +139,8 @@ private slots:
     void invitationWithoutChatServerFails();
     void storedMeetingsSurviveRestart();
     void calendarRoundTrip();
+    void calendarTextKeepsItsEdges_data();
+    void calendarTextKeepsItsEdges();
 };
 
 void TestVorlaneMeetings::init() {
@@ -319,6 +322,45 @@ void TestVorlaneMeetings::calendarRoundTrip() {
     QVERIFY(copy != info);
     QVERIFY(copy->getParticipantInfos().front() != info->getParticipantInfos().front());
     QCOMPARE(copy->getSubject(), info->getSubject());
+}
+
+// A subject or description read from an invitation is composed and read again unchanged, spaces at its edges
+// included (escaped or not), while the values read as dates and numbers still allow spaces around them.
+void TestVorlaneMeetings::calendarTextKeepsItsEdges_data() {
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("subject");
+    QTest::newRow("plain") << "Planning"
+                           << "Planning";
+    QTest::newRow("escaped leading space") << "\\ Planning"
+                                           << " Planning";
+    QTest::newRow("trailing space") << "Planning "
+                                    << "Planning ";
+    QTest::newRow("escaped trailing space") << "Planning\\ "
+                                            << "Planning ";
+    QTest::newRow("line break at the end") << "Planning\\n"
+                                           << "Planning\n";
+}
+
+void TestVorlaneMeetings::calendarTextKeepsItsEdges() {
+    QFETCH(QString, written);
+    QFETCH(QString, subject);
+    const std::string calendar = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:" + written.toStdString() +
+                                 "\r\nDESCRIPTION:" + written.toStdString() +
+                                 "\r\nDTSTART: 20300101T100000Z \r\nSEQUENCE: 3\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    int sequence = 0;
+    const auto info = vorlane::meetingCalendar::parse(calendar, &sequence);
+    QVERIFY(info);
+    QCOMPARE(QString::fromStdString(info->getSubject()), subject);
+    QCOMPARE(QString::fromStdString(info->getDescription()), subject);
+    QCOMPARE(sequence, 3);
+    QCOMPARE(info->getDateTime(), time_t(1893492000));
+    int again = 0;
+    const auto reread =
+        vorlane::meetingCalendar::parse(vorlane::meetingCalendar::compose(*info, sequence, false), &again);
+    QVERIFY(reread);
+    QCOMPARE(reread->getSubject(), info->getSubject());
+    QCOMPARE(reread->getDescription(), info->getDescription());
+    QCOMPARE(again, sequence);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneMeetings)

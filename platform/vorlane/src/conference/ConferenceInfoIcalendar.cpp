@@ -22,7 +22,8 @@ struct Property {
 };
 
 // Unfolded content lines of the first VEVENT, names upper-cased and parameters dropped; false when the
-// calendar holds no event.
+// calendar holds no event. Values stand as written: a text's edge spaces are its own (an escaped "\ " begins
+// one), so only the values read as dates, numbers and addresses are trimmed where they are read.
 bool eventProperties(const QString &text, QString *method, QList<Property> *properties) {
     QString unfolded = text;
     unfolded.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -39,16 +40,18 @@ bool eventProperties(const QString &text, QString *method, QList<Property> *prop
         if (semicolon >= 0)
             name.truncate(semicolon);
         name = name.trimmed().toUpper();
-        const QString value = line.mid(colon + 1).trimmed();
-        if (name == QLatin1String("BEGIN") && value.compare(QLatin1String("VEVENT"), Qt::CaseInsensitive) == 0) {
+        const QString value = line.mid(colon + 1);
+        const QString trimmed = value.trimmed();
+        if (name == QLatin1String("BEGIN") && trimmed.compare(QLatin1String("VEVENT"), Qt::CaseInsensitive) == 0) {
             inEvent = !seenEvent;
             seenEvent = true;
-        } else if (name == QLatin1String("END") && value.compare(QLatin1String("VEVENT"), Qt::CaseInsensitive) == 0) {
+        } else if (name == QLatin1String("END") && trimmed.compare(QLatin1String("VEVENT"), Qt::CaseInsensitive) == 0) {
             inEvent = false;
         } else if (inEvent) {
-            properties->append({name, value});
+            const bool text = name == QLatin1String("SUMMARY") || name == QLatin1String("DESCRIPTION");
+            properties->append({name, text ? value : trimmed});
         } else if (name == QLatin1String("METHOD")) {
-            *method = value.toUpper();
+            *method = trimmed.toUpper();
         }
     }
     return seenEvent;
