@@ -378,13 +378,12 @@ AbstractWindow {
         onTriggered: UtilsCpp.closeCallsWindow()
     }
 
-    // The in-call item: a loader of the call layout. Built at once: incubated in the background, the layout's video
-    // items crashed while their calls changed.
+    // The in-call item: a loader of the call layout, built in the background; a call that ends while it is built
+    // drops what was built so far.
     Component {
         id: inCallItem
-        Loader {
+        IncubatingLoader {
             objectName: "inCallItem"
-            asynchronous: true
             // qmllint disable unqualified
             sourceComponent: Item {
                 CallLayout {
