@@ -4,6 +4,7 @@
 #   a QML function called by name from C++   a test switch read by product code
 #   qmllint suppressions above their ceiling (scripts/structure-limits.txt)
 #   product C++ that clang-format would change
+#   a test that counts a window's swapped frames on the render thread (QSignalSpy, waitForRendering)
 # Upward includes between the layers are refused by the build itself (cmake/CheckLayerIncludes.cmake).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,6 +37,12 @@ while IFS= read -r line; do
   finding "$line: product code reads a test switch; compose the test's behaviour in the test's launch profile"
 done < <(git grep -n -E '(qEnvironmentVariable[A-Za-z]*|qgetenv|getenv)\s*\(\s*"[A-Z0-9_]*TEST[A-Z0-9_]*"|#\s*include\s*<(QTest|QtTest|QSignalSpy)>|\bTOLVAR_TESTING\b' \
   -- "${product[@]}")
+
+# frameSwapped comes from the render thread of the threaded render loop; a spy on it (or TestCase's waitForRendering,
+# which is one) is appended to there while the test reads or has destroyed it.
+while IFS= read -r line; do
+  finding "$line: a test counts swapped frames on the render thread; use SwappedFrames or FrameWaits.rendered"
+done < <(git grep -n -E 'QSignalSpy[^;]*frameSwapped|\bwaitForRendering[[:space:]]*\(' -- tests)
 
 limit() { sed -n "s/^$1 \\([0-9]*\\)$/\\1/p" scripts/structure-limits.txt; }
 count() { git grep -h -o -E "$1" -- view | wc -l; }

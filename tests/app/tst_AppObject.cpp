@@ -34,6 +34,7 @@
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
 #include "support/TestRunner.hpp"
+#include "support/quick/SwappedFrames.hpp"
 
 // The application object in process: QML interface, windows, tray, restart.
 class TestAppObject : public QObject {
@@ -158,11 +159,11 @@ void TestAppObject::forwardedTextFetchesNothing() {
     QVERIFY2(description.contains(QStringLiteral("&lt;img src=")), qPrintable(description));
     QVERIFY(!description.contains(QStringLiteral("<img")));
     // The notice was drawn, twice, and nothing asked for its picture or followed its link.
-    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    SwappedFrames frames(window);
     window->update();
-    QTRY_VERIFY(frames.size() >= 1);
+    QTRY_VERIFY(frames.count() >= 1);
     window->update();
-    QTRY_VERIFY(frames.size() >= 2);
+    QTRY_VERIFY(frames.count() >= 2);
     QCoreApplication::processEvents();
     QVERIFY(!trap.hasPendingConnections());
 }

@@ -58,6 +58,7 @@
 #include "core/chat/ChatCore.hpp"
 #include "core/chat/ChatGui.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
+#include "support/quick/SwappedFrames.hpp"
 
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
@@ -198,7 +199,7 @@ void ChatMessagesListBench::scrollIntoHistory() {
             window->hide();
     }
     // The opened rows' first frame (the renderer making their glyphs and materials) is not a step of the scroll.
-    QSignalSpy opened(m_window.get(), &QQuickWindow::frameSwapped);
+    SwappedFrames opened(m_window.get());
     m_window->update();
     QVERIFY(opened.wait(5000));
     ScrollFrames frames;

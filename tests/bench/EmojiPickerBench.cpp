@@ -6,7 +6,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "framework/qml/VorlaneEnums.hpp"
 #include "support/EmojiTestPaths.hpp"
 #include "support/TestRunner.hpp"
+#include "support/quick/SwappedFrames.hpp"
 
 namespace {
 constexpr int kOpenings = 20;
@@ -91,7 +91,7 @@ void EmojiPickerBench::firstFrame() {
     QVERIFY(host);
     QQmlComponent component(m_engine.get());
     component.setData(kPicker, QUrl(QStringLiteral("qrc:/bench/Picker.qml")));
-    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    SwappedFrames frames(window);
     QList<double> times;
     QElapsedTimer clock;
     for (int i = 0; i < kOpenings; ++i) {

@@ -4,12 +4,13 @@
 #include <QList>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
 #include <ctime>
 #include <numeric>
+
+#include "support/quick/SwappedFrames.hpp"
 
 // The time from each scroll step of a list view to the frame that shows it, and the processor time the calling (UI)
 // thread spent in it: a long gap with little processor time is the renderer's or the machine's.
@@ -18,7 +19,7 @@ public:
     // Moves `list` by `step` pixels `steps` times, waiting for the frame of each step; false when a frame did not
     // come within 5 s.
     bool run(QQuickWindow *window, QQuickItem *list, int steps, qreal step) {
-        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        SwappedFrames frames(window);
         if (!m_since.isValid())
             m_since.start();
         QElapsedTimer clock;

@@ -125,7 +125,7 @@ PromptTestCase {
         tryCompare(trust.devicesList, "count", 4, 15000)
         tryVerify(() => rowOf(trust, ann) !== null, 5000)
         trust.width = testCase.width
-        waitForRendering(trust)
+        rendered(trust)
         tryVerify(() => Date.now() - lastFrameBegun >= 300, 1500, "the window kept drawing after the rows were laid out")
     }
 

@@ -61,9 +61,10 @@ TestCase {
             stack[name] = slides[name]
     }
 
+    // A frame of the item's window, asked for and waited for (FrameWaits: waitForRendering is not safe with the
+    // threaded render loop).
     function rendered(item, timeout) {
-        if (item.Window.window)
-            item.Window.window.update()
-        return waitForRendering(item, timeout)
+        verify(item, "rendered() needs an item")
+        return FrameWaits.rendered(item, timeout ?? 5000)
     }
 }

@@ -13,6 +13,7 @@
 #include "support/VorlanePeer.hpp"
 
 #include "support/TestWait.hpp"
+#include "support/quick/SwappedFrames.hpp"
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallParams.hpp>
@@ -30,12 +31,7 @@ QQuickItem *child(QObject *parent, const char *name) {
 
 // Settled: the window has drawn the frame after the last change.
 bool rendered(QQuickWindow *window) {
-    bool swapped = false;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    window->update();
-    const bool done = TestWait::until([&swapped] { return swapped; }, kTimeoutMs);
-    QObject::disconnect(connection);
-    return done;
+    return SwappedFrames::next(window, kTimeoutMs);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
@@ -21,6 +20,7 @@
 #include "support/business/BusinessFake.hpp"
 #include "support/business/BusinessFakeGroups.hpp"
 #include "support/business/MessagingPageSeed.hpp"
+#include "support/quick/SwappedFrames.hpp"
 
 namespace {
 
@@ -229,7 +229,7 @@ bool MessagingScenarios::teamAtMinimumSize(App &app, VorlanePeer &peer) {
     if (!TestWait::until(resized, 5000))
         return fail(QStringLiteral("The main window kept its size"));
     // Laid out again and drawn at that size before the picture is taken.
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    SwappedFrames swapped(window);
     window->update();
     return TestWait::until(
                [&swapped, window, resized] {

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QUrl>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "Timeline.hpp"
 #include "support/TestWait.hpp"
+#include "support/quick/SwappedFrames.hpp"
 
 namespace {
 constexpr int kImageLoading = 2;
@@ -83,7 +83,7 @@ QList<QQuickItem *> SceneWait::itemsNamedLike(QQuickItem *root, const QString &p
 }
 
 bool SceneWait::settled(QQuickWindow *window) {
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    SwappedFrames swapped(window);
     return TestWait::until(
                [window, &swapped] {
                    if (!imagesReady(window->contentItem()))
@@ -130,9 +130,7 @@ void SceneWait::still(QQuickWindow *window, QObject *area, int timeoutMs) {
     };
     QImage last = picture();
     while (clock.elapsed() < timeoutMs) {
-        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-        window->update();
-        swapped.wait(100);
+        SwappedFrames::next(window, 100);
         QImage next = picture();
         if (barelyChanged(last, next))
             return;
@@ -141,7 +139,7 @@ void SceneWait::still(QQuickWindow *window, QObject *area, int timeoutMs) {
 }
 
 bool SceneWait::frames(QQuickWindow *window, int count, int timeoutMs) {
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    SwappedFrames swapped(window);
     return TestWait::until([&swapped, count] { return swapped.count() >= count; }, timeoutMs);
 }
 
@@ -164,8 +162,7 @@ bool SceneWait::lit(QQuickWindow *window, QQuickItem *item, int timeoutMs, int d
     while (!shows()) {
         if (deadline.hasExpired())
             return fail(QStringLiteral("The picture of \"%1\" stayed dark").arg(item->objectName()));
-        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-        swapped.wait(int(std::clamp<qint64>(deadline.remainingTime(), 1, 200)));
+        SwappedFrames(window).wait(int(std::clamp<qint64>(deadline.remainingTime(), 1, 200)));
     }
     return true;
 }

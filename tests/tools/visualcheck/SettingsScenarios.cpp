@@ -4,7 +4,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "app/App.hpp"
 #include "support/TestWait.hpp"
 #include "support/quick/AiToolsTestBackend.hpp"
+#include "support/quick/SwappedFrames.hpp"
 
 namespace {
 
@@ -50,7 +50,7 @@ bool minimumWindow(App &app) {
     };
     if (!TestWait::until(resized, 5000))
         return fail(QStringLiteral("The main window kept its size"));
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    SwappedFrames swapped(window);
     window->update();
     return TestWait::until(
                [&swapped, window, resized] {
