@@ -160,6 +160,9 @@ void TestTolvarMessages::replyOfEarlierOpeningDropped() {
     service->openRoom(QStringLiteral("301"), QStringLiteral("Bob"));
     QVERIFY(openLoaded(*service, QStringLiteral("302"), false));
     QCOMPARE(column(service->property("messages").toList(), "id"), (QStringList{"g1", "g2"}));
+    // The room's mute state, read from the chat API after its history, announces a change of its own.
+    QTRY_VERIFY(service->property("notificationSettingAvailable").toBool());
+    QVERIFY(MessagingProbe::repliesHandled(*service));
 
     const QString late = callIds(QStringLiteral("getChatMessagesV2")).first();
     const QJsonObject reply{{"jsonrpc", "2.0"},
