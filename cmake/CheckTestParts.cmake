@@ -1,5 +1,6 @@
 # Fails when a test function of a test split into parts runs in none of them: the test's executable lists its
-# functions (QtTest's -functions), each must be named by a part.
+# functions (QtTest's -functions), each must be named by a part. A function split by its data tags (parts naming
+# "function:tag") must have each of its tags (QtTest's -datatags) named by a part.
 #   cmake -DEXECUTABLE=<executable> -DTEST=<test> -DPARTS=<function,function:tag,...> -P CheckTestParts.cmake
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${EXECUTABLE} ${TEST} -functions OUTPUT_VARIABLE listed RESULT_VARIABLE result)
@@ -22,4 +23,33 @@ foreach(function ${functions})
 endforeach()
 if(missing)
     message(FATAL_ERROR "Test functions that no part runs: ${missing}")
+endif()
+
+set(split)
+foreach(part ${parts})
+    if(part MATCHES "^([A-Za-z0-9_]+):")
+        list(APPEND split ${CMAKE_MATCH_1})
+    endif()
+endforeach()
+if(split)
+    execute_process(COMMAND ${EXECUTABLE} ${TEST} -datatags OUTPUT_VARIABLE tagged RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${EXECUTABLE} ${TEST} -datatags failed: ${result}")
+    endif()
+    string(REPLACE ";" "\\;" tagged "${tagged}")
+    string(REPLACE "\n" ";" lines "${tagged}")
+    set(untagged)
+    foreach(line ${lines})
+        # "<test class> <function> <tag>"
+        if(line MATCHES "^[^ ]+ ([A-Za-z0-9_]+) (.+)$")
+            set(function ${CMAKE_MATCH_1})
+            set(tag ${CMAKE_MATCH_2})
+            if(function IN_LIST split AND NOT "${function}:${tag}" IN_LIST parts AND NOT function IN_LIST parts)
+                list(APPEND untagged "${function}:${tag}")
+            endif()
+        endif()
+    endforeach()
+    if(untagged)
+        message(FATAL_ERROR "Data rows that no part runs: ${untagged}")
+    endif()
 endif()

@@ -86,10 +86,10 @@ void tst_IncubatingLoader::closedMidBuild_data() {
     QTest::addColumn<int>("rounds");
     // The rows of the list made before the window goes: its rows are being built then.
     QTest::addColumn<int>("rowsFirst");
-    QTest::newRow("inline items, deleted") << inlineItems() << false << 5 << 0;
-    QTest::newRow("inline items, closed and deleted later") << inlineItems() << true << 5 << 0;
-    QTest::newRow("list rows, deleted") << repeatedItems() << false << 20 << 20;
-    QTest::newRow("list rows, closed and deleted later") << repeatedItems() << true << 20 << 20;
+    QTest::newRow("inline items deleted") << inlineItems() << false << 5 << 0;
+    QTest::newRow("inline items closed then deleted later") << inlineItems() << true << 5 << 0;
+    QTest::newRow("list rows deleted") << repeatedItems() << false << 20 << 20;
+    QTest::newRow("list rows closed then deleted later") << repeatedItems() << true << 20 << 20;
 }
 
 // Each round closes the window as soon as the build is under way; how much a plain Loader leaves depends on how far
