@@ -271,14 +271,23 @@ FrameTestCase {
         const page = openPage()
         tryVerify(() => rowWith(page, data.subject) >= 0, 15000)
         list(page).selectIndex(rowWith(page, data.subject))
-        const detail = page.rightPanelStackView.currentItem
-        tryCompare(detail, "objectName", "meetingDetail", 5000)
+        // The page builds the detail again whenever the selected meeting's object changes (a reload of the list):
+        // the detail is looked up each time.
+        const shownDetail = () => {
+            const item = page.rightPanelStackView.currentItem
+            return item && item.objectName === "meetingDetail" ? item : null
+        }
+        const editButton = () => {
+            const detail = shownDetail()
+            return detail ? findChild(detail, "editMeetingButton") : null
+        }
+        tryVerify(() => editButton() !== null, 5000)
         // The organizer's answer comes later; the peer's meeting never shows the edit button.
         if (data.buttons.length === 3)
-            tryVerify(() => findChild(detail, "editMeetingButton").visible, 5000)
+            tryVerify(() => editButton() !== null && editButton().visible, 5000)
         else
-            verify(!findChild(detail, "editMeetingButton").visible)
-        detail.requestDeletion()
+            verify(!editButton().visible)
+        shownDetail().requestDeletion()
         const dialog = page.cancelAndDeleteConfDialog
         tryVerify(() => dialog.visible, 5000)
         const shown = []
