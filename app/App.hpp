@@ -76,6 +76,8 @@ public:
     [[nodiscard]] Thread *getLibraryThread() const;
     [[nodiscard]] QQmlApplicationEngine *getEngine() const;
     [[nodiscard]] QQuickWindow *getMainWindow() const;
+    // The main window or the calls window is shown and active: what the accounts' presence follows.
+    [[nodiscard]] bool applicationWindowInUse() const;
     // The window that receives the application's requests (the loaded main window; another one in tests).
     void setMainWindow(QQuickWindow *window);
     [[nodiscard]] QSharedPointer<SettingsCore> getSettings() const;
@@ -217,8 +219,6 @@ private:
     // Each account's presence, once it arrives, is checked against the windows' activity again.
     void followAccountsPresence();
     void onAccountPresenceChanged();
-    // The main window or the calls window is shown and active.
-    [[nodiscard]] bool applicationWindowInUse() const;
     void resetMissedCallsOnPress(QObject *receiver) const;
     // Counts the unread events on the library thread and shows the count on the tray badge.
     void recountUnreadEvents();

@@ -6,7 +6,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -264,16 +263,8 @@ bool AccountsTestPeer::mainWindowActive() const {
 }
 
 bool AccountsTestPeer::applicationWindowInUse() const {
-    App *app = App::getInstance();
-    if (!app)
-        return false;
-    const auto inUse = [](const QWindow *window) { return window && window->isActive() && window->isVisible(); };
-    if (inUse(app->getMainWindow()))
-        return true;
-    const auto windows = QGuiApplication::topLevelWindows();
-    return std::any_of(windows.cbegin(), windows.cend(), [&inUse](const QWindow *window) {
-        return window->objectName() == QLatin1String("calls") && inUse(window);
-    });
+    const App *app = App::getInstance();
+    return app && app->applicationWindowInUse();
 }
 
 void AccountsTestPeer::showRegistrationState(AccountGui *account, int state) {
