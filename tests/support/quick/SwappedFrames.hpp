@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QTimer>
+
+#include "support/TestWait.hpp"
 
 // Counts the frames a window swapped, on the thread that made the counter. A threaded render loop sends
 // frameSwapped from its render thread: a QSignalSpy (connected directly) appends there while this thread reads it,
@@ -24,20 +22,12 @@ public:
     [[nodiscard]] int count() const { return m_count; }
     void clear() { m_count = 0; }
 
-    // Waits up to `timeoutMs` for one frame more than were counted when called, handling the events and the deferred
-    // deletions meanwhile; false when none came.
+    // Waits up to `timeoutMs` for one frame more than were counted when called (TestWait: the events handled and the
+    // deferred deletions sent meanwhile); false when none came.
     bool wait(int timeoutMs = 5000) {
         const int wanted = m_count + 1;
-        const QDeadlineTimer deadline(timeoutMs);
-        // Wakes the wait below when the time is up and no event came.
-        QTimer wake;
-        wake.setSingleShot(true);
-        while (m_count < wanted && m_window && !deadline.hasExpired()) {
-            wake.start(int(qMax<qint64>(1, deadline.remainingTime())));
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        return m_count >= wanted;
+        return TestWait::until([this, wanted] { return m_count >= wanted || !m_window; }, timeoutMs) &&
+               m_count >= wanted;
     }
 
     // Asks `window` for a frame and waits for it; false when none came within `timeoutMs`.

@@ -21,6 +21,18 @@ constexpr int kImageLoading = 2;
 constexpr int kQuietMs = 250;
 constexpr int kQuietBudgetMs = 1000;
 
+// The items below `root` (not itself) that `matches`, depth first.
+template <typename Matches> QList<QQuickItem *> itemsWhere(QQuickItem *root, const Matches &matches) {
+    QList<QQuickItem *> found;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (matches(child))
+            found.append(child);
+        found += itemsWhere(child, matches);
+    }
+    return found;
+}
+
 // Whether no shown image under `root` is still loading.
 bool imagesReady(QQuickItem *root) {
     const QList<QQuickItem *> children = root->childItems();
@@ -61,25 +73,11 @@ bool SceneWait::fail(const QString &reason) {
 }
 
 QList<QQuickItem *> SceneWait::itemsNamed(QQuickItem *root, const QString &name) {
-    QList<QQuickItem *> found;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name)
-            found.append(child);
-        found += itemsNamed(child, name);
-    }
-    return found;
+    return itemsWhere(root, [&name](const QQuickItem *item) { return item->objectName() == name; });
 }
 
 QList<QQuickItem *> SceneWait::itemsNamedLike(QQuickItem *root, const QString &prefix) {
-    QList<QQuickItem *> found;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName().startsWith(prefix))
-            found.append(child);
-        found += itemsNamedLike(child, prefix);
-    }
-    return found;
+    return itemsWhere(root, [&prefix](const QQuickItem *item) { return item->objectName().startsWith(prefix); });
 }
 
 bool SceneWait::settled(QQuickWindow *window) {
