@@ -142,6 +142,9 @@ PromptTestCase {
         verify(!child(page, "livechatSend").enabled)
 
         const first = LiveChatTest.calls("send")[0]
+        // The row under the composer was laid out hidden: until a frame lays it out shown, its button stands where
+        // the row's start is, and a click there misses it.
+        rendered(page)
         mouseClick(child(page, "livechatRetry"))
         tryVerify(() => LiveChatTest.calls("send").length === 2, 30000)
         compare(LiveChatTest.calls("send")[1].requestId, first.requestId, "the same saved reply")
