@@ -5,8 +5,10 @@
 #include <QTest>
 #include <atomic>
 
+#include "support/LogCapture.hpp"
 #include "support/PulseAudioServer.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 #include <desktop/AudioCapture.hpp>
 
 using desktop::AudioCapture;
@@ -60,6 +62,7 @@ private slots:
     void refusedStarts();
     void stalledReceiverEndsTheCapture();
     void receiverMayDestroyTheCapture();
+    void cleanupTestCase();
 
 private:
     PulseAudioServer m_pulse;
@@ -154,6 +157,18 @@ void TestAudioCapture::receiverMayDestroyTheCapture() {
         QTRY_COMPARE_WITH_TIMEOUT(calls.load(), 1, kWait);
     }
     QCOMPARE(calls.load(), 1);
+}
+
+// Qt Multimedia's sound engine stays connected to the test's server for the process's life. When the server ended
+// just before the process did, Qt 6.4's engine tore that connection down at exit while its own thread still handled
+// the server's end (an abort in libpulse). The server ends here instead, and the test waits until the engine has let
+// go of it: the engine tries once more to connect, a few seconds later, and says when that failed.
+void TestAudioCapture::cleanupTestCase() {
+    const QString gaveUp = QStringLiteral("pa_context_connect() failed");
+    const LogCapture log(LogCapture::Forward::Unrecorded,
+                         [&gaveUp](QtMsgType, const QString &message) { return message.contains(gaveUp); });
+    m_pulse.stop();
+    QVERIFY2(TestWait::until([&] { return log.count(gaveUp) > 0; }, kWait), "Qt's sound engine let go of the server");
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestAudioCapture)
