@@ -257,6 +257,12 @@ void TestVorlaneCallAudio::toneComesBackFromAnEchoingPeer() {
     QVERIFY(alice.until([&] { return probe.level(speaker) < -60.f && call->getRecordVolume() <= -120.f; }));
     call->setMicrophoneMuted(false);
     QVERIFY(alice.until([&] { return probe.level(speaker) > -20.f; }));
+
+    // A key sent as a telephone-event comes back from the peer and reaches the core as a tone received, read on
+    // the microphone's turns.
+    QCOMPARE(call->sendDtmf('5'), 0);
+    QVERIFY2(alice.until([&] { return alice.watch->dtmfs.contains(QLatin1Char('5')); }),
+             qPrintable(alice.watch->dtmfs));
     QCOMPARE(call->terminate(), 0);
     QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
 }

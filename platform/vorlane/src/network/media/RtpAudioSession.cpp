@@ -30,8 +30,9 @@ constexpr int kFrameMs = 20;
 constexpr int kMaxOpusPacket = 1500;
 constexpr int kMaxOpusFrame = 16000 * 120 / 1000;
 constexpr const char *kTones = "0123456789*#ABCD";
-// Without a microphone the session looks at its speaker and the clock this often; a frame is 20 ms. With one, it
-// wakes when a frame was captured, and after this long without one.
+// Without a microphone the session looks at its speaker and the clock this often; a frame is 20 ms. With one, the
+// device's thread sends each frame as it was captured, and this thread looks in this often for the reads the frames
+// left and the reports.
 constexpr int kPollMs = 10;
 constexpr int kCapturingPollMs = 100;
 // What waits for the speaker is topped up to this (20 ms at the device rate).
@@ -81,6 +82,7 @@ RtpAudioSession::~RtpAudioSession() {
 }
 
 bool RtpAudioSession::setKeys(const std::string &sending, const std::string &receiving) {
+    std::lock_guard lock(m_mediaMutex);
     return m_channel->setKeys(sending, receiving);
 }
 
@@ -94,10 +96,16 @@ void RtpAudioSession::releaseCodecs() {
 }
 
 bool RtpAudioSession::open() {
+    std::lock_guard lock(m_mediaMutex);
     if (m_channel->isOpen())
         return true;
-    if (!m_channel->open(
-            this, [this] { readPending(); }, [this] { readReports(); }))
+    const auto locked = [this](void (RtpAudioSession::*read)()) {
+        return [this, read] {
+            std::lock_guard lock(m_mediaMutex);
+            (this->*read)();
+        };
+    };
+    if (!m_channel->open(this, locked(&RtpAudioSession::readPending), locked(&RtpAudioSession::readReports)))
         return false;
     m_reports = std::make_unique<RtcpReports>();
     m_reportMs = reportIntervalMs();
@@ -121,6 +129,7 @@ quint16 RtpAudioSession::localPort() const {
 }
 
 void RtpAudioSession::close() {
+    std::lock_guard lock(m_mediaMutex);
     if (m_timer) {
         m_timer->stop();
         delete m_timer;
@@ -130,10 +139,12 @@ void RtpAudioSession::close() {
 }
 
 void RtpAudioSession::setRemote(const QHostAddress &address, quint16 port) {
+    std::lock_guard lock(m_mediaMutex);
     m_channel->setRemote(address, port);
 }
 
 void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEventType) {
+    std::lock_guard lock(m_mediaMutex);
     m_payloadType = payloadType;
     m_eventType = telephoneEventType;
     if (codec == m_codec)
@@ -160,14 +171,16 @@ void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEvent
 }
 
 void RtpAudioSession::setPort(std::shared_ptr<CallAudioPort> port) {
+    // Only this thread sets the port, so it is read here without the lock; the listener is removed before the
+    // port goes, and once that returned, it runs no more.
     if (m_port)
         m_port->removeCapturedListener(this);
-    m_port = std::move(port);
+    {
+        std::lock_guard lock(m_mediaMutex);
+        std::swap(m_port, port);
+    }
     if (m_port)
-        m_port->setCapturedListener(this, VoiceProcessing::kDeviceFrame, [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { tick(); }, Qt::QueuedConnection);
-        });
+        m_port->setCapturedListener(this, VoiceProcessing::kDeviceFrame, [this] { onCaptured(); });
 }
 
 QByteArray RtpAudioSession::encode(const std::vector<std::int16_t> &samples) {
@@ -210,6 +223,7 @@ int RtpAudioSession::packetSpan(const char *data, int size) const {
 }
 
 void RtpAudioSession::setDirection(bool send, bool receive) {
+    std::lock_guard lock(m_mediaMutex);
     m_send = send;
     m_receive = receive;
     if (!receive) {
@@ -221,6 +235,7 @@ void RtpAudioSession::setDirection(bool send, bool receive) {
 void RtpAudioSession::sendDtmf(char tone, int durationMs) {
     if (!std::strchr(kTones, tone) || tone == 0)
         return;
+    std::lock_guard lock(m_mediaMutex);
     m_tones.push_back({tone, std::max(durationMs, 2 * kFrameMs)});
 }
 
@@ -243,6 +258,7 @@ void RtpAudioSession::statistics(SipMediaStatistics &out) const {
 }
 
 void RtpAudioSession::tick() {
+    std::lock_guard lock(m_mediaMutex);
     if (!m_channel->isOpen())
         return;
     const qint64 now = m_clock.elapsed();
@@ -253,22 +269,15 @@ void RtpAudioSession::tick() {
         return done < dueFrames ? (++done, true) : false;
     };
 
-    // With a microphone, its clock sets the pace of both directions: every 20 ms it captured goes out and one
-    // frame is decoded for the speaker, so the echo canceller pairs each captured frame with the one played
-    // before it.
-    std::array<float, VoiceProcessing::kDeviceFrame> device{};
+    // With a microphone, its clock sets the pace of both directions (onCaptured); this turn reads what arrived
+    // since the last frame and takes a frame the device's wake left. The socket's wakes take over when that pace
+    // goes.
     const bool capturing = m_port && m_port->capturing;
-    // Paced by the microphone, the session reads what arrived on its own wakes; the frames it plays are decoded
-    // there anyway. The socket's wakes take over when that pace goes.
     m_channel->setRtpWakes(!capturing);
     if (capturing) {
         m_channel->startRtpReads();
         readPending();
-        while (m_port->takeCaptured(device.data(), device.size())) {
-            sendFrame(device.data());
-            playout();
-        }
-        m_sentFrames = m_playedFrames = dueFrames;
+        takeCapturedFrames();
     } else {
         while (clockDue(m_sentFrames))
             sendFrame(nullptr);
@@ -289,21 +298,39 @@ void RtpAudioSession::tick() {
         m_nextReport = now + m_reportMs / 2 + QRandomGenerator::global()->bounded(m_reportMs);
     }
 
-    // Restarted at each captured frame, the timer fires only once the microphone's frames stop coming.
-    if (capturing)
-        m_timer->start(kCapturingPollMs);
-    else if (m_timer->interval() != kPollMs)
-        m_timer->setInterval(kPollMs);
+    const int interval = capturing ? kCapturingPollMs : kPollMs;
+    if (m_timer->interval() != interval)
+        m_timer->setInterval(interval);
 
     if (now - m_windowStart >= m_bandwidthWindowMs) {
         const double seconds = double(now - m_windowStart) / 1000.0;
         m_windowStart = now;
-        std::lock_guard lock(m_statsMutex);
+        std::lock_guard statsLock(m_statsMutex);
         m_uploadKbps = float(double(m_sentBytes - m_windowSent) * 8.0 / 1000.0 / seconds);
         m_downloadKbps = float(double(m_receivedBytes - m_windowReceived) * 8.0 / 1000.0 / seconds);
         m_windowSent = m_sentBytes;
         m_windowReceived = m_receivedBytes;
     }
+}
+
+void RtpAudioSession::onCaptured() {
+    std::lock_guard lock(m_mediaMutex);
+    if (!m_channel->isOpen() || !m_port)
+        return;
+    m_channel->startRtpReads();
+    readPending();
+    takeCapturedFrames();
+}
+
+void RtpAudioSession::takeCapturedFrames() {
+    // Every 20 ms the microphone took goes out and one frame is decoded for the speaker, so the echo canceller
+    // pairs each captured frame with the one played before it.
+    std::array<float, VoiceProcessing::kDeviceFrame> device{};
+    while (m_port->takeCaptured(device.data(), device.size())) {
+        sendFrame(device.data());
+        playout();
+    }
+    m_sentFrames = m_playedFrames = m_clock.elapsed() / kFrameMs;
 }
 
 void RtpAudioSession::sendFrame(const float *device) {
@@ -475,8 +502,16 @@ void RtpAudioSession::receive(const QByteArray &clear, qint64 arrivalNs) {
         }
         if (event->ended && !m_eventEnded) {
             m_eventEnded = true;
-            if (event->event < 16 && onDtmf)
-                onDtmf(kTones[event->event]);
+            // Told on the session's thread once the lock is let go, whichever thread read the event: the
+            // listener takes its owner's lock, which is held while this session's calls are made.
+            if (event->event < 16)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, tone = kTones[event->event]] {
+                        if (onDtmf)
+                            onDtmf(tone);
+                    },
+                    Qt::QueuedConnection);
         }
         return;
     }

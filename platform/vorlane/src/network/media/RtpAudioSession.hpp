@@ -27,7 +27,9 @@ class VoiceProcessing;
 // One call's audio stream over RTP: 20 ms G.711 or Opus frames to the peer from the call's sound port (silence
 // without one), received frames through an adaptive jitter buffer with loss concealment to the port,
 // RFC 4733 telephone-events both ways, and the figures of the call statistics.
-// Lives on the network thread; statistics() may be read from any thread.
+// Lives on the network thread. While a microphone captures, its frames are sent, and the frames for the speaker
+// decoded, on the device's thread as each 20 ms arrives, so a frame wakes no other thread; one lock guards the
+// stream's state between the two. statistics() may be read from any thread.
 class RtpAudioSession final : public QObject {
 public:
     enum class Codec { Pcmu, Pcma, Opus };
@@ -63,7 +65,13 @@ private:
         char tone;
         int durationMs;
     };
+    // The network thread's turn: the wall clock's frames without a microphone, else the reads the frames left
+    // and the reports.
     void tick();
+    // On the device's thread, when a frame was captured.
+    void onCaptured();
+    // Sends every whole frame captured, with one frame decoded for the speaker each. Under m_mediaMutex.
+    void takeCapturedFrames();
     void readPending();
     void readReports();
     void sendReport();
@@ -123,6 +131,9 @@ private:
     int m_concealed = 0;                      // frames concealed in a row
     bool m_lastPlayedQuiet = true;
 
+    // Everything below the public calls and the two threads' turns share; taken before m_statsMutex, never held
+    // while the port's listener is set or removed (the port calls the listener under its own lock).
+    std::mutex m_mediaMutex;
     mutable std::mutex m_statsMutex;
     std::uint64_t m_sentPackets = 0, m_receivedPackets = 0, m_sentBytes = 0, m_receivedBytes = 0;
     std::uint64_t m_windowSent = 0, m_windowReceived = 0;

@@ -7,6 +7,7 @@
 
 #include <sys/socket.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,7 +20,8 @@ namespace vorlane {
 
 // The two sockets of one media stream, RTP on an even port and RTCP on the next (RFC 3550 11), the negotiated
 // peer, whose datagrams alone are let in, and SRTP protection of both directions when keys are set.
-// Used on the thread that opened it. Plain system sockets: the owner decides when the RTP socket wakes the thread.
+// Opened, closed and woken on one thread; its reads and sends may run on another under the owner's lock. Plain
+// system sockets: the owner decides when the RTP socket wakes the thread.
 class RtpChannel {
 public:
     explicit RtpChannel(const QHostAddress &bindAddress);
@@ -84,8 +86,9 @@ private:
     quint16 m_remotePort = 0;
     SrtpSession m_srtp;
     std::vector<char> m_datagram; // room for any datagram, read into at once
-    int m_rtpShare = 0;           // datagrams still to read on this wake
-    int m_rtcpShare = 0;
+    // Datagrams still to read on this wake; renewed by the socket's wake outside the owner's lock.
+    std::atomic<int> m_rtpShare{0};
+    std::atomic<int> m_rtcpShare{0};
 };
 
 } // namespace vorlane
