@@ -12,8 +12,9 @@ namespace vorlane {
 // Where a call's sound meets its network stream: mono samples at kRate (full scale 1.0) captured by the sound
 // device for the stream to send, and decoded by the stream for the device to play, with the controls both sides
 // read. The sound server converts from and to the device's own format. The devices' clocks set the pace: the stream
-// sends what was captured and decodes as the device plays. The device side runs on the media ticker's thread, the
-// stream on the network thread; every member is safe from any thread.
+// sends what was captured and decodes as the device plays. The device side runs on the sound server's (or the media
+// ticker's) thread, the stream on the network thread or, through the captured listener, on the device's; every
+// member is safe from any thread.
 class CallAudioPort {
 public:
     static constexpr int kRate = 48000;
