@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "support/LocalDaemon.hpp"
+#include "support/LogCapture.hpp"
 #include "support/TestWait.hpp"
 #include <vesmira/vsm.h>
 
@@ -138,6 +139,14 @@ void PulseAudioServer::stop() {
         LocalDaemon::stop(m_latencyHolder);
     if (m_daemon.state() != QProcess::NotRunning)
         LocalDaemon::stop(m_daemon);
+}
+
+bool PulseAudioServer::stopReleasingQtSound(int timeoutMs) {
+    const QString gaveUp = QStringLiteral("pa_context_connect() failed");
+    const LogCapture log(LogCapture::Forward::Unrecorded,
+                         [&gaveUp](QtMsgType, const QString &message) { return message.contains(gaveUp); });
+    stop();
+    return TestWait::until([&] { return log.count(gaveUp) > 0; }, timeoutMs);
 }
 
 bool PulseAudioServer::pactl(const QStringList &arguments) {

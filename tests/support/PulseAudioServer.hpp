@@ -30,6 +30,12 @@ public:
     // its socket; `sharedMemory` has it share memory with its clients, as a desktop's server does.
     bool start(bool sharedMemory = false);
     void stop();
+    // Stops the daemon and waits until Qt Multimedia's sound engine let go of it. That engine stays connected for
+    // the process's life: a daemon that ended with the process reached it while it tore its connection down at
+    // exit, and its own thread's handling of that end aborted in libpulse. The engine tries once more and logs
+    // that it could not connect; false when that was not seen within `timeoutMs`. Only for a process whose Qt
+    // Multimedia connected to the daemon.
+    bool stopReleasingQtSound(int timeoutMs);
     // Runs pactl against the daemon; true when it succeeded.
     bool pactl(const QStringList &arguments);
     // Loads a module with its arguments; its index, or -1 when it failed.

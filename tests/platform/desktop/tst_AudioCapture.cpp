@@ -5,7 +5,6 @@
 #include <QTest>
 #include <atomic>
 
-#include "support/LogCapture.hpp"
 #include "support/PulseAudioServer.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
@@ -164,11 +163,7 @@ void TestAudioCapture::receiverMayDestroyTheCapture() {
 // the server's end (an abort in libpulse). The server ends here instead, and the test waits until the engine has let
 // go of it: the engine tries once more to connect, a few seconds later, and says when that failed.
 void TestAudioCapture::cleanupTestCase() {
-    const QString gaveUp = QStringLiteral("pa_context_connect() failed");
-    const LogCapture log(LogCapture::Forward::Unrecorded,
-                         [&gaveUp](QtMsgType, const QString &message) { return message.contains(gaveUp); });
-    m_pulse.stop();
-    QVERIFY2(TestWait::until([&] { return log.count(gaveUp) > 0; }, kWait), "Qt's sound engine let go of the server");
+    QVERIFY2(m_pulse.stopReleasingQtSound(kWait), "Qt's sound engine let go of the server");
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestAudioCapture)

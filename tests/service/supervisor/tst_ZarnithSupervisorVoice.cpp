@@ -70,6 +70,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void sessionAuthenticatesThenStreamsFrames();
     void serverEvents();
@@ -145,6 +146,11 @@ void TestZarnithSupervisorVoice::init() {
 void TestZarnithSupervisorVoice::cleanup() {
     m_bench->stop();
     m_files.reset();
+}
+
+void TestZarnithSupervisorVoice::cleanupTestCase() {
+    if (PulseAudioServer::isInstalled())
+        QVERIFY2(m_pulse.stopReleasingQtSound(kWait), "Qt's sound engine let go of the server");
 }
 
 bool TestZarnithSupervisorVoice::listening() {
