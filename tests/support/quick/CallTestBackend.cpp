@@ -78,10 +78,7 @@ CallTestBackend::CallTestBackend() {
 CallTestBackend::~CallTestBackend() = default;
 
 bool CallTestBackend::signIn() {
-    if (!m_watchingMainWindow) {
-        if (QQuickWindow *main = App::getInstance()->getMainWindow())
-            m_watchingMainWindow = connect(main, SIGNAL(callCreated()), this, SLOT(onCallCreated()));
-    }
+    watchMainWindow();
     if (auto account = QuickTestDomain::signInBob(m_account, false)) {
         m_account = account;
         return true;
@@ -220,6 +217,16 @@ QVariant CallTestBackend::callsWindow() const {
 
 void CallTestBackend::closeCallsWindow() {
     App::getInstance()->closeCallsWindow();
+}
+
+void CallTestBackend::watchMainWindow() {
+    if (m_watchingMainWindow)
+        return;
+    if (QQuickWindow *main = App::getInstance()->getMainWindow())
+        m_watchingMainWindow = connect(main, SIGNAL(callCreated()), this, SLOT(onCallCreated()));
+    else
+        connect(App::getInstance(), &App::mainWindowChanged, this, &CallTestBackend::watchMainWindow,
+                Qt::UniqueConnection);
 }
 
 void CallTestBackend::onCallCreated() {

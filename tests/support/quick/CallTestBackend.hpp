@@ -90,6 +90,8 @@ signals:
 
 private slots:
     void onCallCreated();
+    // Counts the main window's created calls from when it exists: it may be built after the sign-in.
+    void watchMainWindow();
 
 private:
     CallTestBackend();
