@@ -209,6 +209,7 @@ private slots:
     void meetingsOfTheSwitchboard();
     void chatRoomOfAConferenceWithChat();
     void conferenceLogsSurviveRestart();
+    void aCallMergedWhileItsHoldIsUnderWayJoins();
     void membersFollowTheHost();
     void conferenceOnTheServer();
     void callsMergedIntoAServerConference();
@@ -488,6 +489,24 @@ void TestVorlaneConferences::chatRoomOfAConferenceWithChat() {
             restoredLogs.push_back(log->getCallId());
         }
     QCOMPARE(restoredLogs, roomLogs);
+}
+
+void TestVorlaneConferences::aCallMergedWhileItsHoldIsUnderWayJoins() {
+    Trio trio;
+    QVERIFY(trio.start());
+    // Answering a second call holds the first; merging at once finds it still on its way to the hold.
+    auto call = trio.host.core()->inviteAddressWithParams(address("bob"), nullptr);
+    QVERIFY(trio.all([&] { return call->getState() == CallState::StreamsRunning; }));
+    QCOMPARE(call->pause(), 0);
+    QVERIFY(trio.all([&] { return call->getState() == CallState::Pausing; }));
+    auto conference = trio.conference("Merged while holding");
+    QCOMPARE(conference->addParticipants({call}), 0);
+    QVERIFY(trio.all([&] { return call->getConference() == conference; }));
+    QCOMPARE(call->getState(), CallState::StreamsRunning);
+    QVERIFY(trio.all([&] { return trio.bobEvents->calls.front()->getConference() != nullptr; }));
+    QCOMPARE(conference->getParticipantList().size(), 1u);
+    QCOMPARE(conference->terminate(), 0);
+    QVERIFY(trio.all([&] { return call->getState() == CallState::Released; }));
 }
 
 void TestVorlaneConferences::conferenceLogsSurviveRestart() {

@@ -83,6 +83,8 @@ public:
     // This side hosts the call's conference; the conference the call moves into once its media run.
     bool focus = false;
     std::weak_ptr<Conference> joining;
+    // Merged while its hold was under way: resumed into `joining` once held.
+    bool joinOnceHeld = false;
     // The peer hosts a conference: its address and subject.
     std::string remoteConference, remoteConferenceSubject;
     // The host's latest conference entries, kept until this side's view of the conference exists.

@@ -307,6 +307,15 @@ int Conference::addParticipants(const std::list<std::shared_ptr<Call>> &calls) {
             continue;
         auto &p = *call->d;
         const bool held = p.state == CallState::Paused;
+        if (p.state == CallState::Pausing) {
+            // Put on hold a moment ago (answering another call holds the one running): it joins once held.
+            p.focus = true;
+            p.joining = shared_from_this();
+            p.joinOnceHeld = true;
+            if (p.remote)
+                moved.push_back(p.remote->clone());
+            continue;
+        }
         if (!held && p.state != CallState::StreamsRunning)
             continue;
         p.focus = true;
@@ -1066,6 +1075,21 @@ void ConferencePrivate::endWhenEmpty(Conference &conference, CorePrivate &core) 
 
 void ConferencePrivate::callStateChanged(CorePrivate &core, const std::shared_ptr<Call> &call, CallState state) {
     auto &p = *call->d;
+    if (p.joinOnceHeld && (state == CallState::Paused || state == CallState::StreamsRunning)) {
+        // Merged while its hold was under way: held now (or the hold refused), the re-INVITE that resumes or
+        // updates it tells the peer of the conference, and it joins once its media run again.
+        p.joinOnceHeld = false;
+        const auto conference = p.joining.lock();
+        auto &engine = *core.callEngine();
+        if (conference && running(conference->d->state) &&
+            (state == CallState::Paused ? engine.resume(*call) : engine.update(*call, call->getParams())) == 0)
+            return;
+        p.focus = false;
+        p.joining.reset();
+        if (conference)
+            conference->d->endWhenEmpty(*conference, core);
+        return;
+    }
     if (state == CallState::OutgoingRinging || state == CallState::OutgoingEarlyMedia) {
         // The invitee's phone rings.
         if (auto conference = p.joining.lock(); conference && conference->d->hosted)
