@@ -105,8 +105,9 @@ PromptTestCase {
         keyClick(Qt.Key_4, Qt.KeypadModifier)
         const firstPress = Date.now()
         tryVerify(() => Date.now() - firstPress >= 100, 5000)
-        keyClick(Qt.Key_6, Qt.KeypadModifier)
+        // Read before the click: the press restarts the pad's timer inside it, and a slow click ends later.
         const secondPress = Date.now()
+        keyClick(Qt.Key_6, Qt.KeypadModifier)
         compare(shadows(), "46")
         // Both go together, not before 250 ms after the second press.
         tryVerify(() => shadows() !== "46", 5000)
