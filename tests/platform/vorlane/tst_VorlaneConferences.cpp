@@ -196,6 +196,19 @@ struct Trio {
             conference->addListener(hostEvents);
         return conference;
     }
+    // The host's call to bob, put on hold and merged into a new conference once it reached `held` (Pausing: still on
+    // its way to the hold); true once the call runs in the conference and bob's side sees one.
+    bool mergeHeldCall(CallState held, const std::string &subject, std::shared_ptr<vorlane::Call> &call,
+                       std::shared_ptr<vorlane::Conference> &merged) {
+        call = host.core()->inviteAddressWithParams(address("bob"), nullptr);
+        if (!call || !all([&] { return call->getState() == CallState::StreamsRunning; }) || call->pause() != 0 ||
+            !all([&] { return call->getState() == held; }))
+            return false;
+        merged = conference(subject);
+        return merged && merged->addParticipants({call}) == 0 && all([&] { return call->getConference() == merged; }) &&
+               call->getState() == CallState::StreamsRunning &&
+               all([&] { return bobEvents->calls.front()->getConference() != nullptr; });
+    }
 };
 
 } // namespace
@@ -495,15 +508,9 @@ void TestVorlaneConferences::aCallMergedWhileItsHoldIsUnderWayJoins() {
     Trio trio;
     QVERIFY(trio.start());
     // Answering a second call holds the first; merging at once finds it still on its way to the hold.
-    auto call = trio.host.core()->inviteAddressWithParams(address("bob"), nullptr);
-    QVERIFY(trio.all([&] { return call->getState() == CallState::StreamsRunning; }));
-    QCOMPARE(call->pause(), 0);
-    QVERIFY(trio.all([&] { return call->getState() == CallState::Pausing; }));
-    auto conference = trio.conference("Merged while holding");
-    QCOMPARE(conference->addParticipants({call}), 0);
-    QVERIFY(trio.all([&] { return call->getConference() == conference; }));
-    QCOMPARE(call->getState(), CallState::StreamsRunning);
-    QVERIFY(trio.all([&] { return trio.bobEvents->calls.front()->getConference() != nullptr; }));
+    std::shared_ptr<vorlane::Call> call;
+    std::shared_ptr<vorlane::Conference> conference;
+    QVERIFY(trio.mergeHeldCall(CallState::Pausing, "Merged while holding", call, conference));
     QCOMPARE(conference->getParticipantList().size(), 1u);
     QCOMPARE(conference->terminate(), 0);
     QVERIFY(trio.all([&] { return call->getState() == CallState::Released; }));
@@ -513,15 +520,9 @@ void TestVorlaneConferences::conferenceLogsSurviveRestart() {
     Trio trio;
     QVERIFY(trio.start());
     // An ordinary call merged into the conference: held, then resumed by the move.
-    auto call = trio.host.core()->inviteAddressWithParams(address("bob"), nullptr);
-    QVERIFY(trio.all([&] { return call->getState() == CallState::StreamsRunning; }));
-    QCOMPARE(call->pause(), 0);
-    QVERIFY(trio.all([&] { return call->getState() == CallState::Paused; }));
-    auto conference = trio.conference("Merged");
-    QCOMPARE(conference->addParticipants({call}), 0);
-    QVERIFY(trio.all([&] { return call->getConference() == conference; }));
-    QCOMPARE(call->getState(), CallState::StreamsRunning);
-    QVERIFY(trio.all([&] { return trio.bobEvents->calls.front()->getConference() != nullptr; }));
+    std::shared_ptr<vorlane::Call> call;
+    std::shared_ptr<vorlane::Conference> conference;
+    QVERIFY(trio.mergeHeldCall(CallState::Paused, "Merged", call, conference));
     // Moving it again changes nothing.
     QCOMPARE(conference->addParticipants({call}), 0);
     QCOMPARE(conference->getParticipantList().size(), 1u);
