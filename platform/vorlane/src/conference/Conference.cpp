@@ -307,21 +307,15 @@ int Conference::addParticipants(const std::list<std::shared_ptr<Call>> &calls) {
             continue;
         auto &p = *call->d;
         const bool held = p.state == CallState::Paused;
-        if (p.state == CallState::Pausing) {
-            // Put on hold a moment ago (answering another call holds the one running): it joins once held.
-            p.focus = true;
-            p.joining = shared_from_this();
-            p.joinOnceHeld = true;
-            if (p.remote)
-                moved.push_back(p.remote->clone());
-            continue;
-        }
-        if (!held && p.state != CallState::StreamsRunning)
+        // Put on hold a moment ago (answering another call holds the one running): it joins once held.
+        const bool pausing = p.state == CallState::Pausing;
+        if (!held && !pausing && p.state != CallState::StreamsRunning)
             continue;
         p.focus = true;
         p.joining = shared_from_this();
+        p.joinOnceHeld = pausing;
         // The re-INVITE that resumes or updates the call tells the peer it now talks to a conference.
-        if ((held ? engine.resume(*call) : engine.update(*call, call->getParams())) != 0) {
+        if (!pausing && (held ? engine.resume(*call) : engine.update(*call, call->getParams())) != 0) {
             p.focus = false;
             p.joining.reset();
             continue;

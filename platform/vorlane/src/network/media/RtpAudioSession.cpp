@@ -275,8 +275,6 @@ void RtpAudioSession::tick() {
     const bool capturing = m_port && m_port->capturing;
     m_channel->setRtpWakes(!capturing);
     if (capturing) {
-        m_channel->startRtpReads();
-        readPending();
         takeCapturedFrames();
     } else {
         while (clockDue(m_sentFrames))
@@ -317,14 +315,14 @@ void RtpAudioSession::onCaptured() {
     std::lock_guard lock(m_mediaMutex);
     if (!m_channel->isOpen() || !m_port)
         return;
-    m_channel->startRtpReads();
-    readPending();
     takeCapturedFrames();
 }
 
 void RtpAudioSession::takeCapturedFrames() {
-    // Every 20 ms the microphone took goes out and one frame is decoded for the speaker, so the echo canceller
-    // pairs each captured frame with the one played before it.
+    // What arrived since the last turn first; then every 20 ms the microphone took goes out and one frame is
+    // decoded for the speaker, so the echo canceller pairs each captured frame with the one played before it.
+    m_channel->startRtpReads();
+    readPending();
     std::array<float, VoiceProcessing::kDeviceFrame> device{};
     while (m_port->takeCaptured(device.data(), device.size())) {
         sendFrame(device.data());

@@ -70,7 +70,8 @@ private:
     void tick();
     // On the device's thread, when a frame was captured.
     void onCaptured();
-    // Sends every whole frame captured, with one frame decoded for the speaker each. Under m_mediaMutex.
+    // Reads what arrived, then sends every whole frame captured, with one frame decoded for the speaker each.
+    // Under m_mediaMutex.
     void takeCapturedFrames();
     void readPending();
     void readReports();
