@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QThread>
@@ -35,6 +36,31 @@ QString modulesFolder() {
         if (QFile::exists(QString::fromLatin1(folder) + QStringLiteral("/tm.so")))
             return QString::fromLatin1(folder);
     return QStringLiteral("/usr/lib/kamailio/modules");
+}
+
+// A port below the range the system gives sockets bound to port 0 and outgoing connections, free now for UDP on
+// 127.0.0.1 (with `udp`) and for TCP on every address. The server keeps its ports over a restart, and while it is
+// down no other process is handed one of these without asking for it by number.
+quint16 portBelowEphemeralRange(bool udp) {
+    constexpr int kLowest = 10000;
+    int ephemeral = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly))
+        ephemeral = range.readAll().simplified().split(' ').value(0).toInt();
+    if (ephemeral < kLowest + 1000) {
+        QTcpServer probe;
+        return udp ? KamailioServer::freeUdpPort() : probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+    }
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const auto port = quint16(QRandomGenerator::global()->bounded(kLowest, ephemeral));
+        QUdpSocket socket;
+        if (udp && !socket.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress))
+            continue;
+        QTcpServer tcp;
+        if (tcp.listen(QHostAddress::AnyIPv4, port))
+            return port;
+    }
+    return 0;
 }
 
 } // namespace
@@ -118,11 +144,8 @@ bool KamailioServer::enableTls() {
             .arg(m_dir.filePath(QStringLiteral("server.key")), m_dir.filePath(QStringLiteral("server.pem")))
             .toUtf8());
     m_tcp = true;
-    for (int attempt = 0; m_tlsPort == 0 && attempt < 32; ++attempt) {
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::LocalHost, 0))
-            m_tlsPort = probe.serverPort();
-    }
+    if (m_tlsPort == 0)
+        m_tlsPort = portBelowEphemeralRange(false);
     return m_tlsPort != 0;
 }
 
@@ -331,7 +354,7 @@ bool KamailioServer::start() {
     for (int attempt = 0;; ++attempt) {
         // A port free for TCP as well when the server listens on both.
         for (int tries = 0; m_port == 0 && tries < 32; ++tries) {
-            m_port = freeUdpPort();
+            m_port = portBelowEphemeralRange(true);
             QTcpServer tcp;
             if (m_tcp && !tcp.listen(QHostAddress::LocalHost, m_port))
                 m_port = 0;

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -59,6 +60,12 @@ void TestKamailioServer::restartsOnItsPorts() {
     QVERIFY(startServer(server, transport));
     const quint16 port = server.port();
     const quint16 connectionPort = transport == QLatin1String("tls") ? server.tlsPort() : port;
+    // Below the ports the system hands out by itself (to sockets bound to port 0, and to outgoing connections):
+    // while the server is down, no socket of another test running beside it is given one of its ports.
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    QVERIFY(range.open(QIODevice::ReadOnly));
+    const int ephemeral = range.readAll().simplified().split(' ').value(0).toInt();
+    QVERIFY2(port < ephemeral && connectionPort < ephemeral, qPrintable(QString::number(connectionPort)));
     std::vector<std::unique_ptr<QTcpSocket>> connections;
     for (int restart = 0; restart < 5; ++restart) {
         if (transport != QLatin1String("udp")) {
