@@ -13,6 +13,7 @@
 #include "support/LogCapture.hpp"
 #include "support/MapListModelTester.hpp"
 #include "support/TestRunner.hpp"
+#include "support/core/CoreIterations.hpp"
 #include "support/model/ConferencePeers.hpp"
 
 #include <vorlane/Account.hpp>
@@ -84,10 +85,15 @@ void TestParticipantDeviceList::initTestCase() {
     m_callCore = CallCore::create(m_peers->myCall());
     const auto conference = m_callCore->getConferenceCore();
     QVERIFY(conference);
-    // Its object meets the conference's own reports, up to Created, before the tests count rows.
+    // Its object meets the conference's own reports, up to Created, before the tests count rows. The library
+    // delivers them on a later turn; one that came before the object did (the conference was created on the turn
+    // that delivered them) leaves nothing more to meet once the turns queued now have run.
     QSignalSpy states(conference.get(), &ConferenceCore::conferenceStateChanged);
-    QTRY_VERIFY(!states.isEmpty() &&
-                states.last().first().value<vorlane::ConferenceState>() == vorlane::ConferenceState::Created);
+    QVERIFY(flushIterations(*m_peers->fixture.core()));
+    const bool metBefore =
+        states.isEmpty() && m_peers->myCall()->getConference()->getState() == vorlane::ConferenceState::Created;
+    QTRY_VERIFY(metBefore || (!states.isEmpty() && states.last().first().value<vorlane::ConferenceState>() ==
+                                                       vorlane::ConferenceState::Created));
 }
 
 void TestParticipantDeviceList::cleanupTestCase() {
