@@ -27,7 +27,7 @@ packages=(
   pulseaudio pulseaudio-utils libpulse-dev
   shared-mime-info desktop-file-utils appstream lintian xdg-utils at-spi2-core python3-pyatspi
   xterm
-  stress-ng
+  stress-ng gdb
 )
 
 missing=()

@@ -1,10 +1,13 @@
 // Runs one test as ctest starts it, and leaves nothing of it behind:
-//   tolvar_test_launcher --run <tag> [--display <width>x<height>x<depth>] -- <program> <arguments>...
+//   tolvar_test_launcher --run <tag> [--display <width>x<height>x<depth>] [--hang-report <seconds>] -- <program>
+//                        <arguments>...
 // The test runs in a process group of its own, marked with the run's tag (TOLVAR_TEST_RUN) and the launcher's
 // process (TOLVAR_TEST_LAUNCHER); the private home TestHome makes in the temporary folder carries both in its file
 // ".tolvar-test-run". The launcher adopts what the test's processes leave (a daemon, a server a crashed test did
 // not stop): when the test ends, every process still below the launcher is ended and the test's home removed. With
 // --display the test gets an X server of its own (Xvfb), so that drawn tests run side by side.
+// With --hang-report <seconds>, a test still running after that long has the backtraces of its threads printed
+// (gdb) and is killed: a hang says where it stood, before ctest's own time-out kills it without a word.
 //   tolvar_test_launcher --cleanup <tag>   ends every process of the run and removes its folders (ctest's cleanup
 //                                          fixture, after a test that timed out: ctest kills the launcher too)
 //   tolvar_test_launcher --check <tag>     names what of the run is left; fails when anything is
@@ -38,6 +41,29 @@ volatile sig_atomic_t g_stopSignal = 0;
 
 void onStopSignal(int signal) {
     g_stopSignal = signal;
+}
+
+volatile sig_atomic_t g_hung = 0;
+
+void onAlarm(int) {
+    g_hung = 1;
+}
+
+// The backtraces of every thread of `test`, on the standard error; gdb gets a few seconds for them.
+void reportHang(pid_t test, int seconds) {
+    std::fprintf(stderr, "tolvar_test_launcher: the test still runs after %d s; where its threads stand:\n", seconds);
+    std::fflush(stderr);
+    const pid_t debugger = fork();
+    if (debugger == 0) {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        const std::string pid = std::to_string(test);
+        execlp("timeout", "timeout", "15", "gdb", "-nx", "-batch", "-p", pid.c_str(), "-ex", "thread apply all bt",
+               static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    while (debugger > 0 && waitpid(debugger, &status, 0) < 0 && errno == EINTR) {
+    }
 }
 
 std::string temporaryRoot() {
@@ -357,8 +383,10 @@ void reportProcessorTime(char **command) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: tolvar_test_launcher --run <tag> [--display <screen>] -- <program> [arguments]\n"
-                         "       tolvar_test_launcher --cleanup <tag> | --check <tag>\n");
+    std::fprintf(stderr,
+                 "usage: tolvar_test_launcher --run <tag> [--display <screen>] [--hang-report <seconds>] -- <program> "
+                 "[arguments]\n"
+                 "       tolvar_test_launcher --cleanup <tag> | --check <tag>\n");
     return 2;
 }
 
@@ -367,6 +395,7 @@ int usage() {
 int main(int argc, char **argv) {
     std::string tag;
     std::string screen;
+    int hangSeconds = 0;
     int first = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -376,6 +405,8 @@ int main(int argc, char **argv) {
             tag = argv[++i];
         } else if (arg == "--display" && i + 1 < argc) {
             screen = argv[++i];
+        } else if (arg == "--hang-report" && i + 1 < argc) {
+            hangSeconds = std::max(0, std::atoi(argv[++i]));
         } else if (arg == "--") {
             first = i + 1;
             break;
@@ -393,6 +424,10 @@ int main(int argc, char **argv) {
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
+    struct sigaction alarmAction {};
+    alarmAction.sa_handler = onAlarm;
+    sigemptyset(&alarmAction.sa_mask);
+    sigaction(SIGALRM, &alarmAction, nullptr);
 
     setenv(kRunVariable, tag.c_str(), 1);
     setenv(kLauncherVariable, std::to_string(getpid()).c_str(), 1);
@@ -416,8 +451,10 @@ int main(int argc, char **argv) {
     const pid_t test = fork();
     if (test == 0) {
         setpgid(0, 0);
-        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGALRM})
             ::signal(signal, SIG_DFL);
+        // The hang report's debugger may look at the test without being its parent.
+        prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
         execvp(argv[first], argv + first);
         std::fprintf(stderr, "tolvar_test_launcher: cannot run %s: %s\n", argv[first], std::strerror(errno));
         _exit(127);
@@ -427,10 +464,17 @@ int main(int argc, char **argv) {
 
     int status = 0;
     bool forwarded = false;
+    if (test > 0 && hangSeconds > 0)
+        alarm(unsigned(hangSeconds));
     while (test > 0) {
         if (g_stopSignal && !forwarded) {
             kill(-test, SIGTERM);
             forwarded = true;
+        }
+        if (g_hung == 1) {
+            g_hung = 2;
+            reportHang(test, hangSeconds);
+            kill(-test, SIGKILL);
         }
         const pid_t ended = waitpid(-1, &status, 0);
         if (ended == test)
