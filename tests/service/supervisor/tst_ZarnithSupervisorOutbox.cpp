@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdio>
+#include <fcntl.h>
+
 #include "service/TolvarService.hpp"
 #include "service/ZarnithKeychain.hpp"
 #include "service/supervisor/ZarnithSupervisor.hpp"
@@ -70,6 +73,13 @@ QStringList chatTexts(const QList<BusinessFakeAssistant::Call> &calls) {
         texts.append(textOf(call.body));
     return texts;
 }
+// Swaps what the two paths name in one step (a folder and a file): the store's writes, which run on a thread of
+// their own and create the folder when it is missing, never find neither of them there.
+bool swapPaths(const QString &first, const QString &second) {
+    return ::renameat2(AT_FDCWD, QFile::encodeName(first).constData(), AT_FDCWD, QFile::encodeName(second).constData(),
+                       RENAME_EXCHANGE) == 0;
+}
+
 } // namespace
 
 class TestZarnithSupervisorOutbox : public QObject {
@@ -165,10 +175,10 @@ void TestZarnithSupervisorOutbox::unwritableStoreGivesTheTextBack() {
     QVERIFY(enter());
     // A file where the store's folder should be: nothing can be written.
     const QString folder = ZarnithKeychain::storageFolder();
-    QVERIFY(QDir().rename(folder, folder + ".kept"));
-    QFile blocker(folder);
+    QFile blocker(folder + ".kept");
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    QVERIFY(swapPaths(folder, folder + ".kept"));
 
     supervisor()->setDraft("Old question");
     supervisor()->send();
@@ -190,8 +200,8 @@ void TestZarnithSupervisorOutbox::unwritableStoreGivesTheTextBack() {
         QCOMPARE(textOf(supervisor()->outbox().first()), QStringLiteral("Old question"));
         QCOMPARE(deliveryStateOf(supervisor(), supervisor()->outbox().first().toObject()), QStringLiteral("Not sent"));
     }
-    QVERIFY(QFile::remove(folder));
-    QVERIFY(QDir().rename(folder + ".kept", folder));
+    QVERIFY(swapPaths(folder + ".kept", folder));
+    QVERIFY(QFile::remove(folder + ".kept"));
 }
 
 void TestZarnithSupervisorOutbox::messageLength_data() {
