@@ -336,7 +336,8 @@ void TestVorlaneCallAudio::echoIsCancelled() {
     probe.play(SoundProbe::Signal::Speech, 0.3f);
 
     // Alice's speaker listened to as well: each sink of the way renders in short blocks from the call's start.
-    QVERIFY(probe.listen(kSpeakerOut) >= 0);
+    const int played = probe.listen(kSpeakerOut);
+    QVERIFY(played >= 0);
     QVERIFY(m_pulse.restartSinks({QLatin1String(kSpeaker), QLatin1String(kFarFeed), QLatin1String(kFarSpeaker)}));
     auto call = peers.callAnswered();
     QVERIFY(call);
@@ -356,15 +357,19 @@ void TestVorlaneCallAudio::echoIsCancelled() {
     QVERIFY(peers.both([&] { return probe.level(sent) > -60.f; }));
     measure(3);
     const float without = probe.averageLevel(sent);
+    const float farEnd = probe.averageLevel(played);
     QVERIFY2(without > -45.f, qPrintable(QString::number(without)));
     // The canceller learns the room for 8 s of the stream at most: the measure that shows its 20 dB starts once the
     // echo Bob heard over the last second is 23 dB down, or at 8 s. How long it took to come 20 dB down varies with
     // the stream's first seconds (4 to over 8 s): it is reported, the bound is on the measure after it.
     alice.core()->enableEchoCancellation(true);
     probe.startAverage();
+    // A second counts only when Bob's speech reached Alice's speaker at its level: a stall of his side's feed
+    // (its silence echoes as nothing) must not pass for a learnt echo.
     const auto down = [&](float db) {
         const auto level = probe.recentLevel(sent, 1000);
-        return level && *level <= without - db;
+        const auto speaking = probe.recentLevel(played, 1000);
+        return level && speaking && *speaking >= farEnd - 3.f && *level <= without - db;
     };
     QVERIFY(peers.both([&] { return down(20.f) || probe.averagedMs(sent) >= 8000.; }, 21000));
     const double learning = probe.averagedMs(sent);
