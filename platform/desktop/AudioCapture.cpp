@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 namespace desktop {
 
@@ -16,6 +17,9 @@ namespace {
 
 // Pull-mode sources do not always signal new data; the reader also reads on this interval.
 constexpr int kReadIntervalMs = 20;
+// The longest start() waits for the device to open or fail. Qt's PulseAudio source waits for ever for a stream the
+// server failed (a device gone since it was listed); the caller, often the GUI thread, must not.
+constexpr int kOpenTimeoutMs = 5000;
 
 // Reads the source on the capture thread and hands on what it reads; reports the first failure only.
 class CaptureReader : public QObject {
@@ -99,6 +103,15 @@ QAudioDevice echoCancelled(const QList<QAudioDevice> &devices, const QAudioDevic
 
 } // namespace
 
+// What start() and the capture thread share. A thread still opening its device when start() gave up on it outlives
+// the capture: from then on it reaches no capture object, and ends once (if ever) the device's open returns.
+struct AudioCapture::Opening {
+    QSemaphore opened;
+    std::atomic<bool> open{false};
+    QMutex lock;
+    AudioCapture *owner = nullptr;
+};
+
 AudioCapture::AudioCapture(int sampleRate, int chunkBytes, int maxPending, QObject *parent)
     : QObject(parent)
     , m_sampleRate(sampleRate)
@@ -146,18 +159,33 @@ AudioCapture::Start AudioCapture::start(const QAudioDevice &device) {
         fail();
         return Start::Unsupported;
     }
-    QSemaphore opened;
-    bool open = false;
-    m_thread = QThread::create([this, input, &opened, &open] {
+    // A device gone since it was listed: the sound server would refuse its stream.
+    if (!QMediaDevices::audioInputs().contains(input)) {
+        fail();
+        return Start::NotOpened;
+    }
+    auto opening = std::make_shared<Opening>();
+    opening->owner = this;
+    m_thread = QThread::create([opening, input, format = format(), chunkBytes = m_chunkBytes] {
         CaptureReader reader(
-            input, format(), m_chunkBytes, [this](const QByteArray &chunk) { return deliver(chunk); },
-            [this] { fail(); });
+            input, format, chunkBytes,
+            [opening](const QByteArray &chunk) {
+                QMutexLocker lock(&opening->lock);
+                return opening->owner && opening->owner->deliver(chunk);
+            },
+            [opening] {
+                QMutexLocker lock(&opening->lock);
+                if (opening->owner)
+                    opening->owner->fail();
+            });
         const bool began = reader.begin();
-        // `open` and `opened` belong to start(), which may return once released.
-        open = began;
-        opened.release();
-        if (!began)
-            return;
+        opening->open = began;
+        opening->opened.release();
+        {
+            QMutexLocker lock(&opening->lock);
+            if (!began || !opening->owner)
+                return;
+        }
         // Runs until the owner quits this thread; what the device then still holds is read.
         QEventLoop loop;
         loop.exec();
@@ -165,8 +193,23 @@ AudioCapture::Start AudioCapture::start(const QAudioDevice &device) {
     });
     m_thread->setObjectName(QStringLiteral("audio capture"));
     m_thread->start();
-    opened.acquire();
-    if (!open) {
+    if (!opening->opened.tryAcquire(1, kOpenTimeoutMs)) {
+        {
+            QMutexLocker lock(&opening->lock);
+            opening->owner = nullptr;
+        }
+        if (opening->opened.tryAcquire()) {
+            // It opened meanwhile, and ends at once.
+            join();
+        } else {
+            // Still inside the device's open: left to end by itself.
+            connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+            m_thread = nullptr;
+        }
+        fail();
+        return Start::NotOpened;
+    }
+    if (!opening->open) {
         join();
         return Start::NotOpened;
     }

@@ -44,7 +44,8 @@ public:
     [[nodiscard]] static QAudioDevice resolve(const QAudioDevice &device);
     [[nodiscard]] bool canCapture(const QAudioDevice &device) const;
     // Opens the device (the default input for a null one) on the capture thread and returns once it is open or has
-    // failed; a failure to start is also reported by `failed`.
+    // failed, or after 5 s when it did neither (the device's open is then left to end by itself); a failure to
+    // start is also reported by `failed`.
     Start start(const QAudioDevice &device);
     // Ends the capture: what the device still holds is read, and every chunk not yet delivered is emitted before
     // this returns. Nothing follows.
@@ -57,6 +58,7 @@ signals:
     void failed();
 
 private:
+    struct Opening;
     // Called on the capture thread; false when the receiver has stalled (the chunk is still delivered).
     bool deliver(const QByteArray &chunk);
     void fail();

@@ -1,8 +1,10 @@
 // The shared microphone capture against a sine of a private PulseAudio daemon: chunking, the end of a
 // capture, a stalled receiver and a receiver that destroys the capture from its slot.
+#include <QMediaDevices>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 
 #include "support/PulseAudioServer.hpp"
@@ -61,6 +63,7 @@ private slots:
     void refusedStarts();
     void stalledReceiverEndsTheCapture();
     void receiverMayDestroyTheCapture();
+    void aMicrophoneGoneSinceItWasListedFailsTheStart();
     void cleanupTestCase();
 
 private:
@@ -156,6 +159,27 @@ void TestAudioCapture::receiverMayDestroyTheCapture() {
         QTRY_COMPARE_WITH_TIMEOUT(calls.load(), 1, kWait);
     }
     QCOMPARE(calls.load(), 1);
+}
+
+// A microphone unplugged after it was listed: Qt's source would wait for ever for the stream the server refused,
+// and with it the thread that started the capture. The start fails instead, and says so.
+void TestAudioCapture::aMicrophoneGoneSinceItWasListedFailsTheStart() {
+    const int module = m_pulse.loadModule(QStringLiteral("module-sine-source"),
+                                          {QStringLiteral("source_name=gone_mic"), QStringLiteral("rate=16000")});
+    QVERIFY(module >= 0);
+    const auto listed = [] {
+        const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+        const auto found = std::find_if(inputs.begin(), inputs.end(),
+                                        [](const QAudioDevice &input) { return input.id() == "gone_mic"; });
+        return found == inputs.end() ? QAudioDevice() : *found;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!listed().isNull(), kWait);
+    const QAudioDevice gone = listed();
+    QVERIFY(m_pulse.pactl({QStringLiteral("unload-module"), QString::number(module)}));
+    AudioCapture capture(kRate, kChunkBytes, 50);
+    QSignalSpy failed(&capture, &AudioCapture::failed);
+    QCOMPARE(capture.start(gone), AudioCapture::Start::NotOpened);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kWait);
 }
 
 // Qt Multimedia's sound engine stays connected to the test's server for the process's life. When the server ended
