@@ -202,7 +202,8 @@ AudioCapture::Start AudioCapture::start(const QAudioDevice &device) {
             // It opened meanwhile, and ends at once.
             join();
         } else {
-            // Still inside the device's open: left to end by itself.
+            // Still inside the device's open: left to end by itself. Qt's source never returns from a refused
+            // stream, and its sound engine then aborts as the process exits; the window stays usable till then.
             connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
             m_thread = nullptr;
         }
