@@ -352,13 +352,9 @@ bool KamailioServer::start() {
     // take it in between, and then the server starts again on another.
     const bool choosePort = m_port == 0;
     for (int attempt = 0;; ++attempt) {
-        // A port free for TCP as well when the server listens on both.
-        for (int tries = 0; m_port == 0 && tries < 32; ++tries) {
+        // Free for TCP as well, for a server that listens on both.
+        if (m_port == 0)
             m_port = portBelowEphemeralRange(true);
-            QTcpServer tcp;
-            if (m_tcp && !tcp.listen(QHostAddress::LocalHost, m_port))
-                m_port = 0;
-        }
         if (launch())
             return true;
         if (!choosePort || attempt == 2 || !output().contains("Address already in use"))
