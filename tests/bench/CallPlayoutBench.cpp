@@ -2,8 +2,9 @@
 // sends back what it hears (SIPp's RTP echo), the client's sound on a private PulseAudio server's devices. Ticks
 // every 100 ms go into the client's microphone; where they start in the sound its speaker played tells every slip
 // of the path from the microphone through the peer to the speaker (a tick interval that differs from 100 ms), after
-// the first 2 s of each call. Then, with echo cancellation on, single bursts after silence give the round trip from
-// the microphone to the speaker (the median of three a call).
+// the first 2 s of each call; the same ticks where the microphone took them tell a slip of the feed itself apart.
+// Then, with echo cancellation on, single bursts after silence give the round trip from the microphone to the speaker
+// (the median of three a call).
 // Run: build/tests/bench_call_playout [calls] [seconds measured per call]; not part of ctest.
 #include <QCoreApplication>
 
@@ -32,6 +33,27 @@ double median(std::vector<double> values) {
         return -1;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The tick intervals of one card that differ from kTickMs by more than kSlipMs, and where they ended.
+struct Slips {
+    int count = 0;
+    double worst = 0;
+    QString seen;
+};
+
+Slips slipsOf(const std::vector<double> &starts) {
+    Slips slips;
+    for (size_t t = 1; t < starts.size(); ++t) {
+        const double interval = starts[t] - starts[t - 1];
+        const double off = std::abs(interval - SoundProbe::kTickMs);
+        slips.worst = std::max(slips.worst, off);
+        if (off > kSlipMs) {
+            ++slips.count;
+            slips.seen += QStringLiteral(" %1 ms at %2 s").arg(interval, 0, 'f', 1).arg(starts[t] / 1000, 0, 'f', 1);
+        }
+    }
+    return slips;
 }
 
 } // namespace
@@ -92,19 +114,15 @@ int main(int argc, char **argv) {
         probe.startTicks(0.05f);
         alice.until([] { return false; }, seconds * 1000);
         const auto starts = probe.tickStartsMs(speaker);
-        int callSlips = 0;
-        QString seen;
-        for (size_t t = 1; t < starts.size(); ++t) {
-            const double interval = starts[t] - starts[t - 1];
-            const double off = std::abs(interval - SoundProbe::kTickMs);
-            worst = std::max(worst, off);
-            if (off > kSlipMs) {
-                ++callSlips;
-                seen += QStringLiteral(" %1 ms at %2 s").arg(interval, 0, 'f', 1).arg(starts[t] / 1000, 0, 'f', 1);
-            }
-        }
-        if (!seen.isEmpty())
-            std::printf("call %d: intervals%s\n", i + 1, qPrintable(seen));
+        const auto heard = slipsOf(starts);
+        worst = std::max(worst, heard.worst);
+        const int callSlips = heard.count;
+        if (!heard.seen.isEmpty())
+            std::printf("call %d: intervals%s\n", i + 1, qPrintable(heard.seen));
+        // The same ticks where the client's microphone took them: a slip there is the feed's, before the call.
+        const auto fed = slipsOf(probe.tickStartsMs(mic));
+        if (!fed.seen.isEmpty())
+            std::printf("call %d: microphone intervals%s\n", i + 1, qPrintable(fed.seen));
         const bool whole = starts.size() + 1 >= size_t(seconds * 1000 / SoundProbe::kTickMs);
         std::printf("call %d: %zu ticks heard, %d slips over %.0f ms%s\n", i + 1, starts.size(), callSlips, kSlipMs,
                     whole ? "" : " (ticks missing)");
