@@ -58,7 +58,7 @@ for _ in $(seq "$runs"); do
   TOLVAR_DEMO_CALL_SECONDS=$seconds "$build/tests/tolvar_test_launcher" --run "$(cat "$build/tests-run-tag.txt")" \
     --display 1600x1000x24 -- "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$shot/demo.png" 2>/dev/null |
     grep -E '^(call|bench) ' |
-    if [ "$debug" = 1 ] || [ "$awake" = 1 ]; then
+    if [ -n "$label" ]; then
       sed -E "s/^bench call: ([^=]*) = ([^(]*) \\((target [^)]*|no target)\\): (pass|over|info)\$/bench call: \\1$label = \\2 (no target): info/"
     else
       cat

@@ -116,7 +116,6 @@ int main(int argc, char **argv) {
         const auto starts = probe.tickStartsMs(speaker);
         const auto heard = slipsOf(starts);
         worst = std::max(worst, heard.worst);
-        const int callSlips = heard.count;
         if (!heard.seen.isEmpty())
             std::printf("call %d: intervals%s\n", i + 1, qPrintable(heard.seen));
         // The same ticks where the client's microphone took them: a slip there is the feed's, before the call.
@@ -124,10 +123,10 @@ int main(int argc, char **argv) {
         if (!fed.seen.isEmpty())
             std::printf("call %d: microphone intervals%s\n", i + 1, qPrintable(fed.seen));
         const bool whole = starts.size() + 1 >= size_t(seconds * 1000 / SoundProbe::kTickMs);
-        std::printf("call %d: %zu ticks heard, %d slips over %.0f ms%s\n", i + 1, starts.size(), callSlips, kSlipMs,
+        std::printf("call %d: %zu ticks heard, %d slips over %.0f ms%s\n", i + 1, starts.size(), heard.count, kSlipMs,
                     whole ? "" : " (ticks missing)");
-        slips += callSlips + (whole ? 0 : 1);
-        callsWithSlips += callSlips > 0 || !whole ? 1 : 0;
+        slips += heard.count + (whole ? 0 : 1);
+        callsWithSlips += heard.count > 0 || !whole ? 1 : 0;
 
         // The round trip with the canceller on: bursts after a second of silence.
         alice.core()->enableEchoCancellation(true);
