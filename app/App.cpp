@@ -58,6 +58,7 @@
 #include "framework/qml/RequestDialog.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
+#include "framework/time/WallClock.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/core/IncomingNotifier.hpp"
@@ -136,11 +137,11 @@ App::App(int &argc, char *argv[], const LaunchProfile &profile)
                              .arg(applicationVersion(), Utils::getOsProduct(), QLatin1String(qVersion()));
     qInfo().noquote() << "at " + QDir().absolutePath();
 
-    m_currentDate = QDate::currentDate();
+    m_currentDate = WallClock::today();
     m_dateTimer.setInterval(60000);
     connect(&m_dateTimer, &QTimer::timeout, this, [this] {
-        if (QDate::currentDate() != m_currentDate) {
-            m_currentDate = QDate::currentDate();
+        if (WallClock::today() != m_currentDate) {
+            m_currentDate = WallClock::today();
             emit currentDateChanged();
         }
     });

@@ -28,6 +28,7 @@ packages=(
   shared-mime-info desktop-file-utils appstream lintian xdg-utils at-spi2-core python3-pyatspi
   xterm
   stress-ng gdb
+  faketime locales
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include "service/LoginCodeCountdown.hpp"
+#include "framework/time/WallClock.hpp"
 
 #include <QDateTime>
 #include <algorithm>
@@ -16,7 +17,7 @@ int LoginCodeCountdown::secondsUntil(qint64 deadlineMs, qint64 nowMs) {
 }
 
 void LoginCodeCountdown::start(int seconds) {
-    m_deadline = QDateTime::currentMSecsSinceEpoch() + qint64(seconds) * 1000;
+    m_deadline = WallClock::msecsSinceEpoch() + qint64(seconds) * 1000;
     if (seconds <= 0)
         m_timer.stop();
     else
@@ -25,13 +26,13 @@ void LoginCodeCountdown::start(int seconds) {
 }
 
 void LoginCodeCountdown::stop() {
-    m_deadline = QDateTime::currentMSecsSinceEpoch();
+    m_deadline = WallClock::msecsSinceEpoch();
     m_timer.stop();
     emit changed();
 }
 
 int LoginCodeCountdown::seconds() const {
-    return secondsUntil(m_deadline, QDateTime::currentMSecsSinceEpoch());
+    return secondsUntil(m_deadline, WallClock::msecsSinceEpoch());
 }
 
 void LoginCodeCountdown::onTick() {

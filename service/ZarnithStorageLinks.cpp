@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "framework/time/WallClock.hpp"
 #include "service/HttpsLinkHost.hpp"
 #include "service/TolvarServiceConfig.hpp"
 #include "service/ZarnithUploadChecks.hpp"
@@ -18,7 +19,7 @@ constexpr qint64 kMaxPartLinkSeconds = 600;
 constexpr qint64 kMaxMediaLinkAheadMs = 610000;
 
 qint64 currentMs(qint64 nowMs) {
-    return nowMs >= 0 ? nowMs : QDateTime::currentMSecsSinceEpoch();
+    return nowMs >= 0 ? nowMs : WallClock::msecsSinceEpoch();
 }
 
 // A lenient parse of a link on the bucket: https, no user information, port or fragment, on the endpoint

@@ -13,6 +13,7 @@
 #include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
+#include "framework/time/WallClock.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/chat/ChatMessageContentModel.hpp"
 #include "model/chat/ChatMessageModel.hpp"
@@ -108,9 +109,8 @@ ChatMessageCore::ChatMessageCore(const std::shared_ptr<vorlane::ChatMessage> &me
     m_isEphemeral = message->isEphemeral();
     if (m_isEphemeral) {
         const auto expire = message->getEphemeralExpireTime();
-        m_ephemeralDuration =
-            expire != 0 ? int(QDateTime::currentDateTime().secsTo(QDateTime::fromSecsSinceEpoch(qint64(expire))))
-                        : int(message->getEphemeralLifetime());
+        m_ephemeralDuration = expire != 0 ? int(WallClock::now().secsTo(QDateTime::fromSecsSinceEpoch(qint64(expire))))
+                                          : int(message->getEphemeralLifetime());
     }
 
     m_messageId = Utils::fromCoreString(message->getMessageId());

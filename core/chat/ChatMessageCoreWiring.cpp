@@ -13,6 +13,7 @@
 #include "core/chat/EventLogCore.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
+#include "framework/time/WallClock.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/chat/ChatMessageModel.hpp"
 #include "model/tool/ToolModel.hpp"
@@ -29,7 +30,7 @@ ChatMessageCore::SentEventHandler &sentEventHandler() {
 }
 
 int secondsUntil(qint64 expireTime) {
-    return int(QDateTime::currentDateTime().secsTo(QDateTime::fromSecsSinceEpoch(expireTime)));
+    return int(WallClock::now().secsTo(QDateTime::fromSecsSinceEpoch(expireTime)));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
+#include "framework/time/WallClock.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/conference/ConferenceModel.hpp"
 #include "model/tool/ToolModel.hpp"
@@ -28,7 +29,7 @@ QSharedPointer<ConferenceCore> ConferenceCore::create(const std::shared_ptr<vorl
 }
 
 ConferenceCore::ConferenceCore(const std::shared_ptr<vorlane::Conference> &conference)
-    : m_startDate(QDateTime::currentDateTime()) {
+    : m_startDate(WallClock::now()) {
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
     checkLibraryThread(QStringLiteral("ConferenceCore"));
     // A handle made from QML has no conference: an empty object, nothing to read.

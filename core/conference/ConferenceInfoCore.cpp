@@ -15,6 +15,7 @@
 #include "framework/file/Paths.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
+#include "framework/time/WallClock.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/conference/ConferenceInfoModel.hpp"
 #include "model/conference/ConferenceSchedulerModel.hpp"
@@ -67,7 +68,7 @@ ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<vorlane::Conference
     makeSelfConnections();
     if (!info) {
         // A new meeting: it starts now and lasts an hour; the organizer is the default account.
-        setStart(QDateTime::currentDateTime());
+        setStart(WallClock::now());
         m_endDateTime = m_dateTime.addSecs(3600);
         const auto coreModel = CoreModel::getInstance();
         if (!coreModel)
@@ -109,7 +110,7 @@ ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<vorlane::Conference
     m_organizerName = m_model->getOrganizerName();
     m_subject = Utils::fromCoreString(info->getSubject());
     m_description = Utils::fromCoreString(info->getDescription());
-    m_isEnded = endedBefore(m_dateTime, m_duration, QDateTime::currentDateTimeUtc());
+    m_isEnded = endedBefore(m_dateTime, m_duration, WallClock::nowUtc());
     for (const auto &participant : info->getParticipantInfos())
         if (participant)
             m_participants.append(participantMap(uriOf(participant->getAddress()), int(participant->getRole())));
@@ -182,13 +183,13 @@ void ConferenceInfoCore::setSelf(const QSharedPointer<ConferenceInfoCore> &me) {
     link->connectModelSignal(&ConferenceInfoModel::dateTimeChanged, [this](const QDateTime &date) {
         m_modelConnection->runOnCoreSide([this, date] {
             setDateTime(date);
-            setIsEnded(endedBefore(m_dateTime, m_duration, QDateTime::currentDateTimeUtc()));
+            setIsEnded(endedBefore(m_dateTime, m_duration, WallClock::nowUtc()));
         });
     });
     link->connectModelSignal(&ConferenceInfoModel::durationChanged, [this](int duration) {
         m_modelConnection->runOnCoreSide([this, duration] {
             setDuration(duration);
-            setIsEnded(endedBefore(m_dateTime, m_duration, QDateTime::currentDateTimeUtc()));
+            setIsEnded(endedBefore(m_dateTime, m_duration, WallClock::nowUtc()));
         });
     });
     link->connectCoreSignal(&ConferenceInfoCore::lCancelConferenceInfo, [this] {
@@ -605,10 +606,8 @@ void ConferenceInfoCore::exportConferenceToICS() {
     if (!coreModel)
         return;
     QMetaObject::invokeMethod(coreModel.get(), [meeting] {
-        const QString text =
-            ConferenceCalendarExport::compose(meeting, QDateTime::currentDateTimeUtc(), [](const QString &address) {
-                return ToolModel::getDisplayName(address);
-            });
+        const QString text = ConferenceCalendarExport::compose(
+            meeting, WallClock::nowUtc(), [](const QString &address) { return ToolModel::getDisplayName(address); });
         const QString path = Paths::getAppLocalDirPath() + QStringLiteral("conference.ics");
         if (!ConferenceCalendarExport::write(path, text)) {
             // Opening whatever file is there would show another meeting.

@@ -11,6 +11,7 @@
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
+#include "framework/time/WallClock.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
@@ -231,7 +232,7 @@ bool ConferenceInfoList::startsToday(const QSharedPointer<ConferenceInfoCore> &i
 }
 
 void ConferenceInfoList::updateHaveCurrentDate() {
-    const QDate today = QDate::currentDate();
+    const QDate today = WallClock::today();
     bool haveCurrentDate = false;
     for (const auto &row : std::as_const(m_list))
         if (startsToday(row.objectCast<ConferenceInfoCore>(), today)) {
@@ -256,7 +257,7 @@ void ConferenceInfoList::onCurrentDateChanged() {
 QSharedPointer<ConferenceInfoCore> ConferenceInfoList::getCurrentDateConfInfo(bool enableCancelledConference) const {
     if (!m_haveCurrentDate)
         return nullptr;
-    const QDate today = QDate::currentDate();
+    const QDate today = WallClock::today();
     for (const auto &row : std::as_const(m_list)) {
         auto item = row.objectCast<ConferenceInfoCore>();
         if (startsToday(item, today) &&
@@ -267,7 +268,7 @@ QSharedPointer<ConferenceInfoCore> ConferenceInfoList::getCurrentDateConfInfo(bo
 }
 
 int ConferenceInfoList::getCurrentDateIndex() const {
-    const QDate today = QDate::currentDate();
+    const QDate today = WallClock::today();
     for (int row = 0; row < m_list.size(); ++row) {
         const auto &item = m_list.at(row);
         if (m_haveCurrentDate ? startsToday(item.objectCast<ConferenceInfoCore>(), today) : !item)
@@ -277,8 +278,8 @@ int ConferenceInfoList::getCurrentDateIndex() const {
 }
 
 QString ConferenceInfoList::monthSection(const QDateTime &dateTime) {
-    return dateTime.date().year() == QDate::currentDate().year() ? Utils::toDateMonthString(dateTime)
-                                                                 : Utils::toDateMonthAndYearString(dateTime);
+    return dateTime.date().year() == WallClock::today().year() ? Utils::toDateMonthString(dateTime)
+                                                               : Utils::toDateMonthAndYearString(dateTime);
 }
 
 QString ConferenceInfoList::weekSection(const QDate &date) {
@@ -301,9 +302,9 @@ QVariant ConferenceInfoList::data(const QModelIndex &index, int role) const {
     case ModelDataRole:
         return QVariant::fromValue(new ConferenceInfoGui(item));
     case SectionMonthRole:
-        return item ? monthSection(item->getDateTime()) : Utils::toDateMonthString(QDateTime::currentDateTimeUtc());
+        return item ? monthSection(item->getDateTime()) : Utils::toDateMonthString(WallClock::nowUtc());
     case SectionWeekRole:
-        return weekSection(item ? item->getDateTime().date() : QDate::currentDate());
+        return weekSection(item ? item->getDateTime().date() : WallClock::today());
     default:
         return QVariant();
     }

@@ -6,6 +6,7 @@
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/conference/ConferenceInfoList.hpp"
 #include "core/setting/SettingsCore.hpp"
+#include "framework/time/WallClock.hpp"
 #include "framework/utils/Utils.hpp"
 
 bool ConferenceInfoProxy::SortFilterList::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
@@ -16,7 +17,7 @@ bool ConferenceInfoProxy::SortFilterList::filterAcceptsRow(int sourceRow, const 
     }
     if (item->getDuration() == 0)
         return false;
-    const auto nowUtc = QDateTime::currentDateTimeUtc();
+    const auto nowUtc = WallClock::nowUtc();
     const auto settings = SettingsCore::getInstance();
     if (!(settings && settings->getShowPastMeetings()) && Utils::daysOffset(nowUtc, item->getDateTimeUtc()) < 0)
         return false;
@@ -48,7 +49,7 @@ bool ConferenceInfoProxy::SortFilterList::lessThan(const QModelIndex &left, cons
     const auto rightItem = itemAt(right.row());
     if (leftItem && rightItem)
         return leftItem->getDateTimeUtc() < rightItem->getDateTimeUtc();
-    const QDate today = QDate::currentDate();
+    const QDate today = WallClock::today();
     if (leftItem)
         return leftItem->getDateTimeUtc().date() < today;
     if (rightItem)

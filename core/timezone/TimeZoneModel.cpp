@@ -1,4 +1,5 @@
 #include "core/timezone/TimeZoneModel.hpp"
+#include "framework/time/WallClock.hpp"
 
 #include <QDateTime>
 #include <QLocale>
@@ -13,11 +14,11 @@ TimeZoneModel::TimeZoneModel(const QTimeZone &timeZone, QObject *parent)
 TimeZoneModel::~TimeZoneModel() = default;
 
 int TimeZoneModel::getOffsetFromUtc() const {
-    return m_timeZone.offsetFromUtc(QDateTime::currentDateTime());
+    return m_timeZone.offsetFromUtc(WallClock::now());
 }
 
 int TimeZoneModel::getStandardTimeOffset() const {
-    return m_timeZone.standardTimeOffset(QDateTime::currentDateTime());
+    return m_timeZone.standardTimeOffset(WallClock::now());
 }
 
 QString TimeZoneModel::getCountryName() const {

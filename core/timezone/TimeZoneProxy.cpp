@@ -4,6 +4,7 @@
 
 #include "core/timezone/TimeZoneList.hpp"
 #include "core/timezone/TimeZoneModel.hpp"
+#include "framework/time/WallClock.hpp"
 
 TimeZoneProxy::TimeZoneProxy(QObject *parent)
     : LimitProxy(parent)
@@ -27,7 +28,7 @@ int TimeZoneProxy::getIndex(TimeZoneModel *model) const {
         if (zones[i] && zones[i]->getTimeZone() == wanted)
             row = i;
     if (row < 0) {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = WallClock::now();
         const int offset = wanted.standardTimeOffset(now);
         const bool anyTerritory = wanted.territory() == QLocale::AnyTerritory;
         for (int i = 0; i < count && row < 0; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/time/WallClock.hpp"
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -26,7 +27,7 @@ public:
     [[nodiscard]] static qreal sidebarFor(qreal pageWidth);
 
     Q_INVOKABLE [[nodiscard]] QString historyTime(const QString &value) const {
-        return timeLabel(value, QDateTime::currentDateTime());
+        return timeLabel(value, WallClock::now());
     }
     // A missing text (undefined or null) counts as empty.
     Q_INVOKABLE [[nodiscard]] QString plainBody(const QVariant &text) const {

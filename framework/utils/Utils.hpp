@@ -146,6 +146,10 @@ public:
                                                               const QTimeZone &timeZone = QTimeZone::systemTimeZone());
     [[nodiscard]] Q_INVOKABLE static QDateTime getCurrentDateTimeLocal();
     [[nodiscard]] Q_INVOKABLE static QDateTime getCurrentDateTimeUtc();
+    // The wall clock's milliseconds since the epoch, for what is shown ("5 min ago"), from the clock seam.
+    [[nodiscard]] Q_INVOKABLE static double nowMsecs();
+    // Milliseconds on a monotonic clock since the process started: for durations, never shown as a date.
+    [[nodiscard]] Q_INVOKABLE static double elapsedMsecs();
     [[nodiscard]] Q_INVOKABLE static int getYear(const QDate &date);
     [[nodiscard]] Q_INVOKABLE static int secsTo(const QString &start, const QString &end);
     [[nodiscard]] Q_INVOKABLE static QDateTime addSecs(const QDateTime &date, int secs);

@@ -1,8 +1,10 @@
 // Date, time and duration texts of Utils.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <algorithm>
 
+#include "framework/time/WallClock.hpp"
 #include "framework/utils/Utils.hpp"
 
 namespace {
@@ -26,7 +28,7 @@ QString Utils::formatDate(const QDateTime &date, bool includeTime, bool includeD
     if (!date.isValid())
         return {};
     const QDateTime own = toOwnOffset(date);
-    const QDate today = QDate::currentDate();
+    const QDate today = WallClock::today();
     const bool isToday = own.date() == today;
     QString dayPart;
     if (isToday) {
@@ -36,7 +38,7 @@ QString Utils::formatDate(const QDateTime &date, bool includeTime, bool includeD
     } else {
         QString pattern = format;
         if (pattern.isEmpty()) {
-            const int currentYear = QDateTime::currentDateTime().toTimeZone(date.timeZone()).date().year();
+            const int currentYear = WallClock::now().toTimeZone(date.timeZone()).date().year();
             pattern = own.date().year() == currentYear ? QStringLiteral("dd MMMM") : QStringLiteral("dd MMMM yyyy");
         }
         dayPart = QLocale().toString(own.date(), pattern);
@@ -53,7 +55,7 @@ QString Utils::formatDateElapsedTime(const QDateTime &date) {
     if (!date.isValid())
         return {};
     // A date in the future reads as just now.
-    const qint64 s = std::max<qint64>(0, date.secsTo(QDateTime::currentDateTime()));
+    const qint64 s = std::max<qint64>(0, date.secsTo(WallClock::now()));
     const qint64 d = s / kSecondsPerDay;
     if (d > 7)
         return formatDate(date, false);
@@ -168,21 +170,21 @@ QString Utils::toTimeString(const QDateTime &date, const QString &format) {
 bool Utils::isCurrentDay(const QDateTime &date) {
     if (!date.isValid())
         return false;
-    const QDateTime now = QDateTime::currentDateTime().toTimeZone(date.timeZone());
+    const QDateTime now = WallClock::now().toTimeZone(date.timeZone());
     return date.date().day() == now.date().day() && date.daysTo(now) == 0;
 }
 
 bool Utils::isCurrentDay(const QDate &date) {
-    return date == QDate::currentDate();
+    return date == WallClock::today();
 }
 
 bool Utils::isCurrentMonth(const QDate &date) {
-    const QDate today = QDate::currentDate();
+    const QDate today = WallClock::today();
     return date.month() == today.month() && date.year() == today.year();
 }
 
 bool Utils::isCurrentYear(const QDate &date) {
-    return date.year() == QDate::currentDate().year();
+    return date.year() == WallClock::today().year();
 }
 
 bool Utils::datesAreEqual(const QDate &a, const QDate &b) {
@@ -198,11 +200,24 @@ QDateTime Utils::createDateTime(const QDate &date, int hour, int min, const QTim
 }
 
 QDateTime Utils::getCurrentDateTimeLocal() {
-    return QDateTime::currentDateTime();
+    return WallClock::now();
 }
 
 QDateTime Utils::getCurrentDateTimeUtc() {
-    return QDateTime::currentDateTimeUtc();
+    return WallClock::nowUtc();
+}
+
+double Utils::nowMsecs() {
+    return double(WallClock::msecsSinceEpoch());
+}
+
+double Utils::elapsedMsecs() {
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return double(started.elapsed());
 }
 
 int Utils::getYear(const QDate &date) {

@@ -22,6 +22,7 @@
 
 #include "desktop/WholeFile.hpp"
 #include "framework/file/Paths.hpp"
+#include "framework/time/WallClock.hpp"
 
 namespace {
 
@@ -198,7 +199,7 @@ QString Utils::sanitizeFileName(const QString &text) {
 
 QString Utils::generateSavedFilename(const QString &from, const QString &to) {
     return QStringLiteral("%1_%2_%3")
-        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")), sanitizeFileName(from),
+        .arg(WallClock::now().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")), sanitizeFileName(from),
              sanitizeFileName(to));
 }
 

@@ -12,6 +12,7 @@
 #include <QUrlQuery>
 
 #include "framework/thread/Thread.hpp"
+#include "framework/time/WallClock.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/auth/OAuthHttpServerReplyHandler.hpp"
 #include "model/core/CoreModel.hpp"
@@ -332,8 +333,7 @@ void OIDCModel::applyTokens() {
     // A provider that gives no lifetime leaves the expiry unknown (0) rather than a meaningless date.
     const time_t expiry = expiration.isValid() ? time_t(expiration.toSecsSinceEpoch()) : 0;
     qDebug().noquote() << logFormat().arg(
-        QStringLiteral("Authenticated for %1s")
-            .arg(expiration.isValid() ? QDateTime::currentDateTime().secsTo(expiration) : 0));
+        QStringLiteral("Authenticated for %1s").arg(expiration.isValid() ? WallClock::now().secsTo(expiration) : 0));
 
     const QString bearer = getBearerToken();
     auto factory = vorlane::Factory::get();

@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "framework/thread/Thread.hpp"
+#include "framework/time/WallClock.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/setting/SettingsModel.hpp"
 #include <vorlane/Recorder.hpp>
@@ -25,8 +26,8 @@ void RecorderModel::fail(const QString &message, const QString &fileName) {
 
 void RecorderModel::start() {
     checkLibraryThread(QStringLiteral("RecorderModel::start"));
-    const QString name = QStringLiteral("vocal_%1.mka")
-                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss-zzz")));
+    const QString name =
+        QStringLiteral("vocal_%1.mka").arg(WallClock::now().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss-zzz")));
     auto settings = SettingsModel::getInstance();
     const QString folder = settings ? settings->getSavedCallsFolder() : QString();
     if (!folder.isEmpty())

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "framework/time/WallClock.hpp"
 #include "service/assistant/AssistantSettings.hpp"
 
 AssistantPass::AssistantPass(const QString &domain, const AssistantSettings &settings, QObject *parent)
@@ -20,7 +21,7 @@ void AssistantPass::setFunctions(PassRequestFunction request, PassEndFunction en
 }
 
 qint64 AssistantPass::now() const {
-    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+    return m_clock ? m_clock() : WallClock::msecsSinceEpoch();
 }
 
 void AssistantPass::setOnline(bool online) {

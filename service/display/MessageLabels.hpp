@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/time/WallClock.hpp"
 #include <QDateTime>
 #include <QString>
 
@@ -11,9 +12,9 @@ public:
     // offset is local time. Invalid for anything else.
     [[nodiscard]] static QDateTime parseTimestamp(const QString &text);
     // "Today", "Yesterday" or "MM/dd/yyyy" by the local dates of value and now; empty for no timestamp.
-    [[nodiscard]] static QString messageDay(const QString &value, const QDateTime &now = QDateTime::currentDateTime());
+    [[nodiscard]] static QString messageDay(const QString &value, const QDateTime &now = WallClock::now());
     // The day, " · " and the local time as "h:mm AP"; empty for no timestamp.
-    [[nodiscard]] static QString messageDate(const QString &value, const QDateTime &now = QDateTime::currentDateTime());
+    [[nodiscard]] static QString messageDate(const QString &value, const QDateTime &now = WallClock::now());
     // "Read", "Delivered", "Sent", "Failed", "Pending" or "Unconfirmed"; empty for an unknown status.
     [[nodiscard]] static QString providerReceipt(const QString &status);
     // The receipt of a chat message's numeric status: "Failed" (99), "Read" (3, team only), "Delivered" (2) or

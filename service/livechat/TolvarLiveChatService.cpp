@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "desktop/DesktopLock.hpp"
+#include "framework/time/WallClock.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/livechat/LiveChatJson.hpp"
 
@@ -217,7 +218,7 @@ void TolvarLiveChatService::sitesReply(int status, const QJsonObject &reply) {
         return;
     }
     const QJsonObject answer = data(reply);
-    m_lastSitesLoad = QDateTime::currentSecsSinceEpoch();
+    m_lastSitesLoad = WallClock::secsSinceEpoch();
     m_sites = answer.value(QLatin1String("sites")).toArray();
     m_preferences = answer.value(QLatin1String("preferences")).toArray();
     QSet<QString> ids;
@@ -353,7 +354,7 @@ void TolvarLiveChatService::pollCycle() {
         alerts(QString(), QString());
         if (onScreen() && !threadId().isEmpty())
             loadMessages(false);
-        if (QDateTime::currentSecsSinceEpoch() - m_lastSitesLoad >= 60)
+        if (WallClock::secsSinceEpoch() - m_lastSitesLoad >= 60)
             sites();
     }
     startPoll(m_retryDelay != 0 ? m_retryDelay : onScreen() ? kPollVisibleMs : kPollHiddenMs);

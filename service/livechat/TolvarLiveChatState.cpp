@@ -2,6 +2,7 @@
 #include <QDateTime>
 
 #include "framework/list/FollowedRows.hpp"
+#include "framework/time/WallClock.hpp"
 #include "service/ComposerFiles.hpp"
 #include "service/display/MessageLabels.hpp"
 #include "service/livechat/LiveChatJson.hpp"
@@ -151,7 +152,7 @@ bool TolvarLiveChatService::visitorTyping() const {
     if (!typingEnabled())
         return false;
     const QDateTime until = MessageLabels::parseTimestamp(string(m_thread, QLatin1String("visitor_typing_until")));
-    return until.isValid() && QDateTime::currentMSecsSinceEpoch() < until.toMSecsSinceEpoch();
+    return until.isValid() && WallClock::msecsSinceEpoch() < until.toMSecsSinceEpoch();
 }
 
 void TolvarLiveChatService::updateState() {

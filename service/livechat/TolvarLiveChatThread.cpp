@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QTimeZone>
 
+#include "framework/time/WallClock.hpp"
 #include "service/display/MessageLabels.hpp"
 #include "service/livechat/LiveChatJson.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
@@ -266,7 +267,7 @@ void TolvarLiveChatService::readReply(int generation, qint64 id, int status, con
 }
 
 void TolvarLiveChatService::postTyping(const QString &text) {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = WallClock::msecsSinceEpoch();
     if (!onScreen() || text.trimmed().isEmpty() || now - m_lastTyping < kTypingEveryMs ||
         !permits(QStringLiteral("typing")) || !typingEnabled())
         return;

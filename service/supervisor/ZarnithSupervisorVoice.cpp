@@ -1,5 +1,6 @@
 // The assistant's voice session: the stream protocol, its phases and ends, and the audio it runs.
 #include "service/supervisor/ZarnithSupervisorVoice.hpp"
+#include "framework/time/WallClock.hpp"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -310,7 +311,7 @@ void ZarnithSupervisorVoice::receive(const QByteArray &message) {
 void ZarnithSupervisorVoice::sendCaptured(QByteArray chunk, qint64 startGeneration) {
     if (startGeneration != m_generation || !m_audio || !isActive())
         return;
-    m_lastAudioAt = QDateTime::currentMSecsSinceEpoch();
+    m_lastAudioAt = WallClock::msecsSinceEpoch();
     if (m_socket.bytesToWrite() > kMaxUnsent) {
         finish(QStringLiteral("The connection is too slow for voice. Tap the microphone to reconnect."));
         return;
@@ -379,7 +380,7 @@ void ZarnithSupervisorVoice::drainPlayback() {
 void ZarnithSupervisorVoice::checkCapture() {
     if (!m_audio)
         return;
-    if (QDateTime::currentMSecsSinceEpoch() - m_lastAudioAt > kSilenceMs) {
+    if (WallClock::msecsSinceEpoch() - m_lastAudioAt > kSilenceMs) {
         finish(QStringLiteral("No microphone audio is arriving. Check your input device and reconnect."));
         return;
     }
@@ -463,7 +464,7 @@ bool ZarnithSupervisorVoice::beginAudio() {
     });
     audio->capture->start(input);
     m_audio = std::move(audio);
-    m_lastAudioAt = QDateTime::currentMSecsSinceEpoch();
+    m_lastAudioAt = WallClock::msecsSinceEpoch();
     m_watchdog.start();
     return true;
 }

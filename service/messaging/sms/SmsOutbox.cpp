@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "framework/time/WallClock.hpp"
 #include "service/messaging/composer/SendProgress.hpp"
 #include "service/messaging/composer/TeamOutbox.hpp"
 #include "service/messaging/composer/VoiceDrafts.hpp"
@@ -88,7 +89,7 @@ void SmsOutbox::handOver(const std::shared_ptr<Send> &send, bool uploaded, const
                    {QStringLiteral("dir"), QStringLiteral("o")},
                    {QStringLiteral("msg"), message.text},
                    {QStringLiteral("files"), files.toVariantList()},
-                   {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+                   {QStringLiteral("time"), WallClock::nowUtc().toString(Qt::ISODateWithMs)},
                    {QStringLiteral("status"), 0},
                    {QStringLiteral("pending"), true}});
     if (m_open.sms && m_open.target == message.phone) {

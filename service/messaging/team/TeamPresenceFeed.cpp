@@ -1,4 +1,5 @@
 #include "service/messaging/team/TeamPresenceFeed.hpp"
+#include "framework/time/WallClock.hpp"
 
 #include <QDateTime>
 
@@ -38,7 +39,7 @@ void TeamPresenceFeed::refresh() {
 }
 
 void TeamPresenceFeed::apply(const QJsonArray &records) {
-    m_store.applyUpdate(records, QDateTime::currentMSecsSinceEpoch());
+    m_store.applyUpdate(records, WallClock::msecsSinceEpoch());
     if (m_store.anyoneTyping() && !m_typingTimer.isActive())
         m_typingTimer.start();
     emit changed();
@@ -59,7 +60,7 @@ void TeamPresenceFeed::expireTyping() {
         m_typingTimer.stop();
         return;
     }
-    m_store.expireTyping(QDateTime::currentMSecsSinceEpoch());
+    m_store.expireTyping(WallClock::msecsSinceEpoch());
     if (!m_store.anyoneTyping())
         m_typingTimer.stop();
     // Read again once a second while anyone types.
@@ -76,5 +77,5 @@ QString TeamPresenceFeed::typingText(const QString &room, const QString &self,
                                      const std::function<QString(const QString &user)> &nameOf) const {
     if (!m_access.connected())
         return {};
-    return TeamPresence::typingText(m_store.typists(room, self, QDateTime::currentMSecsSinceEpoch()), nameOf);
+    return TeamPresence::typingText(m_store.typists(room, self, WallClock::msecsSinceEpoch()), nameOf);
 }

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include "framework/time/WallClock.hpp"
 #include "service/social/SocialChannel.hpp"
 #include "service/social/SocialReplies.hpp"
 #include "service/social/thread/SocialHiddenMessages.hpp"
@@ -55,7 +56,7 @@ bool SocialPreviews::overtaken(const QString &threadId, int generation) {
 void SocialPreviews::load(const QString &threadId, bool refused) {
     if (refused || m_inFlight.contains(threadId) || m_inFlight.size() >= kAtOnce)
         return;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = WallClock::msecsSinceEpoch();
     const auto attempt = m_attempts.constFind(threadId);
     if (attempt != m_attempts.constEnd() && now - *attempt < kRetryMs)
         return;

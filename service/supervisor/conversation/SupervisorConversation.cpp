@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include "framework/time/WallClock.hpp"
 #include "service/ZarnithConversationBatch.hpp"
 #include "service/supervisor/SupervisorVoiceStart.hpp"
 #include "service/supervisor/ZarnithSupervisorTransfer.hpp"
@@ -352,7 +353,7 @@ void SupervisorConversation::pollIfVisible() {
 void SupervisorConversation::captionReceived(const QString &caption) {
     if (m_parts.drafts->takeCaption(m_id, caption))
         m_parts.outbox->setDraft(QString());
-    m_idleHoldUntil = QDateTime::currentMSecsSinceEpoch() + kCaptionHoldMs;
+    m_idleHoldUntil = WallClock::msecsSinceEpoch() + kCaptionHoldMs;
     m_workPhase = QStringLiteral("waiting");
     pickReplyLabel();
     emit changed();
@@ -369,7 +370,7 @@ void SupervisorConversation::pickReplyLabel() {
 
 void SupervisorConversation::takeTransferPhase(const QString &phase) {
     if (phase.isEmpty() || phase == m_workPhase ||
-        (phase == QLatin1String("idle") && QDateTime::currentMSecsSinceEpoch() < m_idleHoldUntil))
+        (phase == QLatin1String("idle") && WallClock::msecsSinceEpoch() < m_idleHoldUntil))
         return;
     m_workPhase = phase;
     emit changed();

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 
+#include "framework/time/WallClock.hpp"
 #include "service/supervisor/conversation/SupervisorMessage.hpp"
 
 namespace SupervisorOutboxEntry {
@@ -16,7 +17,7 @@ QJsonObject create(const QString &conversationId, const QString &text) {
     return {{QStringLiteral("conversationId"), conversationId},
             {QStringLiteral("requestId"), newConversationUuid()},
             {QStringLiteral("message"), message},
-            {QStringLiteral("queuedAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+            {QStringLiteral("queuedAt"), WallClock::nowUtc().toString(Qt::ISODateWithMs)}};
 }
 
 QJsonObject body(const QJsonObject &entry) {

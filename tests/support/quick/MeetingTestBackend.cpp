@@ -9,7 +9,7 @@
 #include <vorlane/Address.hpp>
 
 namespace {
-const std::string kDomain = "meeting-views.test";
+const std::string kMeetingDomain = "meeting-views.test";
 } // namespace
 
 MeetingTestBackend *MeetingTestBackend::create(QQmlEngine *, QJSEngine *) {
@@ -22,12 +22,12 @@ MeetingTestBackend::~MeetingTestBackend() = default;
 
 bool MeetingTestBackend::signIn() {
     if (!m_account)
-        m_account = std::make_unique<MeetingAccount>(kDomain);
+        m_account = std::make_unique<MeetingAccount>(kMeetingDomain);
     return m_account->waitRegistered();
 }
 
 QString MeetingTestBackend::address(const QString &user) const {
-    return QString::fromStdString("sip:" + user.toStdString() + "@" + kDomain);
+    return QString::fromStdString("sip:" + user.toStdString() + "@" + kMeetingDomain);
 }
 
 void MeetingTestBackend::addMeetings(const QVariantList &meetings) {
@@ -55,7 +55,7 @@ void MeetingTestBackend::setFactoryAvailable(bool available) {
     if (!m_account)
         return;
     const auto account = m_account->account();
-    const std::string factory = (available ? "sip:videoconference-factory@" : "sip:no-factory@") + kDomain;
+    const std::string factory = (available ? "sip:videoconference-factory@" : "sip:no-factory@") + kMeetingDomain;
     LibraryThreadCalls::run([account, factory] {
         auto params = account->getParams()->clone();
         params->setAudioVideoConferenceFactoryAddress(vorlane::Address::parse(factory));

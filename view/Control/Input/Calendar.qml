@@ -30,7 +30,7 @@ ListView {
     }
     // Chooses a day when it is today or later.
     function choose(date) {
-        if (UtilsCpp.daysOffset(new Date(), date) >= 0)
+        if (UtilsCpp.daysOffset(UtilsCpp.getCurrentDateTimeLocal(), date) >= 0)
             selectedDate = date
     }
 
@@ -52,8 +52,8 @@ ListView {
         id: calendarModel
         // Qt 6.4's qmllint knows no date or locale types of the calendar controls.
         // qmllint disable type
-        from: new Date()
-        to: UtilsCpp.addYears(new Date(), mainItem.maxYears)
+        from: UtilsCpp.getCurrentDateTimeLocal()
+        to: UtilsCpp.addYears(UtilsCpp.getCurrentDateTimeLocal(), mainItem.maxYears)
     // qmllint enable type
     }
 
@@ -169,7 +169,7 @@ ListView {
                         required property var model
                         required property int index
                         readonly property date date: model.date
-                        readonly property bool isPast: UtilsCpp.daysOffset(new Date(), date) < 0
+                        readonly property bool isPast: UtilsCpp.daysOffset(UtilsCpp.getCurrentDateTimeLocal(), date) < 0
                         readonly property bool isSelectedDay: mainItem.selectedDate !== undefined
                                                               && mainItem.selectedDate !== null
                                                               && UtilsCpp.datesAreEqual(mainItem.selectedDate, date)

@@ -1,4 +1,5 @@
 import QtQuick
+import UtilsCpp
 
 // Drags its target inside `movableArea`, `margin` away from its edges; the wheel zooms the target, faster the
 // faster it turns; a right click restores the unzoomed size, a further one asks the owner to put it back home.
@@ -17,7 +18,7 @@ MouseArea {
     property bool scaled: false
     // The time source of the wheel's acceleration, in milliseconds.
     property var clock: function () {
-        return Date.now()
+        return UtilsCpp.elapsedMsecs()
     }
 
     signal requestResetPosition

@@ -101,7 +101,7 @@ Item {
 
     function layoutInForceBeforeSharing() {
         const switchedForSharing = conferenceLayout === VorlaneEnums.ConferenceLayout.ActiveSpeaker
-            && layoutBeforeLastChange !== -1 && Date.now() - lastLayoutChangeTime < 5000
+            && layoutBeforeLastChange !== -1 && UtilsCpp.elapsedMsecs() - lastLayoutChangeTime < 5000
         return switchedForSharing ? layoutBeforeLastChange : conferenceLayout
     }
 
@@ -146,7 +146,7 @@ Item {
     onParticipantDeviceCountChanged: setConferenceLayout()
     onCallConferenceLayoutChanged: {
         layoutBeforeLastChange = seenLayout
-        lastLayoutChangeTime = Date.now()
+        lastLayoutChangeTime = UtilsCpp.elapsedMsecs()
         seenLayout = callConferenceLayout
         restoredLayout = -1
     }

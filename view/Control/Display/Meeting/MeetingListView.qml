@@ -268,7 +268,7 @@ ListView {
         readonly property real topOffset: showsWeek ? rowSizes.gap : 0
         readonly property var isMeObj: core ? UtilsCpp.isMe(core.organizerAddress) : null
         readonly property bool canCancel: !!isMeObj && isMeObj.value === true && !isCanceled
-                                          && UtilsCpp.daysOffset(new Date(), endDateTime) >= 0
+                                          && UtilsCpp.daysOffset(UtilsCpp.getCurrentDateTimeLocal(), endDateTime) >= 0
 
         objectName: core ? "meetingItem" + index : "meetingPlaceholder"
         width: mainItem.width

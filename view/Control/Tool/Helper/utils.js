@@ -293,10 +293,8 @@ function formatDuration(seconds) {
 }
 
 function buildDate(date, time) {
-    const result = new Date()
-    result.setFullYear(date.getFullYear(), date.getMonth(), date.getDate())
-    result.setHours(time.getHours(), time.getMinutes(), time.getSeconds())
-    return result
+    return new Date(date.getFullYear(), date.getMonth(), date.getDate(), time.getHours(), time.getMinutes(),
+                    time.getSeconds())
 }
 
 function equalDate(date1, date2) {

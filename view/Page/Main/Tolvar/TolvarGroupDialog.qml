@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import UtilsCpp
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
@@ -15,7 +16,7 @@ Basic.Dialog {
     // The ids chosen, as strings, in the order they were chosen.
     property var selected: []
     // Renewed by the host, so that the presence lines move with the page's.
-    property double clockTime: Date.now()
+    property double clockTime: UtilsCpp.nowMsecs()
     // The directory while the dialog shows; read again only when the service's list changes.
     readonly property var directory: visible ? Array.from(Tolvar.users) : []
     readonly property var filteredPeople: {

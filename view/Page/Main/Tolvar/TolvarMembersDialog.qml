@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import UtilsCpp
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Vorlane
@@ -15,7 +16,7 @@ TolvarMessagingDialog {
     // The members to keep, as strings; preset by the host before opening.
     property var selected: []
     // Renewed by the host, so that the presence lines move with the page's.
-    property double clockTime: Date.now()
+    property double clockTime: UtilsCpp.nowMsecs()
     // The eligible teammates while the dialog shows; read again only when the service's directory changes.
     readonly property var people: visible ? Array.from(Tolvar.users).filter(user => TolvarTeam.eligible(user)) : []
     // The service's group details, each field of its type.

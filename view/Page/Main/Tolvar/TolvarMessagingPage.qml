@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import UtilsCpp
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Dialogs
 import QtQuick.Layouts
@@ -14,7 +15,7 @@ Item {
     id: page
 
     property bool sms: false
-    property double presenceClock: Date.now()
+    property double presenceClock: UtilsCpp.nowMsecs()
     readonly property string selectedTarget: Tolvar.activeSms === sms ? Tolvar.activeTarget : ""
     readonly property var activeRoom: {
         const target = selectedTarget
@@ -283,7 +284,7 @@ Item {
         interval: 30000
         repeat: true
         running: page.visible
-        onTriggered: page.presenceClock = Date.now()
+        onTriggered: page.presenceClock = UtilsCpp.nowMsecs()
     }
 
     Timer {

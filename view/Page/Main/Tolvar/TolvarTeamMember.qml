@@ -1,4 +1,5 @@
 import QtQuick
+import UtilsCpp
 import QtQuick as Quick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
@@ -15,7 +16,7 @@ Basic.ItemDelegate {
     property bool selecting: false
     property bool messagingConnected: true
     // Renewed by the hosting view, so that the relative times of every row move together.
-    property double clockTime: Date.now()
+    property double clockTime: UtilsCpp.nowMsecs()
 
     readonly property string presenceText: TolvarTeam.status(member, messagingConnected, clockTime)
     readonly property bool online: messagingConnected && !!member && member.presence === "online"
