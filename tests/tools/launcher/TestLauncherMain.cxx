@@ -8,6 +8,8 @@
 // --display the test gets an X server of its own (Xvfb), so that drawn tests run side by side.
 // With --hang-report <seconds>, a test still running after that long has the backtraces of its threads printed
 // (gdb) and is killed: a hang says where it stood, before ctest's own time-out kills it without a word.
+// With TOLVAR_TEST_FAKE_AT=<seconds since the epoch> and TOLVAR_TEST_FAKE_LIBRARY=<libfaketime>, the test's system
+// clock starts at that moment when the test starts and runs on from there (scripts/test.sh --at); see moveClock().
 //   tolvar_test_launcher --cleanup <tag>   ends every process of the run and removes its folders (ctest's cleanup
 //                                          fixture, after a test that timed out: ctest kills the launcher too)
 //   tolvar_test_launcher --check <tag>     names what of the run is left; fails when anything is
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -382,6 +385,35 @@ void reportProcessorTime(char **command) {
     close(out);
 }
 
+// What the tests start that keeps the real clock, by program name: the servers and peers are other systems with a
+// clock of their own, and a debugger or a display takes no part in what a test checks.
+// SIPp stays on the test's clock: tests compare the times it logs with their own.
+constexpr const char *kUnfakedPrograms = "kamailio,slapd,dnsmasq,pulseaudio,dbus-daemon,gnome-keyring-daemon,Xvfb,gdb,"
+                                         "timeout,ninja,cmake";
+
+// In the test's process (after the fork): the system clock moved by libfaketime, by the same offset for the test and
+// everything it starts, so that they agree on the time. Monotonic clocks stay real, and with them every wait and
+// timer of Qt, QtTest and the test's servers.
+void moveClock() {
+    const char *at = std::getenv("TOLVAR_TEST_FAKE_AT");
+    const char *library = std::getenv("TOLVAR_TEST_FAKE_LIBRARY");
+    if (!at || !*at || !library || !*library)
+        return;
+    const long long offset = std::atoll(at) - static_cast<long long>(std::time(nullptr));
+    // Before libfaketime, so that its waits on monotonic condition variables are the real ones
+    // (tools/launcher/MonotonicWaits.c).
+    std::string preload = std::string(TOLVAR_TEST_MONOTONIC_WAITS) + ":" + library;
+    if (const char *preloaded = std::getenv("LD_PRELOAD"); preloaded && *preloaded)
+        preload += std::string(":") + preloaded;
+    setenv("LD_PRELOAD", preload.c_str(), 1);
+    setenv("FAKETIME", ((offset < 0 ? "" : "+") + std::to_string(offset)).c_str(), 1);
+    setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
+    setenv("FAKETIME_SKIP_CMDS", kUnfakedPrograms, 1);
+    // The offset is read at each process's start, never from a file or shared memory of another run.
+    unsetenv("FAKETIME_SHARED");
+    unsetenv("FAKETIME_TIMESTAMP_FILE");
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: tolvar_test_launcher --run <tag> [--display <screen>] [--hang-report <seconds>] -- <program> "
@@ -455,6 +487,7 @@ int main(int argc, char **argv) {
             ::signal(signal, SIG_DFL);
         // The hang report's debugger may look at the test without being its parent.
         prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+        moveClock();
         execvp(argv[first], argv + first);
         std::fprintf(stderr, "tolvar_test_launcher: cannot run %s: %s\n", argv[first], std::strerror(errno));
         _exit(127);
