@@ -200,22 +200,25 @@ PromptTestCase {
         verify(!findChild(bubble, "fromNameText").visible)
     }
 
+    // Today is 12 March 2025 at noon on the application's clock; the days are counted in the calendar, not in
+    // hours, which a change to or from summer time makes 23 or 25 long.
     function test_time_data() {
-        const today = new Date()
-        today.setHours(9, 41, 0, 0)
-        const yesterday = new Date(today.getTime() - 24 * 3600 * 1000)
-        const older = new Date(2025, 2, 7, 18, 5)
         return [
-            { tag: "today", date: today, text: "09:41" },
-            { tag: "yesterday", date: yesterday, text: "Yesterday | 09:41" },
-            { tag: "older", date: older, text: "07/03 | 18:05" }
+            { tag: "today", date: new Date(2025, 2, 12, 9, 41), text: "09:41" },
+            { tag: "yesterday", date: new Date(2025, 2, 11, 9, 41), text: "Yesterday | 09:41" },
+            { tag: "older", date: new Date(2025, 2, 7, 18, 5), text: "07/03 | 18:05" }
         ]
     }
 
     function test_time(data) {
-        const bubble = ownMessage("time " + data.tag + " " + (++sent))
-        bubble.chatMessage.core.timestamp = data.date
-        compare(findChild(bubble, "timeText").text, data.text)
+        ClockTest.setLocal(2025, 3, 12, 12, 0)
+        try {
+            const bubble = ownMessage("time " + data.tag + " " + (++sent))
+            bubble.chatMessage.core.timestamp = data.date
+            compare(findChild(bubble, "timeText").text, data.text)
+        } finally {
+            ClockTest.reset()
+        }
     }
 
     function menuOf(bubble) {

@@ -10,6 +10,11 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <pthread.h>
+#include <semaphore.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -59,4 +64,25 @@ int clock_nanosleep(clockid_t clock, int flags, const struct timespec *request, 
     if (clock != CLOCK_REALTIME || !nanoSleep)
         return syscall(SYS_clock_nanosleep, clock, flags, request, remain) == 0 ? 0 : errno;
     return nanoSleep(clock, flags, request, remain);
+}
+
+// libfaketime locks a semaphore it shares with the processes a process starts (FAKETIME_SHARED) whenever it reads
+// the clock: a child killed while it holds it (a test that kills its writers) would leave the test waiting forever.
+// Once libfaketime is set up (its constructor runs before this one), every process keeps its semaphore and memory to
+// itself: its children make their own. The names of a pair this process made go at once, so that a process that
+// execs another or is killed leaves nothing in /dev/shm; what is open stays usable.
+__attribute__((constructor)) static void keepClockPrivate(void) {
+    const char *shared = getenv("FAKETIME_SHARED");
+    if (!shared)
+        return;
+    char semaphore[256];
+    char memory[256];
+    char own[32];
+    snprintf(own, sizeof own, "_%ld", (long)getpid());
+    if (sscanf(shared, "%255s %255s", semaphore, memory) == 2 && strncmp(semaphore, "/faketime_sem_", 14) == 0 &&
+        strcmp(semaphore + strlen(semaphore) - strlen(own), own) == 0) {
+        sem_unlink(semaphore);
+        shm_unlink(memory);
+    }
+    unsetenv("FAKETIME_SHARED");
 }

@@ -406,10 +406,10 @@ bool clockMoves() {
     return at && *at && library && *library;
 }
 
-// libfaketime keeps a semaphore and a shared memory block for a process and the ones it starts, made by the first
-// of them unless FAKETIME_SHARED names them: a process that execs another or is killed leaves its pair in /dev/shm,
-// and one started after the maker ended fails to start. The launcher makes the test's pair, as the faketime command
-// does, and removes it when the test ended; the run's cleanup removes the pairs of launchers that are gone.
+// libfaketime keeps a semaphore and a shared memory block for a process, made by the process itself unless
+// FAKETIME_SHARED names them: the launcher makes the test's pair, as the faketime command does, and removes it when the
+// test ended; the run's cleanup removes the pairs of launchers that are gone. The processes the test starts make
+// pairs of their own (tools/launcher/MonotonicWaits.c).
 constexpr const char *kSharedSemaphore = "/tolvar_faketime_sem_";
 constexpr const char *kSharedMemory = "/tolvar_faketime_shm_";
 
