@@ -79,7 +79,7 @@ else
   unset TOLVAR_TEST_FAKE_AT TOLVAR_TEST_FAKE_LIBRARY
 fi
 if [ -n "$zone$locale_name" ]; then
-  echo "Time zone: ${TZ:-the system's}, locale: ${LANG:-the system's}"
+  echo "Time zone: ${TZ:-as the system}, locale: ${LANG:-as the system}"
 fi
 
 # Where the application and Qt's test mode keep files of the user.
