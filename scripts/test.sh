@@ -3,21 +3,84 @@
 # application's files in the real home folder: every test has a private one.
 #   --under-load   keeps every core busy with stress-ng while the tests run (the build runs before it), the way a
 #                  developer's two-core machine meets the run: a test that fails its first run there is unsteady.
+#   --at "YYYY-MM-DD HH:MM:SS"
+#                  runs the tests with the system clock moved there (libfaketime): each test's clock starts at that
+#                  local time when the test starts and runs on; monotonic clocks, the build and ctest stay real.
+#   --tz ZONE      the time zone of the run (TZ), e.g. America/New_York; --at is read in it.
+#   --locale NAME  the locale of the run (LANG), e.g. de_DE.UTF-8; made with localedef when missing.
+#   -R REGEX       runs only the tests whose names match (ctest -R), e.g. to rerun a failure under --at.
 # CTEST_PARALLEL_LEVEL sets the tests run at once (the number of processors by default).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVAR_BUILD_DIR:-$root/build}
 under_load=0
-for arg in "$@"; do
-  case $arg in
+at=""
+zone=""
+locale_name=""
+selection=()
+usage() {
+  echo "usage: $0 [--under-load] [--at \"YYYY-MM-DD HH:MM:SS\"] [--tz ZONE] [--locale LOCALE] [-R REGEX]" >&2
+  exit 2
+}
+while [ $# -gt 0 ]; do
+  case $1 in
     --under-load) under_load=1 ;;
-    *) echo "usage: $0 [--under-load]" >&2; exit 2 ;;
+    --at) [ $# -ge 2 ] || usage; at=$2; shift ;;
+    --tz) [ $# -ge 2 ] || usage; zone=$2; shift ;;
+    --locale) [ $# -ge 2 ] || usage; locale_name=$2; shift ;;
+    -R) [ $# -ge 2 ] || usage; selection=(-R "$2"); shift ;;
+    *) usage ;;
   esac
+  shift
 done
+
+if [ -n "$zone" ]; then
+  [ -f "/usr/share/zoneinfo/$zone" ] || { echo "unknown time zone: $zone" >&2; exit 2; }
+fi
+fake_at=""
+fake_library=""
+if [ -n "$at" ]; then
+  # The moment in the run's zone; of a local time that comes twice (a change back from summer time), the first.
+  fake_at=$(TZ=${zone:-${TZ:-}} date -d "$at" +%s) || { echo "not a time: $at" >&2; exit 2; }
+  fake_library=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n 1 || true)
+  [ -n "$fake_library" ] || { echo "libfaketime is not installed (scripts/install-deps.sh)" >&2; exit 1; }
+fi
+if [ -n "$locale_name" ]; then
+  # locale -a names the charset in lower case without dashes: de_DE.UTF-8 is de_DE.utf8.
+  normalized=$(sed -E 's/\.(.*)$//' <<<"$locale_name")
+  charset=$(sed -nE 's/^[^.]*\.(.*)$/\1/p' <<<"$locale_name")
+  [ -n "$charset" ] && normalized="$normalized.$(tr -d '-' <<<"${charset,,}")"
+  if ! locale -a | grep -qxF "$normalized"; then
+    echo "Making the locale $locale_name"
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO localedef -i "${locale_name%%.*}" -c -f "${charset:-UTF-8}" "$locale_name" ||
+      { echo "cannot make the locale $locale_name" >&2; exit 1; }
+  fi
+fi
+
 building=$SECONDS
 "$root/scripts/build.sh"
 echo "Build: $((SECONDS - building)) s"
 cd "$build"
+# The run's zone and locale hold for ctest and everything below it; the clock moves in each test's process only
+# (tests/tools/launcher), so that ctest's time-outs and the launcher's hang reports keep the real time.
+if [ -n "$zone" ]; then
+  export TZ=$zone
+fi
+if [ -n "$locale_name" ]; then
+  unset LC_ALL
+  export LANG=$locale_name
+fi
+if [ -n "$fake_at" ]; then
+  export TOLVAR_TEST_FAKE_AT=$fake_at TOLVAR_TEST_FAKE_LIBRARY=$fake_library
+  echo "Each test's clock starts at $(date -d "@$fake_at" '+%Y-%m-%d %H:%M:%S %Z') ($fake_at)"
+else
+  unset TOLVAR_TEST_FAKE_AT TOLVAR_TEST_FAKE_LIBRARY
+fi
+if [ -n "$zone$locale_name" ]; then
+  echo "Time zone: ${TZ:-as the system}, locale: ${LANG:-as the system}"
+fi
 
 # Where the application and Qt's test mode keep files of the user.
 watched=("$HOME/.config/Tolvar" "$HOME/.config/tolvar" "$HOME/.config/autostart" "$HOME/.local/share/tolvar"
@@ -60,7 +123,7 @@ if [ ! -s Testing/Temporary/CTestCostData.txt ]; then
   cp "$root/tests/ctest-costs.txt" Testing/Temporary/CTestCostData.txt
 fi
 if ! TOLVAR_TEST_PROCESSOR_FILE="$build/tests-processor.txt" \
-  ctest --output-on-failure -j "$jobs" --timeout 300 --output-junit "$build/tests-times.xml"; then
+  ctest "${selection[@]}" --output-on-failure -j "$jobs" --timeout 300 --output-junit "$build/tests-times.xml"; then
   first=$(failed_tests)
   if [ -z "$first" ]; then
     status=1

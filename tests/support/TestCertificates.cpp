@@ -1,6 +1,7 @@
 #include "support/TestCertificates.hpp"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,8 +13,25 @@
 #include "support/TestHome.hpp"
 
 namespace {
+// The environment openssl makes certificates in. Under a moved system clock (libfaketime, scripts/test.sh --at)
+// their validity starts a day before this process's time: a test started later in the run, whose clock starts at
+// the same moment again, still takes the run's shared certificates as valid, and so does a process whose clock is
+// a little behind. openssl has no option for the start of the validity before OpenSSL 3.4.
+QProcessEnvironment opensslEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.value(QStringLiteral("FAKETIME")).isEmpty() ||
+        !environment.value(QStringLiteral("LD_PRELOAD")).contains(QLatin1String("faketime")))
+        return environment;
+    const QDateTime dayBefore = QDateTime::currentDateTimeUtc().addDays(-1);
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    environment.insert(QStringLiteral("FAKETIME"),
+                       QLatin1Char('@') + dayBefore.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return environment;
+}
+
 bool runOpenssl(const QString &folder, const QStringList &arguments) {
     QProcess process;
+    process.setProcessEnvironment(opensslEnvironment());
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("openssl"), arguments);
@@ -70,14 +88,14 @@ bool TestCertificates::generate(const QString &folder, const QStringList &dnsNam
     const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                          QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     return runOpenssl(folder, QStringList{"req", "-x509"} + ec +
-                                  QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj",
+                                  QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "3", "-subj",
                                               "/CN=Tolvar Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
                                               "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
            runOpenssl(folder,
                       QStringList{"req"} + ec +
                           QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"}) &&
            runOpenssl(folder, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                               "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext"});
+                               "-CAcreateserial", "-out", "server.pem", "-days", "3", "-extfile", "server.ext"});
 }
 
 QSslConfiguration TestCertificates::serverConfiguration() const {

@@ -2,7 +2,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +12,7 @@
 #include "core/recording/RecordingCore.hpp"
 #include "core/recording/RecordingList.hpp"
 #include "core/recording/RecordingProxy.hpp"
+#include "framework/time/WallClock.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/CallRecording.hpp"
 #include "support/TestRunner.hpp"
@@ -117,7 +120,6 @@ QSharedPointer<RecordingList> TestRecordingList::scannedList() {
 }
 
 void TestRecordingList::listsTheMediaFilesNewestFirst() {
-    const int year = QDate::currentDate().year();
     const QDir folder(m_folder);
     QVERIFY(QFile::copy(m_videoCall, folder.filePath(QStringLiteral("2025-03-04_15-06-07_alice_bob.mkv"))));
     QVERIFY(QFile::copy(m_audioCall, folder.filePath(QStringLiteral("vocal_2025-03-05_10-00-00-123.mka"))));
@@ -127,6 +129,13 @@ void TestRecordingList::listsTheMediaFilesNewestFirst() {
     QVERIFY(writeFile(folder.filePath(QStringLiteral("2025-03-06_10-00-00_song_.mp3")), "ID3"));
     QVERIFY(WavFile::writeSine(folder.filePath(QStringLiteral(".2025-03-07_10-00-00_hidden_.wav")), 8000, 1, 100, 0.5));
     QVERIFY(folder.mkdir(QStringLiteral("2025-03-08_10-00-00_folder_.mkv")));
+    // The untitled notes are dated by the file time the system gave them, whatever the process's clock reads (a
+    // clock moved by libfaketime): today is the day of that file time.
+    const QFileInfo notes(folder.filePath(QStringLiteral("meeting notes.wav")));
+    const QDateTime made = notes.birthTime().isValid() ? notes.birthTime() : notes.lastModified();
+    WallClock::set(made.addSecs(60), false);
+    const auto resetClock = qScopeGuard([] { WallClock::reset(); });
+    const int year = made.date().year();
 
     RecordingProxy proxy;
     QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -146,7 +155,7 @@ void TestRecordingList::listsTheMediaFilesNewestFirst() {
         QVERIFY(at(row)->getIsValid());
     // Month headings: the month alone in the current year.
     const auto heading = [&](int row) { return proxy.data(proxy.index(row, 0), 1).toString(); };
-    QCOMPARE(heading(0), QLocale().toString(QDate::currentDate(), QStringLiteral("MMMM")));
+    QCOMPARE(heading(0), QLocale().toString(made.date(), QStringLiteral("MMMM")));
     QCOMPARE(heading(1), year == 2025 ? QStringLiteral("March") : QStringLiteral("March 2025"));
     QCOMPARE(heading(4), QStringLiteral("December 2024"));
 }

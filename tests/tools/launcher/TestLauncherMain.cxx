@@ -8,6 +8,8 @@
 // --display the test gets an X server of its own (Xvfb), so that drawn tests run side by side.
 // With --hang-report <seconds>, a test still running after that long has the backtraces of its threads printed
 // (gdb) and is killed: a hang says where it stood, before ctest's own time-out kills it without a word.
+// With TOLVAR_TEST_FAKE_AT=<seconds since the epoch> and TOLVAR_TEST_FAKE_LIBRARY=<libfaketime>, the test's system
+// clock starts at that moment when the test starts and runs on from there (scripts/test.sh --at); see moveClock().
 //   tolvar_test_launcher --cleanup <tag>   ends every process of the run and removes its folders (ctest's cleanup
 //                                          fixture, after a test that timed out: ctest kills the launcher too)
 //   tolvar_test_launcher --check <tag>     names what of the run is left; fails when anything is
@@ -15,7 +17,9 @@
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
+#include <semaphore.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -25,9 +29,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -311,6 +317,8 @@ bool isRunningLauncher(pid_t pid, const std::string &tag) {
 
 // Ends what the run left that no launcher of it ends: a second ctest in the same build (one test, while the whole
 // run goes on) runs the cleanup too, and must not end the other run's tests.
+void removeLeftSharedClocks();
+
 int cleanup(const std::string &tag) {
     const std::vector<ProcessInfo> all = processes();
     std::vector<ProcessInfo> left;
@@ -336,6 +344,7 @@ int cleanup(const std::string &tag) {
         std::printf("Removing a temporary folder of the run: %s\n", folder.c_str());
         removeFolder(folder);
     }
+    removeLeftSharedClocks();
     return 0;
 }
 
@@ -380,6 +389,102 @@ void reportProcessorTime(char **command) {
     if (write(out, line.data(), line.size()) < 0)
         std::fprintf(stderr, "tolvar_test_launcher: cannot write %s: %s\n", file, std::strerror(errno));
     close(out);
+}
+
+// What the tests start that keeps the real clock, by program name: the servers are other systems with a clock of
+// their own, and a debugger takes no part in what a test checks. SIPp, the peer, stays on the test's clock: tests
+// compare the times it logs with their own.
+constexpr const char *kUnfakedPrograms = "kamailio,slapd,dnsmasq,pulseaudio,dbus-daemon,gnome-keyring-daemon,Xvfb,gdb,"
+                                         "timeout,ninja,cmake";
+
+// In the test's process (after the fork): the system clock moved by libfaketime, by the same offset for the test and
+// everything it starts, so that they agree on the time. Monotonic clocks stay real, and with them every wait and
+// timer of Qt, QtTest and the test's servers.
+bool clockMoves() {
+    const char *at = std::getenv("TOLVAR_TEST_FAKE_AT");
+    const char *library = std::getenv("TOLVAR_TEST_FAKE_LIBRARY");
+    return at && *at && library && *library;
+}
+
+// libfaketime keeps a semaphore and a shared memory block for a process, made by the process itself unless
+// FAKETIME_SHARED names them: the launcher makes the test's pair, as the faketime command does, and removes it when the
+// test ended; the run's cleanup removes the pairs of launchers that are gone. The processes the test starts make
+// pairs of their own (tools/launcher/MonotonicWaits.c).
+constexpr const char *kSharedSemaphore = "/tolvar_faketime_sem_";
+constexpr const char *kSharedMemory = "/tolvar_faketime_shm_";
+
+std::string makeSharedClock() {
+    const std::string id = std::to_string(getpid());
+    const std::string semaphore = kSharedSemaphore + id;
+    const std::string memory = kSharedMemory + id;
+    sem_unlink(semaphore.c_str());
+    shm_unlink(memory.c_str());
+    sem_t *lock = sem_open(semaphore.c_str(), O_CREAT | O_EXCL, S_IRUSR | S_IWUSR, 1);
+    if (lock == SEM_FAILED)
+        return {};
+    sem_close(lock);
+    const int fd = shm_open(memory.c_str(), O_CREAT | O_EXCL | O_RDWR, S_IRUSR | S_IWUSR);
+    // Its one counter, zero.
+    if (fd < 0 || ftruncate(fd, sizeof(std::uint64_t)) != 0) {
+        if (fd >= 0)
+            close(fd);
+        sem_unlink(semaphore.c_str());
+        shm_unlink(memory.c_str());
+        return {};
+    }
+    close(fd);
+    return semaphore + " " + memory;
+}
+
+void removeSharedClock(pid_t launcher) {
+    const std::string id = std::to_string(launcher);
+    sem_unlink((kSharedSemaphore + id).c_str());
+    shm_unlink((kSharedMemory + id).c_str());
+}
+
+// The pairs in /dev/shm of launchers of this user that no longer run.
+void removeLeftSharedClocks() {
+    DIR *dir = opendir("/dev/shm");
+    if (!dir)
+        return;
+    std::vector<pid_t> gone;
+    const std::string prefix = std::string(kSharedMemory).substr(1);
+    while (dirent *entry = readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        const pid_t launcher = static_cast<pid_t>(std::atol(entry->d_name + prefix.size()));
+        struct stat info {};
+        if (launcher > 0 && fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && info.st_uid == getuid() &&
+            (kill(launcher, 0) != 0 || commandLine(launcher).find("tolvar_test_launcher --run ") == std::string::npos))
+            gone.push_back(launcher);
+    }
+    closedir(dir);
+    for (const pid_t launcher : gone) {
+        std::printf("Removing the moved clock's shared memory of a launcher that is gone: %d\n", launcher);
+        removeSharedClock(launcher);
+    }
+}
+
+void moveClock(const std::string &sharedClock) {
+    if (!clockMoves())
+        return;
+    const char *at = std::getenv("TOLVAR_TEST_FAKE_AT");
+    const char *library = std::getenv("TOLVAR_TEST_FAKE_LIBRARY");
+    const long long offset = std::atoll(at) - static_cast<long long>(std::time(nullptr));
+    // Before libfaketime, so that waits until a monotonic time and processor clocks are the system's
+    // (tools/launcher/MonotonicWaits.c).
+    std::string preload = std::string(TOLVAR_TEST_MONOTONIC_WAITS) + ":" + library;
+    if (const char *preloaded = std::getenv("LD_PRELOAD"); preloaded && *preloaded)
+        preload += std::string(":") + preloaded;
+    setenv("LD_PRELOAD", preload.c_str(), 1);
+    setenv("FAKETIME", ((offset < 0 ? "" : "+") + std::to_string(offset)).c_str(), 1);
+    setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 1);
+    setenv("FAKETIME_SKIP_CMDS", kUnfakedPrograms, 1);
+    unsetenv("FAKETIME_TIMESTAMP_FILE");
+    if (sharedClock.empty())
+        unsetenv("FAKETIME_SHARED");
+    else
+        setenv("FAKETIME_SHARED", sharedClock.c_str(), 1);
 }
 
 int usage() {
@@ -448,6 +553,7 @@ int main(int argc, char **argv) {
         setenv("LP_NUM_THREADS", "2", 0);
     }
 
+    const std::string sharedClock = clockMoves() ? makeSharedClock() : std::string();
     const pid_t test = fork();
     if (test == 0) {
         setpgid(0, 0);
@@ -455,6 +561,7 @@ int main(int argc, char **argv) {
             ::signal(signal, SIG_DFL);
         // The hang report's debugger may look at the test without being its parent.
         prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+        moveClock(sharedClock);
         execvp(argv[first], argv + first);
         std::fprintf(stderr, "tolvar_test_launcher: cannot run %s: %s\n", argv[first], std::strerror(errno));
         _exit(127);
@@ -496,6 +603,8 @@ int main(int argc, char **argv) {
         endProcesses({{display, getpid(), "Xvfb"}});
     for (const std::string &folder : runFolders(tag, getpid()))
         removeFolder(folder);
+    if (!sharedClock.empty())
+        removeSharedClock(getpid());
     reportProcessorTime(argv + first);
 
     if (test < 0)

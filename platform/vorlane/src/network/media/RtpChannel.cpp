@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -260,8 +261,10 @@ std::optional<QByteArray> RtpChannel::readRtp() {
 qint64 RtpChannel::lastRtpAgeNs() const {
     if (!m_lastRtpArrival)
         return 0;
+    // The kernel's own reading, like its stamp: a process whose clock reading is moved (libfaketime) still compares
+    // like with like.
     timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    ::syscall(SYS_clock_gettime, CLOCK_REALTIME, &now);
     return std::max<qint64>(0, qint64(now.tv_sec) * 1000000000 + now.tv_nsec - m_lastRtpArrival);
 }
 
