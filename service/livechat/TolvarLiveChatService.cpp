@@ -74,7 +74,7 @@ void TolvarLiveChatService::setContext(const QString &scope, const QUrl &portal,
         return;
     }
     // The saved replies of the scope that ends are of no use to the next one.
-    clearOutbox();
+    m_saved.removeAll(m_context.scope());
     m_context.set(scope, std::move(transport));
     m_batch->reset();
     ++m_requestGeneration;
@@ -89,11 +89,10 @@ void TolvarLiveChatService::setContext(const QString &scope, const QUrl &portal,
     m_portal = portal.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
     m_deviceId = deviceId;
     m_dataFolder = dataFolder;
+    m_saved.setFolder(scopeFolder());
 
     m_state.clear();
     m_drafts.clear();
-    m_outbox.clear();
-    m_outboxTouched.clear();
     m_gone.clear();
     m_lastMessageIds.clear();
     m_capabilities = {};

@@ -14,6 +14,7 @@
 #include "framework/list/KeyedRowModel.hpp"
 #include "service/ChannelContext.hpp"
 #include "service/livechat/LiveChatConversations.hpp"
+#include "service/livechat/reply/LiveChatSavedReplies.hpp"
 
 class QNetworkAccessManager;
 class QNetworkProxy;
@@ -203,17 +204,11 @@ private:
     void submit(const QJsonObject &reply, int remaining);
     void submitReply(const QString &conversationId, int generation, const QJsonObject &saved, int remaining, int status,
                      const QJsonObject &reply);
-    [[nodiscard]] QString outboxPath(const QString &conversationId) const;
-    // The conversation's saved reply, read from its file once per scope; {} when none.
-    [[nodiscard]] QJsonObject outboxEntry(const QString &conversationId);
-    [[nodiscard]] bool saveOutbox(const QString &conversationId, const QJsonObject &reply);
-    void forgetOutbox(const QString &conversationId);
     void pollCycle();
     void tick();
     void startPoll(int ms);
     void stopTimers();
     void releaseMedia();
-    void clearOutbox();
     void readPreferences();
     [[nodiscard]] QString scopeFolder() const;
     [[nodiscard]] bool onScreen() const;
@@ -249,8 +244,7 @@ private:
     QJsonArray m_messages;
     QJsonArray m_preferences;
     QHash<QString, QVariantMap> m_drafts;
-    QHash<QString, QJsonObject> m_outbox;
-    QSet<QString> m_outboxTouched;
+    LiveChatSavedReplies m_saved;
     QHash<QString, int> m_unreadCounts;
     QHash<QString, int> m_snapshotCounts;
     QSet<QString> m_snapshotKeys;

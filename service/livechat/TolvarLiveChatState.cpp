@@ -162,7 +162,7 @@ void TolvarLiveChatService::updateState() {
     const QString id = threadId();
     const QVariantMap draft = m_drafts.value(id);
     const QJsonObject capabilities = site().value(QLatin1String("capabilities")).toObject();
-    const bool pending = !id.isEmpty() && !outboxEntry(id).isEmpty();
+    const bool pending = !id.isEmpty() && !m_saved.entry(id).isEmpty();
     const QJsonValue attachments = capabilities.value(QLatin1String("attachments"));
     const bool canAttach = attachments.isArray() && !attachments.toArray().isEmpty();
     const bool hasFile = draft.contains(QStringLiteral("file"));
