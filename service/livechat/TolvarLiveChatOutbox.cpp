@@ -17,15 +17,6 @@ constexpr qint64 kLargestFile = 5242880;
 constexpr int kMostFiles = 10;
 } // namespace
 
-QString TolvarLiveChatService::cleanFileName(const QString &name) {
-    QString clean = name;
-    clean.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    clean = clean.section(QLatin1Char('/'), -1);
-    static const QString reserved = QStringLiteral("<>:\"|?*");
-    clean.removeIf([](QChar c) { return c.unicode() < 0x20 || reserved.contains(c); });
-    return clean.isEmpty() ? QStringLiteral("attachment") : clean.left(180);
-}
-
 // --- Draft --------------------------------------------------------------------------------------------
 
 void TolvarLiveChatService::draft(const QString &text) {

@@ -25,11 +25,26 @@ bool LiveChatConversations::validUuid(const QString &text) {
 TolvarLiveChatService::TolvarLiveChatService(QObject *parent)
     : QObject(parent)
     , m_batch(new ZarnithConversationBatch(this))
-    , m_network(new QNetworkAccessManager(this))
     , m_pollTimer(new QTimer(this))
     , m_heartbeatTimer(new QTimer(this))
     , m_tickTimer(new QTimer(this))
-    , m_active(QGuiApplication::applicationState() == Qt::ApplicationActive) {
+    , m_active(QGuiApplication::applicationState() == Qt::ApplicationActive)
+    , m_media(LiveChatMedia::Access{.messages = [this] { return m_messages; },
+                                    .threadId = [this] { return threadId(); },
+                                    .portal = [this] { return m_portal; },
+                                    .folder = [this] { return scopeFolder(); },
+                                    .threadGeneration = [this] { return m_threadGeneration; },
+                                    .requestGeneration = [this] { return m_requestGeneration; },
+                                    .messagesPage =
+                                        [this](const QUrlQuery &query, JsonCompletion done) {
+                                            request(QStringLiteral("messages"), query, {}, false, std::move(done));
+                                        },
+                                    .fail = [this](int status) { fail(status, QString(), true); },
+                                    .showError = [this](const QString &text) { showError(text); },
+                                    .changed = [this] { updateState(); },
+                                    .addMessages = [this](const QJsonArray &messages) { addMessages(messages); }}) {
+    connect(&m_media, &LiveChatMedia::previewReady, this, &TolvarLiveChatService::previewReady);
+    connect(&m_media, &LiveChatMedia::saveReady, this, &TolvarLiveChatService::saveReady);
     m_pollTimer->setObjectName(QStringLiteral("livechatPoll"));
     m_heartbeatTimer->setObjectName(QStringLiteral("livechatHeartbeat"));
     m_tickTimer->setObjectName(QStringLiteral("livechatTick"));
@@ -47,8 +62,11 @@ TolvarLiveChatService::TolvarLiveChatService(QObject *parent)
     updateState();
 }
 
-TolvarLiveChatService::~TolvarLiveChatService() {
-    releaseMedia();
+TolvarLiveChatService::~TolvarLiveChatService() = default;
+
+void TolvarLiveChatService::showError(const QString &message) {
+    m_state.insert(QStringLiteral("error"), message);
+    updateState();
 }
 
 QObject *TolvarLiveChatService::getConversationBatch() const {
@@ -81,7 +99,7 @@ void TolvarLiveChatService::setContext(const QString &scope, const QUrl &portal,
     ++m_listGeneration;
     ++m_threadGeneration;
     ++m_snapshotGeneration;
-    releaseMedia();
+    m_media.release();
     m_unreadCounts.clear();
     m_snapshotCounts.clear();
     m_snapshotKeys.clear();
@@ -373,21 +391,4 @@ void TolvarLiveChatService::tick() {
     setActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
     if (visitorTyping() != m_state.value(QStringLiteral("visitorTyping")).toBool())
         updateState();
-}
-
-// --- Files -------------------------------------------------------------------------------------------
-
-void TolvarLiveChatService::releaseMedia() {
-    // Aborted downloads report to nobody.
-    for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>()) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
-    for (const QString &path : std::as_const(m_mediaFiles))
-        QFile::remove(path);
-    m_mediaFiles.clear();
-    m_media.clear();
-    m_mediaLoading.clear();
-    m_mediaRefreshed.clear();
 }

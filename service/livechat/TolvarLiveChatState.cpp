@@ -212,7 +212,7 @@ void TolvarLiveChatService::updateState() {
     state.insert(QStringLiteral("visitorTyping"), visitorTyping());
     state.insert(QStringLiteral("messages"), messageRows());
     QVariantMap media;
-    for (auto entry = m_media.cbegin(); entry != m_media.cend(); ++entry)
+    for (auto entry = m_media.files().cbegin(); entry != m_media.files().cend(); ++entry)
         media.insert(entry.key(), entry.value());
     state.insert(QStringLiteral("media"), media);
     emit changed();

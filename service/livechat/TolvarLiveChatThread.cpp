@@ -84,7 +84,7 @@ void TolvarLiveChatService::clearThread(bool forget) {
     m_readMark = m_newestId = m_olderCursor = m_lastTyping = 0;
     m_moreMessages = false;
     m_historyBusy = m_sending = m_actionBusy = m_readBusy = false;
-    releaseMedia();
+    m_media.release();
 }
 
 // --- History ------------------------------------------------------------------------------------------
