@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
 
@@ -16,11 +15,6 @@
 #include "service/livechat/LiveChatJson.hpp"
 
 using namespace livechatjson;
-
-bool LiveChatConversations::validUuid(const QString &text) {
-    static const QRegularExpression pattern(QStringLiteral("^[a-fA-F0-9]{8}(-[a-fA-F0-9]{4}){3}-[a-fA-F0-9]{12}$"));
-    return pattern.match(text).hasMatch();
-}
 
 TolvarLiveChatService::TolvarLiveChatService(QObject *parent)
     : QObject(parent)
