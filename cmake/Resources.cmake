@@ -44,9 +44,9 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Style/buttonStyle.js PROP
     QT_QML_SOURCE_TYPENAME ButtonStyle)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Control/Tool/Compat/announcement.js PROPERTIES
     QT_QML_SOURCE_TYPENAME Announcement)
-set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Page/Main/Tolvar/TolvarTeam.js PROPERTIES
+set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Page/Main/Tolvar/Messaging/TolvarTeam.js PROPERTIES
     QT_QML_SOURCE_TYPENAME TolvarTeam)
-set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Page/Main/Tolvar/TolvarChatTools.js PROPERTIES
+set_source_files_properties(${PROJECT_SOURCE_DIR}/view/Page/Main/Tolvar/Common/TolvarChatTools.js PROPERTIES
     QT_QML_SOURCE_TYPENAME TolvarChatTools)
 add_library(tolvar_qml_scripts)
 target_link_libraries(tolvar_qml_scripts PUBLIC Qt6::Qml)

@@ -3,6 +3,8 @@
 #   mainWindow. reached from a view          a hex colour in a view outside view/Style/
 #   a QML function called by name from C++   a test switch read by product code
 #   qmllint suppressions above their ceiling (scripts/structure-limits.txt)
+#   more product functions over 120 lines, folders over 40 files, or classes whose members are defined in more
+#   than 3 files than their ceilings (scripts/structure-limits.txt)
 #   product C++ that clang-format would change
 #   a test that counts a window's swapped frames on the render thread (QSignalSpy, waitForRendering)
 # Upward includes between the layers are refused by the build itself (cmake/CheckLayerIncludes.cmake).
@@ -59,6 +61,36 @@ check_ceiling() {
 check_ceiling qmllint-disable 'qmllint disable'
 check_ceiling qmllint-disable-unqualified 'qmllint disable[a-z -]*\bunqualified\b'
 check_ceiling qmllint-disable-blanket 'qmllint disable *$'
+
+# The size of the house's parts, measured by universal-ctags: each offender is named, and the check fails when there
+# are more of a kind than its ceiling.
+command -v ctags >/dev/null 2>&1 || "$root/scripts/install-deps.sh"
+product_sources() { git ls-files -- "${product[@]}" | grep -E '\.(cpp|cc|cxx|c|hpp|h)$'; }
+check_count() {
+  local name=$1 what=$2 have ceiling
+  shift 2
+  have=$#
+  ceiling=$(limit "$name")
+  if [ -z "$ceiling" ]; then
+    finding "scripts/structure-limits.txt: no ceiling for $name"
+  elif [ "$have" -gt "$ceiling" ]; then
+    finding "$have $what, above the ceiling of $ceiling ($name); bring one of them under the limit:"
+    printf '  %s\n' "$@"
+  fi
+}
+mapfile -t long_functions < <(product_sources | ctags -L - --fields=+ne --kinds-C++=f --kinds-C=f -o - 2>/dev/null |
+  awk -F'\t' '{ l = 0; e = 0
+    for (i = 4; i <= NF; i++) { if ($i ~ /^line:/) l = substr($i, 6); if ($i ~ /^end:/) e = substr($i, 5) }
+    if (e && e - l + 1 > 120) printf "%s:%d: %s, %d lines\n", $2, l, $1, e - l + 1 }' | sort)
+check_count functions-over-120-lines "product functions over 120 lines" "${long_functions[@]}"
+mapfile -t full_folders < <(git ls-files -- "${product[@]}" view | xargs -n 200 dirname | sort | uniq -c |
+  awk '$1 > 40 { printf "%s/: %d files\n", $2, $1 }')
+check_count folders-over-40-files "folders of product code or views over 40 files" "${full_folders[@]}"
+mapfile -t spread_classes < <(product_sources | grep -v -E '\.(hpp|h)$' |
+  ctags -L - --fields=+nZ --kinds-C++=f -o - 2>/dev/null |
+  awk -F'\t' '{ for (i = 4; i <= NF; i++) if ($i ~ /^scope:class:/) print substr($i, 13) "\t" $2 }' | sort -u |
+  awk -F'\t' '{ n[$1]++ } END { for (c in n) if (n[c] > 3) printf "%s: members defined in %d files\n", c, n[c] }' | sort)
+check_count classes-over-3-files "classes whose members are defined in more than 3 files" "${spread_classes[@]}"
 
 while IFS= read -r file; do
   finding "$file: not formatted; run clang-format -i $file"

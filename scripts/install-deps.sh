@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build ccache g++ pkg-config lld clang clang-16 libclang-rt-16-dev llvm clang-format
+  cmake ninja-build ccache g++ pkg-config lld clang clang-16 libclang-rt-16-dev llvm clang-format universal-ctags
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-websockets-dev qt6-multimedia-dev
   qt6-networkauth-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-shadertools-dev qt6-image-formats-plugins
   qt6-5compat-dev qt6-httpserver-dev qt6-declarative-private-dev qt6-base-private-dev libqt6sql6-sqlite libqt6opengl6-dev

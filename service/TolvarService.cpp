@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QSettings>
-#include <tuple>
 
 #include "service/TolvarAssistant.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
@@ -41,203 +40,293 @@ TolvarService::TolvarService(QObject *parent)
 
 TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     : QObject(parent)
-    // The session, and what its sign-out reset does to the messaging parts.
-    , m_session(config,
-                MessagingSession::Access{[this] {
-                                             ++m_outbox.progress().generation;
-                                             ++m_outbox.progress().pendingGeneration;
-                                             m_outbox.progress().pendingTeamMessage.clear();
-                                         },
-                                         [this](bool beforeSignIn) {
-                                             m_alerts.reset(beforeSignIn);
-                                             m_edits.conversations().clear();
-                                             m_directory.clearViews();
-                                             m_open.actionBusy = false;
-                                             m_open.historyReady = true;
-                                             m_groupRooms.groups().reset();
-                                             m_presence.reset();
-                                             // Template replies still under way are void; mute settings stay
-                                             // under the account's prefix.
-                                             m_templates.reset();
-                                             m_attachments.reset();
-                                             resetMessageState();
-                                             m_outbox.progress().uploadStatus.clear();
-                                             m_outbox.progress().uploadProgress = 0;
-                                             m_outbox.progress().sending = false;
-                                             m_open.visible = false;
-                                         },
-                                         // Rooms and SMS-party answers still under way are dropped too.
-                                         [this] { m_directory.dropReplies(); },
-                                         [this] {
-                                             m_open.target.clear();
-                                             m_open.title.clear();
-                                             m_open.rows.clear();
-                                             m_directory.clear();
-                                         }},
-                this)
-    // Notifications, toasts and mute state.
-    , m_alerts(
-          ChatNotifications::Access{
-              [this] { return owned().assistant() ? owned().assistant()->wantedStatus() : QJsonObject(); },
-              [this](const QJsonObject &frame) { chat().send(frame); },
-              [this](const QJsonObject &update, const QString &key, bool sms) {
-                  applyReactionUpdate(update, key, sms);
-              },
-              [this](const QJsonArray &records) { m_presence.apply(records); },
-              [this](const QVariantMap &message) { mergeMessage(message); },
-              [this](const QString &id) { return smsStatusFloor(id); },
-              [this](const QString &id, bool delivered) { m_outbox.receipt().receive(id, delivered); },
-              [this] { return m_outbox.receipt().awaitedId(); },
-              [this] { account().setError(kSmsFailed); },
-              [this] { return m_open.sms; },
-              [this](const QJsonObject &payload) { return applyPushedTeamMessage(payload); },
-              [this] { return chat().userId(); },
-              [this](const QString &user) { return personName(user); },
-              {},
-              [this](const QString &key, bool sms) {
-                  return m_open.visible && QGuiApplication::applicationState() == Qt::ApplicationActive &&
-                         m_open.sms == sms && m_open.target == key;
-              },
-              {},
-              {}},
-          config.timing.reload,
-          NotificationMute::Access{[this](const QString &path, const QJsonObject &body, const QByteArray &method,
-                                          HttpCompletion done) { chatHttp(path, body, method, std::move(done), true); },
-                                   [this] { return chatSettingsPrefix(); },
-                                   [this](const QString &room) { return isTeamRoomOpen(room); }},
-          ChatToasts::Access{
-              [this] { return account().isSignedIn(); }, [this] { return chat().userId(); },
-              [this] { return line().identity(); },
-              [this] { return crm().section(QStringLiteral("crm")).value(QLatin1String("api_base_url")); }})
-    , m_presence(TeamPresenceFeed::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
-                                              rpc(method, params, std::move(done), false);
-                                          },
-                                          [this] { return isConnected(); }},
-                 config.timing.presence, config.timing.typing)
-    // Group rooms: their creation and the actions on the open group.
-    , m_groupRooms(m_open,
-                   GroupRooms::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
-                                          rpc(method, params, std::move(done), false);
-                                      },
-                                      [this] { return m_directory.users(); }, [this] { return m_directory.rooms(); },
-                                      [this] { return chat().userId(); }, [this] { return isConnected(); },
-                                      [this] { return http().generation(); }, [this] { directory(false); },
-                                      [this](const QString &text) { account().setError(text); },
-                                      [this](const QString &text) { fail(text); },
-                                      [this](const QVariantMap &room, const QString &id) {
-                                          m_directory.putRoomFirst(room, id);
-                                          openRoom(id, roomTitle(room));
-                                      }})
-    // The open conversation and its history.
-    , m_open(OpenConversation::Access{[this] { return m_directory.users(); }, [this] { return m_directory.rooms(); },
-                                      [this] { return chat().userId(); }, [this] { return account().isSignedIn(); },
-                                      [this](const QString &method, const QJsonArray &params, RpcCompletion done) {
-                                          rpc(method, params, std::move(done), true);
-                                      },
-                                      [this] { directory(false); },
-                                      [this](bool sms) {
-                                          // The first keystroke in a new room sends a typing notice at once.
-                                          if (!sms)
-                                              m_presence.forgetTypingNotice();
-                                          ++m_outbox.progress().pendingGeneration;
-                                          m_outbox.progress().pendingTeamMessage.clear();
-                                          if (!sms)
-                                              restorePendingTeamMessage();
-                                          refreshNotificationSetting();
-                                      },
-                                      [this] { emit changed(); }, [this] { loadMessages(); },
-                                      [this](const QString &text) { fail(text); }})
-    , m_history(m_open, m_directory,
-                TeamHistory::Access{
-                    [this](const QString &method, const QJsonArray &params, RpcCompletion done, bool report) {
-                        rpc(method, params, std::move(done), report);
-                    },
-                    [this] { return isConnected(); }, [this] { return chat().userId(); },
-                    [this] { return http().generation(); },
-                    [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
-                    [this](quint32 generation, const QString &target, bool sms, const QVariantList &rows) {
-                        refreshVisibility(generation, target, sms, rows, 0, {});
-                    },
-                    [this](bool listsOnly) { directory(listsOnly); },
-                    [this](quint64 generation) { return batch().isBusy() && batch().epoch() == generation; },
-                    [this](const QString &key) { return m_edits.conversations().contains(key); },
-                    MessagingRows::Lists{[this] { return getUsers(); }, [this] { return getRooms(); },
-                                         [this] { return getSmsParties(); }, [this] { return getMessages(); }}})
-    // Hidden conversations and messages, and the user's reactions.
-    , m_edits(
-          m_open, m_history.marks(),
-          ConversationEdits::Access{
-              {[this](const QString &path, const QJsonObject &body, const QByteArray &method, HttpCompletion done) {
-                   chatHttp(path, body, method, std::move(done), true);
-               },
-               [this] { return chatSettingsPrefix(); }, [this] { return chat().userId(); },
-               [this] { return isConnected(); },
-               [](const QString &emoji) { return !EmojiCatalog::shared().image(emoji).isEmpty(); },
-               [this](const QString &text) { account().setError(text); }, [this](const QString &text) { fail(text); }},
-              [this] { loadMessages(); }})
-    , m_directory(m_presence.store(), m_edits.conversations().keys(), config.timing.directory,
-                  TeamDirectory::Access{[this](const QString &method, const QJsonArray &params, RpcCompletion done) {
-                                            rpc(method, params, std::move(done), true);
-                                        },
-                                        [this] { return chat().userId(); }, [this] { return isConnected(); }},
-                  this)
-    // The actions on conversations.
-    , m_actions(m_open, m_edits.conversations(), batch(), m_history,
-                ConversationActions::Access{
-                    [this](const QString &path, const QJsonObject &body, const QByteArray &method,
-                           HttpCompletion done) { chatHttp(path, body, method, std::move(done), true); },
-                    [this] {
-                        return crm().section(QStringLiteral("crm")).value(QLatin1String("api_base_url")).toString() +
-                               QLatin1Char('\n') + chat().userId() + QLatin1Char('\n') + line().identity();
-                    },
-                    [this] { return chatSettingsPrefix(); }, [this] { return isConnected(); },
-                    [this] { return m_outbox.progress().sending; }, [this](bool listsOnly) { directory(listsOnly); },
-                    [this](const QString &text) { fail(text); },
-                    [this](const QString &text) { account().setError(text); }})
-    // Message templates.
-    , m_templates(MessageTemplates::Access{[this](const QString &path) { return crmUrl(path); },
-                                           [this](const QUrl &url, const QJsonObject &body, bool post,
-                                                  const QByteArray &method, MessageTemplates::Completion done) {
-                                               crmRequest(url, body, post, std::move(done), true, kTemplatesTimeoutMs,
-                                                          method);
-                                           },
-                                           [this] { return account().isSignedIn(); }})
-    // The composer's sends: progress, uploads, the team outbox and the SMS outbox with its receipt wait.
-    , m_outbox(m_open, m_history.smsCache(),
-               OutboxAccess{
-                   [this](const QString &method, const QJsonArray &params, RpcCompletion done) {
-                       rpc(method, params, std::move(done), true);
-                   },
-                   [this](const QString &method, const QJsonArray &params, RpcCompletion done) {
-                       rpc(method, params, std::move(done), false);
-                   },
-                   [this](const QString &path, CrmSession::ApiCompletion done) { api(path, std::move(done), true); },
-                   [this] { return isConnected(); }, [this] { return chat().userId(); },
-                   [this] { return http().generation(); }, [this] { return m_session.store(); },
-                   [this](const QString &room) { return teamMessageKey(room); },
-                   [this] { return m_directory.senders(); }, [this] { return account().error(); },
-                   [this](const QString &text) { account().setError(text); },
-                   [this](const QString &text) { fail(text); }, [this] { account().setBusy(false); },
-                   [this] { loadMessages(); }, [this] { directory(false); }},
-               AttachmentUploads::Access{http().network(),
-                                         &m_session.config(),
-                                         http().generationRef(),
-                                         {},
-                                         [this] { return chatApiUrl(QStringLiteral("upload")); },
-                                         [this](const QUrl &url, const QJsonObject &body, const QString &token,
-                                                int timeoutMs, HttpCompletion done) {
-                                             httpJson(url, body, true, token, std::move(done), QByteArray(), timeoutMs);
-                                         },
-                                         chat().socket()},
-               config.timing)
-    // Attachment downloads.
-    , m_attachments(AttachmentDownloads::Access{http().network(), &m_session.config(), http().generationRef(),
-                                                [this] { return account().isSignedIn(); }}) {
+    , m_session(config, sessionAccess(), this)
+    , m_alerts(notificationsAccess(), config.timing.reload, muteAccess(), toastsAccess())
+    , m_presence(presenceAccess(), config.timing.presence, config.timing.typing)
+    , m_groupRooms(m_open, groupRoomsAccess())
+    , m_open(openAccess())
+    , m_history(m_open, m_directory, historyAccess())
+    , m_edits(m_open, m_history.marks(), editsAccess())
+    , m_directory(m_presence.store(), m_edits.conversations().keys(), config.timing.directory, directoryAccess(), this)
+    , m_actions(m_open, m_edits.conversations(), batch(), m_history, actionsAccess())
+    , m_templates(templatesAccess())
+    , m_outbox(m_open, m_history.smsCache(), outboxAccess(), uploadsAccess(), config.timing)
+    , m_attachments(downloadsAccess()) {
     m_session.start(this);
-    connect(owned().liveChat(), &TolvarLiveChatService::notification, this,
-            [this](const QString &conversation, const QString &title, const QString &messageId) {
-                showToast(QStringLiteral("live"), conversation, title, messageId);
-            });
+    m_presence.setTypingTimes(config.timing.typingNotice, config.timing.typingLasts);
+    wireChangeFold();
+    wireSession();
+    wireConversations();
+    wireDirectory();
+    wireTemplates();
+    wireAlerts();
+    wireSends();
+    wireSocket();
+}
+
+// What each part reads and changes of the facade. Every callable is named: the parts never see the facade itself.
+
+MessagingSession::Access TolvarService::sessionAccess() {
+    return {
+        .dropSends =
+            [this] {
+                ++m_outbox.progress().generation;
+                ++m_outbox.progress().pendingGeneration;
+                m_outbox.progress().pendingTeamMessage.clear();
+            },
+        .resetParts =
+            [this](bool beforeSignIn) {
+                m_alerts.reset(beforeSignIn);
+                m_edits.conversations().clear();
+                m_directory.clearViews();
+                m_open.actionBusy = false;
+                m_open.historyReady = true;
+                m_groupRooms.groups().reset();
+                m_presence.reset();
+                // Template replies still under way are void; mute settings stay under the account's prefix.
+                m_templates.reset();
+                m_attachments.reset();
+                resetMessageState();
+                m_outbox.progress().uploadStatus.clear();
+                m_outbox.progress().uploadProgress = 0;
+                m_outbox.progress().sending = false;
+                m_open.visible = false;
+            },
+        // Rooms and SMS-party answers still under way are dropped too.
+        .dropReplies = [this] { m_directory.dropReplies(); },
+        .clearParts =
+            [this] {
+                m_open.target.clear();
+                m_open.title.clear();
+                m_open.rows.clear();
+                m_directory.clear();
+            },
+    };
+}
+
+ChatNotifications::Access TolvarService::notificationsAccess() {
+    return {
+        .assistantStatus = [this] { return owned().assistant() ? owned().assistant()->wantedStatus() : QJsonObject(); },
+        .send = [this](const QJsonObject &frame) { chat().send(frame); },
+        .applyReaction = [this](const QJsonObject &update, const QString &key,
+                                bool sms) { applyReactionUpdate(update, key, sms); },
+        .applyPresence = [this](const QJsonArray &records) { m_presence.apply(records); },
+        .mergeSms = [this](const QVariantMap &message) { mergeMessage(message); },
+        .smsStatusFloor = [this](const QString &id) { return smsStatusFloor(id); },
+        .receiveSms = [this](const QString &id, bool delivered) { m_outbox.receipt().receive(id, delivered); },
+        .awaitedSms = [this] { return m_outbox.receipt().awaitedId(); },
+        .failSms = [this] { account().setError(kSmsFailed); },
+        .smsOpen = [this] { return m_open.sms; },
+        .applyTeamMessage = [this](const QJsonObject &payload) { return applyPushedTeamMessage(payload); },
+        .userId = [this] { return chat().userId(); },
+        .personName = [this](const QString &user) { return personName(user); },
+        .onScreen =
+            [this](const QString &key, bool sms) {
+                return m_open.visible && QGuiApplication::applicationState() == Qt::ApplicationActive &&
+                       m_open.sms == sms && m_open.target == key;
+            },
+    };
+}
+
+NotificationMute::Access TolvarService::muteAccess() {
+    return {
+        .chatHttp = [this](const QString &path, const QJsonObject &body, const QByteArray &method,
+                           HttpCompletion done) { chatHttp(path, body, method, std::move(done), true); },
+        .settingsPrefix = [this] { return chatSettingsPrefix(); },
+        .isTeamRoomOpen = [this](const QString &room) { return isTeamRoomOpen(room); },
+    };
+}
+
+ChatToasts::Access TolvarService::toastsAccess() {
+    return {
+        .signedIn = [this] { return account().isSignedIn(); },
+        .userId = [this] { return chat().userId(); },
+        .lineIdentity = [this] { return line().identity(); },
+        .apiBase = [this] { return crm().section(QStringLiteral("crm")).value(QLatin1String("api_base_url")); },
+    };
+}
+
+TeamPresenceFeed::Access TolvarService::presenceAccess() {
+    return {
+        .rpc = [this](const QString &method, const QJsonArray &params,
+                      RpcCompletion done) { rpc(method, params, std::move(done), false); },
+        .connected = [this] { return isConnected(); },
+    };
+}
+
+GroupRooms::Access TolvarService::groupRoomsAccess() {
+    return {
+        .rpc = [this](const QString &method, const QJsonArray &params,
+                      RpcCompletion done) { rpc(method, params, std::move(done), false); },
+        .users = [this] { return m_directory.users(); },
+        .rooms = [this] { return m_directory.rooms(); },
+        .userId = [this] { return chat().userId(); },
+        .connected = [this] { return isConnected(); },
+        .requestGeneration = [this] { return http().generation(); },
+        .reloadDirectory = [this] { directory(false); },
+        .setError = [this](const QString &text) { account().setError(text); },
+        .fail = [this](const QString &text) { fail(text); },
+        .openCreated =
+            [this](const QVariantMap &room, const QString &id) {
+                m_directory.putRoomFirst(room, id);
+                openRoom(id, roomTitle(room));
+            },
+    };
+}
+
+OpenConversation::Access TolvarService::openAccess() {
+    return {
+        .users = [this] { return m_directory.users(); },
+        .rooms = [this] { return m_directory.rooms(); },
+        .userId = [this] { return chat().userId(); },
+        .signedIn = [this] { return account().isSignedIn(); },
+        .rpc = [this](const QString &method, const QJsonArray &params,
+                      RpcCompletion done) { rpc(method, params, std::move(done), true); },
+        .reloadDirectory = [this] { directory(false); },
+        .opened =
+            [this](bool sms) {
+                // The first keystroke in a new room sends a typing notice at once.
+                if (!sms)
+                    m_presence.forgetTypingNotice();
+                ++m_outbox.progress().pendingGeneration;
+                m_outbox.progress().pendingTeamMessage.clear();
+                if (!sms)
+                    restorePendingTeamMessage();
+                refreshNotificationSetting();
+            },
+        .changed = [this] { emit changed(); },
+        .load = [this] { loadMessages(); },
+        .fail = [this](const QString &text) { fail(text); },
+    };
+}
+
+TeamHistory::Access TolvarService::historyAccess() {
+    return {
+        .rpc = [this](const QString &method, const QJsonArray &params, RpcCompletion done,
+                      bool report) { rpc(method, params, std::move(done), report); },
+        .connected = [this] { return isConnected(); },
+        .userId = [this] { return chat().userId(); },
+        .requestGeneration = [this] { return http().generation(); },
+        .applicationActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
+        .show = [this](quint32 generation, const QString &target, bool sms,
+                       const QVariantList &rows) { refreshVisibility(generation, target, sms, rows, 0, {}); },
+        .reloadDirectory = [this](bool listsOnly) { directory(listsOnly); },
+        .batchRunning = [this](quint64 generation) { return batch().isBusy() && batch().epoch() == generation; },
+        .hidden = [this](const QString &key) { return m_edits.conversations().contains(key); },
+        .lists =
+            {
+                .users = [this] { return getUsers(); },
+                .rooms = [this] { return getRooms(); },
+                .smsParties = [this] { return getSmsParties(); },
+                .messages = [this] { return getMessages(); },
+            },
+    };
+}
+
+ConversationEdits::Access TolvarService::editsAccess() {
+    return {
+        .requests = {
+            .chatHttp = [this](const QString &path, const QJsonObject &body, const QByteArray &method,
+                               HttpCompletion done) { chatHttp(path, body, method, std::move(done), true); },
+            .settingsPrefix = [this] { return chatSettingsPrefix(); },
+            .userId = [this] { return chat().userId(); },
+            .connected = [this] { return isConnected(); },
+            .knownEmoji = [](const QString &emoji) { return !EmojiCatalog::shared().image(emoji).isEmpty(); },
+            .setError = [this](const QString &text) { account().setError(text); },
+            .fail = [this](const QString &text) { fail(text); },
+        },
+        .loadMessages = [this] { loadMessages(); },
+    };
+}
+
+TeamDirectory::Access TolvarService::directoryAccess() {
+    return {
+        .rpc = [this](const QString &method, const QJsonArray &params,
+                      RpcCompletion done) { rpc(method, params, std::move(done), true); },
+        .selfId = [this] { return chat().userId(); },
+        .connected = [this] { return isConnected(); },
+    };
+}
+
+ConversationActions::Access TolvarService::actionsAccess() {
+    return {
+        .chatHttp = [this](const QString &path, const QJsonObject &body, const QByteArray &method,
+                           HttpCompletion done) { chatHttp(path, body, method, std::move(done), true); },
+        .commandScope =
+            [this] {
+                return crm().section(QStringLiteral("crm")).value(QLatin1String("api_base_url")).toString() +
+                       QLatin1Char('\n') + chat().userId() + QLatin1Char('\n') + line().identity();
+            },
+        .settingsPrefix = [this] { return chatSettingsPrefix(); },
+        .connected = [this] { return isConnected(); },
+        .sending = [this] { return m_outbox.progress().sending; },
+        .reloadDirectory = [this](bool listsOnly) { directory(listsOnly); },
+        .fail = [this](const QString &text) { fail(text); },
+        .setError = [this](const QString &text) { account().setError(text); },
+    };
+}
+
+MessageTemplates::Access TolvarService::templatesAccess() {
+    return {
+        .url = [this](const QString &path) { return crmUrl(path); },
+        .request =
+            [this](const QUrl &url, const QJsonObject &body, bool post, const QByteArray &method,
+                   MessageTemplates::Completion done) {
+                crmRequest(url, body, post, std::move(done), true, kTemplatesTimeoutMs, method);
+            },
+        .signedIn = [this] { return account().isSignedIn(); },
+    };
+}
+
+OutboxAccess TolvarService::outboxAccess() {
+    return {
+        .rpc = [this](const QString &method, const QJsonArray &params,
+                      RpcCompletion done) { rpc(method, params, std::move(done), true); },
+        .quietRpc = [this](const QString &method, const QJsonArray &params,
+                           RpcCompletion done) { rpc(method, params, std::move(done), false); },
+        .api = [this](const QString &path, CrmSession::ApiCompletion done) { api(path, std::move(done), true); },
+        .connected = [this] { return isConnected(); },
+        .userId = [this] { return chat().userId(); },
+        .requestGeneration = [this] { return http().generation(); },
+        .store = [this] { return m_session.store(); },
+        .teamMessageKey = [this](const QString &room) { return teamMessageKey(room); },
+        .senders = [this] { return m_directory.senders(); },
+        .error = [this] { return account().error(); },
+        .setError = [this](const QString &text) { account().setError(text); },
+        .fail = [this](const QString &text) { fail(text); },
+        .endBusy = [this] { account().setBusy(false); },
+        .loadMessages = [this] { loadMessages(); },
+        .reloadDirectory = [this] { directory(false); },
+    };
+}
+
+AttachmentUploads::Access TolvarService::uploadsAccess() {
+    return {
+        .network = http().network(),
+        .config = &m_session.config(),
+        .requestGeneration = http().generationRef(),
+        .sendGeneration = [this] { return m_outbox.progress().generation; },
+        .uploadUrl = [this] { return chatApiUrl(QStringLiteral("upload")); },
+        .post =
+            [this](const QUrl &url, const QJsonObject &body, const QString &token, int timeoutMs, HttpCompletion done) {
+                httpJson(url, body, true, token, std::move(done), QByteArray(), timeoutMs);
+            },
+        .socket = chat().socket(),
+    };
+}
+
+AttachmentDownloads::Access TolvarService::downloadsAccess() {
+    return {
+        .network = http().network(),
+        .config = &m_session.config(),
+        .generation = http().generationRef(),
+        .signedIn = [this] { return account().isSignedIn(); },
+    };
+}
+
+// How the parts' signals reach the facade and one another.
+
+void TolvarService::wireChangeFold() {
     // On every `changed`: the published lists' own signals, the supervisor's context, the runner's online state,
     // then the channels' contexts.
     connect(this, &TolvarService::changed, this, [this] {
@@ -247,8 +336,6 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
             emit roomsChanged();
         if (m_directory.takeSmsPartiesChange())
             emit smsPartiesChanged();
-        // The getter brings the list up to date before its change is taken.
-        std::ignore = getMessages();
         if (m_history.takeMessagesChange())
             emit messagesChanged();
     });
@@ -256,8 +343,15 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(this, &TolvarService::changed, owned().assistant(),
             [this] { owned().assistant()->setOnline(account().isSignedIn() && isConnected()); });
     connect(this, &TolvarService::changed, this, &TolvarService::syncSocialContext);
+    // The published lists' row models follow their lists.
+    connect(this, &TolvarService::usersChanged, &m_history.rows(), &MessagingRows::usersChanged);
+    connect(this, &TolvarService::roomsChanged, &m_history.rows(), &MessagingRows::roomsChanged);
+    connect(this, &TolvarService::smsPartiesChanged, &m_history.rows(), &MessagingRows::smsPartiesChanged);
+    connect(this, &TolvarService::messagesChanged, &m_history.rows(), &MessagingRows::messagesChanged);
+}
 
-    // The session: sign-out, the application's return to the front, the line's provisioning.
+void TolvarService::wireSession() {
+    // Sign-out, the application's return to the front, the line's provisioning, the account's state.
     connect(&m_session, &MessagingSession::signedOut, this, &TolvarService::changed);
     connect(&m_session, &MessagingSession::resumed, this, [this] { directory(true); });
     connect(this, &TolvarService::authenticated, &line(), &SipLine::startNumberPolling);
@@ -276,22 +370,31 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
     connect(&account().countdown(), &LoginCodeCountdown::changed, this, &TolvarService::loginCodeCountdownChanged);
     connect(&account(), &AccountSession::changed, this, &TolvarService::changed);
     connect(&account(), &AccountSession::loginCodeRequested, this, &TolvarService::loginCodeRequested);
+    connect(owned().liveChat(), &TolvarLiveChatService::notification, this,
+            [this](const QString &conversation, const QString &title, const QString &messageId) {
+                showToast(QStringLiteral("live"), conversation, title, messageId);
+            });
+}
 
-    // Attachments.
-    connect(&m_attachments, &AttachmentDownloads::changed, this, &TolvarService::changed);
-    connect(&m_attachments, &AttachmentDownloads::saveReady, this, &TolvarService::attachmentSaveReady);
-
-    m_presence.setTypingTimes(config.timing.typingNotice, config.timing.typingLasts);
+void TolvarService::wireConversations() {
+    // Presence, pushed messages, the open conversation's history, the edits and actions on conversations, group
+    // rooms and attachment downloads.
     connect(&m_presence, &TeamPresenceFeed::changed, this, &TolvarService::changed);
     connect(&m_history.pushed(), &PushedTeamMessages::changed, this, &TolvarService::changed);
-    // The open conversation's history, its row models and the actions on conversations.
     connect(&m_history, &TeamHistory::rowsChanged, this, &TolvarService::changed);
-    connect(this, &TolvarService::usersChanged, &m_history.rows(), &MessagingRows::usersChanged);
-    connect(this, &TolvarService::roomsChanged, &m_history.rows(), &MessagingRows::roomsChanged);
-    connect(this, &TolvarService::smsPartiesChanged, &m_history.rows(), &MessagingRows::smsPartiesChanged);
-    connect(this, &TolvarService::messagesChanged, &m_history.rows(), &MessagingRows::messagesChanged);
     connect(&m_actions, &ConversationActions::stateChanged, this, &TolvarService::changed);
     connect(&m_actions, &ConversationActions::deleted, this, &TolvarService::conversationDeleted);
+    connect(&m_edits, &ConversationEdits::hiddenChanged, this, &TolvarService::changed);
+    connect(&m_edits, &ConversationEdits::reactionsChanged, this, &TolvarService::changed);
+    connect(&m_edits, &ConversationEdits::messagesHidden, this, &TolvarService::messagesHidden);
+    connect(&m_groupRooms, &GroupRooms::groupsChanged, this, &TolvarService::changed);
+    connect(&m_groupRooms, &GroupRooms::created, this, &TolvarService::groupCreated);
+    connect(&m_groupRooms, &GroupRooms::updated, this, &TolvarService::groupUpdated);
+    connect(&m_attachments, &AttachmentDownloads::changed, this, &TolvarService::changed);
+    connect(&m_attachments, &AttachmentDownloads::saveReady, this, &TolvarService::attachmentSaveReady);
+}
+
+void TolvarService::wireDirectory() {
     connect(&m_directory, &TeamDirectory::usersLoaded, this, [this] {
         retitleActiveRoom();
         emit changed();
@@ -303,14 +406,17 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
         refreshConversationVisibility(sms, sms ? m_directory.smsParties() : m_directory.rooms(), 0, -1);
     });
     connect(&m_directory, &TeamDirectory::sendersLoaded, this, &TolvarService::changed);
+}
 
-    // Message templates.
+void TolvarService::wireTemplates() {
     connect(&m_templates, &MessageTemplates::changed, this, &TolvarService::templatesChanged);
     connect(&m_templates, &MessageTemplates::loaded, this, &TolvarService::templateLoaded);
     connect(&m_templates, &MessageTemplates::saved, this, &TolvarService::templateSaved);
     connect(&m_templates, &MessageTemplates::deleted, this, &TolvarService::templateDeleted);
+}
 
-    // Toasts, a clicked one opening its conversation, and the mute state.
+void TolvarService::wireAlerts() {
+    // Toasts, a clicked one opening its conversation, the mute state and the socket's notifications.
     m_alerts.toasts().install();
     connect(&m_alerts.toasts(), &ChatToasts::routeOpened, this,
             [this](const QString &channel, const QString &target, const QString &title) {
@@ -337,17 +443,23 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
             account().setError(error);
         emit changed();
     });
-    // Sends, hidden conversations and messages, reactions and group rooms.
+    connect(&chat(), &ChatSocket::notification, &m_alerts.notifications(), &ChatNotifications::handle);
+    connect(&m_alerts.notifications(), &ChatNotifications::smsChanged, this, &TolvarService::republishNotifiedSms);
+    connect(&m_alerts.notifications(), &ChatNotifications::reloadDue, this, [this] {
+        if (!isConnected())
+            return;
+        directory(false);
+        loadMessages();
+    });
+}
+
+void TolvarService::wireSends() {
     connect(&m_outbox, &MessageOutbox::sendChanged, this, &TolvarService::changed);
     connect(&m_outbox, &MessageOutbox::sent, this, &TolvarService::messageSent);
-    connect(&m_edits, &ConversationEdits::hiddenChanged, this, &TolvarService::changed);
-    connect(&m_edits, &ConversationEdits::reactionsChanged, this, &TolvarService::changed);
-    connect(&m_edits, &ConversationEdits::messagesHidden, this, &TolvarService::messagesHidden);
-    connect(&m_groupRooms, &GroupRooms::groupsChanged, this, &TolvarService::changed);
-    connect(&m_groupRooms, &GroupRooms::created, this, &TolvarService::groupCreated);
-    connect(&m_groupRooms, &GroupRooms::updated, this, &TolvarService::groupUpdated);
+}
 
-    // The messaging socket: its failures, its connection and loss, its notifications.
+void TolvarService::wireSocket() {
+    // The messaging socket: its failures, its connection and its loss.
     connect(&chat(), &ChatSocket::failed, this, [this](const QString &text, bool overriding) {
         if (overriding || account().error().isEmpty()) {
             account().setError(text);
@@ -386,14 +498,6 @@ TolvarService::TolvarService(const TolvarServiceConfig &config, QObject *parent)
             chat().scheduleReconnect();
         }
         emit changed();
-    });
-    connect(&chat(), &ChatSocket::notification, &m_alerts.notifications(), &ChatNotifications::handle);
-    connect(&m_alerts.notifications(), &ChatNotifications::smsChanged, this, &TolvarService::republishNotifiedSms);
-    connect(&m_alerts.notifications(), &ChatNotifications::reloadDue, this, [this] {
-        if (!isConnected())
-            return;
-        directory(false);
-        loadMessages();
     });
 }
 

@@ -739,6 +739,31 @@ private:
     void uploadForSend(const QVariantList &attachments, quint32 generation, UploadCompletion done);
     [[nodiscard]] bool isTeamRoomOpen(const QString &room) const;
 
+    // What each part reads and changes of the facade, and how their signals are wired: one function a part.
+    [[nodiscard]] MessagingSession::Access sessionAccess();
+    [[nodiscard]] ChatNotifications::Access notificationsAccess();
+    [[nodiscard]] NotificationMute::Access muteAccess();
+    [[nodiscard]] ChatToasts::Access toastsAccess();
+    [[nodiscard]] TeamPresenceFeed::Access presenceAccess();
+    [[nodiscard]] GroupRooms::Access groupRoomsAccess();
+    [[nodiscard]] OpenConversation::Access openAccess();
+    [[nodiscard]] TeamHistory::Access historyAccess();
+    [[nodiscard]] ConversationEdits::Access editsAccess();
+    [[nodiscard]] TeamDirectory::Access directoryAccess();
+    [[nodiscard]] ConversationActions::Access actionsAccess();
+    [[nodiscard]] MessageTemplates::Access templatesAccess();
+    [[nodiscard]] OutboxAccess outboxAccess();
+    [[nodiscard]] AttachmentUploads::Access uploadsAccess();
+    [[nodiscard]] AttachmentDownloads::Access downloadsAccess();
+    void wireChangeFold();
+    void wireSession();
+    void wireConversations();
+    void wireDirectory();
+    void wireTemplates();
+    void wireAlerts();
+    void wireSends();
+    void wireSocket();
+
     MessagingSession m_session;
     ChatAlerts m_alerts;
     TeamPresenceFeed m_presence;

@@ -439,6 +439,12 @@ signals:
 
 private:
     using SettingsLink = SafeConnection<SettingsCore, SettingsModel>;
+    // The wiring of setSelf: the model's changes of values and of the values with rules of their own, the page's
+    // requests to the model, and the core model's log upload and default account.
+    void followModelValues(const QSharedPointer<SettingsLink> &link, SettingsModel *modelObject);
+    void followModelRules(const QSharedPointer<SettingsLink> &link, SettingsModel *modelObject);
+    void wireRequests(const QSharedPointer<SettingsLink> &link, SettingsModel *modelObject);
+    void followCoreModel(const QSharedPointer<SettingsCore> &me);
 
     template <class T> static bool assign(T &member, const T &value) {
         if (member == value)

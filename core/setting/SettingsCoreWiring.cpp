@@ -44,10 +44,15 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
     m_settingsConnection = SettingsLink::create(me, model);
     const QSharedPointer<SettingsLink> link = m_settingsConnection;
     SettingsModel *modelObject = model.get();
+    followModelValues(link, modelObject);
+    followModelRules(link, modelObject);
+    wireRequests(link, modelObject);
+    followCoreModel(me);
+}
 
+void SettingsCore::followModelValues(const QSharedPointer<SettingsLink> &link, SettingsModel *modelObject) {
     // Posts a change of the model to the object.
     const auto onCore = [link](std::function<void()> update) { link->runOnCoreSide(std::move(update)); };
-
     // --- Model changes (library thread to UI thread) ---------------------------------------------
 #define TOLVAR_FOLLOW_SETTER(ModelSignal, Type, Setter)                                                                \
     link->connectModelSignal(&SettingsModel::ModelSignal,                                                              \
@@ -127,7 +132,11 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
             showError(error);
         });
     });
+}
 
+void SettingsCore::followModelRules(const QSharedPointer<SettingsLink> &link, SettingsModel *modelObject) {
+    // Posts a change of the model to the object.
+    const auto onCore = [link](std::function<void()> update) { link->runOnCoreSide(std::move(update)); };
     // Two handlers each: the first applies the rule, the second leaves the model's value in place.
     link->connectModelSignal(&SettingsModel::hideFpsChanged,
                              [this, onCore](bool value) { onCore([this, value] { setHideFps(value); }); });
@@ -205,7 +214,11 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
         const bool mandatory = modelObject->getMediaEncryptionMandatory();
         onCore([this, mandatory] { setMediaEncryptionMandatory(mandatory); });
     });
+}
 
+void SettingsCore::wireRequests(const QSharedPointer<SettingsLink> &link, SettingsModel *modelObject) {
+    // Posts a change of the model to the object.
+    const auto onCore = [link](std::function<void()> update) { link->runOnCoreSide(std::move(update)); };
     // --- Write-through values: request to the model, answer back as copy --------------------------
 #define TOLVAR_WRITE_THROUGH(Type, name, Name, section, key, storage, def, setter, core)                               \
     TOLVAR_SETTING_WIRED_##core(link->connectModelSignal(&SettingsModel::name##Changed,                                \
@@ -248,7 +261,12 @@ void SettingsCore::setSelf(QSharedPointer<SettingsCore> me) {
     link->connectCoreSignal(&SettingsCore::lEnableDnd, [link, modelObject](bool value) {
         link->runOnModelSide([modelObject, value] { modelObject->enableDnd(value); });
     });
+}
 
+void SettingsCore::followCoreModel(const QSharedPointer<SettingsCore> &me) {
+    const QSharedPointer<SettingsLink> link = m_settingsConnection;
+    // Posts a change of the model to the object.
+    const auto onCore = [link](std::function<void()> update) { link->runOnCoreSide(std::move(update)); };
     // --- Core model: log upload and default account ----------------------------------------------
     auto coreModel = CoreModel::getInstance();
     if (!coreModel)

@@ -1,13 +1,10 @@
-// Replies of the open conversation: the draft with its files, and the outbox that saves every reply with
-// its request id before it is posted, so a repeat can never make a second copy.
-#include <QDir>
+// Replies of the open conversation: the draft with its files, and its posting from the saved replies, so a repeat
+// can never make a second copy.
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QMimeDatabase>
 #include <QUuid>
 
-#include "desktop/OwnerOnlyFile.hpp"
 #include "service/ComposerFiles.hpp"
 #include "service/livechat/LiveChatJson.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
@@ -17,24 +14,14 @@ using namespace livechatjson;
 namespace {
 constexpr int kDraftLength = 10000;
 constexpr qint64 kLargestFile = 5242880;
-constexpr qint64 kLargestOutboxFile = 8388608;
 constexpr int kMostFiles = 10;
 } // namespace
-
-QString TolvarLiveChatService::cleanFileName(const QString &name) {
-    QString clean = name;
-    clean.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    clean = clean.section(QLatin1Char('/'), -1);
-    static const QString reserved = QStringLiteral("<>:\"|?*");
-    clean.removeIf([](QChar c) { return c.unicode() < 0x20 || reserved.contains(c); });
-    return clean.isEmpty() ? QStringLiteral("attachment") : clean.left(180);
-}
 
 // --- Draft --------------------------------------------------------------------------------------------
 
 void TolvarLiveChatService::draft(const QString &text) {
     const QString id = threadId();
-    if (id.isEmpty() || m_sending || !outboxEntry(id).isEmpty())
+    if (id.isEmpty() || m_sending || !m_saved.entry(id).isEmpty())
         return;
     m_drafts[id].insert(QStringLiteral("text"), text.left(kDraftLength));
     updateState();
@@ -47,7 +34,7 @@ void TolvarLiveChatService::chooseFile(const QUrl &url) {
 
 void TolvarLiveChatService::chooseFiles(const QList<QUrl> &urls) {
     const QString id = threadId();
-    if (id.isEmpty() || m_sending || urls.isEmpty() || !outboxEntry(id).isEmpty())
+    if (id.isEmpty() || m_sending || urls.isEmpty() || !m_saved.entry(id).isEmpty())
         return;
     QVariantList files = draftFileList(m_drafts.value(id));
     if (files.size() + urls.size() > kMostFiles)
@@ -80,7 +67,7 @@ void TolvarLiveChatService::removeFile() {
 
 void TolvarLiveChatService::removeFileAt(int index) {
     const QString id = threadId();
-    if (id.isEmpty() || m_sending || !outboxEntry(id).isEmpty())
+    if (id.isEmpty() || m_sending || !m_saved.entry(id).isEmpty())
         return;
     QVariantList files = draftFileList(m_drafts.value(id));
     if (index < 0 || index >= files.size())
@@ -102,7 +89,7 @@ void TolvarLiveChatService::send() {
 
 void TolvarLiveChatService::sendDraft(int remaining, const QString &text) {
     const QString id = threadId();
-    if (remaining < 1 || id.isEmpty() || !outboxEntry(id).isEmpty())
+    if (remaining < 1 || id.isEmpty() || !m_saved.entry(id).isEmpty())
         return;
     QJsonObject reply{{QStringLiteral("id"), id},
                       {QStringLiteral("text"), text},
@@ -123,7 +110,7 @@ void TolvarLiveChatService::sendDraft(int remaining, const QString &text) {
                                  {QStringLiteral("mime"), mime},
                                  {QStringLiteral("base64"), QString::fromLatin1(bytes.toBase64())}});
     }
-    if (!saveOutbox(id, reply))
+    if (!m_saved.save(id, reply))
         return showError(QStringLiteral("Could not save the reply. Check available storage."));
     submit(reply, remaining - 1);
 }
@@ -146,7 +133,7 @@ void TolvarLiveChatService::retrySend() {
     const QString id = threadId();
     if (id.isEmpty() || m_sending || !permits(QStringLiteral("send")))
         return;
-    const QJsonObject saved = outboxEntry(id);
+    const QJsonObject saved = m_saved.entry(id);
     if (!saved.isEmpty())
         submit(saved, 0);
 }
@@ -162,7 +149,7 @@ void TolvarLiveChatService::submitReply(const QString &conversationId, int gener
                            jsonInteger(message.value(QLatin1String("id"))) > 0;
     m_sending = false;
     if (confirmed) {
-        forgetOutbox(conversationId);
+        m_saved.forget(conversationId);
         QVariantMap &draft = m_drafts[conversationId];
         if (draft.value(QStringLiteral("text")).toString() == saved.value(QLatin1String("text")).toString())
             draft.remove(QStringLiteral("text"));
@@ -186,73 +173,16 @@ void TolvarLiveChatService::submitReply(const QString &conversationId, int gener
     } else if (status == 409 && reply.value(QLatin1String("error")).toObject().value(QLatin1String("code")) ==
                                     QJsonValue(QStringLiteral("request_conflict"))) {
         // The portal knows this request id with other content: a repeat can never be confirmed.
-        forgetOutbox(conversationId);
+        m_saved.forget(conversationId);
         m_state.insert(QStringLiteral("error"), QStringLiteral("This reply needs review. The saved request was "
                                                                "already used with different content."));
     } else if (status < 400 || status > 499 || status == 408 || status == 409 || status == 429) {
         m_state.insert(QStringLiteral("error"), QStringLiteral("Delivery is unconfirmed. Retry uses the same saved "
                                                                "reply and cannot create a second copy."));
     } else {
-        forgetOutbox(conversationId);
+        m_saved.forget(conversationId);
         m_state.insert(QStringLiteral("error"),
                        QStringLiteral("The reply was rejected. Review the text and attachment before sending again."));
     }
     updateState();
-}
-
-// --- Outbox -------------------------------------------------------------------------------------------
-
-QString TolvarLiveChatService::outboxPath(const QString &conversationId) const {
-    const QString folder = scopeFolder();
-    if (folder.isEmpty() || !validUuid(conversationId))
-        return QString();
-    return folder + QStringLiteral("/outbox/") + conversationId + QStringLiteral(".json");
-}
-
-QJsonObject TolvarLiveChatService::outboxEntry(const QString &conversationId) {
-    if (m_outboxTouched.contains(conversationId))
-        return m_outbox.value(conversationId);
-    m_outboxTouched.insert(conversationId);
-    const QString path = outboxPath(conversationId);
-    if (path.isEmpty() || QFileInfo(path).size() > kLargestOutboxFile)
-        return {};
-    const desktop::OwnerOnlyFile::ReadResult file = desktop::OwnerOnlyFile::read(path);
-    if (!file.ok())
-        return {};
-    const QJsonObject saved = QJsonDocument::fromJson(file.data).object();
-    const QJsonValue requestId = saved.value(QLatin1String("requestId"));
-    if (saved.value(QLatin1String("id")) != QJsonValue(conversationId) || !requestId.isString() ||
-        !validUuid(requestId.toString()))
-        return {};
-    m_outbox.insert(conversationId, saved);
-    return saved;
-}
-
-bool TolvarLiveChatService::saveOutbox(const QString &conversationId, const QJsonObject &reply) {
-    const QString path = outboxPath(conversationId);
-    if (path.isEmpty() || !desktop::OwnerOnlyFile::ensureFolder(QFileInfo(path).path()).isEmpty() ||
-        !desktop::OwnerOnlyFile::write(path, QJsonDocument(reply).toJson(QJsonDocument::Compact)).isEmpty())
-        return false;
-    m_outboxTouched.insert(conversationId);
-    m_outbox.insert(conversationId, reply);
-    return true;
-}
-
-void TolvarLiveChatService::forgetOutbox(const QString &conversationId) {
-    if (const QString path = outboxPath(conversationId); !path.isEmpty())
-        QFile::remove(path);
-    m_outboxTouched.insert(conversationId);
-    m_outbox.remove(conversationId);
-}
-
-void TolvarLiveChatService::clearOutbox() {
-    const QString scope = m_context.scope();
-    const QString folder = scopeFolder();
-    if (folder.isEmpty() || scope.contains(QLatin1Char('/')) || scope.contains(QLatin1Char('\\')) ||
-        scope == QLatin1String(".."))
-        return;
-    QDir outbox(folder + QStringLiteral("/outbox"));
-    for (const QString &name : outbox.entryList({QStringLiteral("*.json")}, QDir::Files))
-        if (validUuid(QFileInfo(name).completeBaseName()))
-            outbox.remove(name);
 }

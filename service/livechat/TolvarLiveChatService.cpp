@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
 
@@ -17,19 +16,29 @@
 
 using namespace livechatjson;
 
-bool LiveChatConversations::validUuid(const QString &text) {
-    static const QRegularExpression pattern(QStringLiteral("^[a-fA-F0-9]{8}(-[a-fA-F0-9]{4}){3}-[a-fA-F0-9]{12}$"));
-    return pattern.match(text).hasMatch();
-}
-
 TolvarLiveChatService::TolvarLiveChatService(QObject *parent)
     : QObject(parent)
     , m_batch(new ZarnithConversationBatch(this))
-    , m_network(new QNetworkAccessManager(this))
     , m_pollTimer(new QTimer(this))
     , m_heartbeatTimer(new QTimer(this))
     , m_tickTimer(new QTimer(this))
-    , m_active(QGuiApplication::applicationState() == Qt::ApplicationActive) {
+    , m_active(QGuiApplication::applicationState() == Qt::ApplicationActive)
+    , m_media(LiveChatMedia::Access{.messages = [this] { return m_messages; },
+                                    .threadId = [this] { return threadId(); },
+                                    .portal = [this] { return m_portal; },
+                                    .folder = [this] { return scopeFolder(); },
+                                    .threadGeneration = [this] { return m_threadGeneration; },
+                                    .requestGeneration = [this] { return m_requestGeneration; },
+                                    .messagesPage =
+                                        [this](const QUrlQuery &query, JsonCompletion done) {
+                                            request(QStringLiteral("messages"), query, {}, false, std::move(done));
+                                        },
+                                    .fail = [this](int status) { fail(status, QString(), true); },
+                                    .showError = [this](const QString &text) { showError(text); },
+                                    .changed = [this] { updateState(); },
+                                    .addMessages = [this](const QJsonArray &messages) { addMessages(messages); }}) {
+    connect(&m_media, &LiveChatMedia::previewReady, this, &TolvarLiveChatService::previewReady);
+    connect(&m_media, &LiveChatMedia::saveReady, this, &TolvarLiveChatService::saveReady);
     m_pollTimer->setObjectName(QStringLiteral("livechatPoll"));
     m_heartbeatTimer->setObjectName(QStringLiteral("livechatHeartbeat"));
     m_tickTimer->setObjectName(QStringLiteral("livechatTick"));
@@ -47,8 +56,11 @@ TolvarLiveChatService::TolvarLiveChatService(QObject *parent)
     updateState();
 }
 
-TolvarLiveChatService::~TolvarLiveChatService() {
-    releaseMedia();
+TolvarLiveChatService::~TolvarLiveChatService() = default;
+
+void TolvarLiveChatService::showError(const QString &message) {
+    m_state.insert(QStringLiteral("error"), message);
+    updateState();
 }
 
 QObject *TolvarLiveChatService::getConversationBatch() const {
@@ -74,14 +86,14 @@ void TolvarLiveChatService::setContext(const QString &scope, const QUrl &portal,
         return;
     }
     // The saved replies of the scope that ends are of no use to the next one.
-    clearOutbox();
+    m_saved.removeAll(m_context.scope());
     m_context.set(scope, std::move(transport));
     m_batch->reset();
     ++m_requestGeneration;
     ++m_listGeneration;
     ++m_threadGeneration;
     ++m_snapshotGeneration;
-    releaseMedia();
+    m_media.release();
     m_unreadCounts.clear();
     m_snapshotCounts.clear();
     m_snapshotKeys.clear();
@@ -89,11 +101,10 @@ void TolvarLiveChatService::setContext(const QString &scope, const QUrl &portal,
     m_portal = portal.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
     m_deviceId = deviceId;
     m_dataFolder = dataFolder;
+    m_saved.setFolder(scopeFolder());
 
     m_state.clear();
     m_drafts.clear();
-    m_outbox.clear();
-    m_outboxTouched.clear();
     m_gone.clear();
     m_lastMessageIds.clear();
     m_capabilities = {};
@@ -374,21 +385,4 @@ void TolvarLiveChatService::tick() {
     setActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
     if (visitorTyping() != m_state.value(QStringLiteral("visitorTyping")).toBool())
         updateState();
-}
-
-// --- Files -------------------------------------------------------------------------------------------
-
-void TolvarLiveChatService::releaseMedia() {
-    // Aborted downloads report to nobody.
-    for (QNetworkReply *reply : m_network->findChildren<QNetworkReply *>()) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
-    for (const QString &path : std::as_const(m_mediaFiles))
-        QFile::remove(path);
-    m_mediaFiles.clear();
-    m_media.clear();
-    m_mediaLoading.clear();
-    m_mediaRefreshed.clear();
 }

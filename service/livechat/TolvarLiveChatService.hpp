@@ -14,6 +14,8 @@
 #include "framework/list/KeyedRowModel.hpp"
 #include "service/ChannelContext.hpp"
 #include "service/livechat/LiveChatConversations.hpp"
+#include "service/livechat/media/LiveChatMedia.hpp"
+#include "service/livechat/reply/LiveChatSavedReplies.hpp"
 
 class QNetworkAccessManager;
 class QNetworkProxy;
@@ -106,12 +108,14 @@ public:
     Q_INVOKABLE void removeFileAt(int index);
     Q_INVOKABLE void removeFile();
 
-    // Attachments of received messages (TolvarLiveChatMedia.cpp): fetched into the scope's cache of at most
-    // 20 files, then shown ("thumbnail", "preview"), offered for saving ("save") or copied ("copy").
-    Q_INVOKABLE void attachment(const QString &message, int index, const QString &action = QStringLiteral("preview"));
-    Q_INVOKABLE void saveFile(const QUrl &source, const QUrl &destination);
-    Q_INVOKABLE void copyImage(const QUrl &source);
-    Q_INVOKABLE void openFile(const QUrl &source);
+    // Attachments of received messages (LiveChatMedia): fetched into the scope's cache of at most 20 files,
+    // then shown ("thumbnail", "preview"), offered for saving ("save") or copied ("copy").
+    Q_INVOKABLE void attachment(const QString &message, int index, const QString &action = QStringLiteral("preview")) {
+        m_media.attachment(message, index, action);
+    }
+    Q_INVOKABLE void saveFile(const QUrl &source, const QUrl &destination) { m_media.saveFile(source, destination); }
+    Q_INVOKABLE void copyImage(const QUrl &source) { m_media.copyImage(source); }
+    Q_INVOKABLE void openFile(const QUrl &source) { m_media.openFile(source); }
 
     // Presence, assignment and preferences (TolvarLiveChatPresence.cpp).
     Q_INVOKABLE void setAway(bool away);
@@ -130,9 +134,9 @@ public:
     [[nodiscard]] static QJsonArray mergeMessages(const QJsonArray &first, const QJsonArray &second);
     // A file name from outside as the page shows and suggests it: last segment, no control or reserved
     // characters, at most 180 characters, "attachment" when nothing is left.
-    [[nodiscard]] static QString cleanFileName(const QString &name);
+    [[nodiscard]] static QString cleanFileName(const QString &name) { return LiveChatMedia::cleanFileName(name); }
     // The attachment types replies and downloads take: PNG, JPEG, WebP and PDF.
-    [[nodiscard]] static bool acceptedType(const QString &mime);
+    [[nodiscard]] static bool acceptedType(const QString &mime) { return LiveChatMedia::acceptedType(mime); }
 
     [[nodiscard]] QVariantMap getState() const { return m_state; }
     [[nodiscard]] QVariantMap getPageState() const;
@@ -151,7 +155,9 @@ public:
     // Tests run the poll, heartbeat and tick timers this many times faster.
     void setTimeDivisor(int divisor);
     // The proxy and certificate authorities of attachment downloads, which bypass the portal transport.
-    void setNetworkConfiguration(const QNetworkProxy &proxy, const QSslConfiguration &ssl);
+    void setNetworkConfiguration(const QNetworkProxy &proxy, const QSslConfiguration &ssl) {
+        m_media.setNetwork(proxy, ssl);
+    }
 
     // A JSON number or numeric text as a 64-bit integer; 0 for anything else.
     [[nodiscard]] static qint64 jsonInteger(const QJsonValue &value);
@@ -184,13 +190,6 @@ private:
     void availability();
     void availabilityReply(int threadGeneration, int listGeneration, int status, const QJsonObject &reply);
     void action(const QString &operation, QJsonObject body);
-    void downloadFinished(QNetworkReply *reply, const QString &key, const QString &mime, const QString &name,
-                          const QString &action, const QString &message, int index, int threadGeneration,
-                          int requestGeneration);
-    void attachmentReloadReply(const QString &message, int index, const QString &action, int generation, int status,
-                               const QJsonObject &reply);
-    void presentMedia(const QUrl &url, const QString &mime, const QString &name, const QString &action);
-    [[nodiscard]] bool ownsFile(const QUrl &url) const;
     // Publishes the error text.
     void showError(const QString &message);
     void loadMessages(bool older);
@@ -203,17 +202,10 @@ private:
     void submit(const QJsonObject &reply, int remaining);
     void submitReply(const QString &conversationId, int generation, const QJsonObject &saved, int remaining, int status,
                      const QJsonObject &reply);
-    [[nodiscard]] QString outboxPath(const QString &conversationId) const;
-    // The conversation's saved reply, read from its file once per scope; {} when none.
-    [[nodiscard]] QJsonObject outboxEntry(const QString &conversationId);
-    [[nodiscard]] bool saveOutbox(const QString &conversationId, const QJsonObject &reply);
-    void forgetOutbox(const QString &conversationId);
     void pollCycle();
     void tick();
     void startPoll(int ms);
     void stopTimers();
-    void releaseMedia();
-    void clearOutbox();
     void readPreferences();
     [[nodiscard]] QString scopeFolder() const;
     [[nodiscard]] bool onScreen() const;
@@ -249,20 +241,13 @@ private:
     QJsonArray m_messages;
     QJsonArray m_preferences;
     QHash<QString, QVariantMap> m_drafts;
-    QHash<QString, QJsonObject> m_outbox;
-    QSet<QString> m_outboxTouched;
+    LiveChatSavedReplies m_saved;
     QHash<QString, int> m_unreadCounts;
     QHash<QString, int> m_snapshotCounts;
     QSet<QString> m_snapshotKeys;
     QHash<QString, QString> m_lastMessageIds;
     QSet<QString> m_gone;
     QSet<QString> m_muted;
-    QHash<QString, QUrl> m_media;
-    QSet<QString> m_mediaLoading;
-    QSet<QString> m_mediaRefreshed;
-    QStringList m_mediaFiles;
-    QNetworkAccessManager *m_network = nullptr;
-    std::unique_ptr<QSslConfiguration> m_ssl;
     QTimer *m_pollTimer = nullptr;
     QTimer *m_heartbeatTimer = nullptr;
     QTimer *m_tickTimer = nullptr;
@@ -306,4 +291,5 @@ private:
     };
     MessageRowCache m_rowCache;
     std::pair<QJsonArray, QVariantList> m_threadCache;
+    LiveChatMedia m_media;
 };

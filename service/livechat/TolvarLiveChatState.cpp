@@ -162,7 +162,7 @@ void TolvarLiveChatService::updateState() {
     const QString id = threadId();
     const QVariantMap draft = m_drafts.value(id);
     const QJsonObject capabilities = site().value(QLatin1String("capabilities")).toObject();
-    const bool pending = !id.isEmpty() && !outboxEntry(id).isEmpty();
+    const bool pending = !id.isEmpty() && !m_saved.entry(id).isEmpty();
     const QJsonValue attachments = capabilities.value(QLatin1String("attachments"));
     const bool canAttach = attachments.isArray() && !attachments.toArray().isEmpty();
     const bool hasFile = draft.contains(QStringLiteral("file"));
@@ -212,7 +212,7 @@ void TolvarLiveChatService::updateState() {
     state.insert(QStringLiteral("visitorTyping"), visitorTyping());
     state.insert(QStringLiteral("messages"), messageRows());
     QVariantMap media;
-    for (auto entry = m_media.cbegin(); entry != m_media.cend(); ++entry)
+    for (auto entry = m_media.files().cbegin(); entry != m_media.files().cend(); ++entry)
         media.insert(entry.key(), entry.value());
     state.insert(QStringLiteral("media"), media);
     emit changed();

@@ -55,7 +55,7 @@ void TolvarLiveChatService::openThread(const QString &uuid) {
         if (row.toObject().value(QLatin1String("id")).toString() == id)
             m_thread = row.toObject();
     // A reply saved before a restart or a change of conversation comes back into the composer.
-    const QJsonObject saved = outboxEntry(id);
+    const QJsonObject saved = m_saved.entry(id);
     if (!saved.isEmpty()) {
         QVariantMap &draft = m_drafts[id];
         draft.insert(QStringLiteral("text"), saved.value(QLatin1String("text")).toString());
@@ -75,7 +75,7 @@ void TolvarLiveChatService::clearThread(bool forget) {
     const QString id = threadId();
     if (forget && !id.isEmpty()) {
         m_drafts.remove(id);
-        forgetOutbox(id);
+        m_saved.forget(id);
     }
     ++m_threadGeneration;
     m_thread = {};
@@ -84,7 +84,7 @@ void TolvarLiveChatService::clearThread(bool forget) {
     m_readMark = m_newestId = m_olderCursor = m_lastTyping = 0;
     m_moreMessages = false;
     m_historyBusy = m_sending = m_actionBusy = m_readBusy = false;
-    releaseMedia();
+    m_media.release();
 }
 
 // --- History ------------------------------------------------------------------------------------------

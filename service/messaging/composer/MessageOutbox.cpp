@@ -25,10 +25,6 @@ bool isSendableFile(const QVariant &entry) {
     return info.isFile() && info.isReadable() && info.size() <= kSendFileSizeLimit;
 }
 
-AttachmentUploads::Access withSendGeneration(AttachmentUploads::Access uploads, const SendProgress &progress) {
-    uploads.sendGeneration = [&progress] { return progress.generation; };
-    return uploads;
-}
 } // namespace
 
 MessageOutbox::MessageOutbox(OpenConversation &open, SmsMessageCache &cache, OutboxAccess access,
@@ -38,7 +34,7 @@ MessageOutbox::MessageOutbox(OpenConversation &open, SmsMessageCache &cache, Out
     , m_open(open)
     , m_access(access)
     , m_receipt(timing.smsReceipt)
-    , m_uploads(withSendGeneration(std::move(uploads), m_progress))
+    , m_uploads(std::move(uploads))
     , m_team(
           open, m_progress, access,
           [this](const QVariantList &files, quint32 generation, AttachmentUploads::Completion done) {

@@ -21,7 +21,7 @@ class SmsMessageCache;
 class MessageOutbox : public QObject {
     Q_OBJECT
 public:
-    // `uploads` without its send generation, which the outbox keeps.
+    // `uploads` reads its send generation from this outbox's `progress()`.
     MessageOutbox(OpenConversation &open, SmsMessageCache &cache, OutboxAccess access,
                   AttachmentUploads::Access uploads, const TolvarServiceConfig::Timing &timing,
                   QObject *parent = nullptr);

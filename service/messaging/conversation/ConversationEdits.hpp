@@ -20,7 +20,8 @@ public:
     // What the edits use of the messaging service: what reactions use (its chat API calls, the prefix of the
     // account's chat settings, this user's chat id, whether the socket is connected, whether an emoji is one of the
     // catalogue's, the failure shown) and the reload of the open history.
-    struct Access : ReactionRequests::Access {
+    struct Access {
+        ReactionRequests::Access requests;
         std::function<void()> loadMessages;
     };
 

@@ -1,6 +1,7 @@
 #include "service/messaging/conversation/TeamHistory.hpp"
 
 #include <QJsonValue>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,9 @@ TeamHistory::TeamHistory(OpenConversation &open, TeamDirectory &directory, Acces
     , m_directory(directory)
     , m_access(std::move(access))
     , m_pushed(open, directory, m_marks,
-               PushedTeamMessages::Access{m_access.hidden, m_access.userId, m_access.applicationActive})
+               PushedTeamMessages::Access{.hidden = m_access.hidden,
+                                          .userId = m_access.userId,
+                                          .applicationActive = m_access.applicationActive})
     , m_rows(m_access.lists) {}
 
 void TeamHistory::load() {
@@ -93,6 +96,11 @@ QVariantList TeamHistory::messages() const {
         [this] {
             return m_marks.shown(m_open.rows, OpenConversation::messageKey(QString(), m_open.target, m_open.sms));
         });
+}
+
+bool TeamHistory::takeMessagesChange() {
+    std::ignore = messages();
+    return m_published.takeChange();
 }
 
 QJsonArray TeamHistory::confirmedReadIds(const QJsonObject &result, const QString &channel, const QString &target,

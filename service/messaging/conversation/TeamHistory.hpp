@@ -70,8 +70,8 @@ public:
     // The loaded rows without hidden messages, merged with the reaction state that stands; built again only when
     // what they are made from changed.
     [[nodiscard]] QVariantList messages() const;
-    // Whether `messages` changed since it was last taken.
-    [[nodiscard]] bool takeMessagesChange() { return m_published.takeChange(); }
+    // Whether `messages` changed since it was last taken; brings the list up to date first.
+    [[nodiscard]] bool takeMessagesChange();
 
     // The ids a mark-as-read result confirms: only when it names the channel and target and every id it lists was
     // sent; anything else confirms nothing.

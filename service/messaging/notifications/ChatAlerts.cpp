@@ -2,26 +2,20 @@
 
 #include <QSettings>
 
-namespace {
-// The notifications' access completed with the mute state and toasts of `alerts`.
-ChatNotifications::Access completed(ChatNotifications::Access access, NotificationMute &mute, ChatToasts &toasts) {
-    access.muted = [&mute](const QString &key, bool sms) {
-        return QSettings().value(mute.settingsKey(key, sms), false).toBool();
-    };
-    access.installToasts = [&toasts] { toasts.install(); };
-    access.showToast = [&toasts](const QString &channel, const QString &key, const QString &title, const QString &id) {
-        toasts.show(channel, key, title, id);
-    };
-    return access;
-}
-} // namespace
-
 ChatAlerts::ChatAlerts(ChatNotifications::Access notifications, int reloadDelayMs, NotificationMute::Access mute,
                        ChatToasts::Access toasts, QObject *parent)
     : QObject(parent)
     , m_mute(std::move(mute))
     , m_toasts(std::move(toasts))
-    , m_notifications(completed(std::move(notifications), m_mute, m_toasts), reloadDelayMs) {}
+    , m_notifications(
+          std::move(notifications),
+          ChatNotifications::Toasts{
+              .muted = [this](const QString &key,
+                              bool sms) { return QSettings().value(m_mute.settingsKey(key, sms), false).toBool(); },
+              .install = [this] { m_toasts.install(); },
+              .show = [this](const QString &channel, const QString &key, const QString &title,
+                             const QString &id) { m_toasts.show(channel, key, title, id); }},
+          reloadDelayMs) {}
 
 void ChatAlerts::saveMuted(const QString &target, bool sms, bool muted, bool busy) {
     if (!m_mute.isAvailable() || busy)

@@ -12,7 +12,7 @@
 class ChatAlerts : public QObject {
     Q_OBJECT
 public:
-    // The notifications' access without its mute, toast and installation callables, which this object fills in.
+    // The notifications reach the mute state and the toasts through this object.
     ChatAlerts(ChatNotifications::Access notifications, int reloadDelayMs, NotificationMute::Access mute,
                ChatToasts::Access toasts, QObject *parent = nullptr);
 

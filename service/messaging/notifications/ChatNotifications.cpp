@@ -9,9 +9,10 @@ const QString kId = QStringLiteral("id");
 const QString kPhone = QStringLiteral("phone");
 } // namespace
 
-ChatNotifications::ChatNotifications(Access access, int reloadDelayMs, QObject *parent)
+ChatNotifications::ChatNotifications(Access access, Toasts toasts, int reloadDelayMs, QObject *parent)
     : QObject(parent)
-    , m_access(std::move(access)) {
+    , m_access(std::move(access))
+    , m_toasts(std::move(toasts)) {
     m_reloadTimer.setInterval(reloadDelayMs);
     m_reloadTimer.setSingleShot(true);
     // The reload gathers a burst of notifications: it never fires before its delay (a coarse timer may, by 5 %).
@@ -109,7 +110,7 @@ bool ChatNotifications::mergeSms(const QString &method, const QJsonObject &paylo
 }
 
 void ChatNotifications::toast(const QJsonObject &payload, bool sms) {
-    m_access.installToasts();
+    m_toasts.install();
     if (payload.isEmpty())
         return;
     const bool incoming = sms ? payload.value(QLatin1String("dir")).toString() == QLatin1String("i")
@@ -124,13 +125,12 @@ void ChatNotifications::toast(const QJsonObject &payload, bool sms) {
     const QString mutedKey = (sms ? QStringLiteral("sms:") : QStringLiteral("team:")) + key;
     auto muted = m_muted.find(mutedKey);
     if (muted == m_muted.end())
-        muted = m_muted.insert(mutedKey, m_access.muted(key, sms));
+        muted = m_muted.insert(mutedKey, m_toasts.muted(key, sms));
     if (*muted)
         return;
     startBatch();
     const QString title = sms ? key : m_access.personName(jsonIdText(payload.value(QLatin1String("from"))));
-    m_access.showToast(sms ? QStringLiteral("sms") : QStringLiteral("team"), key, title,
-                       jsonIdText(payload.value(kId)));
+    m_toasts.show(sms ? QStringLiteral("sms") : QStringLiteral("team"), key, title, jsonIdText(payload.value(kId)));
 }
 
 void ChatNotifications::startBatch() {

@@ -42,15 +42,17 @@ public:
         std::function<bool(const QJsonObject &payload)> applyTeamMessage;
         std::function<QString()> userId;
         std::function<QString(const QString &user)> personName;
-        std::function<bool(const QString &key, bool sms)> muted;
         // Whether the conversation is on screen in the active application.
         std::function<bool(const QString &key, bool sms)> onScreen;
-        std::function<void()> installToasts;
-        std::function<void(const QString &channel, const QString &key, const QString &title, const QString &id)>
-            showToast;
+    };
+    // What the notifications use of the toasts: a conversation's mute state, the toasts' installation and one toast.
+    struct Toasts {
+        std::function<bool(const QString &key, bool sms)> muted;
+        std::function<void()> install;
+        std::function<void(const QString &channel, const QString &key, const QString &title, const QString &id)> show;
     };
 
-    ChatNotifications(Access access, int reloadDelayMs, QObject *parent = nullptr);
+    ChatNotifications(Access access, Toasts toasts, int reloadDelayMs, QObject *parent = nullptr);
 
     // Handles one frame that answers no call.
     void handle(const QJsonObject &frame);
@@ -75,6 +77,7 @@ private:
     void endBatch();
 
     Access m_access;
+    Toasts m_toasts;
     QTimer m_reloadTimer;
     QTimer m_batchTimer;
     // Of the batch under way: the SMS notifications applied, by method and id, and the mute state read per

@@ -21,18 +21,23 @@ MessagingSession::MessagingSession(const TolvarServiceConfig &config, Access acc
     , m_batch(parent)
     , m_http(m_config)
     , m_crm(m_http, config.timing.request)
-    , m_account(m_config, m_http, m_crm,
-                AccountSession::Access{[this] { signOut(true); },
-                                       [this](const QByteArray &document) { m_line.import(document); },
-                                       [this] { m_line.fetch(); }})
+    , m_account(
+          m_config, m_http, m_crm,
+          AccountSession::Access{.resetForSignIn = [this] { signOut(true); },
+                                 .importProvisioning = [this](const QByteArray &document) { m_line.import(document); },
+                                 .fetchLine = [this] { m_line.fetch(); }})
     , m_owned(m_config, m_http, m_crm,
-              OwnedServices::Access{[this] { return m_account.isSignedIn(); }, [this] { return m_line.identity(); },
-                                    [this] { return m_account.deviceId(); }, [this] { return m_store; },
-                                    [this] { m_account.saveSession(); }})
+              OwnedServices::Access{.signedIn = [this] { return m_account.isSignedIn(); },
+                                    .lineIdentity = [this] { return m_line.identity(); },
+                                    .deviceId = [this] { return m_account.deviceId(); },
+                                    .store = [this] { return m_store; },
+                                    .sessionChanged = [this] { m_account.saveSession(); }})
     , m_line(m_config, m_http, m_crm,
-             SipLine::Access{[this] { return m_account.isSignedIn(); }, [this] { return m_account.displayName(); }})
+             SipLine::Access{.signedIn = [this] { return m_account.isSignedIn(); },
+                             .displayName = [this] { return m_account.displayName(); }})
     , m_chat(m_config, m_http, m_crm,
-             ChatSocket::Access{[this] { return m_account.isSignedIn(); }, [this] { return m_account.deviceId(); }},
+             ChatSocket::Access{.signedIn = [this] { return m_account.isSignedIn(); },
+                                .deviceId = [this] { return m_account.deviceId(); }},
              parent) {
     connect(&m_crm, &CrmSession::tokensRefreshed, this, [this] { m_account.saveSession(); });
     connect(&m_line, &SipLine::retryDue, this, [this] { m_account.restoreProvisioning(); });

@@ -6,11 +6,18 @@
 GroupRooms::GroupRooms(OpenConversation &open, const Access &access, QObject *parent)
     : QObject(parent)
     , m_access(access)
-    , m_groups(TeamGroups::Access{access.rpc, [this] { return eligibleIds(); }, access.userId, access.connected,
-                                  [&open](const QString &room) { return open.isTeamRoom(room); }})
+    , m_groups(TeamGroups::Access{.rpc = access.rpc,
+                                  .eligibleIds = [this] { return eligibleIds(); },
+                                  .selfId = access.userId,
+                                  .connected = access.connected,
+                                  .isOpenRoom = [&open](const QString &room) { return open.isTeamRoom(room); }})
     , m_actions(open, m_groups,
-                GroupActions::Access{access.rpc, access.rooms, access.requestGeneration, access.reloadDirectory,
-                                     access.setError, access.fail}) {
+                GroupActions::Access{.rpc = access.rpc,
+                                     .rooms = access.rooms,
+                                     .requestGeneration = access.requestGeneration,
+                                     .reloadDirectory = access.reloadDirectory,
+                                     .setError = access.setError,
+                                     .fail = access.fail}) {
     connect(&m_groups, &TeamGroups::changed, this, &GroupRooms::groupsChanged);
     connect(&m_actions, &GroupActions::changed, this, &GroupRooms::groupsChanged);
     connect(&m_actions, &GroupActions::updated, this, &GroupRooms::updated);

@@ -165,6 +165,57 @@ void SupervisorConversation::read(const QString &id, bool older) {
                           });
 }
 
+bool SupervisorConversation::missingAnswered(const QString &id, const QString &serverError) {
+    SupervisorAccess &access = *m_parts.access;
+    SupervisorOutbox &outbox = *m_parts.outbox;
+    const QVariantList &current = m_parts.messages->rows();
+    if (serverError == QLatin1String("conversation_deleted")) {
+        if (id == m_id) {
+            m_parts.saved->recoverDeleted();
+        } else {
+            m_parts.deletion->remember(id);
+            m_parts.saved->persist();
+        }
+        return true;
+    }
+    QSet<QString> queued;
+    for (const QJsonValue &entry : outbox.queue())
+        queued.insert(entryMessageId(entry.toObject()));
+    const bool onlyQueued = std::all_of(current.begin(), current.end(),
+                                        [&queued](const QVariant &row) { return queued.contains(rowIdOf(row)); });
+    if (outbox.pendingEntry().isEmpty() && !outbox.queue().isEmpty() && onlyQueued) {
+        m_ready = true;
+        access.clearErrorOf(SupervisorAccess::ConversationError);
+        emit changed();
+        outbox.drain();
+        return true;
+    }
+    if (current.isEmpty() && !pending()) {
+        m_ready = true;
+        access.clearErrorOf(SupervisorAccess::ConversationError);
+        emit changed();
+        return true;
+    }
+    if (outbox.pendingEntry().isEmpty()) {
+        m_parts.saved->recoverDeleted();
+        return true;
+    }
+    return false;
+}
+
+bool SupervisorConversation::pendingConfirmed(const QJsonObject &entry, const QJsonObject &reply,
+                                              const QVariantList &fetched, const QSet<QString> &fetchedIds) {
+    const QString requestId = entry.value(QLatin1String("requestId")).toString();
+    if (reply.value(QLatin1String("confirmedRequestId")) == entry.value(QLatin1String("requestId")) ||
+        fetchedIds.contains(entryMessageId(entry)))
+        return true;
+    return std::any_of(fetched.begin(), fetched.end(), [&requestId](const QVariant &row) {
+        const QVariantMap message = row.toMap();
+        return message.value(kRowRole).toString() == QLatin1String("assistant") &&
+               message.value(QStringLiteral("requestId")).toString() == requestId;
+    });
+}
+
 void SupervisorConversation::readAnswered(const QString &id, bool older, int status, const QJsonObject &reply) {
     SupervisorAccess &access = *m_parts.access;
     SupervisorOutbox &outbox = *m_parts.outbox;
@@ -173,41 +224,9 @@ void SupervisorConversation::readAnswered(const QString &id, bool older, int sta
         m_rereadWanted = false;
         QMetaObject::invokeMethod(this, &SupervisorConversation::readLatest, Qt::QueuedConnection);
     }
-    const QString serverError = reply.value(QLatin1String("error")).toString();
     const QVariantList &current = m_parts.messages->rows();
-    if (status == 404 && serverError == QLatin1String("conversation_deleted")) {
-        if (id == m_id) {
-            m_parts.saved->recoverDeleted();
-        } else {
-            m_parts.deletion->remember(id);
-            m_parts.saved->persist();
-        }
+    if (status == 404 && missingAnswered(id, reply.value(QLatin1String("error")).toString()))
         return;
-    }
-    if (status == 404) {
-        QSet<QString> queued;
-        for (const QJsonValue &entry : outbox.queue())
-            queued.insert(entryMessageId(entry.toObject()));
-        const bool onlyQueued = std::all_of(current.begin(), current.end(),
-                                            [&queued](const QVariant &row) { return queued.contains(rowIdOf(row)); });
-        if (outbox.pendingEntry().isEmpty() && !outbox.queue().isEmpty() && onlyQueued) {
-            m_ready = true;
-            access.clearErrorOf(SupervisorAccess::ConversationError);
-            emit changed();
-            outbox.drain();
-            return;
-        }
-        if (current.isEmpty() && !pending()) {
-            m_ready = true;
-            access.clearErrorOf(SupervisorAccess::ConversationError);
-            emit changed();
-            return;
-        }
-        if (outbox.pendingEntry().isEmpty()) {
-            m_parts.saved->recoverDeleted();
-            return;
-        }
-    }
     const QJsonValue messages = reply.value(QLatin1String("messages"));
     if (!isSupervisorSuccess(status) || reply.value(QLatin1String("id")) != QJsonValue(id) || !messages.isArray()) {
         access.setError(QStringLiteral("Assistant could not refresh. Your saved conversation is kept."),
@@ -262,16 +281,7 @@ void SupervisorConversation::readAnswered(const QString &id, bool older, int sta
         m_olderCursor = next;
 
     if (!previousPending.isEmpty()) {
-        const QString requestId = previousPending.value(QLatin1String("requestId")).toString();
-        bool confirmed =
-            reply.value(QLatin1String("confirmedRequestId")) == previousPending.value(QLatin1String("requestId")) ||
-            fetchedIds.contains(pendingMessageId);
-        for (qsizetype index = 0; !confirmed && index < fetched.size(); ++index) {
-            const QVariantMap message = fetched.at(index).toMap();
-            confirmed = message.value(kRowRole).toString() == QLatin1String("assistant") &&
-                        message.value(QStringLiteral("requestId")).toString() == requestId;
-        }
-        if (confirmed) {
+        if (pendingConfirmed(previousPending, reply, fetched, fetchedIds)) {
             outbox.setPending(QJsonObject());
             access.clearErrorOf(SupervisorAccess::DeliveryError);
             emit delivered();

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVariantList>
@@ -83,6 +84,13 @@ signals:
 private:
     void switchConversation(const QString &id);
     void readAnswered(const QString &id, bool older, int status, const QJsonObject &reply);
+    // A 404 answer of the history: the conversation deleted, or only queued or no messages yet; false when the
+    // answer is to be read as any other.
+    bool missingAnswered(const QString &id, const QString &serverError);
+    // Whether the answer confirms the outbox's pending entry: by its request id, its message, or an assistant reply
+    // to its request.
+    [[nodiscard]] static bool pendingConfirmed(const QJsonObject &entry, const QJsonObject &reply,
+                                               const QVariantList &fetched, const QSet<QString> &fetchedIds);
     void pollReplies();
 
     SupervisorParts &m_parts;

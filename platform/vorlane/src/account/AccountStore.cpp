@@ -253,50 +253,9 @@ void AccountStore::save(const std::vector<std::shared_ptr<Account>> &accounts, c
         auto &d = *accounts[i]->d;
         const int index = static_cast<int>(i);
         const std::string sec = indexedSection("proxy_", index);
-        const auto &params = *d.params;
         for (const auto &[key, value] : foreign[i])
             config->setString(sec, key, value);
-        config->setString(sec, "reg_identity", addressText(params.getIdentityAddress()));
-        config->setString(sec, "reg_proxy", addressText(params.getServerAddress()));
-        std::list<std::string> routes;
-        for (const auto &route : params.getRoutesAddresses())
-            routes.push_back(addressText(route));
-        config->setStringList(sec, "reg_route", routes);
-        config->setString(sec, "realm", oneLine(params.getRealm()));
-        config->setInt(sec, "reg_expires", params.getExpires());
-        config->setBool(sec, "reg_sendregister", params.registerEnabled());
-        config->setBool(sec, "publish", params.publishEnabled());
-        config->setInt(sec, "avpf", static_cast<int>(params.getAvpfMode()));
-        config->setBool(sec, "rtp_bundle", params.rtpBundleEnabled());
-        config->setString(sec, "conference_factory_uri", addressText(params.getConferenceFactoryAddress()));
-        config->setString(sec, "audio_video_conference_factory_uri",
-                          addressText(params.getAudioVideoConferenceFactoryAddress()));
-        config->setString(sec, "ccmp_server_url", oneLine(params.getCcmpServerUrl()));
-        config->setString(sec, "quorin_server_url", oneLine(params.getQuorinServerUrl()));
-        config->setString(sec, "mwi_server_uri", addressText(params.getMwiServerAddress()));
-        config->setString(sec, "voicemail_uri", addressText(params.getVoicemailAddress()));
-        config->setString(sec, "international_prefix", oneLine(params.getInternationalPrefix()));
-        config->setString(sec, "international_prefix_iso_country_code",
-                          oneLine(params.getInternationalPrefixIsoCountryCode()));
-        config->setString(sec, "picture_uri", oneLine(params.getPictureUri()));
-        config->setBool(sec, "push_notification_allowed", params.getPushNotificationAllowed());
-        config->setBool(sec, "im_encryption_mandatory", params.getInstantMessagingEncryptionMandatory());
-        config->setInt(sec, "missed_calls", d.missedCalls);
-        if (const auto policy = params.getNatPolicy()) {
-            const std::string natSection = indexedSection("nat_policy_", index);
-            config->setString(sec, "nat_policy_ref", natSection);
-            config->setString(natSection, "stun_server", oneLine(policy->getStunServer()));
-            std::list<std::string> protocols;
-            if (policy->stunEnabled())
-                protocols.push_back("stun");
-            if (policy->iceEnabled())
-                protocols.push_back("ice");
-            if (policy->turnEnabled())
-                protocols.push_back("turn");
-            config->setStringList(natSection, "protocols", protocols);
-        } else {
-            config->cleanEntry(sec, "nat_policy_ref");
-        }
+        saveAccount(*accounts[i], sec, index);
         d.configIndex = index;
     }
     int defaultIndex = -1;
@@ -305,6 +264,63 @@ void AccountStore::save(const std::vector<std::shared_ptr<Account>> &accounts, c
             defaultIndex = int(i);
     config->setInt(section::kSip, "default_proxy", defaultIndex);
 
+    saveCredentials(credentials);
+    if (config->sync() == 0) {
+        // Credentials live in this file: keep it private to the user.
+        QFile::setPermissions(QString::fromStdString(config->getPath()),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+void AccountStore::saveAccount(const Account &account, const std::string &sec, int index) const {
+    const auto &config = m_config;
+    const auto &d = *account.d;
+    const auto &params = *d.params;
+    config->setString(sec, "reg_identity", addressText(params.getIdentityAddress()));
+    config->setString(sec, "reg_proxy", addressText(params.getServerAddress()));
+    std::list<std::string> routes;
+    for (const auto &route : params.getRoutesAddresses())
+        routes.push_back(addressText(route));
+    config->setStringList(sec, "reg_route", routes);
+    config->setString(sec, "realm", oneLine(params.getRealm()));
+    config->setInt(sec, "reg_expires", params.getExpires());
+    config->setBool(sec, "reg_sendregister", params.registerEnabled());
+    config->setBool(sec, "publish", params.publishEnabled());
+    config->setInt(sec, "avpf", static_cast<int>(params.getAvpfMode()));
+    config->setBool(sec, "rtp_bundle", params.rtpBundleEnabled());
+    config->setString(sec, "conference_factory_uri", addressText(params.getConferenceFactoryAddress()));
+    config->setString(sec, "audio_video_conference_factory_uri",
+                      addressText(params.getAudioVideoConferenceFactoryAddress()));
+    config->setString(sec, "ccmp_server_url", oneLine(params.getCcmpServerUrl()));
+    config->setString(sec, "quorin_server_url", oneLine(params.getQuorinServerUrl()));
+    config->setString(sec, "mwi_server_uri", addressText(params.getMwiServerAddress()));
+    config->setString(sec, "voicemail_uri", addressText(params.getVoicemailAddress()));
+    config->setString(sec, "international_prefix", oneLine(params.getInternationalPrefix()));
+    config->setString(sec, "international_prefix_iso_country_code",
+                      oneLine(params.getInternationalPrefixIsoCountryCode()));
+    config->setString(sec, "picture_uri", oneLine(params.getPictureUri()));
+    config->setBool(sec, "push_notification_allowed", params.getPushNotificationAllowed());
+    config->setBool(sec, "im_encryption_mandatory", params.getInstantMessagingEncryptionMandatory());
+    config->setInt(sec, "missed_calls", d.missedCalls);
+    if (const auto policy = params.getNatPolicy()) {
+        const std::string natSection = indexedSection("nat_policy_", index);
+        config->setString(sec, "nat_policy_ref", natSection);
+        config->setString(natSection, "stun_server", oneLine(policy->getStunServer()));
+        std::list<std::string> protocols;
+        if (policy->stunEnabled())
+            protocols.push_back("stun");
+        if (policy->iceEnabled())
+            protocols.push_back("ice");
+        if (policy->turnEnabled())
+            protocols.push_back("turn");
+        config->setStringList(natSection, "protocols", protocols);
+    } else {
+        config->cleanEntry(sec, "nat_policy_ref");
+    }
+}
+
+void AccountStore::saveCredentials(const CredentialStore &credentials) const {
+    const auto &config = m_config;
     // Only the HA1 is stored, protected: neither the password nor the HA1 reaches the file in clear.
     int index = 0;
     std::unique_ptr<desktop::DataProtection> protector;
@@ -353,11 +369,6 @@ void AccountStore::save(const std::vector<std::shared_ptr<Account>> &accounts, c
                 qWarning("Password of %s for realm %s not stored: %s", info.getUsername().c_str(),
                          info.getRealm().c_str(), qPrintable(sealed.error));
         }
-    }
-    if (config->sync() == 0) {
-        // Credentials live in this file: keep it private to the user.
-        QFile::setPermissions(QString::fromStdString(config->getPath()),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 }
 

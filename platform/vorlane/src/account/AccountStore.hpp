@@ -37,6 +37,11 @@ public:
               const CredentialStore &credentials) const;
 
 private:
+    // One account's own keys into its section `sec`, and its NAT policy into the section of `index`.
+    void saveAccount(const Account &account, const std::string &sec, int index) const;
+    // The persistent credentials, their secrets protected.
+    void saveCredentials(const CredentialStore &credentials) const;
+
     std::shared_ptr<Config> m_config;
     std::string m_dataFolder;
 };

@@ -60,13 +60,14 @@ void CallEngine::attach() {
                 ((*self).*handler)(message);
         };
     };
+    // The requests of a call, and the file that handles each.
     auto &sip = agent();
-    sip.setRequestHandler("INVITE", handle(&CallEngine::onInvite));
-    sip.setRequestHandler("ACK", handle(&CallEngine::onAck));
-    sip.setRequestHandler("BYE", handle(&CallEngine::onBye));
-    sip.setRequestHandler("CANCEL", handle(&CallEngine::onCancel));
-    sip.setRequestHandler("INFO", handle(&CallEngine::onInfo));
-    sip.setRequestHandler("REFER", handle(&CallEngine::onRefer));
+    sip.setRequestHandler("INVITE", handle(&CallEngine::onInvite)); // CallInvite.cpp: a new call or a re-INVITE
+    sip.setRequestHandler("ACK", handle(&CallEngine::onAck));       // CallInvite.cpp
+    sip.setRequestHandler("CANCEL", handle(&CallEngine::onCancel)); // CallInvite.cpp
+    sip.setRequestHandler("BYE", handle(&CallEngine::onBye));       // CallEngine.cpp
+    sip.setRequestHandler("INFO", handle(&CallEngine::onInfo));     // CallMedia.cpp
+    sip.setRequestHandler("REFER", handle(&CallEngine::onRefer));   // CallTransfer.cpp
 }
 
 void CallEngine::load() {
@@ -348,85 +349,6 @@ int CallEngine::resume(Call &call) {
         self.sendReInvite(c, CallState::Resuming, "Resuming call");
     });
     return 0;
-}
-
-void CallEngine::sendReInvite(const std::shared_ptr<Call> &call, CallState transient, const std::string &message) {
-    auto &d = *call->d;
-    d.stateBeforeUpdate = d.state;
-    setState(call, transient, message);
-    auto reinvite = inDialog(d, "INVITE");
-    markConference(d, reinvite);
-    reinvite.contentType = media_description::kContentType;
-    reinvite.body = description(d, media_description::offer(d.holding, d.heldByRemote));
-    agent().sendRequest(reinvite,
-                        whileAlive(weak_from_this(), call,
-                                   [](CallEngine &self, const std::shared_ptr<Call> &c, const SipMessage &response) {
-                                       self.onReInviteResponse(c, response);
-                                   }),
-                        whileAlive(weak_from_this(), call, [](CallEngine &self, const std::shared_ptr<Call> &c) {
-                            if (hasEnded(c->d->state))
-                                return;
-                            // A peer that no longer answers inside the dialog is gone.
-                            self.sendBye(*c->d);
-                            self.end(c, CallState::Error, Reason::NoResponse);
-                        }));
-}
-
-void CallEngine::onReInviteResponse(const std::shared_ptr<Call> &call, const SipMessage &response) {
-    auto &d = *call->d;
-    if (response.status < 200)
-        return;
-    if (response.status < 300)
-        sendAck(d, response.cseq);
-    if (hasEnded(d.state))
-        return;
-    d.updating = false;
-    if (response.status >= 300) {
-        // Refused (e.g. 491 when both sides renegotiate at once): the call stays as it was.
-        d.holding = d.stateBeforeUpdate == CallState::Paused;
-        setState(call, d.stateBeforeUpdate, "Update refused");
-        if (auto pending = std::exchange(d.pendingUpdate, nullptr); pending && d.state == CallState::StreamsRunning)
-            update(*call, pending);
-        return;
-    }
-    d.heldByRemote = media_description::holds(media_description::direction(response.body));
-    applyRemote(d, response.body);
-    if (d.holding)
-        setState(call, CallState::Paused, "Call paused");
-    else if (d.heldByRemote)
-        setState(call, CallState::PausedByRemote, "Call paused by remote");
-    else
-        setState(call, CallState::StreamsRunning, "Streams running");
-    if (auto pending = std::exchange(d.pendingUpdate, nullptr); pending && d.state == CallState::StreamsRunning)
-        update(*call, pending);
-}
-
-void CallEngine::onReInvite(const std::shared_ptr<Call> &call, const SipMessage &request) {
-    auto &d = *call->d;
-    if (d.updating) {
-        respond(request, 491, d.localTag);
-        return;
-    }
-    const auto offered = media_description::direction(request.body);
-    d.heldByRemote = media_description::holds(offered);
-    applyRemote(d, request.body);
-    readConference(d, request);
-    if (!request.contact.empty())
-        d.remoteTarget = request.contact;
-    auto ok = request.response(200, phraseForStatus(200), d.localTag);
-    ok.contact = d.localContact;
-    ok.contentType = media_description::kContentType;
-    ok.body = description(d, media_description::answer(offered, d.holding));
-    agent().sendResponse(ok);
-    if (d.state == CallState::Paused || d.state == CallState::Pausing || d.state == CallState::Resuming)
-        return;
-    if (d.heldByRemote) {
-        if (d.state != CallState::PausedByRemote)
-            setState(call, CallState::PausedByRemote, "Call paused by remote");
-    } else if (d.state == CallState::PausedByRemote || d.state == CallState::StreamsRunning) {
-        d.awaitingAck = true;
-        setState(call, CallState::UpdatedByRemote, "Call updated by remote");
-    }
 }
 
 int CallEngine::update(Call &call, const std::shared_ptr<const CallParams> &params) {

@@ -106,7 +106,7 @@ public:
     void importLogs(const std::list<std::shared_ptr<CallLog>> &logs);
 
 private:
-    // Requests from the peers.
+    // Requests from the peers. The INVITE transaction on both sides, ACK, CANCEL and re-INVITE: CallInvite.cpp.
     void onInvite(const SipMessage &request);
     void onNewCall(const SipMessage &request);
     void onReInvite(const std::shared_ptr<Call> &call, const SipMessage &request);

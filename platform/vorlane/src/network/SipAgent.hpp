@@ -42,7 +42,10 @@ public:
     // when there is one).
     void sendInTransaction(SipMessage request, const std::string &branch);
     void sendResponse(const SipMessage &response);
-    // Receives the requests of that method; a method without a handler is refused with 405.
+    // Receives the requests of that method; a method without a handler is refused with 405. Who takes which:
+    //   INVITE, ACK, CANCEL, BYE, INFO, REFER   CallEngine (call/CallEngine.cpp attach; INVITE in CallInvite.cpp)
+    //   MESSAGE                                 ChatEngine (chat/ChatEngine.cpp)
+    //   NOTIFY, OPTIONS                         AccountEngine (account/AccountEngine.cpp onStart)
     void setRequestHandler(const std::string &method, MessageHandler handler);
     // The answer to an OPTIONS: what this side takes.
     void answerOptions(const SipMessage &request);

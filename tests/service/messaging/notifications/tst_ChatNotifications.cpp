@@ -45,6 +45,7 @@ private slots:
 
 private:
     [[nodiscard]] ChatNotifications::Access access();
+    [[nodiscard]] ChatNotifications::Toasts toasts();
 
     BusinessFake m_fake;
     QWebSocket m_socket;
@@ -90,16 +91,21 @@ ChatNotifications::Access TestChatNotifications::access() {
     };
     access.userId = [] { return kUser; };
     access.personName = [](const QString &user) { return QStringLiteral("User ") + user; };
-    access.muted = [this](const QString &, bool) {
+    access.onScreen = [this](const QString &, bool) { return m_onScreen; };
+    return access;
+}
+
+ChatNotifications::Toasts TestChatNotifications::toasts() {
+    ChatNotifications::Toasts toasts;
+    toasts.muted = [this](const QString &, bool) {
         m_log.append(QStringLiteral("mute read"));
         return m_muted;
     };
-    access.onScreen = [this](const QString &, bool) { return m_onScreen; };
-    access.installToasts = [] {};
-    access.showToast = [this](const QString &channel, const QString &key, const QString &title, const QString &id) {
+    toasts.install = [] {};
+    toasts.show = [this](const QString &channel, const QString &key, const QString &title, const QString &id) {
         m_toasts.append(QStringList{channel, key, title, id}.join(u' '));
     };
-    return access;
+    return toasts;
 }
 
 void TestChatNotifications::initTestCase() {
@@ -116,7 +122,7 @@ void TestChatNotifications::init() {
     m_muted = false;
     m_teamApplied = true;
     m_awaited = QStringLiteral("s1");
-    m_notifications = std::make_unique<ChatNotifications>(access(), kReloadMs);
+    m_notifications = std::make_unique<ChatNotifications>(access(), toasts(), kReloadMs);
     connect(&m_socket, &QWebSocket::textMessageReceived, m_notifications.get(),
             [this](const QString &text) { m_notifications->handle(QJsonDocument::fromJson(text.toUtf8()).object()); });
     QVERIFY(openFakeMessagingSocket(m_socket, m_fake));

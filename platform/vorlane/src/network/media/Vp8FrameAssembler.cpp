@@ -6,61 +6,30 @@
 
 namespace vorlane {
 
-namespace {
-
-// Frames waiting for packets at once, packets of one frame and its size: bounds against a peer that never
-// completes one.
-constexpr size_t kMaxPending = 8;
-constexpr size_t kMaxParts = 1024;
-constexpr int kMaxFrameBytes = 1 << 20;
-
-// Whether timestamp `a` comes before `b`, across the wrap.
-bool before(std::uint32_t a, std::uint32_t b) {
-    return std::int32_t(a - b) < 0;
-}
-
-} // namespace
-
 std::vector<Vp8FrameAssembler::Frame> Vp8FrameAssembler::push(std::uint16_t sequence, std::uint32_t timestamp,
                                                               bool marker, const char *payload, int size) {
     const auto descriptor = vp8::readDescriptor(payload, size);
-    if (!descriptor || (m_delivered && !before(*m_delivered, timestamp)))
+    if (!descriptor)
         return {};
-    auto it = std::find_if(m_pending.begin(), m_pending.end(),
-                           [timestamp](const Pending &pending) { return pending.timestamp == timestamp; });
-    if (it == m_pending.end()) {
-        if (m_pending.size() >= kMaxPending) {
-            m_pending.erase(m_pending.begin());
-            m_lost = true;
-        }
-        Pending pending;
-        pending.timestamp = timestamp;
-        const auto at = std::find_if(m_pending.begin(), m_pending.end(),
-                                     [timestamp](const Pending &other) { return before(timestamp, other.timestamp); });
-        it = m_pending.insert(at, std::move(pending));
-    }
+    const auto it = m_frames.frameAt(timestamp);
+    if (it == m_frames.waiting().end())
+        return {};
     const int length = size - descriptor->size;
-    if (it->parts.size() >= kMaxParts || it->bytes + length > kMaxFrameBytes) {
-        m_pending.erase(it);
-        m_lost = true;
+    Part *part = m_frames.part(it, sequence, length);
+    if (!part)
         return {};
-    }
-    Part &part = it->parts[sequence];
-    it->bytes += length - int(part.data.size());
-    part.data = QByteArray(payload + descriptor->size, length);
-    part.start = descriptor->start && descriptor->partition == 0;
-    part.marker = marker;
+    part->data = QByteArray(payload + descriptor->size, length);
+    part->start = descriptor->start && descriptor->partition == 0;
+    part->marker = marker;
 
     auto frame = complete(*it);
     if (!frame)
         return {};
     // Older frames still waiting can no longer be used.
-    const auto done = std::next(it);
-    if (done - m_pending.begin() > 1 || (m_deliveredLast && std::uint16_t(*m_deliveredLast + 1) != frame->first))
-        m_lost = true;
-    m_pending.erase(m_pending.begin(), done);
-    m_delivered = timestamp;
-    m_deliveredLast = frame->last;
+    if (it != m_frames.waiting().begin())
+        m_frames.lose();
+    m_frames.delivered(frame->first, frame->last);
+    m_frames.finish(it, timestamp);
     return {std::move(*frame)};
 }
 

@@ -3,11 +3,10 @@
 #include <QByteArray>
 
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <utility>
 #include <vector>
 
+#include "network/media/video/PendingFrames.hpp"
 #include "network/media/video/VideoFrameAssembler.hpp"
 
 namespace vorlane {
@@ -20,7 +19,7 @@ class Vp8FrameAssembler final : public VideoFrameAssembler {
 public:
     std::vector<Frame> push(std::uint16_t sequence, std::uint32_t timestamp, bool marker, const char *payload,
                             int size) override;
-    bool takeLoss() override { return std::exchange(m_lost, false); }
+    bool takeLoss() override { return m_frames.takeLoss(); }
 
 private:
     struct Part {
@@ -28,17 +27,10 @@ private:
         bool start = false;
         bool marker = false;
     };
-    struct Pending {
-        std::uint32_t timestamp = 0;
-        std::map<std::uint16_t, Part> parts;
-        int bytes = 0;
-    };
+    using Pending = PendingFrames<Part>::Pending;
     std::optional<Frame> complete(const Pending &pending) const;
 
-    std::vector<Pending> m_pending; // oldest first
-    std::optional<std::uint32_t> m_delivered;
-    std::optional<std::uint16_t> m_deliveredLast; // the last packet of the frame delivered last
-    bool m_lost = false;
+    PendingFrames<Part> m_frames;
 };
 
 } // namespace vorlane

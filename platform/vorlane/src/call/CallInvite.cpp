@@ -1,4 +1,5 @@
-// Call setup of CallEngine: the INVITE and its answers on both sides, refusals and cancellation.
+// The INVITE of CallEngine: a call set up on either side, its answers, refusals and cancellation, and the
+// re-INVITE of an established call (hold, resume, an update of its media).
 #include "call/CallEngine.hpp"
 
 #include "account/AccountEngine.hpp"
@@ -415,6 +416,87 @@ void CallEngine::onCancel(const SipMessage &request) {
     end(call, CallState::End, d.elsewhere == CallStatus::DeclinedElsewhere ? Reason::Declined : Reason::None);
     respond(request, 200, d.localTag);
     respond(d.invite, 487, d.localTag);
+}
+
+// ---- re-INVITE ----
+
+void CallEngine::sendReInvite(const std::shared_ptr<Call> &call, CallState transient, const std::string &message) {
+    auto &d = *call->d;
+    d.stateBeforeUpdate = d.state;
+    setState(call, transient, message);
+    auto reinvite = inDialog(d, "INVITE");
+    markConference(d, reinvite);
+    reinvite.contentType = media_description::kContentType;
+    reinvite.body = description(d, media_description::offer(d.holding, d.heldByRemote));
+    agent().sendRequest(reinvite,
+                        whileAlive(weak_from_this(), call,
+                                   [](CallEngine &self, const std::shared_ptr<Call> &c, const SipMessage &response) {
+                                       self.onReInviteResponse(c, response);
+                                   }),
+                        whileAlive(weak_from_this(), call, [](CallEngine &self, const std::shared_ptr<Call> &c) {
+                            if (hasEnded(c->d->state))
+                                return;
+                            // A peer that no longer answers inside the dialog is gone.
+                            self.sendBye(*c->d);
+                            self.end(c, CallState::Error, Reason::NoResponse);
+                        }));
+}
+
+void CallEngine::onReInviteResponse(const std::shared_ptr<Call> &call, const SipMessage &response) {
+    auto &d = *call->d;
+    if (response.status < 200)
+        return;
+    if (response.status < 300)
+        sendAck(d, response.cseq);
+    if (hasEnded(d.state))
+        return;
+    d.updating = false;
+    if (response.status >= 300) {
+        // Refused (e.g. 491 when both sides renegotiate at once): the call stays as it was.
+        d.holding = d.stateBeforeUpdate == CallState::Paused;
+        setState(call, d.stateBeforeUpdate, "Update refused");
+        if (auto pending = std::exchange(d.pendingUpdate, nullptr); pending && d.state == CallState::StreamsRunning)
+            update(*call, pending);
+        return;
+    }
+    d.heldByRemote = media_description::holds(media_description::direction(response.body));
+    applyRemote(d, response.body);
+    if (d.holding)
+        setState(call, CallState::Paused, "Call paused");
+    else if (d.heldByRemote)
+        setState(call, CallState::PausedByRemote, "Call paused by remote");
+    else
+        setState(call, CallState::StreamsRunning, "Streams running");
+    if (auto pending = std::exchange(d.pendingUpdate, nullptr); pending && d.state == CallState::StreamsRunning)
+        update(*call, pending);
+}
+
+void CallEngine::onReInvite(const std::shared_ptr<Call> &call, const SipMessage &request) {
+    auto &d = *call->d;
+    if (d.updating) {
+        respond(request, 491, d.localTag);
+        return;
+    }
+    const auto offered = media_description::direction(request.body);
+    d.heldByRemote = media_description::holds(offered);
+    applyRemote(d, request.body);
+    readConference(d, request);
+    if (!request.contact.empty())
+        d.remoteTarget = request.contact;
+    auto ok = request.response(200, phraseForStatus(200), d.localTag);
+    ok.contact = d.localContact;
+    ok.contentType = media_description::kContentType;
+    ok.body = description(d, media_description::answer(offered, d.holding));
+    agent().sendResponse(ok);
+    if (d.state == CallState::Paused || d.state == CallState::Pausing || d.state == CallState::Resuming)
+        return;
+    if (d.heldByRemote) {
+        if (d.state != CallState::PausedByRemote)
+            setState(call, CallState::PausedByRemote, "Call paused by remote");
+    } else if (d.state == CallState::PausedByRemote || d.state == CallState::StreamsRunning) {
+        d.awaitingAck = true;
+        setState(call, CallState::UpdatedByRemote, "Call updated by remote");
+    }
 }
 
 } // namespace vorlane
