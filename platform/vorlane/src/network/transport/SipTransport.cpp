@@ -29,6 +29,7 @@ namespace vorlane {
 namespace {
 
 constexpr size_t kMaxTransactions = 2048;
+constexpr qint64 kShortestKeepAliveMs = 5000;
 constexpr size_t kMaxUnacknowledged = 256;
 // Dialogs this side took part in, by Call-ID and local tag, besides those with media.
 constexpr size_t kMaxDialogs = 16384;
@@ -327,6 +328,7 @@ void SipTransport::dropStream(QTcpSocket *socket, const std::string &why) {
             releaseIncoming(QHostAddress(QString::fromStdString(it->second.source)));
         m_streams.erase(it);
     }
+    m_public.forget("stream " + key);
     // Within the warning budget: thousands of connections may end at once.
     if (!why.empty())
         dropped(why);
@@ -490,7 +492,7 @@ void SipTransport::onMessage(const QByteArray &data, const Destination &source) 
     if (received->message.isRequest())
         onRequest(*received, source);
     else
-        onResponse(*received);
+        onResponse(*received, source);
 }
 
 void SipTransport::onRequest(wire::Received &received, const Destination &source) {
@@ -631,7 +633,7 @@ void SipTransport::refuse(const wire::Received &received, const Destination &to,
     write(wire::serialize(refusal, received.vias, {}), to);
 }
 
-void SipTransport::onResponse(wire::Received &received) {
+void SipTransport::onResponse(wire::Received &received, const Destination &source) {
     auto &message = received.message;
     const auto it = m_clientBranches.find(received.topBranch);
     if (it == m_clientBranches.end() || it->second != m_endpointId) {
@@ -639,6 +641,7 @@ void SipTransport::onResponse(wire::Received &received) {
             dropped("dropped a response to no request of ours: " + wire::printable(message.summary()));
         return;
     }
+    const bool renew = learnPublicAddress(received, source);
     if (const auto pending = m_retransmissions.find(received.topBranch);
         pending != m_retransmissions.end() && (pending->second.invite || message.status >= 200))
         m_retransmissions.erase(pending);
@@ -664,6 +667,11 @@ void SipTransport::onResponse(wire::Received &received) {
     trackDialog(message, false);
     endMediaOn(message);
     deliver(message);
+    // After the answer, so that the account is registered when it is asked to register again.
+    if (auto endpoint = m_endpoint.lock(); renew && endpoint)
+        for (const auto &[domain, registrar] : m_registrars)
+            if (flowOf(registrar) == flowOf(source))
+                endpoint->connectionLost(domain);
 }
 
 void SipTransport::deliver(const SipMessage &message) {
@@ -735,8 +743,8 @@ void SipTransport::sendRequest(const SipMessage &original) {
     const char *protocol = destination->transport == Transport::Tls   ? "SIP/2.0/TLS "
                            : destination->transport == Transport::Tcp ? "SIP/2.0/TCP "
                                                                       : "SIP/2.0/UDP ";
-    const std::string via = protocol + hostPort(destination->address, localPort) + ";branch=" + branch + ";rport" +
-                            (stream ? ";alias" : "");
+    const std::string via =
+        protocol + sentBy(*destination, localPort) + ";branch=" + branch + ";rport" + (stream ? ";alias" : "");
     std::string contact =
         message.contact.empty() ? std::string() : wireContact(message.contact, *destination, localPort);
     std::string contactParams;
@@ -1060,6 +1068,45 @@ std::string SipTransport::hostPort(const QHostAddress &peer, quint16 port) const
     return advertisedFor(peer).toString().toStdString() + ':' + std::to_string(port);
 }
 
+std::string SipTransport::flowOf(const Destination &peer) {
+    return (peer.transport == Transport::Udp ? "udp " : "stream ") + streamKey(peer.address, peer.port);
+}
+
+std::string SipTransport::sentBy(const Destination &peer, quint16 localPort) const {
+    auto seen = m_public.find(flowOf(peer));
+    // Over UDP one socket serves every destination: behind a NAT that maps it alike for all, what a registrar saw is
+    // what any peer sees (a connection has its own mapping).
+    if (!seen && peer.transport == Transport::Udp && !peer.address.isLoopback())
+        seen = m_public.anyDatagram();
+    return seen ? seen->host + ':' + std::to_string(seen->port) : hostPort(peer.address, localPort);
+}
+
+bool SipTransport::learnPublicAddress(const wire::Received &received, const Destination &source) {
+    if (received.vias.empty() || !isRegistrar(source))
+        return false;
+    const std::string flow = flowOf(source);
+    const auto learned = m_public.learn(flow, received.vias.front(), received.topHost, received.topPort);
+    const auto seen = m_public.find(flow);
+    const SipMessage &message = received.message;
+    const bool success = message.status >= 200 && message.status < 300;
+    // A binding made with another address than the one the registrar sees is made again with that one; an answer
+    // to another request that shows a new mapping renews the bindings of that registrar too.
+    const bool stale = message.method == "REGISTER" ? success && seen && learned != PublicAddresses::Learned::Same
+                                                    : learned != PublicAddresses::Learned::Same;
+    if (learned != PublicAddresses::Learned::Same)
+        logMessage("the registrar at " + streamKey(source.address, source.port) + " sees this side at " +
+                   (seen ? seen->host + ':' + std::to_string(seen->port)
+                         : received.topHost + ':' + std::to_string(received.topPort)));
+    if (learned == PublicAddresses::Learned::Changed && source.transport == Transport::Udp &&
+        m_keepAlivePeriodMs > kShortestKeepAliveMs) {
+        // The router forgot the mapping between two keep-alives: they come more often from now on.
+        m_keepAlivePeriodMs = std::max<qint64>(kShortestKeepAliveMs, m_keepAlivePeriodMs / 2);
+        logMessage("keep-alives every " + std::to_string(m_keepAlivePeriodMs) + " ms from now on");
+        armRetransmit();
+    }
+    return stale && success;
+}
+
 quint16 SipTransport::streamPort(const QTcpSocket *socket) const {
     return socket && socket->localPort() != 0 ? socket->localPort() : m_port;
 }
@@ -1075,7 +1122,7 @@ std::string SipTransport::wireContact(const std::string &contact, const Destinat
         m_contacts[token] = contact;
     }
     const std::string user = address ? address->getUsername() : std::string();
-    return "sip:" + (user.empty() ? std::string() : user + '@') + hostPort(peer.address, port) +
+    return "sip:" + (user.empty() ? std::string() : user + '@') + sentBy(peer, port) +
            (peer.transport == Transport::Tcp   ? ";transport=tcp"
             : peer.transport == Transport::Tls ? ";transport=tls"
                                                : "") +
