@@ -5073,4 +5073,15 @@ Um sie in einem kommerziellen Projekt zu aktivieren, kontaktieren Sie uns bitte.
         <translation>Weiter</translation>
     </message>
 </context>
+<context>
+    <name>NoIncomingMediaNotice</name>
+    <message>
+        <source>call_no_incoming_media_title</source>
+        <translation>Kein Ton von %1</translation>
+    </message>
+    <message>
+        <source>call_no_incoming_media_detail</source>
+        <translation>Ein Router hält den Ton der Gegenseite möglicherweise von Ihnen fern. Ein STUN-Server oder ICE in den Kontoeinstellungen kann helfen.</translation>
+    </message>
+</context>
 </TS>

@@ -5073,4 +5073,15 @@ To enable them in a commercial project, please contact us.</translation>
         <translation>Continue</translation>
     </message>
 </context>
+<context>
+    <name>NoIncomingMediaNotice</name>
+    <message>
+        <source>call_no_incoming_media_title</source>
+        <translation>No audio from %1</translation>
+    </message>
+    <message>
+        <source>call_no_incoming_media_detail</source>
+        <translation>A router may be keeping the other party&apos;s audio from you. A STUN server or ICE in the account settings can help.</translation>
+    </message>
+</context>
 </TS>

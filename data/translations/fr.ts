@@ -5073,4 +5073,15 @@ Pour les activer dans un projet commercial, veuillez nous contacter.</translatio
         <translation>Continuer</translation>
     </message>
 </context>
+<context>
+    <name>NoIncomingMediaNotice</name>
+    <message>
+        <source>call_no_incoming_media_title</source>
+        <translation>Aucun son de %1</translation>
+    </message>
+    <message>
+        <source>call_no_incoming_media_detail</source>
+        <translation>Un routeur empêche peut-être le son de votre correspondant de vous parvenir. Un serveur STUN ou ICE dans les paramètres du compte peut aider.</translation>
+    </message>
+</context>
 </TS>
