@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <csignal>
@@ -160,6 +161,9 @@ int NatLab::addHome(const Router &router) {
                                 "  chain pre {\n    type filter hook prerouting priority -150;\n"
                                 "    meta l4proto udp ct timeout set \"mapping\"\n  }\n")
                      .arg(router.udpTimeoutSeconds);
+    // Counts what the home sends to STUN and TURN servers (port 3478).
+    rules += QStringLiteral("  counter stun {}\n  chain forward {\n    type filter hook forward priority 0;\n"
+                            "    iifname \"lan\" udp dport 3478 counter name \"stun\"\n  }\n");
     rules += QStringLiteral("  chain post {\n    type nat hook postrouting priority srcnat;\n"
                             "    oifname \"wan\" masquerade%1\n  }\n}\n")
                  .arg(router.symmetric ? QStringLiteral(" fully-random") : QString());
@@ -173,6 +177,18 @@ int NatLab::addHome(const Router &router) {
     if (!run(routerAt, {QStringLiteral("nft"), QStringLiteral("-f"), file.fileName()}))
         return 0;
     return home;
+}
+
+int NatLab::stunPackets(int home) {
+    QProcess process;
+    process.start(QStringLiteral("nsenter"), {QStringLiteral("-t"), pidOf(home * 2 - 1), QStringLiteral("-n"),
+                                              QStringLiteral("nft"), QStringLiteral("list"), QStringLiteral("counter"),
+                                              QStringLiteral("ip"), QStringLiteral("nat"), QStringLiteral("stun")});
+    if (!process.waitForFinished(10000))
+        return -1;
+    static const QRegularExpression packets(QStringLiteral("packets (\\d+)"));
+    const auto match = packets.match(QString::fromLatin1(process.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 bool NatLab::enterHome(int home) {

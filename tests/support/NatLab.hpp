@@ -46,6 +46,8 @@ public:
     static QString homeHost() { return QStringLiteral("192.168.1.2"); }
     [[nodiscard]] QString error() const { return m_error; }
 
+    // The packets the home sent through its router to port 3478 (STUN and TURN) so far; -1 when unknown.
+    [[nodiscard]] int stunPackets(int home);
     // Runs a command inside a namespace (the public one with home 0); false with `error()` on failure.
     bool run(int where, const QStringList &command);
 

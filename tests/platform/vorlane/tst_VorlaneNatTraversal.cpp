@@ -3,12 +3,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/CoturnServer.hpp"
 #include "support/KamailioServer.hpp"
 #include "support/NatLab.hpp"
+#include "support/RtpProbePeer.hpp"
 #include "support/SippPeer.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/VorlaneRealNetwork.hpp"
+
+#include <vorlane/CallStats.hpp>
+#include <vorlane/NatPolicy.hpp>
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -26,8 +33,8 @@ struct BehindRouter {
     std::shared_ptr<vorlane::Account> account;
     QString skip; // why the lab could not be made here
 
-    // `transport`: "udp", "tcp" or "tls".
-    bool start(const QString &transport, const NatLab::Router &router = {}) {
+    // `transport`: "udp", "tcp" or "tls"; `peers`: users the proxy sends to fixed ports of the public host.
+    bool start(const QString &transport, const NatLab::Router &router = {}, const QMap<QString, quint16> &peers = {}) {
         if (!lab.start() || !lab.addHome(router)) {
             skip = lab.error();
             return false;
@@ -40,6 +47,8 @@ struct BehindRouter {
         server.setHost(NatLab::publicHost());
         server.setNetworkNamespace(lab.publicNamespace());
         server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+        for (auto it = peers.begin(); it != peers.end(); ++it)
+            server.addStaticUser(it.key(), it.value());
         if (transport != QLatin1String("udp"))
             server.enableTcp();
         if (transport == QLatin1String("tls") && !server.enableTls())
@@ -94,6 +103,15 @@ struct BehindRouter {
     }
 };
 
+// Where a session description's audio goes: "address port", empty when it names none.
+QPair<QString, quint16> audioTarget(const QString &message) {
+    static const QRegularExpression connection(QStringLiteral("c=IN IP4 ([0-9.]+)"));
+    static const QRegularExpression audio(QStringLiteral("m=audio (\\d+)"));
+    const auto c = connection.match(message);
+    const auto m = audio.match(message);
+    return {c.hasMatch() ? c.captured(1) : QString(), m.hasMatch() ? quint16(m.captured(1).toUInt()) : quint16(0)};
+}
+
 } // namespace
 
 // Calls to and from a home behind a NAT router, in network namespaces of the test's own, with the stock proxy on the
@@ -104,6 +122,8 @@ private slots:
     void incomingCallsRingBehindTheRouter_data();
     void incomingCallsRingBehindTheRouter();
     void callsAtAnyMomentRingThroughAForgetfulRouter();
+    void audioBothWaysWithAStunServer_data();
+    void audioBothWaysWithAStunServer();
 };
 
 void TestVorlaneNatTraversal::incomingCallsRingBehindTheRouter_data() {
@@ -160,6 +180,93 @@ void TestVorlaneNatTraversal::callsAtAnyMomentRingThroughAForgetfulRouter() {
     }
     qInfo("%d of 10 calls at random moments over 3 minutes rang", rang);
     QCOMPARE(rang, 10);
+}
+
+void TestVorlaneNatTraversal::audioBothWaysWithAStunServer_data() {
+    QTest::addColumn<bool>("stun");
+    QTest::newRow("without a STUN server: one way, and the call says so") << false;
+    QTest::newRow("with a STUN server: both ways") << true;
+}
+
+void TestVorlaneNatTraversal::audioBothWaysWithAStunServer() {
+    // Bob on the public side answers with a media peer that sends where Alice's description says, as a peer that
+    // does not latch does; no relay is in the way.
+    QFETCH(bool, stun);
+    const quint16 bobPort = KamailioServer::freeUdpPort();
+    BehindRouter home;
+    const bool started = home.start(QStringLiteral("udp"), {}, {{QStringLiteral("bob"), bobPort}});
+    if (!home.skip.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no network namespaces here: ") + home.skip));
+    QVERIFY(started);
+    CoturnServer coturn;
+    coturn.setHost(NatLab::publicHost());
+    coturn.setNetworkNamespace(home.lab.publicNamespace());
+    QVERIFY2(coturn.start(), qPrintable(coturn.error()));
+    const int probes = home.lab.stunPackets(1);
+    if (stun) {
+        auto params = home.account->getParams()->clone();
+        auto policy = home.alice->core()->createNatPolicy();
+        policy->setStunServer(coturn.address().toStdString());
+        policy->enableStun(true);
+        params->setNatPolicy(policy);
+        home.account->setParams(params);
+    }
+    RtpProbePeer media;
+    QVERIFY(media.start(home.lab.publicNamespace(), NatLab::publicHost()));
+    int twoWay = 0;
+    for (int round = 0; round < (stun ? 5 : 1); ++round) {
+        SippPeer bob;
+        bob.setHost(NatLab::publicHost());
+        bob.setNetworkNamespace(home.lab.publicNamespace());
+        bob.usePort(bobPort);
+        bob.advertiseAudioPort(media.port());
+        bob.setTimeLimit(30);
+        QVERIFY2(bob.start(QStringLiteral("answer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+        media.sendTo(QString(), 0);
+        media.reset();
+        auto call = home.alice->core()->inviteAddressWithParams(
+            vorlane::Address::parse("sip:bob@" + std::string(real_sip::kDomain)), nullptr);
+        QVERIFY(call);
+        QVERIFY2(home.alice->until([&] { return !bob.firstReceived(QStringLiteral("INVITE sip:")).isEmpty(); }, 10000),
+                 qPrintable(bob.output().right(2000)));
+        const auto target = audioTarget(bob.firstReceived(QStringLiteral("INVITE sip:")));
+        QCOMPARE(target.first, stun ? NatLab::routerAddress(1) : NatLab::homeHost());
+        QVERIFY(home.alice->until([&] { return call->getState() == CallState::StreamsRunning; }, 10000));
+        // The peer sends once the call is confirmed (its ACK came), to where the description says. One that sent
+        // before Alice's first packet went out would meet a router that took those packets for a flow of its own.
+        QVERIFY(home.alice->until([&] { return !bob.firstReceived(QStringLiteral("ACK sip:")).isEmpty(); }, 10000));
+        media.sendTo(target.first, target.second);
+        QElapsedTimer running;
+        running.start();
+        const auto received = [&]() -> std::uint64_t {
+            return call->getAudioStats() ? call->getAudioStats()->getReceivedPackets() : 0;
+        };
+        if (stun) {
+            QVERIFY2(home.alice->until([&] { return media.received() >= 25 && received() >= 25; }, 5000),
+                     qPrintable(QStringLiteral("peer received %1, Alice %2").arg(media.received()).arg(received())));
+            qInfo("call %d: Alice received %llu packets, the peer %d", round + 1,
+                  static_cast<unsigned long long>(received()), media.received());
+            ++twoWay;
+            QVERIFY(!call->isIncomingMediaMissing());
+        } else {
+            // Alice's audio reaches the peer, the peer's never reaches her: the call says so within 5 s.
+            QVERIFY(home.alice->until([&] { return call->isIncomingMediaMissing(); }, 6000));
+            qInfo("one-way media told after %lld ms of running; peer received %d, Alice %llu", running.elapsed(),
+                  media.received(), static_cast<unsigned long long>(received()));
+            QVERIFY(running.elapsed() <= 5000);
+            QVERIFY(media.received() > 0);
+            QCOMPARE(received(), std::uint64_t(0));
+            QVERIFY(call->getCurrentQuality() < 2.f);
+        }
+        call->terminate();
+        QVERIFY(home.alice->until([&] { return call->getState() == CallState::Released && bob.hasFinished(); }, 10000));
+    }
+    if (stun) {
+        qInfo("%d of 5 calls with audio both ways; %d packets to the STUN server", twoWay,
+              home.lab.stunPackets(1) - probes);
+        QCOMPARE(twoWay, 5);
+        QVERIFY(home.lab.stunPackets(1) > probes);
+    }
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneNatTraversal)

@@ -129,6 +129,10 @@ media_description::Session CallEngine::session(const CallPrivate &d) const {
     session.encryption = d.current ? d.current->m_encryption : d.params->m_encryption;
     if (session.encryption == MediaEncryption::ZRTP)
         session.zrtpToken = d.localToken;
+    const auto account = d.params->m_account ? d.params->m_account : m_core.q.getDefaultAccount();
+    const auto policy = account && account->getParams() ? account->getParams()->getNatPolicy() : nullptr;
+    if (policy && policy->stunEnabled())
+        session.stunServer = policy->getStunServer();
     return session;
 }
 

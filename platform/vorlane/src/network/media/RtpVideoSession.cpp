@@ -71,6 +71,10 @@ quint16 RtpVideoSession::localPort() const {
     return m_channel->localPort();
 }
 
+std::vector<int> RtpVideoSession::sockets() const {
+    return m_channel->sockets();
+}
+
 bool RtpVideoSession::isOpen() const {
     return m_channel->isOpen();
 }

@@ -1293,7 +1293,59 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         session.localOfferPending = true;
         applyMedia(session);
     }
+    if (!wanted.stunServer.empty() && local.port != 0)
+        offerReflexive(session, wanted.stunServer, local, lock);
     message.body = sdp::write(local);
+}
+
+void SipTransport::offerReflexive(MediaSession &session, const std::string &server, sdp::LocalAudio &local,
+                                  std::unique_lock<std::mutex> &lock) {
+    constexpr int kStunTimeoutMs = 1000;
+    std::vector<int> sockets;
+    const bool askAudio = session.rtp && !session.audioReflexive.asked;
+    const bool askVideo = session.video && local.video && !session.videoReflexive.asked;
+    if (askAudio)
+        sockets = session.rtp->sockets();
+    if (askVideo)
+        for (const int fd : session.video->sockets())
+            sockets.push_back(fd);
+    if (!sockets.empty()) {
+        // The sessions live on this thread: the lock only keeps statistics readers off the map meanwhile.
+        lock.unlock();
+        const auto to = stun::resolveServer(server);
+        auto answers = to ? stun::bind(sockets, *to, kStunTimeoutMs) : decltype(stun::bind({}, {}, 0))(sockets.size());
+        lock.lock();
+        std::size_t next = 0;
+        const auto take = [&answers, &next](MediaSession::Reflexive &reflexive) {
+            reflexive.asked = true;
+            reflexive.rtp = answers[next];
+            reflexive.rtcp = answers[next + 1];
+            next += 2;
+        };
+        if (askAudio)
+            take(session.audioReflexive);
+        if (askVideo)
+            take(session.videoReflexive);
+        if (!to)
+            logWarning("the STUN server " + wire::printable(server) + " leads nowhere");
+        else if (!session.audioReflexive.rtp)
+            logWarning("no answer from the STUN server " + wire::printable(server) + "; the media offer local ports");
+    }
+    const auto &audio = session.audioReflexive;
+    if (!audio.rtp)
+        return;
+    logMessage("media offered at " + audio.rtp->address.toString().toStdString() + ':' +
+               std::to_string(audio.rtp->port) + ", as the STUN server sees it");
+    local.address = audio.rtp->address.toString().toStdString();
+    local.port = audio.rtp->port;
+    if (audio.rtcp && (audio.rtcp->port != audio.rtp->port + 1 || audio.rtcp->address != audio.rtp->address))
+        local.rtcpPort = audio.rtcp->port;
+    const auto &video = session.videoReflexive;
+    if (local.video && video.rtp) {
+        local.video->port = video.rtp->port;
+        if (video.rtcp && video.rtcp->port != video.rtp->port + 1)
+            local.video->rtcpPort = video.rtcp->port;
+    }
 }
 
 void SipTransport::incomingBody(SipMessage &message) {
@@ -1378,6 +1430,7 @@ bool SipTransport::openVideo(MediaSession &session) {
 }
 
 void SipTransport::closeVideo(MediaSession &session) {
+    session.videoReflexive = {};
     if (!session.video)
         return;
     session.video->close();

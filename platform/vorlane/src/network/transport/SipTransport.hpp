@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "network/media/SessionDescription.hpp"
+#include "network/media/StunBinding.hpp"
 #include "network/transport/PublicAddresses.hpp"
 #include "network/transport/SourceBudget.hpp"
 #include "network/transport/WarningBudget.hpp"
@@ -166,6 +167,12 @@ private:
         bool telephoneEvents = false;
         bool confirmed = false;
         std::string localKey; // SRTP master key and salt this side sends with, once asked for
+        // What the account's STUN server saw of the stream's RTP and RTCP ports, asked once per stream.
+        struct Reflexive {
+            bool asked = false;
+            std::optional<stun::Mapped> rtp, rtcp;
+        };
+        Reflexive audioReflexive, videoReflexive;
         // The dialog as this side sees it, for the requests the media itself brings (DTMF).
         std::string localUri, localTag, remoteUri, remoteTag, localContact;
         unsigned infoCseq = 0;
@@ -235,6 +242,10 @@ private:
     // Session descriptions and media of a dialog.
     void outgoingBody(SipMessage &message, const QHostAddress &peer);
     void incomingBody(SipMessage &message);
+    // Offers the streams' ports as the STUN server sees them (asked first, without the media lock held); the local
+    // ones stay where no answer came.
+    void offerReflexive(MediaSession &session, const std::string &server, sdp::LocalAudio &local,
+                        std::unique_lock<std::mutex> &lock);
     bool handleDtmfInfo(const SipMessage &request);
     void trackDialog(const SipMessage &message, bool fromCore);
     void endMediaOn(const SipMessage &message);
