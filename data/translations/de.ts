@@ -4649,6 +4649,14 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
 <context>
     <name>AccountSettingsParametersLayout</name>
     <message>
+        <source>account_settings_stun_server_tooltip</source>
+        <translation>Ein STUN-Server (Host oder Host:Port; ohne Angabe Port 3478) teilt Anrufen mit, welche öffentliche Adresse Ihr Router ihrem Ton und Video gibt, und Anrufe bieten diese Adresse an, damit die Medien der Gegenseite Sie hinter einem Heimrouter erreichen. Leer lassen, wenn Ihr Anbieter die Medien weiterleitet.</translation>
+    </message>
+    <message>
+        <source>account_settings_enable_ice_subtitle</source>
+        <translation>In dieser Version nicht verfügbar: Anrufe sammeln keine ICE-Kandidaten, und dieser Schalter ändert nichts. Der STUN-Server oben wirkt auch ohne ihn.</translation>
+    </message>
+    <message>
         <source>settings_title</source>
         <translation>Einstellungen</translation>
     </message>
@@ -5081,7 +5089,7 @@ Um sie in einem kommerziellen Projekt zu aktivieren, kontaktieren Sie uns bitte.
     </message>
     <message>
         <source>call_no_incoming_media_detail</source>
-        <translation>Ein Router hält den Ton der Gegenseite möglicherweise von Ihnen fern. Ein STUN-Server oder ICE in den Kontoeinstellungen kann helfen.</translation>
+        <translation>Ein Router hält den Ton der Gegenseite möglicherweise von Ihnen fern. Ein STUN-Server in den Kontoeinstellungen kann helfen.</translation>
     </message>
 </context>
 </TS>

@@ -4649,6 +4649,14 @@ Only your correspondent can decrypt them.</translation>
 <context>
     <name>AccountSettingsParametersLayout</name>
     <message>
+        <source>account_settings_stun_server_tooltip</source>
+        <translation>A STUN server (host, or host:port; port 3478 when none is given) tells calls which public address your router gives their audio and video, and calls offer that address, so that the other party&apos;s media can reach you behind a home router. Leave it empty when your provider relays the media.</translation>
+    </message>
+    <message>
+        <source>account_settings_enable_ice_subtitle</source>
+        <translation>Not available in this version: calls gather no ICE candidates and this switch changes nothing. The STUN server above works without it.</translation>
+    </message>
+    <message>
         <source>settings_title</source>
         <translation>Settings</translation>
     </message>
@@ -5081,7 +5089,7 @@ To enable them in a commercial project, please contact us.</translation>
     </message>
     <message>
         <source>call_no_incoming_media_detail</source>
-        <translation>A router may be keeping the other party&apos;s audio from you. A STUN server or ICE in the account settings can help.</translation>
+        <translation>A router may be keeping the other party&apos;s audio from you. A STUN server in the account settings can help.</translation>
     </message>
 </context>
 </TS>

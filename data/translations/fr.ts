@@ -4649,6 +4649,14 @@ Seul votre correspondant peut les déchiffrer.</translation>
 <context>
     <name>AccountSettingsParametersLayout</name>
     <message>
+        <source>account_settings_stun_server_tooltip</source>
+        <translation>Un serveur STUN (hôte, ou hôte:port ; port 3478 par défaut) indique aux appels l’adresse publique que votre routeur donne à leur son et à leur vidéo, et les appels proposent cette adresse, afin que les médias de votre correspondant vous parviennent derrière un routeur domestique. Laissez vide si votre opérateur relaie les médias.</translation>
+    </message>
+    <message>
+        <source>account_settings_enable_ice_subtitle</source>
+        <translation>Indisponible dans cette version : les appels ne collectent aucun candidat ICE et ce commutateur ne change rien. Le serveur STUN ci-dessus fonctionne sans lui.</translation>
+    </message>
+    <message>
         <source>settings_title</source>
         <translation>Paramètres</translation>
     </message>
@@ -5081,7 +5089,7 @@ Pour les activer dans un projet commercial, veuillez nous contacter.</translatio
     </message>
     <message>
         <source>call_no_incoming_media_detail</source>
-        <translation>Un routeur empêche peut-être le son de votre correspondant de vous parvenir. Un serveur STUN ou ICE dans les paramètres du compte peut aider.</translation>
+        <translation>Un routeur empêche peut-être le son de votre correspondant de vous parvenir. Un serveur STUN dans les paramètres du compte peut aider.</translation>
     </message>
 </context>
 </TS>

@@ -24,6 +24,7 @@
 #include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
+#include <vorlane/Switchboard.hpp>
 
 namespace {
 
@@ -70,6 +71,26 @@ bool CallHeaderScenarios::recordedCall(App &app, VorlanePeer &peer) {
             },
             kTimeoutMs))
         return Scenarios::fail("The banner, the security row or the statistics did not show");
+    return true;
+}
+
+bool CallHeaderScenarios::oneWayMedia(App &app, VorlanePeer &peer) {
+    if (!Scenarios::startWithPeer(app, peer))
+        return false;
+    vorlane::Switchboard::instance().setIncomingMediaLost(std::string("sip:alice@") + kDomain, true);
+    const auto call = Scenarios::answeredAudioCall(app, peer);
+    if (!call)
+        return false;
+    CallGui::openCallsWindow(call);
+    QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
+    QQuickItem *header = child(window, "headerItem");
+    if (!header)
+        return Scenarios::fail("The call window shows no header");
+    // Three seconds of the call without bob's packets, then the next statistics tell it.
+    if (!TestWait::until(
+            [&] { return shown(header, "noIncomingMediaNotice") && text(header, "durationText") != "00:00"; },
+            kTimeoutMs))
+        return Scenarios::fail("The notice of one-way media did not show");
     return true;
 }
 

@@ -43,6 +43,8 @@ const QHash<QString, QString> &notes() {
         {"callDetailMeeting", "a call's details of a meeting in the Calls tab"},
         {"callWaiting", "a second call waiting during a call"},
         {"callheader-call", "the call window's header on an SRTP call being recorded, the statistics panel open"},
+        {"callheader-no-media",
+         "the call window's header of a call whose audio goes out while none comes in: the notice, the bars not full"},
         {"callheader-waiting", "the call window's waiting room of a scheduled meeting"},
         {"calls-group", "the Calls tab's group-call pane with a long name and two chosen participants"},
         {"calls-history",

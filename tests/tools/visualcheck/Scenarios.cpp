@@ -462,6 +462,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("incall-grid"), InCallScenarios::grid},
         {QStringLiteral("incall-grid-ringing"), InCallScenarios::gridRinging},
         {QStringLiteral("callheader-call"), CallHeaderScenarios::recordedCall},
+        {QStringLiteral("callheader-no-media"), CallHeaderScenarios::oneWayMedia},
         {QStringLiteral("callheader-waiting"), CallHeaderScenarios::waitingRoom},
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtp},
         {QStringLiteral("callwindow-chat"), CallWindowScenarios::chat},

@@ -42,6 +42,7 @@ Control.Control {
                 id: titleText
                 objectName: "noIncomingMediaTitle"
                 Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
                 color: DefaultStyle.danger_500_main
                 font: Typography.p2
                 textFormat: Text.PlainText
@@ -54,11 +55,12 @@ Control.Control {
                 objectName: "noIncomingMediaDetail"
                 Layout.fillWidth: true
                 Layout.maximumWidth: Utils.getSizeWithScreenRatio(420)
+                horizontalAlignment: Text.AlignLeft
                 color: DefaultStyle.main2_600
                 font: Typography.p3
                 wrapMode: Text.WordWrap
                 textFormat: Text.PlainText
-                //: "A router may be keeping the other party's audio from you. A STUN server or ICE in the account settings can help."
+                //: "A router may be keeping the other party's audio from you. A STUN server in the account settings can help."
                 text: qsTr("call_no_incoming_media_detail")
             }
         }

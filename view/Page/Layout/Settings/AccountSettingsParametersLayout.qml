@@ -105,12 +105,16 @@ AbstractSettingsLayout {
                 propertyName: "stunServer"
                 //: "STUN server address"
                 title: qsTr("account_settings_stun_server_url_title")
+                //: "A STUN server (host, or host:port; port 3478 when none is given) tells calls which public address your router gives their audio and video, and calls offer that address, so that the other party's media can reach you behind a home router. Leave it empty when your provider relays the media."
+                tooltip: qsTr("account_settings_stun_server_tooltip")
             }
             SwitchSetting {
                 objectName: "iceSwitch"
                 Layout.fillWidth: true
                 //: "Enable ICE"
                 titleText: qsTr("account_settings_enable_ice_title")
+                //: "Not available in this version: calls gather no ICE candidates and this switch changes nothing. The STUN server above works without it."
+                subTitleText: qsTr("account_settings_enable_ice_subtitle")
                 propertyOwnerGui: mainItem.account
                 propertyName: "iceEnabled"
             }
