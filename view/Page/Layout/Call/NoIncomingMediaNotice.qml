@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
 import Vorlane
-import UtilsCpp
 import VorlaneScripts
 
 // The notice of a connected call whose audio goes out but none of the peer's comes in (media one way only, as
@@ -11,6 +10,10 @@ Control.Control {
     id: mainItem
 
     property var callCore: null
+    //: "No audio from %1"
+    readonly property string titleText: callCore ? qsTr("call_no_incoming_media_title").arg(callCore.remoteName) : ""
+    //: "A router may be keeping the other party's audio from you. A STUN server in the account settings can help."
+    readonly property string detailText: qsTr("call_no_incoming_media_detail")
 
     visible: callCore !== null && callCore.incomingMediaMissing
     leftPadding: Utils.getSizeWithScreenRatio(12)
@@ -18,7 +21,7 @@ Control.Control {
     topPadding: Utils.getSizeWithScreenRatio(6)
     bottomPadding: Utils.getSizeWithScreenRatio(6)
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: titleText.text + ". " + detailText.text
+    Accessible.name: titleText + ". " + detailText
 
     background: Rectangle {
         color: DefaultStyle.main1_100
@@ -39,7 +42,6 @@ Control.Control {
         ColumnLayout {
             spacing: Utils.getSizeWithScreenRatio(2)
             Text {
-                id: titleText
                 objectName: "noIncomingMediaTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignLeft
@@ -47,11 +49,9 @@ Control.Control {
                 font: Typography.p2
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                //: "No audio from %1"
-                text: mainItem.callCore ? qsTr("call_no_incoming_media_title").arg(mainItem.callCore.remoteName) : ""
+                text: mainItem.titleText
             }
             Text {
-                id: detailText
                 objectName: "noIncomingMediaDetail"
                 Layout.fillWidth: true
                 Layout.maximumWidth: Utils.getSizeWithScreenRatio(420)
@@ -60,8 +60,7 @@ Control.Control {
                 font: Typography.p3
                 wrapMode: Text.WordWrap
                 textFormat: Text.PlainText
-                //: "A router may be keeping the other party's audio from you. A STUN server in the account settings can help."
-                text: qsTr("call_no_incoming_media_detail")
+                text: mainItem.detailText
             }
         }
     }
