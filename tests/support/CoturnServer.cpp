@@ -1,5 +1,6 @@
 #include "CoturnServer.hpp"
 
+#include "support/LocalDaemon.hpp"
 #include "support/NatLab.hpp"
 
 #include <QDeadlineTimer>
@@ -11,13 +12,7 @@
 #include <sys/prctl.h>
 
 CoturnServer::~CoturnServer() {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(2000);
-    }
+    LocalDaemon::stop(m_process);
 }
 
 QString CoturnServer::output() const {

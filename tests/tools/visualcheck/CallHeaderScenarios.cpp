@@ -45,6 +45,19 @@ QString text(QObject *parent, const char *name) {
     return item ? item->property("text").toString() : QString();
 }
 
+// The peer's answered audio call in the call window: its header, else null with the reason written.
+QQuickItem *headerOfAnsweredCall(App &app, VorlanePeer &peer, QSharedPointer<CallCore> &call, QQuickWindow *&window) {
+    call = Scenarios::answeredAudioCall(app, peer);
+    if (!call)
+        return nullptr;
+    CallGui::openCallsWindow(call);
+    window = app.getOrCreateCallsWindow(QVariant());
+    QQuickItem *header = child(window, "headerItem");
+    if (!header)
+        Scenarios::fail("The call window shows no header");
+    return header;
+}
+
 } // namespace
 
 bool CallHeaderScenarios::recordedCall(App &app, VorlanePeer &peer) {
@@ -54,14 +67,11 @@ bool CallHeaderScenarios::recordedCall(App &app, VorlanePeer &peer) {
     peer.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
     Scenarios::runOnLibraryThread(
         [] { CoreModel::getInstance()->getCore()->setMediaEncryption(vorlane::MediaEncryption::SRTP); });
-    const auto call = Scenarios::answeredAudioCall(app, peer);
-    if (!call)
-        return false;
-    CallGui::openCallsWindow(call);
-    QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
-    QQuickItem *header = child(window, "headerItem");
+    QSharedPointer<CallCore> call;
+    QQuickWindow *window = nullptr;
+    QQuickItem *header = headerOfAnsweredCall(app, peer, call, window);
     if (!header)
-        return Scenarios::fail("The call window shows no header");
+        return false;
     emit call->lStartRecording();
     QMetaObject::invokeMethod(header, "statisticsPanelToggled");
     if (!TestWait::until(
@@ -78,14 +88,11 @@ bool CallHeaderScenarios::oneWayMedia(App &app, VorlanePeer &peer) {
     if (!Scenarios::startWithPeer(app, peer))
         return false;
     vorlane::Switchboard::instance().setIncomingMediaLost(std::string("sip:alice@") + kDomain, true);
-    const auto call = Scenarios::answeredAudioCall(app, peer);
-    if (!call)
-        return false;
-    CallGui::openCallsWindow(call);
-    QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
-    QQuickItem *header = child(window, "headerItem");
+    QSharedPointer<CallCore> call;
+    QQuickWindow *window = nullptr;
+    QQuickItem *header = headerOfAnsweredCall(app, peer, call, window);
     if (!header)
-        return Scenarios::fail("The call window shows no header");
+        return false;
     // Three seconds of the call without bob's packets, then the next statistics tell it.
     if (!TestWait::until(
             [&] { return shown(header, "noIncomingMediaNotice") && text(header, "durationText") != "00:00"; },
