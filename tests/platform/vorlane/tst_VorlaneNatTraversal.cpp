@@ -124,6 +124,7 @@ private slots:
     void callsAtAnyMomentRingThroughAForgetfulRouter();
     void audioBothWaysWithAStunServer_data();
     void audioBothWaysWithAStunServer();
+    void aSilentStunServerLeavesTheLocalAddress();
 };
 
 void TestVorlaneNatTraversal::incomingCallsRingBehindTheRouter_data() {
@@ -267,6 +268,38 @@ void TestVorlaneNatTraversal::audioBothWaysWithAStunServer() {
         QCOMPARE(twoWay, 5);
         QVERIFY(home.lab.stunPackets(1) > probes);
     }
+}
+
+void TestVorlaneNatTraversal::aSilentStunServerLeavesTheLocalAddress() {
+    // No server answers at the STUN address: the call goes all the same, a second later, with the local address.
+    const quint16 bobPort = KamailioServer::freeUdpPort();
+    BehindRouter home;
+    const bool started = home.start(QStringLiteral("udp"), {}, {{QStringLiteral("bob"), bobPort}});
+    if (!home.skip.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no network namespaces here: ") + home.skip));
+    QVERIFY(started);
+    auto params = home.account->getParams()->clone();
+    auto policy = home.alice->core()->createNatPolicy();
+    policy->setStunServer(NatLab::publicHost().toStdString() + ":3479");
+    policy->enableStun(true);
+    params->setNatPolicy(policy);
+    home.account->setParams(params);
+    SippPeer bob;
+    bob.setHost(NatLab::publicHost());
+    bob.setNetworkNamespace(home.lab.publicNamespace());
+    bob.usePort(bobPort);
+    QVERIFY2(bob.start(QStringLiteral("answer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    QElapsedTimer clock;
+    clock.start();
+    auto call = home.alice->core()->inviteAddressWithParams(
+        vorlane::Address::parse("sip:bob@" + std::string(real_sip::kDomain)), nullptr);
+    QVERIFY(call);
+    QVERIFY(home.alice->until([&] { return call->getState() == CallState::StreamsRunning; }, 10000));
+    qInfo("the call ran after %lld ms", clock.elapsed());
+    QCOMPARE(audioTarget(bob.firstReceived(QStringLiteral("INVITE sip:"))).first, NatLab::homeHost());
+    QVERIFY(clock.elapsed() < 5000);
+    call->terminate();
+    QVERIFY(home.alice->until([&] { return call->getState() == CallState::Released; }, 10000));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneNatTraversal)

@@ -1309,12 +1309,24 @@ void SipTransport::offerReflexive(MediaSession &session, const std::string &serv
     if (askVideo)
         for (const int fd : session.video->sockets())
             sockets.push_back(fd);
+    // A server that left the last request unanswered is not waited for again for a minute: each new call would
+    // wait as long.
+    constexpr qint64 kSilentForgetMs = 60000;
+    if (const auto silent = m_silentStun.find(server);
+        silent != m_silentStun.end() && m_clock.elapsed() - silent->second < kSilentForgetMs)
+        sockets.clear();
     if (!sockets.empty()) {
         // The sessions live on this thread: the lock only keeps statistics readers off the map meanwhile.
         lock.unlock();
         const auto to = stun::resolveServer(server);
         auto answers = to ? stun::bind(sockets, *to, kStunTimeoutMs) : decltype(stun::bind({}, {}, 0))(sockets.size());
         lock.lock();
+        if (std::none_of(answers.begin(), answers.end(), [](const auto &answer) { return answer.has_value(); }))
+            m_silentStun[server] = m_clock.elapsed();
+        else
+            m_silentStun.erase(server);
+        if (m_silentStun.size() > 16)
+            m_silentStun.erase(m_silentStun.begin());
         std::size_t next = 0;
         const auto take = [&answers, &next](MediaSession::Reflexive &reflexive) {
             reflexive.asked = true;

@@ -290,6 +290,7 @@ private:
         m_outboundRoutes;                          // lower-case domain -> its REGISTER's Route values
     std::map<std::string, std::string> m_contacts; // line token -> core contact
     PublicAddresses m_public;
+    std::map<std::string, qint64> m_silentStun; // STUN server -> when it last left a request unanswered
     std::map<std::string, ServerTransaction> m_serverTransactions; // key -> how to answer
     std::deque<std::string> m_serverOrder;
     // Call-ID, From tag, CSeq and method of a request without To tag -> the branch it first came on.
