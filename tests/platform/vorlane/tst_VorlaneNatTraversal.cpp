@@ -125,6 +125,7 @@ private slots:
     void audioBothWaysWithAStunServer_data();
     void audioBothWaysWithAStunServer();
     void aSilentStunServerLeavesTheLocalAddress();
+    void answersWithTheStunServersView();
 };
 
 void TestVorlaneNatTraversal::incomingCallsRingBehindTheRouter_data() {
@@ -300,6 +301,40 @@ void TestVorlaneNatTraversal::aSilentStunServerLeavesTheLocalAddress() {
     QVERIFY(clock.elapsed() < 5000);
     call->terminate();
     QVERIFY(home.alice->until([&] { return call->getState() == CallState::Released; }, 10000));
+}
+
+void TestVorlaneNatTraversal::answersWithTheStunServersView() {
+    // A call from the public side, answered behind the router: the answer offers the router's address too.
+    BehindRouter home;
+    const bool started = home.start(QStringLiteral("udp"));
+    if (!home.skip.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no network namespaces here: ") + home.skip));
+    QVERIFY(started);
+    CoturnServer coturn;
+    coturn.setHost(NatLab::publicHost());
+    coturn.setNetworkNamespace(home.lab.publicNamespace());
+    QVERIFY2(coturn.start(), qPrintable(coturn.error()));
+    auto params = home.account->getParams()->clone();
+    auto policy = home.alice->core()->createNatPolicy();
+    policy->setStunServer(coturn.address().toStdString());
+    policy->enableStun(true);
+    params->setNatPolicy(policy);
+    home.account->setParams(params);
+    SippPeer caller;
+    caller.setHost(NatLab::publicHost());
+    caller.setNetworkNamespace(home.lab.publicNamespace());
+    caller.setHold(300);
+    QVERIFY2(caller.start(QStringLiteral("call"),
+                          QStringLiteral("%1:%2").arg(NatLab::publicHost()).arg(home.server.port()),
+                          QStringLiteral("alice")),
+             qPrintable(caller.error()));
+    QVERIFY(home.alice->until([&] { return home.alice->watch->incoming != nullptr; }, 20000));
+    QCOMPARE(home.alice->watch->incoming->accept(), 0);
+    QVERIFY(home.alice->until([&] { return caller.hasFinished(); }, 20000));
+    QVERIFY2(caller.passed(), qPrintable(caller.output().right(1500)));
+    const auto answered = audioTarget(caller.firstReceived(QStringLiteral("SIP/2.0 200")));
+    QCOMPARE(answered.first, NatLab::routerAddress(1));
+    QVERIFY(answered.second != 0);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneNatTraversal)
