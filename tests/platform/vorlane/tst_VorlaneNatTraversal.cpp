@@ -34,7 +34,9 @@ struct BehindRouter {
     QString skip; // why the lab could not be made here
 
     // `transport`: "udp", "tcp" or "tls"; `peers`: users the proxy sends to fixed ports of the public host.
-    bool start(const QString &transport, const NatLab::Router &router = {}, const QMap<QString, quint16> &peers = {}) {
+    // `sipLines`: more lines of the core's [sip] section.
+    bool start(const QString &transport, const NatLab::Router &router = {}, const QMap<QString, quint16> &peers = {},
+               const QByteArray &sipLines = {}) {
         if (!lab.start() || !lab.addHome(router)) {
             skip = lab.error();
             return false;
@@ -58,7 +60,7 @@ struct BehindRouter {
         QFile rc(folder.filePath(QStringLiteral("vorlanerc")));
         if (!rc.open(QIODevice::WriteOnly))
             return false;
-        rc.write("[video]\ncapture=0\ndisplay=0\n[sip]\nnetwork=udp\nbind_address=0.0.0.0\nsip_port=0\n");
+        rc.write("[video]\ncapture=0\ndisplay=0\n[sip]\nnetwork=udp\nbind_address=0.0.0.0\nsip_port=0\n" + sipLines);
         rc.close();
         alice = std::make_unique<RealPeer>(0, folder.path());
         if (!alice->start())
@@ -126,6 +128,7 @@ private slots:
     void audioBothWaysWithAStunServer();
     void aSilentStunServerLeavesTheLocalAddress();
     void answersWithTheStunServersView();
+    void aNewMappingIsRegisteredAgain();
 };
 
 void TestVorlaneNatTraversal::incomingCallsRingBehindTheRouter_data() {
@@ -335,6 +338,30 @@ void TestVorlaneNatTraversal::answersWithTheStunServersView() {
     const auto answered = audioTarget(caller.firstReceived(QStringLiteral("SIP/2.0 200")));
     QCOMPARE(answered.first, NatLab::routerAddress(1));
     QVERIFY(answered.second != 0);
+}
+
+void TestVorlaneNatTraversal::aNewMappingIsRegisteredAgain() {
+    // A router that maps each flow to a port of its own forgets every mapping at once (as after a restart): the next
+    // flow to the registrar has another port, which the registrar's answers tell, and the binding follows it.
+    BehindRouter home;
+    NatLab::Router router;
+    router.symmetric = true;
+    const bool started = home.start(QStringLiteral("udp"), router, {}, "keepalive_period=2000\n");
+    if (!home.skip.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no network namespaces here: ") + home.skip));
+    QVERIFY(started);
+    QString why;
+    QVERIFY2(home.callRings(why), qPrintable(why));
+    home.alice->peer->clearEvents();
+    QVERIFY2(home.lab.run(1, {QStringLiteral("conntrack"), QStringLiteral("-F")}), qPrintable(home.lab.error()));
+    QVERIFY(home.alice->until(
+        [&] {
+            const QStringList events = home.alice->peer->events();
+            const auto refreshing = events.indexOf(QStringLiteral("account alice: Refreshing"));
+            return refreshing >= 0 && events.indexOf(QStringLiteral("account alice: Ok"), refreshing) > refreshing;
+        },
+        20000));
+    QVERIFY2(home.callRings(why), qPrintable(why));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneNatTraversal)
