@@ -4650,7 +4650,7 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
     <name>AccountSettingsParametersLayout</name>
     <message>
         <source>account_settings_stun_server_tooltip</source>
-        <translation>Ein STUN-Server (Host oder Host:Port; ohne Angabe Port 3478) teilt Anrufen mit, welche öffentliche Adresse Ihr Router ihrem Ton und Video gibt, und Anrufe bieten diese Adresse an, damit die Medien der Gegenseite Sie hinter einem Heimrouter erreichen. Leer lassen, wenn Ihr Anbieter die Medien weiterleitet.</translation>
+        <translation>Host oder Host:Port (ohne Angabe 3478). Anrufe bieten die öffentliche Adresse an, die der Server sieht, damit Medien Sie hinter einem Router erreichen.</translation>
     </message>
     <message>
         <source>account_settings_enable_ice_subtitle</source>

@@ -4650,7 +4650,7 @@ Only your correspondent can decrypt them.</translation>
     <name>AccountSettingsParametersLayout</name>
     <message>
         <source>account_settings_stun_server_tooltip</source>
-        <translation>A STUN server (host, or host:port; port 3478 when none is given) tells calls which public address your router gives their audio and video, and calls offer that address, so that the other party&apos;s media can reach you behind a home router. Leave it empty when your provider relays the media.</translation>
+        <translation>Host or host:port (3478 when none is given). Calls offer the public address the server sees, so that media reach you behind a router.</translation>
     </message>
     <message>
         <source>account_settings_enable_ice_subtitle</source>

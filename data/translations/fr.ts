@@ -4650,7 +4650,7 @@ Seul votre correspondant peut les déchiffrer.</translation>
     <name>AccountSettingsParametersLayout</name>
     <message>
         <source>account_settings_stun_server_tooltip</source>
-        <translation>Un serveur STUN (hôte, ou hôte:port ; port 3478 par défaut) indique aux appels l’adresse publique que votre routeur donne à leur son et à leur vidéo, et les appels proposent cette adresse, afin que les médias de votre correspondant vous parviennent derrière un routeur domestique. Laissez vide si votre opérateur relaie les médias.</translation>
+        <translation>Hôte ou hôte:port (3478 par défaut). Les appels proposent l’adresse publique vue par le serveur, afin que les médias vous parviennent derrière un routeur.</translation>
     </message>
     <message>
         <source>account_settings_enable_ice_subtitle</source>

@@ -17,8 +17,8 @@ const QHash<QString, QString> &notes() {
          "the registration page refusing a creation without a phone number and with differing passwords, then the "
          "code check page with a refused code (-code)"},
         {"account-settings",
-         "the default account's settings: its General page with three devices, then its parameters (-parameters); no "
-         "path of the window opens them"},
+         "the default account's settings: its General page with three devices, then its parameters (-parameters) and "
+         "the STUN server's information (-stun); no path of the window opens them"},
         {"addressChooser",
          "calling a contact with a SIP address and a phone number; Return calls the first entry and a peer rings"},
         {"assistant",

@@ -105,7 +105,7 @@ AbstractSettingsLayout {
                 propertyName: "stunServer"
                 //: "STUN server address"
                 title: qsTr("account_settings_stun_server_url_title")
-                //: "A STUN server (host, or host:port; port 3478 when none is given) tells calls which public address your router gives their audio and video, and calls offer that address, so that the other party's media can reach you behind a home router. Leave it empty when your provider relays the media."
+                //: "Host or host:port (3478 when none is given). Calls offer the public address the server sees, so that media reach you behind a router."
                 tooltip: qsTr("account_settings_stun_server_tooltip")
             }
             SwitchSetting {
