@@ -1068,6 +1068,15 @@ std::string SipTransport::hostPort(const QHostAddress &peer, quint16 port) const
     return advertisedFor(peer).toString().toStdString() + ':' + std::to_string(port);
 }
 
+bool SipTransport::onLink(const QHostAddress &peer) {
+    // A peer of a network this side is on reaches its local address, not the router's.
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces())
+        for (const QNetworkAddressEntry &entry : interface.addressEntries())
+            if (entry.prefixLength() > 0 && peer.isInSubnet(entry.ip(), entry.prefixLength()))
+                return true;
+    return false;
+}
+
 std::string SipTransport::flowOf(const Destination &peer) {
     return (peer.transport == Transport::Udp ? "udp " : "stream ") + streamKey(peer.address, peer.port);
 }
@@ -1076,7 +1085,7 @@ std::string SipTransport::sentBy(const Destination &peer, quint16 localPort) con
     auto seen = m_public.find(flowOf(peer));
     // Over UDP one socket serves every destination: behind a NAT that maps it alike for all, what a registrar saw is
     // what any peer sees (a connection has its own mapping).
-    if (!seen && peer.transport == Transport::Udp && !peer.address.isLoopback())
+    if (!seen && peer.transport == Transport::Udp && !peer.address.isLoopback() && !onLink(peer.address))
         seen = m_public.anyDatagram();
     return seen ? seen->host + ':' + std::to_string(seen->port) : hostPort(peer.address, localPort);
 }

@@ -205,6 +205,8 @@ private:
     bool learnPublicAddress(const wire::Received &received, const Destination &source);
     // "udp 203.0.113.1:5060": the flow to or from that peer, by which the public address is known.
     [[nodiscard]] static std::string flowOf(const Destination &peer);
+    // Whether the peer is on a network of one of this host's interfaces.
+    [[nodiscard]] static bool onLink(const QHostAddress &peer);
     // Whether a new request may come from there: from a registrar once an account registered, else from anyone.
     [[nodiscard]] bool fromRegistrar(const Destination &source) const;
     // The address and port of a registrar an account uses; on a connection, its address (a connection
