@@ -373,6 +373,14 @@ void CallCore::setVideoStats(const VideoStats &stats) {
     emit videoStatsChanged();
 }
 
+void CallCore::setIncomingMediaMissing(bool missing) {
+    checkMainThread(logFormat().arg(QStringLiteral("void __cdecl CallCore::setIncomingMediaMissing(bool)")));
+    if (m_incomingMediaMissing == missing)
+        return;
+    m_incomingMediaMissing = missing;
+    emit incomingMediaMissingChanged();
+}
+
 void CallCore::setIsStarted(bool started) {
     if (m_isStarted == started)
         return;

@@ -43,6 +43,8 @@ class CallCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString lastErrorMessage READ getLastErrorMessage NOTIFY lastErrorMessageChanged)
     Q_PROPERTY(int duration READ getDuration NOTIFY durationChanged)
     Q_PROPERTY(int quality READ getQuality NOTIFY qualityChanged)
+    // The call runs and sends, but none of the peer's media has come for a few seconds.
+    Q_PROPERTY(bool incomingMediaMissing READ isIncomingMediaMissing NOTIFY incomingMediaMissingChanged)
     Q_PROPERTY(bool speakerMuted READ getSpeakerMuted WRITE lSetSpeakerMuted NOTIFY speakerMutedChanged)
     Q_PROPERTY(bool microphoneMuted READ getMicrophoneMuted WRITE lSetMicrophoneMuted NOTIFY microphoneMutedChanged)
     Q_PROPERTY(bool paused READ getPaused WRITE lSetPaused NOTIFY pausedChanged)
@@ -96,6 +98,8 @@ public:
     [[nodiscard]] QString getLastErrorMessage() const { return m_lastErrorMessage; }
     [[nodiscard]] int getDuration() const { return m_duration; }
     [[nodiscard]] int getQuality() const { return int(m_quality); }
+    [[nodiscard]] bool isIncomingMediaMissing() const { return m_incomingMediaMissing; }
+    void setIncomingMediaMissing(bool missing);
     [[nodiscard]] bool getSpeakerMuted() const { return m_speakerMuted; }
     [[nodiscard]] bool getMicrophoneMuted() const { return m_microphoneMuted; }
     [[nodiscard]] bool getPaused() const { return m_paused; }
@@ -171,6 +175,7 @@ signals:
     void lastErrorMessageChanged();
     void durationChanged(int duration);
     void qualityChanged(float quality);
+    void incomingMediaMissingChanged();
     void speakerMutedChanged();
     void microphoneMutedChanged();
     void pausedChanged();
@@ -250,6 +255,7 @@ private:
     QString m_lastErrorMessage;
     int m_duration = 0;
     float m_quality = 0;
+    bool m_incomingMediaMissing = false;
     bool m_speakerMuted = false;
     bool m_microphoneMuted = false;
     QStringList m_chosenAudioDevices; // asked for by the user, not told again when the call takes them

@@ -191,6 +191,9 @@ void CallCore::installUpdateHandlers() {
             emit qualityChanged(quality);
         });
     });
+    link->connectModelSignal(&CallModel::incomingMediaMissingUpdated, [this, link](bool missing) {
+        link->runOnCoreSide([this, missing]() { setIncomingMediaMissing(missing); });
+    });
     link->connectModelSignal(&CallModel::microphoneVolumeChanged, [this, link](float volume) {
         link->runOnCoreSide([this, volume]() { setMicrophoneVolume(volume); });
     });

@@ -4649,6 +4649,14 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
 <context>
     <name>AccountSettingsParametersLayout</name>
     <message>
+        <source>account_settings_stun_server_tooltip</source>
+        <translation>Host oder Host:Port (ohne Angabe 3478). Anrufe bieten die öffentliche Adresse an, die der Server sieht, damit Medien Sie hinter einem Router erreichen.</translation>
+    </message>
+    <message>
+        <source>account_settings_enable_ice_subtitle</source>
+        <translation>In dieser Version nicht verfügbar: Anrufe sammeln keine ICE-Kandidaten, und dieser Schalter ändert nichts. Der STUN-Server oben wirkt auch ohne ihn.</translation>
+    </message>
+    <message>
         <source>settings_title</source>
         <translation>Einstellungen</translation>
     </message>
@@ -5071,6 +5079,17 @@ Um sie in einem kommerziellen Projekt zu aktivieren, kontaktieren Sie uns bitte.
     <message>
         <source>dialog_continue</source>
         <translation>Weiter</translation>
+    </message>
+</context>
+<context>
+    <name>NoIncomingMediaNotice</name>
+    <message>
+        <source>call_no_incoming_media_title</source>
+        <translation>Kein Ton von %1</translation>
+    </message>
+    <message>
+        <source>call_no_incoming_media_detail</source>
+        <translation>Ein Router hält den Ton der Gegenseite möglicherweise von Ihnen fern. Ein STUN-Server in den Kontoeinstellungen kann helfen.</translation>
     </message>
 </context>
 </TS>

@@ -4649,6 +4649,14 @@ Only your correspondent can decrypt them.</translation>
 <context>
     <name>AccountSettingsParametersLayout</name>
     <message>
+        <source>account_settings_stun_server_tooltip</source>
+        <translation>Host or host:port (3478 when none is given). Calls offer the public address the server sees, so that media reach you behind a router.</translation>
+    </message>
+    <message>
+        <source>account_settings_enable_ice_subtitle</source>
+        <translation>Not available in this version: calls gather no ICE candidates and this switch changes nothing. The STUN server above works without it.</translation>
+    </message>
+    <message>
         <source>settings_title</source>
         <translation>Settings</translation>
     </message>
@@ -5071,6 +5079,17 @@ To enable them in a commercial project, please contact us.</translation>
     <message>
         <source>dialog_continue</source>
         <translation>Continue</translation>
+    </message>
+</context>
+<context>
+    <name>NoIncomingMediaNotice</name>
+    <message>
+        <source>call_no_incoming_media_title</source>
+        <translation>No audio from %1</translation>
+    </message>
+    <message>
+        <source>call_no_incoming_media_detail</source>
+        <translation>A router may be keeping the other party&apos;s audio from you. A STUN server in the account settings can help.</translation>
     </message>
 </context>
 </TS>

@@ -4649,6 +4649,14 @@ Seul votre correspondant peut les déchiffrer.</translation>
 <context>
     <name>AccountSettingsParametersLayout</name>
     <message>
+        <source>account_settings_stun_server_tooltip</source>
+        <translation>Hôte ou hôte:port (3478 par défaut). Les appels proposent l’adresse publique vue par le serveur, afin que les médias vous parviennent derrière un routeur.</translation>
+    </message>
+    <message>
+        <source>account_settings_enable_ice_subtitle</source>
+        <translation>Indisponible dans cette version : les appels ne collectent aucun candidat ICE et ce commutateur ne change rien. Le serveur STUN ci-dessus fonctionne sans lui.</translation>
+    </message>
+    <message>
         <source>settings_title</source>
         <translation>Paramètres</translation>
     </message>
@@ -5071,6 +5079,17 @@ Pour les activer dans un projet commercial, veuillez nous contacter.</translatio
     <message>
         <source>dialog_continue</source>
         <translation>Continuer</translation>
+    </message>
+</context>
+<context>
+    <name>NoIncomingMediaNotice</name>
+    <message>
+        <source>call_no_incoming_media_title</source>
+        <translation>Aucun son de %1</translation>
+    </message>
+    <message>
+        <source>call_no_incoming_media_detail</source>
+        <translation>Un routeur empêche peut-être le son de votre correspondant de vous parvenir. Un serveur STUN dans les paramètres du compte peut aider.</translation>
     </message>
 </context>
 </TS>

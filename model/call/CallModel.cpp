@@ -47,6 +47,7 @@ CallModel::CallModel(const std::shared_ptr<vorlane::Call> &call) {
         const auto call = getLibraryObject();
         emit durationChanged(call ? call->getDuration() : 0);
         emit qualityUpdated(call ? call->getCurrentQuality() : 0.f);
+        emit incomingMediaMissingUpdated(call && call->isIncomingMediaMissing());
     });
     m_microphoneVolumeTimer->setInterval(kMicrophoneLevelIntervalMs);
     m_microphoneVolumeTimer->setSingleShot(false);

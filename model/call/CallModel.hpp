@@ -97,6 +97,8 @@ signals:
     void speakerMutedChanged(bool isMuted);
     void durationChanged(int duration);
     void qualityUpdated(float quality);
+    // Whether the peer's media stopped coming while this side's goes out (Call::isIncomingMediaMissing).
+    void incomingMediaMissingUpdated(bool missing);
     void microphoneVolumeChanged(float level);
     void remoteVideoEnabledChanged(bool remoteVideoEnabled);
     void cameraEnabledChanged(bool enabled);

@@ -1,5 +1,6 @@
 #include "KamailioServer.hpp"
 
+#include "support/NatLab.hpp"
 #include "support/TestCertificates.hpp"
 
 #include <QDateTime>
@@ -132,8 +133,8 @@ bool KamailioServer::enableTls() {
     // The server's authority in the server's folder, another one beside it. The certificate names the address and
     // the domain the server is for (what a client reaching it through SRV records checks).
     TestCertificates server, other;
-    if (!server.generate(m_dir.path(), {m_domain}) || !QDir(m_dir.path()).mkpath(QStringLiteral("other")) ||
-        !other.generate(m_dir.filePath(QStringLiteral("other"))))
+    if (!server.generate(m_dir.path(), {m_domain, QStringLiteral("IP:") + m_host}) ||
+        !QDir(m_dir.path()).mkpath(QStringLiteral("other")) || !other.generate(m_dir.filePath(QStringLiteral("other"))))
         return false;
     QFile config(m_dir.filePath(QStringLiteral("tls.cfg")));
     if (!config.open(QIODevice::WriteOnly))
@@ -158,7 +159,7 @@ QString KamailioServer::otherCertificateAuthority() const {
 }
 
 QString KamailioServer::serverUri() const {
-    return QStringLiteral("sip:127.0.0.1:%1").arg(m_port);
+    return QStringLiteral("sip:%1:%2").arg(m_host).arg(m_port);
 }
 
 QString KamailioServer::output() const {
@@ -180,9 +181,10 @@ QString KamailioServer::configuration() const {
         users += QStringLiteral("        if ($au == \"%1\") $var(password) = \"%2\";\n").arg(it.key(), it.value());
     QString fixed;
     for (auto it = m_static.begin(); it != m_static.end(); ++it)
-        fixed += QStringLiteral("    if ($rU == \"%1\") { $ru = \"sip:%1@127.0.0.1:%2\"; t_relay(); exit; }\n")
+        fixed += QStringLiteral("    if ($rU == \"%1\") { $ru = \"sip:%1@%3:%2\"; t_relay(); exit; }\n")
                      .arg(it.key())
-                     .arg(it.value());
+                     .arg(it.value())
+                     .arg(m_host);
     // The routing of Debian's stock kamailio.cfg with authentication on: sanity checks, requests inside a
     // dialog by loose routing only, record-routing of INVITE and SUBSCRIBE, digest with qop=auth for REGISTER
     // (401) and for any request from a local user (407). Users live in this script instead of a database.
@@ -193,7 +195,7 @@ memdbg=5
 memlog=5
 children=1
 auto_aliases=no
-listen=udp:127.0.0.1:%1
+listen=udp:%8:%1
 %6alias="%2"
 mpath="%3"
 loadmodule "kex.so"
@@ -320,18 +322,20 @@ route[AUTH] {
 )cfg")
         .arg(m_port)
         .arg(m_domain, modulesFolder(), fixed, users,
-             (m_tcp ? QStringLiteral("listen=tcp:127.0.0.1:%1\n").arg(m_port) : QString()) +
-                 (m_tlsPort ? QStringLiteral("enable_tls=yes\nlisten=tls:127.0.0.1:%1\nloadmodule \"%2/tls.so\"\n"
+             (m_tcp ? QStringLiteral("listen=tcp:%2:%1\n").arg(m_port).arg(m_host) : QString()) +
+                 (m_tlsPort ? QStringLiteral("enable_tls=yes\nlisten=tls:%4:%1\nloadmodule \"%2/tls.so\"\n"
                                              "modparam(\"tls\", \"config\", \"%3\")\n")
                                   .arg(m_tlsPort)
                                   .arg(modulesFolder(), m_dir.filePath(QStringLiteral("tls.cfg")))
+                                  .arg(m_host)
                             : QString()))
         .arg(m_answerOptions ? QStringLiteral("    if (is_method(\"OPTIONS\")) {\n"
                                               "        xlog(\"L_NOTICE\", \"answered an OPTIONS to $ru itself\\n\");\n"
                                               "        sl_send_reply(\"200\", \"OK\");\n"
                                               "        exit;\n"
                                               "    }\n")
-                             : QString());
+                             : QString())
+        .arg(m_host);
 }
 
 bool KamailioServer::start() {
@@ -378,7 +382,10 @@ bool KamailioServer::launch() {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("kamailio.log")));
     // The server ends with the process that started it, even one that was killed.
-    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_process.setChildProcessModifier([ns = m_namespace] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        NatLab::enterInChild(ns);
+    });
     m_process.start(QStringLiteral("kamailio"),
                     {QStringLiteral("-f"), config, QStringLiteral("-DD"), QStringLiteral("-E"), QStringLiteral("-m"),
                      QStringLiteral("16"), QStringLiteral("-M"), QStringLiteral("4"), QStringLiteral("-Y"),
@@ -389,16 +396,20 @@ bool KamailioServer::launch() {
         return false;
     }
     // Ready once it answers an OPTIONS on its port.
+    // From this namespace, through a router when the server is in another: the answer goes where the probe came
+    // from (rport).
     QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    const QByteArray options = QStringLiteral("OPTIONS sip:127.0.0.1:%1 SIP/2.0\r\n"
-                                              "Via: SIP/2.0/UDP 127.0.0.1:%2;branch=z9hG4bKprobe%3\r\n"
+    const QHostAddress host(m_host);
+    probe.bind(host.isLoopback() ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4), 0);
+    const QByteArray options = QStringLiteral("OPTIONS sip:%4:%1 SIP/2.0\r\n"
+                                              "Via: SIP/2.0/UDP 127.0.0.1:%2;rport;branch=z9hG4bKprobe%3\r\n"
                                               "Max-Forwards: 0\r\nFrom: <sip:probe@127.0.0.1>;tag=p\r\n"
-                                              "To: <sip:127.0.0.1:%1>\r\nCall-ID: probe%3\r\nCSeq: 1 OPTIONS\r\n"
+                                              "To: <sip:%4:%1>\r\nCall-ID: probe%3\r\nCSeq: 1 OPTIONS\r\n"
                                               "Content-Length: 0\r\n\r\n")
                                    .arg(m_port)
                                    .arg(probe.localPort())
                                    .arg(QDateTime::currentMSecsSinceEpoch())
+                                   .arg(m_host)
                                    .toUtf8();
     QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired()) {
@@ -411,7 +422,7 @@ bool KamailioServer::launch() {
             return false;
         }
         // Asked again every 25 ms: a probe sent before the server listened is lost without an answer.
-        probe.writeDatagram(options, QHostAddress::LocalHost, m_port);
+        probe.writeDatagram(options, host, m_port);
         if (probe.waitForReadyRead(25))
             return true;
     }

@@ -24,6 +24,10 @@ public:
 
     // Before start(): the served domain, a user with a password, and a user reached at a fixed port of 127.0.0.1.
     void setDomain(const QString &domain) { m_domain = domain; }
+    // Before start(): the address it listens on instead of 127.0.0.1, and the network namespace it runs in (a
+    // descriptor, see NatLab); the test reaches it there through its own namespace's routes.
+    void setHost(const QString &host) { m_host = host; }
+    void setNetworkNamespace(int namespaceFd) { m_namespace = namespaceFd; }
     void addUser(const QString &user, const QString &password);
     void addStaticUser(const QString &user, quint16 port);
     // Listens on TCP too, on the same port. As its stock configuration, it takes no connection aliases and does no NAT
@@ -55,7 +59,7 @@ public:
     [[nodiscard]] quint16 port() const { return m_port; }
     // The main process, 0 once it has ended.
     [[nodiscard]] qint64 processId() const { return m_process.processId(); }
-    // "sip:127.0.0.1:<port>", the account's server address.
+    // "sip:<host>:<port>", the account's server address.
     [[nodiscard]] QString serverUri() const;
     [[nodiscard]] QString error() const { return m_error; }
     [[nodiscard]] QString output() const;
@@ -83,6 +87,8 @@ private:
     QMap<QString, QString> m_users;
     QMap<QString, quint16> m_static;
     QString m_domain = QString::fromLatin1(kDomain);
+    QString m_host = QStringLiteral("127.0.0.1");
+    int m_namespace = -1;
     quint16 m_port = 0;
     bool m_tcp = false;
     bool m_answerOptions = false;

@@ -1,6 +1,7 @@
 #include "SippPeer.hpp"
 
 #include "support/KamailioServer.hpp"
+#include "support/NatLab.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/TestWait.hpp"
 
@@ -137,11 +138,10 @@ bool SippPeer::launch(const QString &scenario, const QStringList &options) {
             break;
     }
     m_controlPort = controlPort;
-    // Signalling, media and the control socket, each on a free port of 127.0.0.1.
+    // Signalling, media and the control socket, each on a free port of the peer's address.
     QStringList arguments{QStringLiteral("-sf"), scenarioPath(scenario)};
-    arguments << QStringLiteral("-i") << QStringLiteral("127.0.0.1") << QStringLiteral("-p") << QString::number(m_port);
-    arguments << QStringLiteral("-mi") << QStringLiteral("127.0.0.1") << QStringLiteral("-mp")
-              << QString::number(mediaPort);
+    arguments << QStringLiteral("-i") << m_host << QStringLiteral("-p") << QString::number(m_port);
+    arguments << QStringLiteral("-mi") << m_host << QStringLiteral("-mp") << QString::number(mediaPort);
     arguments << QStringLiteral("-ci") << QStringLiteral("127.0.0.1") << QStringLiteral("-cp")
               << QString::number(controlPort);
     arguments << QStringLiteral("-nostdin") << options;
@@ -157,8 +157,9 @@ bool SippPeer::launch(const QString &scenario, const QStringList &options) {
     m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("sipp.out")));
     // SIPp ends with the process that started it, even one that was killed.
     // Its threads, started later, take the policy of the first.
-    m_process.setChildProcessModifier([realtime = m_realtime] {
+    m_process.setChildProcessModifier([realtime = m_realtime, ns = m_namespace] {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        NatLab::enterInChild(ns);
         if (realtime) {
             sched_param param{};
             param.sched_priority = 1;

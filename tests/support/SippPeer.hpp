@@ -36,6 +36,10 @@ public:
     // From the next start, SIPp runs at the lowest real-time priority where this process may give it one: a peer
     // whose echo of the media must not add the waits of a machine whose every core is busy.
     void runAtRealTime() { m_realtime = true; }
+    // From the next start: the address SIPp takes for signalling and media instead of 127.0.0.1, and the network
+    // namespace it runs in (a descriptor, see NatLab).
+    void setHost(const QString &host) { m_host = host; }
+    void setNetworkNamespace(int namespaceFd) { m_namespace = namespaceFd; }
     // The port SIPp's audio uses, once started.
     [[nodiscard]] quint16 mediaPort() const { return m_mediaPort; }
     // The signalling port of the next start, instead of a free one.
@@ -77,6 +81,8 @@ private:
     quint16 m_mediaPort = 0;
     quint16 m_controlPort = 0;
     quint16 m_advertisedAudioPort = 0;
+    QString m_host = QStringLiteral("127.0.0.1");
+    int m_namespace = -1;
     QMap<QString, QString> m_variables;
     int m_timeLimit = 30;
     int m_holdMs = 3000;

@@ -77,7 +77,7 @@ bool TestCertificates::generate(const QString &folder, const QStringList &dnsNam
     m_caFile = QDir(folder).filePath(QStringLiteral("ca.pem"));
     QStringList names{QStringLiteral("IP:127.0.0.1")};
     for (const QString &name : dnsNames)
-        names.append(QStringLiteral("DNS:") + name);
+        names.append(name.startsWith(QLatin1String("IP:")) ? name : QStringLiteral("DNS:") + name);
     {
         QFile ext(QDir(folder).filePath(QStringLiteral("server.ext")));
         if (!ext.open(QIODevice::WriteOnly))

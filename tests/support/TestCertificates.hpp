@@ -10,7 +10,7 @@ class QSslServer;
 class TestCertificates {
 public:
     // Writes "ca.pem" and the server's key and certificate into the folder; the certificate names
-    // 127.0.0.1 and every DNS name given. False when openssl fails.
+    // 127.0.0.1 and every DNS name given (an "IP:" name: that address). False when openssl fails.
     bool generate(const QString &folder, const QStringList &dnsNames = {});
     [[nodiscard]] QString caFilePath() const { return m_caFile; }
     // Server side TLS settings with the generated key and certificate; null key on failure.

@@ -484,7 +484,9 @@ void TestVorlaneVideoStream::encryptedOnTheWire() {
         a.start();
         QTRY_VERIFY_WITH_TIMEOUT(b.counters().framesDecoded >= 10, 10000);
         // Our payload descriptor: X and I set, a 15-bit picture ID.
-        const auto seen = route.rtp.packets(UdpRelay::From::Far);
+        // The empty datagram that opens a NAT's mapping towards the peer carries nothing to read.
+        auto seen = route.rtp.packets(UdpRelay::From::Far);
+        seen.removeIf([](const QByteArray &packet) { return packet.isEmpty(); });
         const auto readable = std::count_if(seen.begin(), seen.end(), [](const QByteArray &packet) {
             const auto header = vorlane::rtp::readHeader(packet.constData(), int(packet.size()));
             return header && header->payloadEnd - header->payloadOffset > 4 &&

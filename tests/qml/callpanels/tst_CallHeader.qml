@@ -30,6 +30,7 @@ PromptTestCase {
         ConferenceTest.end()
         CallPanelTest.setEncryption(VorlaneEnums.MediaEncryption.None, "")
         CallPanelTest.setQuality(-1)
+        CallPanelTest.setIncomingMediaLost(false)
         CallPanelTest.endAllCalls()
         call = null
     }
@@ -206,6 +207,33 @@ PromptTestCase {
         mouseClick(button)
         compare(toggled.count, 1)
         toggled.destroy()
+    }
+
+    // Audio goes out but none comes in: after a few seconds the notice shows and the bars are no longer full; once
+    // the peer's audio comes again both go back.
+    function test_noIncomingMediaNotice() {
+        const header = runningCall(VorlaneEnums.MediaEncryption.None)
+        const notice = findChild(header, "noIncomingMediaNotice")
+        const button = header.openStatisticPanelButton
+        tryCompare(button, "quality", 4, 15000)
+        verify(!notice.visible)
+        CallPanelTest.setIncomingMediaLost(true)
+        // Within five seconds of the calls' clock: the statistics of each second count the packets.
+        for (let second = 0; second < 5 && !call.core.incomingMediaMissing; ++second) {
+            CallPanelTest.passTime(1000)
+            wait(200)
+        }
+        tryCompare(call.core, "incomingMediaMissing", true, 5000)
+        tryCompare(notice, "visible", true, 5000)
+        compare(findChild(notice, "noIncomingMediaTitle").text, "No audio from " + call.core.remoteName)
+        verify(findChild(notice, "noIncomingMediaDetail").text.indexOf("STUN") >= 0)
+        tryVerify(() => button.quality < 2, 5000)
+        compare(String(button.icon.source), AppIcons.cellSignalNone)
+        verify(sameColor(button.contentImageColor, DefaultStyle.danger_500_main))
+        CallPanelTest.setIncomingMediaLost(false)
+        CallPanelTest.passTime(1000)
+        tryCompare(notice, "visible", false, 5000)
+        tryCompare(button, "quality", 4, 5000)
     }
 
     // The remote side records: its name, no button; this side records too: the own text with the stop button.

@@ -130,6 +130,10 @@ void CallPanelTestBackend::setQuality(double quality) {
     vorlane::Switchboard::instance().setCallQuality(QuickTestDomain::sipAddress(QStringLiteral("bob")), float(quality));
 }
 
+void CallPanelTestBackend::setIncomingMediaLost(bool lost) {
+    vorlane::Switchboard::instance().setIncomingMediaLost(QuickTestDomain::sipAddress(QStringLiteral("bob")), lost);
+}
+
 void CallPanelTestBackend::passTime(int ms) {
     LibraryTestClock::instance()->advance(std::chrono::milliseconds(ms));
 }

@@ -43,6 +43,8 @@ public:
     Q_INVOKABLE void peerRecords(bool recording);
     // The quality bob's calls measure while their media run; negative: the stand-in's own.
     Q_INVOKABLE void setQuality(double quality);
+    // Bob's calls send their audio but receive none of their peers' (media one way only), until set back.
+    Q_INVOKABLE void setIncomingMediaLost(bool lost);
     // Moves the clock of bob's core forward by `ms`: his running calls have lasted that much longer.
     Q_INVOKABLE void passTime(int ms);
     // Without statistics bob's calls keep reporting, but hold no statistics object for their streams.

@@ -24,6 +24,7 @@
 #include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
+#include <vorlane/Switchboard.hpp>
 
 namespace {
 
@@ -44,6 +45,19 @@ QString text(QObject *parent, const char *name) {
     return item ? item->property("text").toString() : QString();
 }
 
+// The peer's answered audio call in the call window: its header, else null with the reason written.
+QQuickItem *headerOfAnsweredCall(App &app, VorlanePeer &peer, QSharedPointer<CallCore> &call, QQuickWindow *&window) {
+    call = Scenarios::answeredAudioCall(app, peer);
+    if (!call)
+        return nullptr;
+    CallGui::openCallsWindow(call);
+    window = app.getOrCreateCallsWindow(QVariant());
+    QQuickItem *header = child(window, "headerItem");
+    if (!header)
+        Scenarios::fail("The call window shows no header");
+    return header;
+}
+
 } // namespace
 
 bool CallHeaderScenarios::recordedCall(App &app, VorlanePeer &peer) {
@@ -53,14 +67,11 @@ bool CallHeaderScenarios::recordedCall(App &app, VorlanePeer &peer) {
     peer.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
     Scenarios::runOnLibraryThread(
         [] { CoreModel::getInstance()->getCore()->setMediaEncryption(vorlane::MediaEncryption::SRTP); });
-    const auto call = Scenarios::answeredAudioCall(app, peer);
-    if (!call)
-        return false;
-    CallGui::openCallsWindow(call);
-    QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
-    QQuickItem *header = child(window, "headerItem");
+    QSharedPointer<CallCore> call;
+    QQuickWindow *window = nullptr;
+    QQuickItem *header = headerOfAnsweredCall(app, peer, call, window);
     if (!header)
-        return Scenarios::fail("The call window shows no header");
+        return false;
     emit call->lStartRecording();
     QMetaObject::invokeMethod(header, "statisticsPanelToggled");
     if (!TestWait::until(
@@ -70,6 +81,23 @@ bool CallHeaderScenarios::recordedCall(App &app, VorlanePeer &peer) {
             },
             kTimeoutMs))
         return Scenarios::fail("The banner, the security row or the statistics did not show");
+    return true;
+}
+
+bool CallHeaderScenarios::oneWayMedia(App &app, VorlanePeer &peer) {
+    if (!Scenarios::startWithPeer(app, peer))
+        return false;
+    vorlane::Switchboard::instance().setIncomingMediaLost(std::string("sip:alice@") + kDomain, true);
+    QSharedPointer<CallCore> call;
+    QQuickWindow *window = nullptr;
+    QQuickItem *header = headerOfAnsweredCall(app, peer, call, window);
+    if (!header)
+        return false;
+    // Three seconds of the call without bob's packets, then the next statistics tell it.
+    if (!TestWait::until(
+            [&] { return shown(header, "noIncomingMediaNotice") && text(header, "durationText") != "00:00"; },
+            kTimeoutMs))
+        return Scenarios::fail("The notice of one-way media did not show");
     return true;
 }
 

@@ -9,4 +9,6 @@ class VorlanePeer;
 namespace CallHeaderScenarios {
 bool recordedCall(App &app, VorlanePeer &peer);
 bool waitingRoom(App &app, VorlanePeer &peer);
+// A call whose audio goes out while none of bob's comes in: the notice beside the quality bars.
+bool oneWayMedia(App &app, VorlanePeer &peer);
 } // namespace CallHeaderScenarios

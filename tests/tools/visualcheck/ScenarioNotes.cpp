@@ -17,8 +17,8 @@ const QHash<QString, QString> &notes() {
          "the registration page refusing a creation without a phone number and with differing passwords, then the "
          "code check page with a refused code (-code)"},
         {"account-settings",
-         "the default account's settings: its General page with three devices, then its parameters (-parameters); no "
-         "path of the window opens them"},
+         "the default account's settings: its General page with three devices, then its parameters (-parameters) and "
+         "the STUN server's information (-stun); no path of the window opens them"},
         {"addressChooser",
          "calling a contact with a SIP address and a phone number; Return calls the first entry and a peer rings"},
         {"assistant",
@@ -43,6 +43,8 @@ const QHash<QString, QString> &notes() {
         {"callDetailMeeting", "a call's details of a meeting in the Calls tab"},
         {"callWaiting", "a second call waiting during a call"},
         {"callheader-call", "the call window's header on an SRTP call being recorded, the statistics panel open"},
+        {"callheader-no-media",
+         "the call window's header of a call whose audio goes out while none comes in: the notice, the bars not full"},
         {"callheader-waiting", "the call window's waiting room of a scheduled meeting"},
         {"calls-group", "the Calls tab's group-call pane with a long name and two chosen participants"},
         {"calls-history",

@@ -165,6 +165,17 @@ QList<CameraGui *> cameraItems(QQuickItem *item) {
     return found;
 }
 
+// The item of that name below `item` in the visual tree.
+QQuickItem *visualItem(QQuickItem *item, const QString &name) {
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = visualItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 CameraGui *cameraItem(QQuickWindow *window, const QString &name) {
     for (CameraGui *item : cameraItems(window->contentItem()))
         if (item->objectName() == name)
@@ -360,7 +371,21 @@ bool accountParametersFollowUp(QQuickWindow *window, const QString &screenshot) 
     if (!opened)
         return fail("The parameters did not open");
     SceneWait::still(window);
-    return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-parameters")));
+    if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-parameters"))))
+        return false;
+    // What the STUN server does, in its field's information popup.
+    auto *stun = visualItem(window->contentItem(), QStringLiteral("stunServerField"));
+    auto *info = stun ? visualItem(stun, QStringLiteral("infoButton")) : nullptr;
+    auto *popup = info ? info->property("popup").value<QObject *>() : nullptr;
+    if (!popup)
+        return fail(!stun   ? "The parameters have no STUN server field"
+                    : !info ? "The STUN server field has no information button"
+                            : "The STUN server's information has no popup");
+    QMetaObject::invokeMethod(info, "open");
+    if (!TestWait::until([popup] { return popup->property("opened").toBool(); }, 10000))
+        return fail("The STUN server's information did not open");
+    SceneWait::still(window);
+    return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-stun")));
 }
 
 // The welcome page's second and third slides, then its frame's About dialog.
@@ -462,6 +487,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("incall-grid"), InCallScenarios::grid},
         {QStringLiteral("incall-grid-ringing"), InCallScenarios::gridRinging},
         {QStringLiteral("callheader-call"), CallHeaderScenarios::recordedCall},
+        {QStringLiteral("callheader-no-media"), CallHeaderScenarios::oneWayMedia},
         {QStringLiteral("callheader-waiting"), CallHeaderScenarios::waitingRoom},
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtp},
         {QStringLiteral("callwindow-chat"), CallWindowScenarios::chat},

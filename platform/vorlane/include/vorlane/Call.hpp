@@ -50,6 +50,9 @@ public:
     [[nodiscard]] int getDuration() const;
     // 0 to 5 while the media run, 0 otherwise.
     [[nodiscard]] float getCurrentQuality() const;
+    // True while the call's streams run and its audio goes out, but none of the peer's has come in for the last
+    // three seconds (a network that carries no media never says so).
+    [[nodiscard]] bool isIncomingMediaMissing() const;
     // Microphone level in dB: -120 when muted or without media.
     [[nodiscard]] float getRecordVolume() const;
 

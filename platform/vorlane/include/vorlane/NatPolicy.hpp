@@ -5,7 +5,9 @@
 
 namespace vorlane {
 
-// NAT traversal settings of an account; stored with it, no network effect.
+// NAT traversal settings of an account. On the real network a STUN server, with STUN enabled, gives the media of the
+// account's calls the ports as the server sees them (server-reflexive addresses in their session descriptions); ICE
+// and TURN are stored with the account and have no network effect yet.
 class NatPolicy : public std::enable_shared_from_this<NatPolicy> {
 public:
     [[nodiscard]] std::shared_ptr<NatPolicy> clone() const { return std::make_shared<NatPolicy>(*this); }

@@ -27,8 +27,9 @@ public:
 // What a network that carries media measured of a call's audio.
 // What a network imposes on the media of the calls of one address of record.
 struct SipMediaConditions {
-    float quality = -1.f;   // the measured call quality, 0..5; negative: the media's own
-    bool statistics = true; // statistics reports carry statistics objects for their streams
+    float quality = -1.f;           // the measured call quality, 0..5; negative: the media's own
+    bool statistics = true;         // statistics reports carry statistics objects for their streams
+    bool incomingMediaLost = false; // the peer's media never arrives, as behind a NAT that keeps it out
 };
 
 struct SipMediaStatistics {

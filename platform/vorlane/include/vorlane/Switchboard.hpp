@@ -76,6 +76,9 @@ public:
     // Without statistics the reports of that user's calls still come about once a second, but the call holds no
     // statistics object for its streams (getStats gives null), as when the media engine has none yet.
     void setStatisticsAvailable(const std::string &uri, bool available);
+    // The calls of that user send their media but receive none of their peers' (media one way only), until set
+    // back.
+    void setIncomingMediaLost(const std::string &uri, bool lost);
 
     // The device at that address ("sip:user@domain") reaches that security level with every core of the
     // switchboard: each core's contacts at the device's address keep it as one of their devices, at that level.

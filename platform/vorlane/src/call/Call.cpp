@@ -82,7 +82,13 @@ float Call::getCurrentQuality() const {
     if (!engine || !engine->mediaRunning(*d))
         return 0.f;
     const float scripted = engine->mediaConditions(*d).quality;
-    return scripted >= 0.f ? std::min(scripted, 5.f) : 4.5f;
+    const float quality = scripted >= 0.f ? std::min(scripted, 5.f) : 4.5f;
+    // Media one way only is no call worth full bars, however clean the sending side is.
+    return isIncomingMediaMissing() ? std::min(quality, 1.f) : quality;
+}
+bool Call::isIncomingMediaMissing() const {
+    auto engine = d->engine.lock();
+    return engine && engine->mediaRunning(*d) && d->state == CallState::StreamsRunning && d->incomingMedia.missing();
 }
 float Call::getRecordVolume() const {
     auto engine = d->engine.lock();

@@ -11,12 +11,14 @@
 #include "network/SipAgent.hpp"
 #include "network/SipStatus.hpp"
 #include "vorlane/Account.hpp"
+#include "vorlane/AccountParams.hpp"
 #include "vorlane/Call.hpp"
 #include "vorlane/CallParams.hpp"
 #include "vorlane/CallStats.hpp"
 #include "vorlane/Config.hpp"
 #include "vorlane/Core.hpp"
 #include "vorlane/CoreListener.hpp"
+#include "vorlane/NatPolicy.hpp"
 #include "vorlane/PayloadType.hpp"
 #include "vorlane/SipNetwork.hpp"
 #include "vorlane/VideoDefinition.hpp"
@@ -127,6 +129,10 @@ media_description::Session CallEngine::session(const CallPrivate &d) const {
     session.encryption = d.current ? d.current->m_encryption : d.params->m_encryption;
     if (session.encryption == MediaEncryption::ZRTP)
         session.zrtpToken = d.localToken;
+    const auto account = d.params->m_account ? d.params->m_account : m_core.q.getDefaultAccount();
+    const auto policy = account && account->getParams() ? account->getParams()->getNatPolicy() : nullptr;
+    if (policy && policy->stunEnabled())
+        session.stunServer = policy->getStunServer();
     return session;
 }
 
@@ -222,10 +228,24 @@ void CallEngine::reportStats(const std::shared_ptr<Call> &call) {
         audio->setJitterBufferSizeMs(measured.jitterBufferMs);
         audio->setRoundTripDelayMs(measured.roundTripMs);
         audio->setPackets(measured.sentPackets, measured.receivedPackets, measured.lostPackets, measured.jitterMs);
+        // Only a call whose streams both run expects the peer's media; a held one starts counting again.
+        if (d.state == CallState::StreamsRunning)
+            d.incomingMedia.update(measured.sentPackets, measured.receivedPackets, m_core.clock->now());
+        else
+            d.incomingMedia.reset();
     } else {
         audio->setBandwidths(d.microphoneMuted ? 0.f : 32.f, 32.f);
         audio->setLossRates(0.f, 0.f);
         audio->setJitterBufferSizeMs(60.f);
+        // Packets as a stream would count them: one more each report, none received while the network keeps the
+        // peer's media out.
+        const auto now = m_core.clock->now();
+        const auto sent =
+            std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count());
+        if (d.state == CallState::StreamsRunning)
+            d.incomingMedia.update(sent, mediaConditions(d).incomingMediaLost ? 0 : sent, now);
+        else
+            d.incomingMedia.reset();
     }
     if (d.current->m_encryption == MediaEncryption::ZRTP) {
         if (!d.zrtpKeyAgreement) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "call/IncomingMediaWatch.hpp"
 #include "core/ListenerSet.hpp"
 #include "vorlane/CallEnums.hpp"
 #include "vorlane/Clock.hpp"
@@ -104,6 +105,7 @@ public:
     void *videoWindow = nullptr;
     std::shared_ptr<VideoSink> videoSink;
     bool statsScheduled = false;
+    IncomingMediaWatch incomingMedia; // over a network that carries the call's media
     std::unique_ptr<MatroskaAudioWriter> recorder;
     std::unique_ptr<CallSound> sound; // devices of a call whose media the network carries
     Clock::TimePoint recordedUntil;

@@ -45,6 +45,8 @@ std::string write(const std::string &user, unsigned version, MediaDirection dire
         out << "a=x-encryption:" << int(session.encryption) << "\r\n";
     if (!session.zrtpToken.empty())
         out << "a=x-zrtp-token:" << session.zrtpToken << "\r\n";
+    if (!session.stunServer.empty() && session.stunServer.find_first_of("\r\n ") == std::string::npos)
+        out << "a=x-stun:" << session.stunServer << "\r\n";
     if (session.video) {
         const int index = int(session.videoDirection);
         out << "m=video 0 RTP/AVP 96\r\n"
@@ -85,6 +87,8 @@ Session read(const std::string &description) {
             session.encryption = MediaEncryption(std::atoi(text.c_str()));
         } else if (value("a=x-zrtp-token:", &text)) {
             session.zrtpToken = text;
+        } else if (!inVideo && value("a=x-stun:", &text)) {
+            session.stunServer = text;
         } else if (inVideo && value("a=x-video-enabled:", &text)) {
             session.videoEnabled = text == "1";
         } else if (inVideo && value("a=x-camera:", &text)) {

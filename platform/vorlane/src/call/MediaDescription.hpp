@@ -29,6 +29,9 @@ struct Session {
     std::vector<std::string> videoCodecs;
     MediaEncryption encryption = MediaEncryption::None;
     std::string zrtpToken;
+    // From the core, the NAT policy of the call's account: the STUN server ("host" or "host:port") whose view of
+    // the media's ports the description offers; empty: none.
+    std::string stunServer;
 };
 
 std::string write(const std::string &user, unsigned version, MediaDirection direction);

@@ -183,6 +183,12 @@ void Switchboard::setStatisticsAvailable(const std::string &uri, bool available)
     n.mediaConditionsByAor[aorOfUri(uri)].statistics = available;
 }
 
+void Switchboard::setIncomingMediaLost(const std::string &uri, bool lost) {
+    auto &n = board();
+    std::lock_guard lock(n.mutex);
+    n.mediaConditionsByAor[aorOfUri(uri)].incomingMediaLost = lost;
+}
+
 void Switchboard::setRequestTimeoutMs(int ms) {
     auto &n = board();
     std::lock_guard lock(n.mutex);

@@ -9,7 +9,8 @@ import VorlaneScripts
 
 // The call window's top strip: direction or pause icon, status text, duration, the meeting's date in the waiting
 // room, the encryption row (opens the encryption panel) and the quality button (opens the statistics panel); a
-// banner in its middle while the user shares the screen or the call is recorded, with its stop button.
+// banner in its middle while the user shares the screen or the call is recorded, with its stop button; a notice
+// beside the quality button while the peer's audio does not arrive.
 Item {
     id: mainItem
 
@@ -212,6 +213,11 @@ Item {
         }
         Item {
             Layout.fillWidth: true
+        }
+        NoIncomingMediaNotice {
+            objectName: "noIncomingMediaNotice"
+            Layout.maximumWidth: Utils.getSizeWithScreenRatio(460)
+            callCore: mainItem.connected ? mainItem.callCore : null
         }
         Button {
             id: openStatisticPanelButton

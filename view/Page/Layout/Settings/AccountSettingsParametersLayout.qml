@@ -105,12 +105,16 @@ AbstractSettingsLayout {
                 propertyName: "stunServer"
                 //: "STUN server address"
                 title: qsTr("account_settings_stun_server_url_title")
+                //: "Host or host:port (3478 when none is given). Calls offer the public address the server sees, so that media reach you behind a router."
+                tooltip: qsTr("account_settings_stun_server_tooltip")
             }
             SwitchSetting {
                 objectName: "iceSwitch"
                 Layout.fillWidth: true
                 //: "Enable ICE"
                 titleText: qsTr("account_settings_enable_ice_title")
+                //: "Not available in this version: calls gather no ICE candidates and this switch changes nothing. The STUN server above works without it."
+                subTitleText: qsTr("account_settings_enable_ice_subtitle")
                 propertyOwnerGui: mainItem.account
                 propertyName: "iceEnabled"
             }

@@ -128,6 +128,10 @@ quint16 RtpAudioSession::localPort() const {
     return m_channel->localPort();
 }
 
+std::vector<int> RtpAudioSession::sockets() const {
+    return m_channel->sockets();
+}
+
 void RtpAudioSession::close() {
     std::lock_guard lock(m_mediaMutex);
     if (m_timer) {

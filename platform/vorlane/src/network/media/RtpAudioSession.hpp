@@ -40,6 +40,8 @@ public:
     // Binds an even port for RTP and the next one for RTCP; false when no pair is free.
     bool open();
     [[nodiscard]] quint16 localPort() const;
+    // The RTP and RTCP sockets' descriptors.
+    [[nodiscard]] std::vector<int> sockets() const;
     void setRemote(const QHostAddress &address, quint16 port);
     void setFormat(int payloadType, Codec codec, int telephoneEventType);
     // Whether this side sends and whether it plays what arrives (a held side does neither or one).

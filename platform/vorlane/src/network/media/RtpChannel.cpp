@@ -158,9 +158,17 @@ quint16 RtpChannel::localPort() const {
 }
 
 void RtpChannel::setRemote(const QHostAddress &address, quint16 port) {
+    const bool moved = address != m_remote || port != m_remotePort;
     m_remote = address;
     m_remotePort = port;
     preparePeer();
+    // An empty datagram to a new peer at once (RFC 6263 4.1), before the call's signalling tells it to send: a NAT
+    // router on this side then holds a mapping of these ports towards the peer, which the peer's first packets find,
+    // instead of taking them for a flow of their own that would keep the ports from the peer afterwards.
+    if (moved)
+        for (const Socket *socket : {&m_rtp, &m_rtcp})
+            if (socket->peerLength != 0)
+                ::sendto(socket->fd, "", 0, 0, reinterpret_cast<const sockaddr *>(&socket->peer), socket->peerLength);
 }
 
 void RtpChannel::preparePeer() {

@@ -39,6 +39,8 @@ public:
     void close();
     [[nodiscard]] bool isOpen() const { return m_rtp.fd >= 0; }
     [[nodiscard]] quint16 localPort() const;
+    // The RTP and RTCP sockets' descriptors, for a STUN request from the ports themselves.
+    [[nodiscard]] std::vector<int> sockets() const { return {m_rtp.fd, m_rtcp.fd}; }
 
     void setRemote(const QHostAddress &address, quint16 port);
     [[nodiscard]] bool hasRemote() const { return m_remotePort != 0; }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "network/media/video/VideoCodec.hpp"
 #include "vorlane/VideoRenderer.hpp"
@@ -38,6 +39,8 @@ public:
     // Binds an even port for RTP and the next one for RTCP; false when no pair is free.
     bool open();
     [[nodiscard]] quint16 localPort() const;
+    // The RTP and RTCP sockets' descriptors.
+    [[nodiscard]] std::vector<int> sockets() const;
     void setRemote(const QHostAddress &address, quint16 port);
     // The codec both directions use and its payload type; a change of codec starts both over at a key frame.
     void setFormat(VideoCodec codec, int payloadType);

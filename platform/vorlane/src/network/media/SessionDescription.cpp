@@ -316,6 +316,8 @@ std::string write(const LocalAudio &audio) {
         for (const auto &format : video.formats)
             out << ' ' << format.payloadType;
         out << "\r\n";
+        if (video.rtcpPort != 0)
+            out << "a=rtcp:" << video.rtcpPort << " IN IP4 " << audio.address << "\r\n";
         for (const auto &format : video.formats) {
             if (format.codec == VideoCodec::H264)
                 // Constrained baseline, level 3.1: what the encoder writes.
@@ -345,6 +347,8 @@ std::string write(const LocalAudio &audio) {
     for (const auto &format : audio.formats)
         out << ' ' << format.payloadType;
     out << "\r\n";
+    if (audio.rtcpPort != 0)
+        out << "a=rtcp:" << audio.rtcpPort << " IN IP4 " << audio.address << "\r\n";
     for (const auto &format : audio.formats) {
         // Opus always names two channels (RFC 7587); the stream may still be mono.
         out << "a=rtpmap:" << format.payloadType << ' ' << format.encoding << '/' << format.clockRate

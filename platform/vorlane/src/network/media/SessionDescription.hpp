@@ -85,8 +85,11 @@ struct LocalAudio {
         std::vector<VideoFormat> formats;
         MediaDirection direction = MediaDirection::SendRecv;
         size_t index = 0;
+        int rtcpPort = 0; // as the audio's
     };
     std::optional<Video> video;
+    // Where the peer sends RTCP when it is not the next port of the same address (RFC 3605); 0: there.
+    int rtcpPort = 0;
 };
 std::string write(const LocalAudio &audio);
 

@@ -29,6 +29,7 @@ namespace vorlane {
 namespace {
 
 constexpr size_t kMaxTransactions = 2048;
+constexpr qint64 kShortestKeepAliveMs = 5000;
 constexpr size_t kMaxUnacknowledged = 256;
 // Dialogs this side took part in, by Call-ID and local tag, besides those with media.
 constexpr size_t kMaxDialogs = 16384;
@@ -327,6 +328,7 @@ void SipTransport::dropStream(QTcpSocket *socket, const std::string &why) {
             releaseIncoming(QHostAddress(QString::fromStdString(it->second.source)));
         m_streams.erase(it);
     }
+    m_public.forget("stream " + key);
     // Within the warning budget: thousands of connections may end at once.
     if (!why.empty())
         dropped(why);
@@ -490,7 +492,7 @@ void SipTransport::onMessage(const QByteArray &data, const Destination &source) 
     if (received->message.isRequest())
         onRequest(*received, source);
     else
-        onResponse(*received);
+        onResponse(*received, source);
 }
 
 void SipTransport::onRequest(wire::Received &received, const Destination &source) {
@@ -631,7 +633,7 @@ void SipTransport::refuse(const wire::Received &received, const Destination &to,
     write(wire::serialize(refusal, received.vias, {}), to);
 }
 
-void SipTransport::onResponse(wire::Received &received) {
+void SipTransport::onResponse(wire::Received &received, const Destination &source) {
     auto &message = received.message;
     const auto it = m_clientBranches.find(received.topBranch);
     if (it == m_clientBranches.end() || it->second != m_endpointId) {
@@ -639,6 +641,7 @@ void SipTransport::onResponse(wire::Received &received) {
             dropped("dropped a response to no request of ours: " + wire::printable(message.summary()));
         return;
     }
+    const bool renew = learnPublicAddress(received, source);
     if (const auto pending = m_retransmissions.find(received.topBranch);
         pending != m_retransmissions.end() && (pending->second.invite || message.status >= 200))
         m_retransmissions.erase(pending);
@@ -664,6 +667,11 @@ void SipTransport::onResponse(wire::Received &received) {
     trackDialog(message, false);
     endMediaOn(message);
     deliver(message);
+    // After the answer, so that the account is registered when it is asked to register again.
+    if (auto endpoint = m_endpoint.lock(); renew && endpoint)
+        for (const auto &[domain, registrar] : m_registrars)
+            if (flowOf(registrar) == flowOf(source))
+                endpoint->connectionLost(domain);
 }
 
 void SipTransport::deliver(const SipMessage &message) {
@@ -735,8 +743,8 @@ void SipTransport::sendRequest(const SipMessage &original) {
     const char *protocol = destination->transport == Transport::Tls   ? "SIP/2.0/TLS "
                            : destination->transport == Transport::Tcp ? "SIP/2.0/TCP "
                                                                       : "SIP/2.0/UDP ";
-    const std::string via = protocol + hostPort(destination->address, localPort) + ";branch=" + branch + ";rport" +
-                            (stream ? ";alias" : "");
+    const std::string via =
+        protocol + sentBy(*destination, localPort) + ";branch=" + branch + ";rport" + (stream ? ";alias" : "");
     std::string contact =
         message.contact.empty() ? std::string() : wireContact(message.contact, *destination, localPort);
     std::string contactParams;
@@ -1060,6 +1068,54 @@ std::string SipTransport::hostPort(const QHostAddress &peer, quint16 port) const
     return advertisedFor(peer).toString().toStdString() + ':' + std::to_string(port);
 }
 
+bool SipTransport::onLink(const QHostAddress &peer) {
+    // A peer of a network this side is on reaches its local address, not the router's.
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces())
+        for (const QNetworkAddressEntry &entry : interface.addressEntries())
+            if (entry.prefixLength() > 0 && peer.isInSubnet(entry.ip(), entry.prefixLength()))
+                return true;
+    return false;
+}
+
+std::string SipTransport::flowOf(const Destination &peer) {
+    return (peer.transport == Transport::Udp ? "udp " : "stream ") + streamKey(peer.address, peer.port);
+}
+
+std::string SipTransport::sentBy(const Destination &peer, quint16 localPort) const {
+    auto seen = m_public.find(flowOf(peer));
+    // Over UDP one socket serves every destination: behind a NAT that maps it alike for all, what a registrar saw is
+    // what any peer sees (a connection has its own mapping).
+    if (!seen && peer.transport == Transport::Udp && !peer.address.isLoopback() && !onLink(peer.address))
+        seen = m_public.anyDatagram();
+    return seen ? seen->host + ':' + std::to_string(seen->port) : hostPort(peer.address, localPort);
+}
+
+bool SipTransport::learnPublicAddress(const wire::Received &received, const Destination &source) {
+    if (received.vias.empty() || !isRegistrar(source))
+        return false;
+    const std::string flow = flowOf(source);
+    const auto learned = m_public.learn(flow, received.vias.front(), received.topHost, received.topPort);
+    const auto seen = m_public.find(flow);
+    const SipMessage &message = received.message;
+    const bool success = message.status >= 200 && message.status < 300;
+    // A binding made with another address than the one the registrar sees is made again with that one; an answer
+    // to another request that shows a new mapping renews the bindings of that registrar too.
+    const bool stale = message.method == "REGISTER" ? success && seen && learned != PublicAddresses::Learned::Same
+                                                    : learned != PublicAddresses::Learned::Same;
+    if (learned != PublicAddresses::Learned::Same)
+        logMessage("the registrar at " + streamKey(source.address, source.port) + " sees this side at " +
+                   (seen ? seen->host + ':' + std::to_string(seen->port)
+                         : received.topHost + ':' + std::to_string(received.topPort)));
+    if (learned == PublicAddresses::Learned::Changed && source.transport == Transport::Udp &&
+        m_keepAlivePeriodMs > kShortestKeepAliveMs) {
+        // The router forgot the mapping between two keep-alives: they come more often from now on.
+        m_keepAlivePeriodMs = std::max<qint64>(kShortestKeepAliveMs, m_keepAlivePeriodMs / 2);
+        logMessage("keep-alives every " + std::to_string(m_keepAlivePeriodMs) + " ms from now on");
+        armRetransmit();
+    }
+    return stale && success;
+}
+
 quint16 SipTransport::streamPort(const QTcpSocket *socket) const {
     return socket && socket->localPort() != 0 ? socket->localPort() : m_port;
 }
@@ -1075,7 +1131,7 @@ std::string SipTransport::wireContact(const std::string &contact, const Destinat
         m_contacts[token] = contact;
     }
     const std::string user = address ? address->getUsername() : std::string();
-    return "sip:" + (user.empty() ? std::string() : user + '@') + hostPort(peer.address, port) +
+    return "sip:" + (user.empty() ? std::string() : user + '@') + sentBy(peer, port) +
            (peer.transport == Transport::Tcp   ? ";transport=tcp"
             : peer.transport == Transport::Tls ? ";transport=tls"
                                                : "") +
@@ -1246,7 +1302,71 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         session.localOfferPending = true;
         applyMedia(session);
     }
+    if (!wanted.stunServer.empty() && local.port != 0)
+        offerReflexive(session, wanted.stunServer, local, lock);
     message.body = sdp::write(local);
+}
+
+void SipTransport::offerReflexive(MediaSession &session, const std::string &server, sdp::LocalAudio &local,
+                                  std::unique_lock<std::mutex> &lock) {
+    constexpr int kStunTimeoutMs = 1000;
+    std::vector<int> sockets;
+    const bool askAudio = session.rtp && !session.audioReflexive.asked;
+    const bool askVideo = session.video && local.video && !session.videoReflexive.asked;
+    if (askAudio)
+        sockets = session.rtp->sockets();
+    if (askVideo)
+        for (const int fd : session.video->sockets())
+            sockets.push_back(fd);
+    // A server that left the last request unanswered is not waited for again for a minute: each new call would
+    // wait as long.
+    constexpr qint64 kSilentForgetMs = 60000;
+    if (const auto silent = m_silentStun.find(server);
+        silent != m_silentStun.end() && m_clock.elapsed() - silent->second < kSilentForgetMs)
+        sockets.clear();
+    if (!sockets.empty()) {
+        // The sessions live on this thread: the lock only keeps statistics readers off the map meanwhile.
+        lock.unlock();
+        const auto to = stun::resolveServer(server);
+        auto answers = to ? stun::bind(sockets, *to, kStunTimeoutMs) : decltype(stun::bind({}, {}, 0))(sockets.size());
+        lock.lock();
+        if (std::none_of(answers.begin(), answers.end(), [](const auto &answer) { return answer.has_value(); }))
+            m_silentStun[server] = m_clock.elapsed();
+        else
+            m_silentStun.erase(server);
+        if (m_silentStun.size() > 16)
+            m_silentStun.erase(m_silentStun.begin());
+        std::size_t next = 0;
+        const auto take = [&answers, &next](MediaSession::Reflexive &reflexive) {
+            reflexive.asked = true;
+            reflexive.rtp = answers[next];
+            reflexive.rtcp = answers[next + 1];
+            next += 2;
+        };
+        if (askAudio)
+            take(session.audioReflexive);
+        if (askVideo)
+            take(session.videoReflexive);
+        if (!to)
+            logWarning("the STUN server " + wire::printable(server) + " leads nowhere");
+        else if (!session.audioReflexive.rtp)
+            logWarning("no answer from the STUN server " + wire::printable(server) + "; the media offer local ports");
+    }
+    const auto &audio = session.audioReflexive;
+    if (!audio.rtp)
+        return;
+    logMessage("media offered at " + audio.rtp->address.toString().toStdString() + ':' +
+               std::to_string(audio.rtp->port) + ", as the STUN server sees it");
+    local.address = audio.rtp->address.toString().toStdString();
+    local.port = audio.rtp->port;
+    if (audio.rtcp && (audio.rtcp->port != audio.rtp->port + 1 || audio.rtcp->address != audio.rtp->address))
+        local.rtcpPort = audio.rtcp->port;
+    const auto &video = session.videoReflexive;
+    if (local.video && video.rtp) {
+        local.video->port = video.rtp->port;
+        if (video.rtcp && video.rtcp->port != video.rtp->port + 1)
+            local.video->rtcpPort = video.rtcp->port;
+    }
 }
 
 void SipTransport::incomingBody(SipMessage &message) {
@@ -1331,6 +1451,7 @@ bool SipTransport::openVideo(MediaSession &session) {
 }
 
 void SipTransport::closeVideo(MediaSession &session) {
+    session.videoReflexive = {};
     if (!session.video)
         return;
     session.video->close();

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "network/media/SessionDescription.hpp"
+#include "network/media/StunBinding.hpp"
+#include "network/transport/PublicAddresses.hpp"
 #include "network/transport/SourceBudget.hpp"
 #include "network/transport/WarningBudget.hpp"
 #include "vorlane/SipMessage.hpp"
@@ -47,12 +49,13 @@ public:
     // `rootCa`: a PEM file of certificate authorities trusted for TLS besides the system's.
     // `nameserver`: "address:port" of the DNS server asked for SRV and address records; empty: the system's.
     // `videoBitrateKbps`: what the encoder of a call's video keeps to.
-    // `keepAliveMs`: between the keep-alives sent to the registrars, at least 100 ms.
+    // `keepAliveMs`: between the keep-alives sent to the registrars, at least 100 ms; shortened (to no less than 5 s)
+    // when a registrar reports that the NAT's mapping of this side's port lapsed meanwhile.
     // `instanceId`: the installation's "urn:uuid:…", with which registrations name their flow (RFC 5626), so that a
     // registrar replaces the binding of an earlier start instead of keeping both; empty: plain registrations.
     // `t1Ms`: the round-trip estimate T1 of RFC 3261; T2 is 8 × T1, and a transaction gives up after 64 × T1.
     SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFromProxy = true, std::string rootCa = {},
-                 std::string nameserver = {}, int videoBitrateKbps = 800, int keepAliveMs = 25000,
+                 std::string nameserver = {}, int videoBitrateKbps = 800, int keepAliveMs = 15000,
                  std::string instanceId = {}, int t1Ms = 500);
     ~SipTransport() override;
 
@@ -164,6 +167,12 @@ private:
         bool telephoneEvents = false;
         bool confirmed = false;
         std::string localKey; // SRTP master key and salt this side sends with, once asked for
+        // What the account's STUN server saw of the stream's RTP and RTCP ports, asked once per stream.
+        struct Reflexive {
+            bool asked = false;
+            std::optional<stun::Mapped> rtp, rtcp;
+        };
+        Reflexive audioReflexive, videoReflexive;
         // The dialog as this side sees it, for the requests the media itself brings (DTMF).
         std::string localUri, localTag, remoteUri, remoteTag, localContact;
         unsigned infoCseq = 0;
@@ -190,7 +199,14 @@ private:
     // Hands the memory of closed connections back to the system, once per burst of closes.
     void trimSoon();
     void onRequest(wire::Received &received, const Destination &source);
-    void onResponse(wire::Received &received);
+    void onResponse(wire::Received &received, const Destination &source);
+    // Takes the address a registrar reports of this side (RFC 3581) from its answer; true when the registrations
+    // over that flow named another and are to be made again.
+    bool learnPublicAddress(const wire::Received &received, const Destination &source);
+    // "udp 203.0.113.1:5060": the flow to or from that peer, by which the public address is known.
+    [[nodiscard]] static std::string flowOf(const Destination &peer);
+    // Whether the peer is on a network of one of this host's interfaces.
+    [[nodiscard]] static bool onLink(const QHostAddress &peer);
     // Whether a new request may come from there: from a registrar once an account registered, else from anyone.
     [[nodiscard]] bool fromRegistrar(const Destination &source) const;
     // The address and port of a registrar an account uses; on a connection, its address (a connection
@@ -217,6 +233,9 @@ private:
     std::optional<Destination> destinationOf(const SipMessage &request);
     QHostAddress advertisedFor(const QHostAddress &peer) const;
     std::string hostPort(const QHostAddress &peer, quint16 port) const;
+    // This side's address and port as the peer sees them over that flow: the one a registrar reported on it,
+    // else the local one.
+    std::string sentBy(const Destination &peer, quint16 localPort) const;
     // The local port of a connection, else the listening port.
     [[nodiscard]] quint16 streamPort(const QTcpSocket *socket) const;
     std::string wireContact(const std::string &coreContact, const Destination &peer, quint16 port);
@@ -225,6 +244,10 @@ private:
     // Session descriptions and media of a dialog.
     void outgoingBody(SipMessage &message, const QHostAddress &peer);
     void incomingBody(SipMessage &message);
+    // Offers the streams' ports as the STUN server sees them (asked first, without the media lock held); the local
+    // ones stay where no answer came.
+    void offerReflexive(MediaSession &session, const std::string &server, sdp::LocalAudio &local,
+                        std::unique_lock<std::mutex> &lock);
     bool handleDtmfInfo(const SipMessage &request);
     void trackDialog(const SipMessage &message, bool fromCore);
     void endMediaOn(const SipMessage &message);
@@ -247,7 +270,7 @@ private:
     std::string m_rootCa;
     const std::string m_nameserver;
     const int m_videoBitrateKbps;
-    const qint64 m_keepAlivePeriodMs;
+    qint64 m_keepAlivePeriodMs;
     const std::string m_instanceId;
     QUdpSocket *m_socket = nullptr;
     QByteArray m_datagram; // room for one datagram as it is read
@@ -266,8 +289,10 @@ private:
 
     std::map<std::string, Destination> m_registrars; // lower-case domain -> where its REGISTER went
     std::map<std::string, std::vector<std::string>>
-        m_outboundRoutes;                                          // lower-case domain -> its REGISTER's Route values
-    std::map<std::string, std::string> m_contacts;                 // line token -> core contact
+        m_outboundRoutes;                          // lower-case domain -> its REGISTER's Route values
+    std::map<std::string, std::string> m_contacts; // line token -> core contact
+    PublicAddresses m_public;
+    std::map<std::string, qint64> m_silentStun; // STUN server -> when it last left a request unanswered
     std::map<std::string, ServerTransaction> m_serverTransactions; // key -> how to answer
     std::deque<std::string> m_serverOrder;
     // Call-ID, From tag, CSeq and method of a request without To tag -> the branch it first came on.

@@ -23,7 +23,7 @@ public:
         std::string rootCa;         // a PEM file of authorities trusted for TLS besides the system's
         std::string nameserver;     // "address:port" of the DNS server for SRV lookups; empty: the system's
         int videoBitrateKbps = 800; // the bound of a call's video
-        int keepAliveMs = 25000;    // between the keep-alives of a registrar's flow and the checks of its bindings
+        int keepAliveMs = 15000;    // between the keep-alives of a registrar's flow and the checks of its bindings
         std::string instanceId;     // "urn:uuid:…" of the installation, for RFC 5626 registrations; empty: none
         int t1Ms = 500;             // RFC 3261's T1, from which the retransmission timers follow
     };
@@ -56,7 +56,7 @@ private:
     bool m_open = false;
     int m_port = 0;
     int m_timeoutMs = 5000;
-    int m_keepAliveMs = 25000;
+    int m_keepAliveMs = 15000;
     int m_t1Ms = 500;
 };
 

@@ -1,0 +1,25 @@
+#include "call/IncomingMediaWatch.hpp"
+
+namespace vorlane {
+
+bool IncomingMediaWatch::update(std::uint64_t sent, std::uint64_t received, Clock::TimePoint now) {
+    if (!m_started) {
+        m_started = true;
+        m_sent = sent;
+        m_received = received;
+        m_lastReceived = m_lastSent = now;
+        m_missing = false;
+        return false;
+    }
+    if (received != m_received)
+        m_lastReceived = now;
+    if (sent != m_sent)
+        m_lastSent = now;
+    m_sent = sent;
+    m_received = received;
+    // Sending still (within the last period), and nothing came for the whole silence.
+    m_missing = now - m_lastSent < kSilence && now - m_lastReceived >= kSilence;
+    return m_missing;
+}
+
+} // namespace vorlane
