@@ -26,10 +26,10 @@
 #include <QResource>
 #include <QSemaphore>
 #include <QSettings>
-#include <QSystemTrayIcon>
 #include <QThread>
 
 #include "app/cli/CliModel.hpp"
+#include "app/cli/CommandLineOptions.hpp"
 #include "app/event/EventCountNotifier.hpp"
 #include "app/event/FirstFrameProbe.hpp"
 #include "app/event/LockEventFilter.hpp"
@@ -43,6 +43,7 @@
 #include "desktop/AutoStart.hpp"
 #include "desktop/TerminationSignals.hpp"
 #include "desktop/ToastCenter.hpp"
+#include "desktop/WindowClass.hpp"
 #include "framework/base/BuildInfo.hpp"
 #include "framework/log/QtLogger.hpp"
 #include "framework/navigation/Navigation.hpp"
@@ -104,6 +105,7 @@ App::App(int &argc, char *argv[], const LaunchProfile &profile)
     setApplicationVersion(BuildInfo::version());
     // The desktop entry's name: the shell ties the windows to the installed entry and its icon.
     setDesktopFileName(QStringLiteral("example.zarnith.Tolvar"));
+    desktop::WindowClass::install(this, desktopFileName());
 
     if (const QString folder = profile.settingsFolder(); !folder.isEmpty()) {
         QSettings::setDefaultFormat(QSettings::IniFormat);
@@ -239,24 +241,7 @@ void App::loadFonts() {
 void App::buildCommandLineParser() {
     delete m_parser;
     m_parser = new QCommandLineParser();
-    QCommandLineOption toast(QStringLiteral("ToastActivated"));
-    toast.setFlags(QCommandLineOption::HiddenFromHelp);
-    m_parser->addOption(toast);
-    m_parser->setApplicationDescription(tr("application_description"));
-    m_parser->addPositionalArgument(
-        QStringLiteral("command"),
-        tr("command_line_arg_order").replace(QStringLiteral("%1"), QStringLiteral("Zarnith")),
-        QStringLiteral("[command]"));
-    m_parser->addOptions({
-        {{QStringLiteral("h"), QStringLiteral("help")}, tr("command_line_option_show_help")},
-        {{QStringLiteral("v"), QStringLiteral("version")}, tr("command_line_option_show_app_version")},
-        {QStringLiteral("fetch-config"),
-         tr("command_line_option_config_to_fetch").replace(QStringLiteral("%1"), QStringLiteral("tolvar")),
-         tr("command_line_option_config_to_fetch_arg")},
-        {QStringLiteral("minimized"), tr("command_line_option_minimized")},
-        {{QStringLiteral("V"), QStringLiteral("verbose")}, tr("command_line_option_log_to_stdout")},
-        {QStringLiteral("qt-logs-only"), tr("command_line_option_print_app_logs_only")},
-    });
+    CommandLineOptions::addTo(*m_parser);
 }
 
 void App::prepareApplication() {
@@ -547,13 +532,11 @@ void App::onWindowCreated(QObject *object, const QUrl &url) {
     }
     auto *window = qobject_cast<QQuickWindow *>(object);
     setMainWindow(window);
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        setSysTrayIcon();
-    else
-        qWarning() << "System tray not found on this system.";
-    // Without a tray a window started hidden could never be shown.
-    const bool show =
-        !m_firstWindow || !m_parser->isSet(QStringLiteral("minimized")) || !QSystemTrayIcon::isSystemTrayAvailable();
+    // The tray answers asynchronously: a tray that is slow, or never answers, holds up no window.
+    setSysTrayIcon();
+    // A window started hidden waits for the tray's answer: without a tray it could never be shown.
+    const bool show = !m_firstWindow || !m_parser->isSet(QStringLiteral("minimized"));
+    m_waitsForTray = !show && !isTrayShown();
     m_firstWindow = false;
     if (show) {
         qDebug().noquote() << logFormat().arg(QStringLiteral("Openning window"));

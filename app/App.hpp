@@ -14,6 +14,7 @@
 #include "framework/text/SystemLocale.hpp"
 #include "singleapplication/SingleApplication.hpp"
 
+class QAction;
 class QCommandLineParser;
 class QJSEngine;
 class QQmlApplicationEngine;
@@ -29,7 +30,9 @@ class EventCountNotifier;
 class LockEventFilter;
 class Notifier;
 class AbstractNotificationBackend;
-class QSystemTrayIcon;
+namespace desktop {
+class StatusNotifierItem;
+}
 class WindowController;
 class AccountList;
 class CallHistoryList;
@@ -155,7 +158,11 @@ public:
     };
     [[nodiscard]] NotificationView getNotificationView() const;
     [[nodiscard]] EventCountNotifier *getEventCountNotifier() const { return m_eventCountNotifier; }
-    [[nodiscard]] QSystemTrayIcon *getSystemTrayIcon() const { return m_trayIcon; }
+    [[nodiscard]] desktop::StatusNotifierItem *getSystemTrayIcon() const { return m_trayIcon; }
+    // The tray menu's entries, in their order.
+    [[nodiscard]] QList<QAction *> getTrayActions() const { return m_trayActions; }
+    // Whether a tray shows the program's item, so that a closed window can be shown again from it.
+    [[nodiscard]] bool isTrayShown() const;
     Q_INVOKABLE void handleAppActivity();
     Q_INVOKABLE void checkForUpdate(bool requestedByUser = false);
     // The tray's action: missed calls and unread messages of every account are reset.
@@ -255,7 +262,10 @@ private:
     QSharedPointer<SafeConnection<App, CoreModel>> m_coreModelConnection;
     QSharedPointer<SafeConnection<App, CliModel>> m_cliModelConnection;
     EventCountNotifier *m_eventCountNotifier = nullptr;
-    QSystemTrayIcon *m_trayIcon = nullptr;
+    desktop::StatusNotifierItem *m_trayIcon = nullptr;
+    QList<QAction *> m_trayActions;
+    // Set while the first window waits, hidden, for the tray's answer.
+    bool m_waitsForTray = false;
     LockEventFilter *m_lockEventFilter = nullptr;
     // Registered as the interface context of the helpers below the application while this object lives.
     std::unique_ptr<WindowController> m_windowController;

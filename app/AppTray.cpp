@@ -1,13 +1,13 @@
-// The tray icon, its menu and the session lock.
+// The tray item, its menu and the session lock.
 #include "app/App.hpp"
 
 #include <QAction>
-#include <QMenu>
+#include <QGuiApplication>
 #include <QQuickWindow>
-#include <QSystemTrayIcon>
 
 #include "app/event/LockEventFilter.hpp"
 #include "core/setting/SettingsCore.hpp"
+#include "desktop/StatusNotifierItem.hpp"
 
 namespace {
 const QString kTrayIcon = QStringLiteral(":/data/image/zarnith-app-icon.svg");
@@ -24,8 +24,12 @@ bool App::getExitOnClose() const {
     return m_settings && m_settings->getExitOnClose();
 }
 
+bool App::isTrayShown() const {
+    return m_trayIcon && m_trayIcon->isShownByHost();
+}
+
 bool App::quitsOnLastWindowClosed() const {
-    return getExitOnClose() || !QSystemTrayIcon::isSystemTrayAvailable();
+    return getExitOnClose() || !isTrayShown();
 }
 
 void App::applyQuitOnLastWindowClosed() {
@@ -38,12 +42,27 @@ void App::applyQuitOnLastWindowClosed() {
 void App::setSysTrayIcon() {
     qDebug() << "setSysTrayIcon";
     const bool created = !m_trayIcon;
-    QSystemTrayIcon *icon = m_trayIcon ? m_trayIcon : new QSystemTrayIcon();
+    if (created) {
+        // The desktop entry's name is the item's identity and its themed icon.
+        m_trayIcon = new desktop::StatusNotifierItem(QGuiApplication::desktopFileName(), this);
+        m_trayIcon->setTitle(QStringLiteral("Zarnith"));
+        connect(m_trayIcon, &desktop::StatusNotifierItem::activated, this, [this] {
+            if (m_mainWindow)
+                m_mainWindow->show();
+        });
+        connect(m_trayIcon, &desktop::StatusNotifierItem::hostShowsChanged, this, &App::applyQuitOnLastWindowClosed);
+        connect(m_trayIcon, &desktop::StatusNotifierItem::hostAnswered, this, [this](bool shown) {
+            // A window started hidden shows after all where no tray could bring it back.
+            if (m_waitsForTray && !shown && m_mainWindow)
+                m_mainWindow->show();
+            m_waitsForTray = false;
+        });
+    }
     QQuickWindow *window = m_mainWindow;
 
-    QAction *showHide = nullptr;
+    QList<QAction *> actions;
     if (!getExitOnClose() && window) {
-        showHide = new QAction(window->isVisible() ? tr("hide_action") : tr("show_action"), window);
+        auto *showHide = new QAction(window->isVisible() ? tr("hide_action") : tr("show_action"), this);
         connect(window, &QWindow::visibleChanged, showHide,
                 [showHide](bool visible) { showHide->setText(visible ? tr("hide_action") : tr("show_action")); });
         connect(showHide, &QAction::triggered, window, [window] {
@@ -52,36 +71,22 @@ void App::setSysTrayIcon() {
             else
                 window->show();
         });
+        auto *separator = new QAction(this);
+        separator->setSeparator(true);
+        actions << showHide << separator;
     }
-    auto *quit = new QAction(tr("quit_action"), window);
-    connect(quit, &QAction::triggered, this, &QCoreApplication::quit);
-    auto *markAllRead = new QAction(tr("mark_all_read_action"), window);
+    auto *markAllRead = new QAction(tr("mark_all_read_action"), this);
     connect(markAllRead, &QAction::triggered, this, &App::markAllAsRead);
+    auto *quit = new QAction(tr("quit_action"), this);
+    connect(quit, &QAction::triggered, this, &QCoreApplication::quit);
+    actions << markAllRead << quit;
 
-    QMenu *menu = icon->contextMenu() ? icon->contextMenu() : new QMenu();
-    menu->clear();
-    menu->setTitle(QStringLiteral("Zarnith"));
-    if (showHide) {
-        menu->addAction(showHide);
-        menu->addSeparator();
-    }
-    menu->addAction(markAllRead);
-    menu->addAction(quit);
-
-    if (created) {
-        icon->setContextMenu(menu);
-        connect(icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) && m_mainWindow)
-                m_mainWindow->show();
-        });
-    }
-    icon->setIcon(QIcon(kTrayIcon));
-    icon->setToolTip(QStringLiteral("Zarnith"));
-    icon->setVisible(true);
-    if (created)
-        m_trayIcon = icon;
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        qInfo() << "System tray is not available";
+    m_trayIcon->setActions(actions);
+    qDeleteAll(m_trayActions);
+    m_trayActions = actions;
+    m_trayIcon->setIcon(QIcon(kTrayIcon));
+    m_trayIcon->setToolTip(QStringLiteral("Zarnith"));
+    m_trayIcon->show();
 
     if (!m_lockEventFilter) {
         m_lockEventFilter = new LockEventFilter(this);

@@ -1,10 +1,11 @@
-# What `cmake --install` puts where: the program and its helper in bin/, its private shared libraries and the web
-# engine module in lib/tolvar/, and what makes it a desktop application: its desktop entry (the handler of the call
+# What `cmake --install` puts where: the program in bin/, its internal helper in libexec/tolvar/ (off the PATH), its
+# private shared libraries and the web engine module in lib/tolvar/, and what makes it a desktop application: its desktop entry (the handler of the call
 # links), the icon at the freedesktop sizes and its AppStream metadata.
 
 set(TOLVAR_APP_ID example.zarnith.Tolvar)
 
-install(TARGETS tolvar tolvar-terminal-steps RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tolvar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tolvar-terminal-steps RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tolvar)
 
 # Every shared library of the product (the layers and stand-ins of a shared build, and the web engine module);
 # tests and their support stay out.
@@ -39,7 +40,9 @@ endif()
 
 configure_file(${PROJECT_SOURCE_DIR}/data/linux/tolvar.desktop.in ${PROJECT_BINARY_DIR}/linux/${TOLVAR_APP_ID}.desktop
     @ONLY)
-string(TIMESTAMP TOLVAR_RELEASE_DATE "%Y-%m-%d" UTC)
+# The release's date is the date of the commit the version is built from, never the time of the build (a build
+# outside a repository falls back to SOURCE_DATE_EPOCH, then to the build's day).
+include(${PROJECT_SOURCE_DIR}/cmake/ReleaseDate.cmake)
 configure_file(${PROJECT_SOURCE_DIR}/data/linux/tolvar.metainfo.xml.in
     ${PROJECT_BINARY_DIR}/linux/${TOLVAR_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/linux/${TOLVAR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -69,13 +72,18 @@ set(CPACK_PACKAGE_NAME tolvar)
 set(CPACK_PACKAGE_VENDOR "Zarnith")
 set(CPACK_PACKAGE_CONTACT "Zarnith maintainers <maintainers@zarnith.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "business softphone and messaging client")
+# CPack indents each line of the long description by one space itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "One window joins a SIP softphone (calls, conferences, chat and contacts)\n with the client of Zarnith's business services: team chat and SMS, a social\n inbox, a live-chat console and an AI assistant.")
+    "One window joins a SIP softphone (calls, conferences, chat and contacts)\nwith the client of Zarnith's business services: team chat and SMS, a social\ninbox, a live-chat console and an AI assistant.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-dialogs, qml6-module-qtquick-shapes, qml6-module-qtquick-window, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, qml6-module-qtmultimedia, qml6-module-qt5compat-graphicaleffects, qml6-module-qt-labs-platform, qml6-module-qtcore, qml6-module-qt-labs-folderlistmodel, qml6-module-qtwebengine, fonts-noto-color-emoji")
+# What the program uses at run time when the desktop has it: the Secret Service for the stored password, a sound
+# server, a terminal for the AI tools' sign-in windows, a notification daemon for the call and message notifications.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "gnome-keyring | kwalletmanager | keepassxc, pulseaudio | pipewire-pulse, x-terminal-emulator, notification-daemon | dunst | xfce4-notifyd | mako-notifier")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zarnith.example/")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY tolvar)
 set(CPACK_STRIP_FILES ON)
@@ -85,7 +93,6 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # The package's documents: its copyright, the Debian change log and the manual page, compressed as Debian keeps them.
 find_program(TOLVAR_GZIP gzip REQUIRED)
 set(TOLVAR_CHANGELOG ${PROJECT_BINARY_DIR}/linux/changelog)
-string(TIMESTAMP TOLVAR_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE ${TOLVAR_CHANGELOG} "tolvar (${PROJECT_VERSION}) unstable; urgency=medium\n\n  * Release ${PROJECT_VERSION}.\n\n -- ${CPACK_PACKAGE_CONTACT}  ${TOLVAR_CHANGELOG_DATE}\n")
 set(TOLVAR_MANUALS)
 foreach(page tolvar tolvar-terminal-steps)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the .deb of a build with CPack and checks it: lintian finds no error, its desktop entry and metadata validate,
+# Makes the .deb of a build with CPack and checks it: lintian finds no error or warning, its desktop entry and metadata validate,
 # and the program unpacked into a throwaway root answers --version. Prints the package's path last.
 # Usage: check-package.sh <build folder>
 set -euo pipefail
@@ -9,8 +9,8 @@ package=$(ls -t "$build"/tolvar_*.deb | head -n1)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvar-package-check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 dpkg-deb --info "$package" | sed -n 's/^ \(Package\|Version\|Depends\|Installed-Size\):/\1:/p'
-# Errors fail; warnings are shown.
-lintian --fail-on error "$package" || { echo "lintian found errors in $package" >&2; exit 1; }
+# Errors and warnings fail.
+lintian --fail-on error,warning "$package" || { echo "lintian found errors or warnings in $package" >&2; exit 1; }
 dpkg-deb -x "$package" "$work/root"
 id=example.zarnith.Tolvar
 desktop-file-validate "$work/root/usr/share/applications/$id.desktop"

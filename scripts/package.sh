@@ -7,5 +7,5 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVAR_PACKAGE_BUILD_DIR:-$root/build-package}
 TOLVAR_BUILD_DIR=$build "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SHARED_LIBS=OFF \
-  -DTOLVAR_BUILD_TESTS=OFF
+  -DTOLVAR_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
 "$root/scripts/check-package.sh" "$build"

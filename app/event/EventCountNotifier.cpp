@@ -2,9 +2,9 @@
 
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QSystemTrayIcon>
 
 #include "app/App.hpp"
+#include "desktop/StatusNotifierItem.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
@@ -44,7 +44,7 @@ void EventCountNotifier::notifyEventCount(int count) {
     checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
     m_notifiedCount = count;
     App *app = App::getInstance();
-    QSystemTrayIcon *tray = app ? app->getSystemTrayIcon() : nullptr;
+    desktop::StatusNotifierItem *tray = app ? app->getSystemTrayIcon() : nullptr;
     if (!tray)
         return;
     if (count == 0) {
@@ -74,7 +74,7 @@ void EventCountNotifier::notifyEventCount(int count) {
 void EventCountNotifier::update() {
     checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
     App *app = App::getInstance();
-    if (QSystemTrayIcon *tray = app ? app->getSystemTrayIcon() : nullptr)
+    if (desktop::StatusNotifierItem *tray = app ? app->getSystemTrayIcon() : nullptr)
         tray->setIcon(QIcon(m_showBadge ? m_badgeIcon : m_icon));
     m_showBadge = !m_showBadge;
 }

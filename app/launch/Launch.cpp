@@ -8,16 +8,21 @@
 
 #include "app/App.hpp"
 #include "app/LaunchProfile.hpp"
+#include "app/cli/CommandLineOptions.hpp"
 #include "app/notification/DesktopNotificationManagerCompat.hpp"
 #include "desktop/ThreadApartment.hpp"
 #include "desktop/webengine/WebEngineSetup.hpp"
+#include "framework/log/QtLogger.hpp"
 #include "service/TolvarServiceConfig.hpp"
 
 int launchApplication(int &argc, char *argv[], const LaunchProfile &profile) {
+    // --help and --version print their text alone, before anything is logged or the instance lock is taken.
+    if (const int answered = CommandLineOptions::answerInformationRequest(argc, argv); answered >= 0)
+        return answered;
+    // The terminal shows debug lines from the first one on when asked to.
+    if (CommandLineOptions::asksVerbose(argc, argv))
+        QtLogger::enableVerbose(true);
     qInfo() << "Thread ID:" << desktop::ThreadApartment::currentThreadId();
-    qInfo() << "ApartmentType BEFORE CoInitializeEx:" << desktop::ThreadApartment::type();
-    qInfo().noquote() << "CoInitializeEx STA result:"
-                      << QString::number(desktop::ThreadApartment::initializeSingleThreaded(), 16);
 
     if (profile.registersWithDesktop()) {
         const long result = DesktopNotificationManagerCompat::RegisterAumidAndComServer(

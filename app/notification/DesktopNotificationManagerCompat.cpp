@@ -34,8 +34,8 @@ long DesktopNotificationManagerCompat::RegisterAumidAndComServer(const QString &
                                                                  const QString &) {
     if (aumid.isEmpty() || classId.isEmpty())
         return kInvalidArgument;
-    qDebug().noquote() << "CLSID :" << classId;
-    qDebug().noquote() << "S_AUMID:" << aumid;
+    // The desktop knows the program by its desktop entry; the notifications name it in their hints.
+    qDebug().noquote() << "Notifications go to the desktop's notification service (org.freedesktop.Notifications)";
     {
         std::lock_guard lock(g_mutex);
         g_aumid = aumid;
@@ -48,7 +48,7 @@ long DesktopNotificationManagerCompat::RegisterActivator() {
     desktop::ToastCenter::instance()->setActivator(
         [](const QString &aumid, const QString &arguments) { NotificationActivator::Activate(aumid, arguments); });
     g_activator = true;
-    qInfo().noquote() << "RegisterObjects result:" << QString::number(0, 16);
+    qDebug().noquote() << "Notification actions come back from the notification service";
     return 0;
 }
 

@@ -103,7 +103,7 @@ bool makeToast(const QString &xml, std::shared_ptr<desktop::ToastNotifier> &noti
 // Whether the desktop took the toast.
 bool showToast(const std::shared_ptr<desktop::ToastNotifier> &notifier, const std::shared_ptr<desktop::Toast> &toast) {
     if (const long result = notifier->show(toast); result != 0) {
-        qWarning().noquote() << "Toast Show failed:" << hex(result);
+        qWarning().noquote() << "Notification not shown: no session bus to reach the desktop's notification service";
         return false;
     }
     return true;

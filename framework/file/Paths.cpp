@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <mutex>
 
 namespace {
 
@@ -82,11 +83,23 @@ QDir Paths::getAppPackageDir() {
         return dir;
     }
     if (!dir.exists(QStringLiteral("lib")) && !dir.exists(QStringLiteral("lib64"))) {
+        const bool installed = dir.dirName() == QStringLiteral("bin");
         dir.cdUp();
+        // Installed (cmake --install, the package), the program lies in <prefix>/bin beside <prefix>/lib and
+        // <prefix>/share; a run from the build tree has neither and takes everything from its resources.
+        static std::once_flag told;
         if (!dir.exists(QStringLiteral("lib")) && !dir.exists(QStringLiteral("lib64")) &&
-            !dir.exists(QStringLiteral("plugins")))
-            qWarning() << "The application's location is not correct: You have to put your 'bin/' folder next to "
-                          "'lib/' or 'plugins/' folder.";
+            !dir.exists(QStringLiteral("share")) && !dir.exists(QStringLiteral("plugins")))
+            std::call_once(told,
+                           [&dir, installed] {
+                               if (installed)
+                                   qWarning().noquote()
+                                       << "The installed program has no lib/ or share/ folder beside its bin/ folder in"
+                                       << dir.absolutePath();
+                               else
+                                   qDebug().noquote() << "Running from the build tree, not an installed prefix:"
+                                                      << QCoreApplication::applicationDirPath();
+                           });
     }
     return dir;
 }

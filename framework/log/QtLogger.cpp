@@ -14,28 +14,32 @@
 
 namespace {
 
-struct LevelOutput {
-    const char *word;
-    FILE *stream;
-};
-
-LevelOutput levelOutput(vorlane::LogLevel level) {
+// Log lines go to standard error: standard output is the program's answer alone (--help, --version).
+const char *levelWord(vorlane::LogLevel level) {
     switch (level) {
     case vorlane::LogLevel::Debug:
-        return {"DEBUG", stdout};
+        return "DEBUG";
     case vorlane::LogLevel::Trace:
-        return {"TRACE", stdout};
+        return "TRACE";
     case vorlane::LogLevel::Message:
-        return {"MESSAGE", stdout};
+        return "MESSAGE";
     case vorlane::LogLevel::Warning:
-        return {"WARNING", stderr};
+        return "WARNING";
     case vorlane::LogLevel::Error:
-        return {"ERROR", stderr};
+        return "ERROR";
     case vorlane::LogLevel::Fatal:
-        return {"FATAL", stderr};
+        return "FATAL";
     }
-    return {"", stdout};
+    return "";
 }
+
+// Without --verbose the terminal shows what a user should see: warnings and worse.
+bool shownOnTerminal(QtMsgType type, bool verbose) {
+    return verbose || type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg;
+}
+
+// Lines logged before the log file's writer listens, handed to it when it does.
+constexpr qsizetype kMaxEarlyLines = 2000;
 
 // Set while a thread is inside the handler: a message raised by the handler itself is only printed.
 thread_local bool t_handling = false;
@@ -83,14 +87,39 @@ void QtLogger::onQtMessage(QtMsgType type, const QMessageLogContext &, const QSt
     // Qt ends the process when the handler returns: a fatal message is always shown and written now,
     // since the queued hand-over to the logger model would never run.
     const bool fatal = type == QtFatalMsg;
-    if (logger->m_verbose || !listened || fatal)
+    if (shownOnTerminal(type, logger->m_verbose))
         printLog(&output, QStringLiteral("app"), VorlaneEnums::logLevelForLibrary(type), message.toUtf8());
     if (fatal && listened) {
         if (auto service = vorlane::LoggingService::get())
             service->fatal(message.toStdString());
     }
-    emit logger->qtLogReceived(type, message);
+    if (listened || !logger->keepEarly(type, message))
+        emit logger->qtLogReceived(type, message);
     t_handling = false;
+}
+
+bool QtLogger::keepEarly(QtMsgType type, const QString &message) {
+    const std::lock_guard lock(m_earlyMutex);
+    if (m_earlyHandedOver)
+        return false;
+    if (m_early.size() < kMaxEarlyLines)
+        m_early.append({type, message});
+    return true;
+}
+
+void QtLogger::connectNotify(const QMetaMethod &signal) {
+    if (signal != QMetaMethod::fromSignal(&QtLogger::qtLogReceived))
+        return;
+    QList<EarlyLine> early;
+    {
+        const std::lock_guard lock(m_earlyMutex);
+        if (m_earlyHandedOver)
+            return;
+        m_earlyHandedOver = true;
+        early.swap(m_early);
+    }
+    for (const EarlyLine &line : std::as_const(early))
+        emit qtLogReceived(line.type, line.message);
 }
 
 void QtLogger::onVorlaneLogReceived(const std::string &domain, vorlane::LogLevel level, const std::string &message) {
@@ -112,12 +141,11 @@ void QtLogger::onVorlaneLogReceived(const std::string &domain, vorlane::LogLevel
 
 void QtLogger::printLog(QString *output, const QString &domain, vorlane::LogLevel level, const QByteArray &message) {
     *output = QString::fromUtf8(message);
-    const LevelOutput target = levelOutput(level);
     // One multi-argument substitution, so that a domain or text holding "%n" is never substituted again.
     const QString line =
         QStringLiteral("%1 %2 %3[%4]%1 %5 %6\n")
             .arg(QString(), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz")), QString(),
-                 domain, QLatin1String(target.word), *output);
-    std::fprintf(target.stream, "%s", line.toLocal8Bit().constData());
-    std::fflush(target.stream);
+                 domain, QLatin1String(levelWord(level)), *output);
+    std::fprintf(stderr, "%s", line.toLocal8Bit().constData());
+    std::fflush(stderr);
 }

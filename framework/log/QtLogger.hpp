@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <atomic>
+#include <mutex>
 #include <string>
 
 #include <vorlane/Enums.hpp>
 
 class QMessageLogContext;
 
-// The process-wide Qt message handler: prints console lines, hands every Qt message to the logger model
-// and prints the library lines that the logger model passes back.
+// The process-wide Qt message handler: prints console lines on standard error (warnings and worse, every line with
+// --verbose), hands every Qt message to the logger model, the lines logged before it listened included, and prints
+// the library lines that the logger model passes back.
 class QtLogger : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +36,19 @@ signals:
     void requestVerboseEnabled(bool verbose);
     void requestQtOnlyEnabled(bool qtOnly);
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 private:
-    bool m_verbose = false;
+    struct EarlyLine {
+        QtMsgType type;
+        QString message;
+    };
+    // Keeps a line for the logger model while none listens; false once the early lines were handed over.
+    bool keepEarly(QtMsgType type, const QString &message);
+
+    std::atomic_bool m_verbose = false;
+    std::mutex m_earlyMutex;
+    QList<EarlyLine> m_early;
+    bool m_earlyHandedOver = false;
 };

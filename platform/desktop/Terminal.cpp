@@ -1,6 +1,7 @@
 #include "desktop/Terminal.hpp"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -29,7 +30,11 @@ QString Terminal::emulator() {
 }
 
 QString Terminal::stepsProgram() {
-    // Installed beside the application; in the build tree it lies in the build's top folder.
+    // Installed as a helper of the program (<prefix>/libexec/tolvar, off the PATH), or beside the program in the
+    // build tree, or in the build's top folder.
+    const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/../libexec/tolvar/") + kStepsName;
+    if (isProgram(helper))
+        return QDir::cleanPath(helper);
     const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + kStepsName;
     if (isProgram(beside))
         return beside;

@@ -6,6 +6,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QVariantMap>
 
 #include "desktop/Toast.hpp"
@@ -153,9 +154,14 @@ void ToastCenter::sendWaiting() {
         hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(reminder ? 2 : 1));
         if (document.isSilent())
             hints.insert(QStringLiteral("suppress-sound"), true);
+        // The desktop entry ties the notification to the program's name, icon and notification settings.
+        const QString entry = QGuiApplication::desktopFileName();
+        if (!entry.isEmpty())
+            hints.insert(QStringLiteral("desktop-entry"), entry);
         QDBusMessage notify = notificationsCall(QStringLiteral("Notify"));
-        notify << m_displayNames.value(record->aumid, record->aumid) << m_replaces.take(id) << record->icon
-               << record->summary << record->body << actions << hints << (reminder ? 0 : -1);
+        notify << m_displayNames.value(record->aumid, record->aumid) << m_replaces.take(id)
+               << (record->icon.isEmpty() ? entry : record->icon) << record->summary << record->body << actions << hints
+               << (reminder ? 0 : -1);
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(notify), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
                 [this, id](QDBusPendingCallWatcher *done) { onNotifyReply(id, done); });

@@ -10,7 +10,6 @@
 #include <QRawFont>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTest>
 #include <QTextLayout>
@@ -187,29 +186,31 @@ void TestAppObject::linkActionAsksInMainWindow() {
 
 void TestAppObject::trayMenuEntries() {
     m_app->setSysTrayIcon();
-    QSystemTrayIcon *tray = m_app->getSystemTrayIcon();
-    QVERIFY(tray && tray->contextMenu());
-    QStringList texts;
-    for (QAction *action : tray->contextMenu()->actions())
-        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(texts, (QStringList{"Hide", "|", "Mark all as read", "Quit"}));
+    QVERIFY(m_app->getSystemTrayIcon());
+    const auto texts = [this] {
+        QStringList found;
+        for (QAction *action : m_app->getTrayActions())
+            found << (action->isSeparator() ? QStringLiteral("|") : action->text());
+        return found;
+    };
+    QCOMPARE(texts(), (QStringList{"Hide", "|", "Mark all as read", "Quit"}));
     // The show/hide entry follows the window's visibility.
     m_app->getMainWindow()->hide();
-    QCOMPARE(tray->contextMenu()->actions().first()->text(), QStringLiteral("Show"));
+    QCOMPARE(m_app->getTrayActions().first()->text(), QStringLiteral("Show"));
     m_app->getMainWindow()->show();
-    QCOMPARE(tray->contextMenu()->actions().first()->text(), QStringLiteral("Hide"));
+    QCOMPARE(m_app->getTrayActions().first()->text(), QStringLiteral("Hide"));
     // A rebuild replaces the entries instead of adding to them.
     m_app->setSysTrayIcon();
-    QCOMPARE(tray->contextMenu()->actions().size(), 4);
+    QCOMPARE(m_app->getTrayActions().size(), 4);
     // Quitting on close (the setting comes back from the model and rebuilds the menu): no show/hide entry.
     emit m_app->getSettings()->setExitOnClose(true);
-    QTRY_COMPARE(tray->contextMenu()->actions().size(), 2);
-    QCOMPARE(tray->contextMenu()->actions().first()->text(), QStringLiteral("Mark all as read"));
+    QTRY_COMPARE(m_app->getTrayActions().size(), 2);
+    QCOMPARE(m_app->getTrayActions().first()->text(), QStringLiteral("Mark all as read"));
     QVERIFY(m_app->quitOnLastWindowClosed());
     emit m_app->getSettings()->setExitOnClose(false);
-    QTRY_COMPARE(tray->contextMenu()->actions().size(), 4);
+    QTRY_COMPARE(m_app->getTrayActions().size(), 4);
     // Kept running on close only where a tray can show the window again.
-    QCOMPARE(m_app->quitOnLastWindowClosed(), !QSystemTrayIcon::isSystemTrayAvailable());
+    QCOMPARE(m_app->quitOnLastWindowClosed(), !m_app->isTrayShown());
 }
 
 void TestAppObject::badgeText_data() {

@@ -106,7 +106,8 @@ void TestAppProcess::secondaryForwardsCommands() {
     QVERIFY2(primary.waitForOutput("[Main] Running application"), primary.output().constData());
 
     AppProcess secondary(env);
-    const int sent = secondary.run(arguments);
+    // Its log lines reach the terminal with --verbose; the option is not forwarded.
+    const int sent = secondary.run(arguments + QStringList{"--verbose"});
     QVERIFY2(sent == 0, qPrintable(QStringLiteral("exit %1, status %2, error %3: %4")
                                        .arg(sent)
                                        .arg(int(secondary.process().exitStatus()))

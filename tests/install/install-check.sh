@@ -19,7 +19,7 @@ id=example.zarnith.Tolvar
 stage=$work/stage
 
 cmake --install "$build" --prefix "$stage/usr" >/dev/null
-for file in usr/bin/tolvar usr/bin/tolvar-terminal-steps usr/share/applications/$id.desktop \
+for file in usr/bin/tolvar usr/libexec/tolvar/tolvar-terminal-steps usr/share/applications/$id.desktop \
   usr/share/metainfo/$id.metainfo.xml usr/share/icons/hicolor/48x48/apps/$id.png \
   usr/share/icons/hicolor/scalable/apps/$id.svg usr/share/tolvar/emoji.rcc; do
   [ -e "$stage/$file" ] || { echo "not installed: $file" >&2; exit 1; }
@@ -46,13 +46,16 @@ xdg-mime default "$id.desktop" x-scheme-handler/sip
 handler=$(xdg-mime query default x-scheme-handler/sip)
 echo "x-scheme-handler/sip: $handler"
 [ "$handler" = "$id.desktop" ]
+# The windows' class is the entry's own name.
+grep -qx "StartupWMClass=$id" "$stage/usr/share/applications/$id.desktop"
 
 # Start at sign-in is on: the installed program writes its autostart entry at start.
 mkdir -p "$TOLVAR_DATA_DIR/config"
 printf '[ui]\nauto_start=1\n' >"$TOLVAR_DATA_DIR/config/vorlanerc"
 
-version=$("$stage/usr/bin/tolvar" --version)
+version=$("$stage/usr/bin/tolvar" --version | head -n1)
 echo "installed: $version"
+[ "$version" = "tolvar $(sed -n 's/^project(Tolvar VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")" ]
 
 # The installed program runs on a display of its own under the test's own session bus; xdg-open starts a second
 # one from the entry, which hands the link to it.
@@ -67,6 +70,20 @@ DISPLAY=$display dbus-run-session -- bash -c '
     kill -0 "$(cat "$log.pid")" 2>/dev/null || { cat "$log" >&2; exit 1; }
     sleep 0.1
   done
+  # Every window of the program is named by the desktop entry, as the entry expects it.
+  pid=$(cat "$log.pid")
+  for _ in $(seq 300); do
+    : >"$log.class"
+    for window in $(xwininfo -root -children | awk "/^ +0x/ {print \$1}"); do
+      [ "$(xprop -id "$window" _NET_WM_PID 2>/dev/null | awk "{print \$3}")" = "$pid" ] || continue
+      xprop -id "$window" WM_CLASS >>"$log.class"
+    done
+    [ -s "$log.class" ] && break
+    sleep 0.1
+  done
+  cat "$log.class"
+  [ -s "$log.class" ]
+  if grep -v "^WM_CLASS(STRING) = \"$2\", \"$2\"\$" "$log.class"; then exit 1; fi
   xdg-open "sip:echo@install-check.example"
   for _ in $(seq 300); do
     grep -q "create call with.*echo@install-check.example" "$log" && break
@@ -77,7 +94,7 @@ DISPLAY=$display dbus-run-session -- bash -c '
   # Ended before the folder it writes into is removed.
   kill -TERM "$(cat "$log.pid")"
   wait "$(cat "$log.pid")" || true
-' check "$work/app.log"
+' check "$work/app.log" "$id"
 echo "the running installed program placed the call of the link"
 autostart=$XDG_CONFIG_HOME/autostart/tolvar.desktop
 grep '^Exec=' "$autostart"

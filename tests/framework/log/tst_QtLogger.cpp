@@ -167,35 +167,36 @@ private:
 void TestQtLogger::consoleLine_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("word");
-    QTest::addColumn<bool>("onStandardError");
-    QTest::newRow("debug goes to standard output") << "debug"
-                                                   << "DEBUG" << false;
-    QTest::newRow("info goes to standard output") << "info"
-                                                  << "MESSAGE" << false;
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("debug stays off the terminal") << "debug"
+                                                  << "DEBUG" << false;
+    QTest::newRow("info stays off the terminal") << "info"
+                                                 << "MESSAGE" << false;
     QTest::newRow("warning goes to standard error") << "warning"
                                                     << "WARNING" << true;
     QTest::newRow("critical goes to standard error") << "critical"
                                                      << "ERROR" << true;
-    QTest::newRow("unknown type prints as trace") << "unknown"
-                                                  << "TRACE" << false;
+    QTest::newRow("unknown type stays off as trace") << "unknown"
+                                                     << "TRACE" << false;
 }
 
+// Without --verbose the terminal shows warnings and worse, on standard error; standard output gets no log line.
 void TestQtLogger::consoleLine() {
     QFETCH(QString, type);
     QFETCH(QString, word);
-    QFETCH(bool, onStandardError);
+    QFETCH(bool, shown);
     const ChildRun run = runChild(m_env, {QStringLiteral("--child-print"), type});
     QCOMPARE(run.status, QProcess::NormalExit);
     const QString line = QStringLiteral(" %1 \\[app\\] %2 text from worker").arg(kTime, word);
-    QVERIFY2(hasLine(onStandardError ? run.err : run.out, line), qPrintable(run.out + run.err));
-    QVERIFY(!(onStandardError ? run.out : run.err).contains(QLatin1String("text from worker")));
+    QCOMPARE(hasLine(run.err, line), shown);
+    QVERIFY2(!run.out.contains(QLatin1String("text from worker")), qPrintable(run.out));
 }
 
 // A message carrying line ends and a terminal escape is printed as one line that shows them.
 void TestQtLogger::outsideTextStaysOneLine() {
-    const ChildRun run = runChild(
-        m_env, {QStringLiteral("--child-print"), QStringLiteral("warning"),
-                QStringLiteral("first\n 2026-01-01 00:00:00:000 [app] MESSAGE forged\x1b[2J")});
+    const ChildRun run =
+        runChild(m_env, {QStringLiteral("--child-print"), QStringLiteral("warning"),
+                         QStringLiteral("first\n 2026-01-01 00:00:00:000 [app] MESSAGE forged\x1b[2J")});
     QCOMPARE(run.status, QProcess::NormalExit);
     QVERIFY2(hasLine(run.err, QStringLiteral(" %1 \\[app\\] WARNING first\\\\n 2026-01-01 00:00:00:000 \\[app\\] "
                                              "MESSAGE forged\\\\x1b\\[2J")
@@ -218,8 +219,8 @@ void TestQtLogger::passwordsAndBidiControlsAreMasked() {
 void TestQtLogger::levelWithoutWord() {
     const ChildRun run = runChild(m_env, {QStringLiteral("--child-level"), QStringLiteral("64")});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(hasLine(run.out, u' ' + kTime + QStringLiteral(" \\[vorlane%4\\]  level line %1")), qPrintable(run.out));
-    QVERIFY(run.err.isEmpty());
+    QVERIFY2(hasLine(run.err, u' ' + kTime + QStringLiteral(" \\[vorlane%4\\]  level line %1")), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
 }
 
 void TestQtLogger::switches_data() {
@@ -238,7 +239,9 @@ void TestQtLogger::switches() {
     const ChildRun run = runChild(env, {QStringLiteral("--child-switches"), verbose ? "1" : "0", qtOnly ? "1" : "0"});
     QCOMPARE(run.exitCode, 0);
     const QString console = run.out + run.err;
-    QVERIFY2(hasLine(run.out, QStringLiteral(" %1 \\[app\\] MESSAGE before model").arg(kTime)), qPrintable(console));
+    // Information lines reach the terminal, on standard error, with --verbose only: this one came before the switch.
+    QVERIFY(!console.contains(QLatin1String("before model")));
+    QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
     QCOMPARE(console.contains(QLatin1String("after model")), verbose);
     QCOMPARE(hasLine(run.err, QStringLiteral(" %1 \\[vorlane\\] WARNING library line").arg(kTime)), verbose && !qtOnly);
     QVERIFY(!console.contains(QLatin1String("app line of the service")));
@@ -247,7 +250,8 @@ void TestQtLogger::switches() {
     const QString logs = collected(env);
     QVERIFY2(logs.contains(QLatin1String("[app] MESSAGE after model\n")), qPrintable(logs));
     QVERIFY(logs.contains(QLatin1String("[vorlane] WARNING library line\n")));
-    QVERIFY(!logs.contains(QLatin1String("before model")));
+    // A line logged before the model listened reaches the files too.
+    QVERIFY(logs.contains(QLatin1String("[app] MESSAGE before model\n")));
 }
 
 void TestQtLogger::fatalQtMessageIsShownAndCollected() {

@@ -1,3 +1,4 @@
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -155,6 +156,7 @@ void TestToastCenter::sameTagReplacesTheOpenToast() {
 }
 
 void TestToastCenter::notificationsOnTheSessionBus() {
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.zarnith.Tolvar"));
     m_center->setTransport(desktop::ToastCenter::Transport::SessionBus);
     m_center->registerIdentity(QStringLiteral("Tolvar"), QStringLiteral("Zarnith"));
     QStringList handled;
@@ -171,6 +173,8 @@ void TestToastCenter::notificationsOnTheSessionBus() {
     QCOMPARE(shown.actions, (QStringList{"default", "", "accept", "Accept", "decline", "Decline"}));
     QCOMPARE(shown.timeout, 0);
     QCOMPARE(shown.hints.value(QStringLiteral("suppress-sound")).toBool(), true);
+    // The desktop entry names the program, as its windows and tray item do.
+    QCOMPARE(shown.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("example.zarnith.Tolvar"));
 
     // The user's click comes back to the toast, once.
     m_server.invokeAction(shown.id, QStringLiteral("decline"));
