@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QRegularExpression>
 
 #include "framework/base/SharedDeletion.hpp"
 #include "framework/thread/Thread.hpp"
@@ -481,10 +482,14 @@ void FriendCore::appendAddress(const QString &addr) {
         const auto address = ToolModel::interpretUrl(addr);
         const QString full = address ? Utils::fromCoreString(address->asString()) : QString();
         const QString uri = address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
-        link->runOnCoreSide([this, full, uri]() {
+        link->runOnCoreSide([this, addr, full, uri]() {
             if (uri.isEmpty()) {
                 Utils::showInformationPopup(tr("information_popup_error_title"),
                                             tr("information_popup_invalid_address_message"), false);
+                static const QRegularExpression blank(QStringLiteral("\\s"));
+                //: "A SIP address cannot contain spaces"
+                emit addressRefused(addr, addr.contains(blank) ? tr("contact_editor_address_with_space")
+                                                               : tr("information_popup_invalid_address_message"));
                 return;
             }
             m_addressList.append(Utils::makeLabelAddressMap(sipAddressLabel(), uri));

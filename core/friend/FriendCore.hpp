@@ -138,6 +138,8 @@ signals:
     void starredChanged();
     void phoneNumberChanged();
     void addressChanged();
+    // appendAddress could not read the address: why, for the form that keeps the text typed.
+    void addressRefused(const QString &address, const QString &reason);
     void organizationChanged();
     void jobChanged();
     void pictureUriChanged();

@@ -825,6 +825,10 @@
         <source>information_popup_invalid_address_message</source>
         <translation>Ungültige Adresse</translation>
     </message>
+    <message>
+        <source>contact_editor_address_with_space</source>
+        <translation>Eine SIP-Adresse darf keine Leerzeichen enthalten</translation>
+    </message>
 </context>
 <context>
     <name>ConferenceInfoCore</name>
@@ -5090,6 +5094,16 @@ Um sie in einem kommerziellen Projekt zu aktivieren, kontaktieren Sie uns bitte.
     <message>
         <source>call_no_incoming_media_detail</source>
         <translation>Ein Router hält den Ton der Gegenseite möglicherweise von Ihnen fern. Ein STUN-Server in den Kontoeinstellungen kann helfen.</translation>
+    </message>
+</context>
+<context>
+    <name>RingtoneSetting</name>
+    <message numerus="yes">
+        <source>%n available ringtones</source>
+        <translation>
+            <numerusform>%n verfügbarer Klingelton</numerusform>
+            <numerusform>%n verfügbare Klingeltöne</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -825,6 +825,10 @@
         <source>information_popup_invalid_address_message</source>
         <translation>Invalid address</translation>
     </message>
+    <message>
+        <source>contact_editor_address_with_space</source>
+        <translation>A SIP address cannot contain spaces</translation>
+    </message>
 </context>
 <context>
     <name>ConferenceInfoCore</name>
@@ -5090,6 +5094,16 @@ To enable them in a commercial project, please contact us.</translation>
     <message>
         <source>call_no_incoming_media_detail</source>
         <translation>A router may be keeping the other party&apos;s audio from you. A STUN server in the account settings can help.</translation>
+    </message>
+</context>
+<context>
+    <name>RingtoneSetting</name>
+    <message numerus="yes">
+        <source>%n available ringtones</source>
+        <translation>
+            <numerusform>%n available ringtone</numerusform>
+            <numerusform>%n available ringtones</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

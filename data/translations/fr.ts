@@ -825,6 +825,10 @@
         <source>information_popup_invalid_address_message</source>
         <translation>Adresse invalide</translation>
     </message>
+    <message>
+        <source>contact_editor_address_with_space</source>
+        <translation>Une adresse SIP ne peut pas contenir d’espaces</translation>
+    </message>
 </context>
 <context>
     <name>ConferenceInfoCore</name>
@@ -5090,6 +5094,16 @@ Pour les activer dans un projet commercial, veuillez nous contacter.</translatio
     <message>
         <source>call_no_incoming_media_detail</source>
         <translation>Un routeur empêche peut-être le son de votre correspondant de vous parvenir. Un serveur STUN dans les paramètres du compte peut aider.</translation>
+    </message>
+</context>
+<context>
+    <name>RingtoneSetting</name>
+    <message numerus="yes">
+        <source>%n available ringtones</source>
+        <translation>
+            <numerusform>%n sonnerie disponible</numerusform>
+            <numerusform>%n sonneries disponibles</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

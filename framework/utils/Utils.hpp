@@ -99,6 +99,9 @@ public:
     [[nodiscard]] static bool isEmojiCodePoint(char32_t codePoint);
     [[nodiscard]] Q_INVOKABLE static bool isOnlyEmojis(const QString &text);
     [[nodiscard]] Q_INVOKABLE static QString encodeEmojiToQmlRichFormat(const QString &body);
+    // The first letter of each word in title case, the rest as it is. Unlike Font.Capitalize, which shapes each
+    // word's first letter apart from the word, it leaves joined scripts (Arabic) intact; uncased letters stay.
+    [[nodiscard]] Q_INVOKABLE static QString capitalizeWords(const QString &text);
     // Rich text: the text HTML-escaped, every occurrence of part (any case) in bold, in the text's own case.
     [[nodiscard]] Q_INVOKABLE static QString boldTextPart(const QString &text, const QString &regex);
     // The same over rich text: tags stay untouched, only the text between them is bolded.

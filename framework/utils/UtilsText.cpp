@@ -160,6 +160,28 @@ QString Utils::encodeEmojiToQmlRichFormat(const QString &body) {
     return body;
 }
 
+QString Utils::capitalizeWords(const QString &text) {
+    QString result;
+    result.reserve(text.size());
+    bool inWord = false;
+    for (qsizetype i = 0; i < text.size();) {
+        const char32_t codePoint =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                : char32_t(text.at(i).unicode());
+        const qsizetype length = codePoint > 0xFFFF ? 2 : 1;
+        const bool wordPart = QChar::isLetterOrNumber(codePoint) || QChar::isMark(codePoint);
+        if (wordPart && !inWord && QChar::isLower(codePoint)) {
+            const char32_t titled = QChar::toTitleCase(codePoint);
+            result += QString::fromUcs4(&titled, 1);
+        } else
+            result += text.mid(i, length);
+        inWord = wordPart;
+        i += length;
+    }
+    return result;
+}
+
 QString Utils::boldTextPart(const QString &text, const QString &regex) {
     // The text is plain: the result is rich text, escaped, with matches in the text's own letter case.
     if (regex.isEmpty())

@@ -108,9 +108,9 @@ void HiddenMessages::refresh(quint32 loadGeneration, const QString &target, bool
                 return;
             const std::optional<QSet<QString>> hidden = hiddenMessageIdsOf(status, body, channel);
             if (!hidden || !sent.contains(*hidden)) {
+                // The history shown stays shown: a refresh the server could not check replaces nothing.
                 m_access.setError(
                     QStringLiteral("Could not refresh your saved message history. Select Refresh to try again."));
-                m_open.historyReady = false;
                 emit visibilityChanged();
                 return;
             }

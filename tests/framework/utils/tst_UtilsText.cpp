@@ -20,6 +20,8 @@ private slots:
     void nameParts();
     void textTests_data();
     void textTests();
+    void capitalizeWords_data();
+    void capitalizeWords();
     void boldTextPart_data();
     void boldTextPart();
     void boldTextPartInRichText_data();
@@ -154,6 +156,32 @@ void TestUtilsText::textTests() {
         QCOMPARE(Utils::isUsername(text), expected);
     else
         QCOMPARE(Utils::isEmptyMessage(text), expected);
+}
+
+void TestUtilsText::capitalizeWords_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("each word") << "carol von langenau"
+                               << "Carol Von Langenau";
+    QTest::newRow("after a hyphen") << "jonas becker-hohenstein"
+                                    << "Jonas Becker-Hohenstein";
+    QTest::newRow("capitals stay") << "McKay DE"
+                                   << "McKay DE";
+    QTest::newRow("sharp s and umlaut") << "ärger straße"
+                                        << "Ärger Straße";
+    QTest::newRow("title-case digraph") << QString::fromUtf8("\u01c6uro") << QString::fromUtf8("\u01c5uro");
+    QTest::newRow("outside the basic plane") << QString::fromUtf8("\U00010428x") << QString::fromUtf8("\U00010400x");
+    QTest::newRow("Arabic unchanged") << QString::fromUtf8("هيفاء العبدالله") << QString::fromUtf8("هيفاء العبدالله");
+    QTest::newRow("Hebrew unchanged") << QString::fromUtf8("נועה בן-דוד") << QString::fromUtf8("נועה בן-דוד");
+    QTest::newRow("digits start no word") << "3rd floor"
+                                          << "3rd Floor";
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestUtilsText::capitalizeWords() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(Utils::capitalizeWords(text), expected);
 }
 
 void TestUtilsText::boldTextPart_data() {

@@ -118,6 +118,19 @@ PromptTestCase {
         compare(item.text, "o")
     }
 
+    // The send button hides once the text is sent: the keyboard goes back to the text, and the next words land there.
+    function test_sendByMouseKeepsTheKeyboard() {
+        const item = composer()
+        keyClick("h")
+        keyClick("i")
+        mouseClick(findChild(item, "sendMessageButton"))
+        compare(item.sentTexts, ["hi"])
+        verify(!shown(item, "sendMessageButton"))
+        verify(item.textArea.activeFocus)
+        keyClick("o")
+        compare(item.text, "o")
+    }
+
     function test_returnInAnEmptyComposerAsksToSend() {
         const item = composer({ textAreaHeightSetByUser: true })
         keyClick(Qt.Key_Return)

@@ -369,5 +369,45 @@ ChatTestCase {
         verify(view.activeFocus)
         verify(marks.count >= 1)
     }
+
+    // The view holds the keyboard when a conversation opens, before the list placed the oldest loaded unread message
+    // at the bottom: only that message is marked read.
+    function test_opensOnTheOldestUnreadWithTheComposerFocused() {
+        // The library marks read while the main window is active; the view then types in the test's window.
+        verify(ChatTest.setMainWindowActive(true))
+        verify(ChatTest.peerSends("ida", "read before"))
+        const chat = chatWhere(core => !core.isGroupChat && core.peerAddress === address("ida"))
+        tryCompare(chat.core, "unreadMessagesCount", 1, 10000)
+        chat.core.lMarkAsRead()
+        tryCompare(chat.core, "unreadMessagesCount", 0, 10000)
+        const entries = []
+        for (let i = 0; i < 120; ++i)
+            entries.push({ text: "Nachricht " + i, unread: true })
+        verify(ChatTest.fillConversation("ida", entries))
+        chat.core.lUpdateUnreadCount()
+        tryCompare(chat.core, "unreadMessagesCount", 120, 10000)
+
+        const marks = createTemporaryObject(spyComponent, testCase, { target: chat.core, signalName: "lMarkAsRead" })
+        init()
+        const view = viewOf(null)
+        view.forceActiveFocus()
+        verify(view.activeFocus)
+        view.chat = chat
+        const list = view.chatMessagesListView
+        tryVerify(() => !list.loading && list.count > 0, 15000)
+        const row = 19
+        const event = list.eventLogProxy.getEventAtIndex(row)
+        compare(event.core.chatMessageGui.core.utf8Text, "Nachricht 100")
+        tryVerify(() => {
+                      const item = list.itemAtIndex(row)
+                      return item !== null && Math.abs(item.y + item.height - (list.contentY + list.height)) <= 1
+                  }, 5000, "the oldest loaded unread message is not at the bottom edge")
+        verify(!list.lastItemVisible)
+        compare(marks.count, 0)
+        // The placed message is marked read once the main window is active again; the rest stays unread.
+        verify(ChatTest.setMainWindowActive(true))
+        tryCompare(chat.core, "unreadMessagesCount", 119, 10000)
+        compare(marks.count, 0)
+    }
     // qmllint enable unqualified
 }

@@ -305,6 +305,27 @@ PromptTestCase {
     }
 
     // Add copies the picture; Delete empties it; a file that is no picture changes nothing.
+    // A refused new address stays in its field with the reason on the error line; mended, it becomes a row.
+    function test_refusedAddressKeepsItsText() {
+        const contact = storedAlice()
+        const editor = editorOf(contact)
+        tryCompare(findChild(editor, "addressRows"), "count", 2, 5000)
+        const typed = field(editor, "newAddressTextField")
+        type(typed, "sip:my friend@zarnith.example")
+        keyClick(Qt.Key_Return)
+        tryCompare(field(editor, "addressesErrorText"), "text", "A SIP address cannot contain spaces", 10000)
+        compare(typed.text, "sip:my friend@zarnith.example")
+        compare(findChild(editor, "addressRows").count, 2)
+
+        typed.selectAll()
+        type(typed, "sip:myfriend@zarnith.example")
+        keyClick(Qt.Key_Return)
+        tryCompare(findChild(editor, "addressRows"), "count", 3, 10000)
+        compare(typed.text, "")
+        contact.core.undo()
+        tryVerify(() => contact.core.isSaved, 10000)
+    }
+
     function test_picture() {
         const contact = createTemporaryObject(newContactComponent, testCase)
         const editor = editorOf(contact)

@@ -172,9 +172,10 @@ PromptTestCase {
 
     function test_markupInNamesShowsLiterally() {
         const item = row({ searchResultItem: stored("sip:markup" + domain), highlightText: "x" })
+        // Capitalised as a name: "<B>X</B>" shown.
         const text = part(item, "displayNameText").text
-        verify(text.indexOf("&lt;b&gt;") >= 0, text)
-        verify(text.indexOf("<b>x</b>") >= 0, text)
+        verify(text.indexOf("&lt;B&gt;") >= 0, text)
+        verify(text.indexOf("<b>X</b>") >= 0, text)
         verify(text.indexOf("<b><b>") < 0, text)
         compare(part(item, "initialText").textFormat, Text.PlainText)
     }

@@ -92,7 +92,7 @@ PromptTestCase {
         const content = popupItemOf(card, findChild(card.contentItem, "acceptButton"))
         compare(card.height, content.height)
         verify(content.height > Utils.getSizeWithScreenRatio(120))
-        compare(findChild(card.contentItem, "callerName").text, "alice")
+        compare(findChild(card.contentItem, "callerName").text, "Alice")
         compare(findChild(card.contentItem, "callerAvatar").call, call)
 
         // A long name stays on one line within the window less the paddings.

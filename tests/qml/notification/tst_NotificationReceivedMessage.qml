@@ -84,7 +84,8 @@ TestCase {
         compare(sender.text, "gina")
 
         compare(singleCard.isGroupChat, false)
-        compare(findChild(singleCard.contentItem, "conversationName").text, "erin")
+        // Names show with capitals, as the rows and headers do.
+        compare(findChild(singleCard.contentItem, "conversationName").text, "Erin")
         verify(!findChild(singleCard.contentItem, "senderLine").visible)
         // The sender line takes room in the text column only for the group.
         const groupColumn = findChild(groupCard.contentItem, "conversationName").parent

@@ -95,6 +95,22 @@ PromptTestCase {
         compare(child(card, "ringtoneNote").text, hint)
     }
 
+    // The count reads as a number of things: one ringtone, several ringtones.
+    function test_countOfRingtones_data() {
+        return [
+            { tag: "none", presets: [], text: "0 available ringtones" },
+            { tag: "one", presets: [{ name: "Bell", path: "/bell.wav" }], text: "1 available ringtone" },
+            { tag: "two", presets: [{ name: "Bell", path: "/bell.wav" }, { name: "Chime", path: "/chime.wav" }],
+              text: "2 available ringtones" }
+        ]
+    }
+
+    function test_countOfRingtones(data) {
+        const settings = createTemporaryObject(emptySettingsComponent, testCase, { ringtonePresets: data.presets })
+        const card = createTemporaryObject(cardComponent, testCase, { settings: settings })
+        compare(child(card, "ringtoneStatus").text, data.text)
+    }
+
     function test_importFailures_data() {
         const big = 21 * 1024 * 1024
         return [
@@ -142,7 +158,8 @@ PromptTestCase {
         verify(index >= 0)
         compare(card.presets[index].name, "bell.wav (custom)")
         compare(child(child(card, "presetPicker"), "selectedItemText").text, "bell.wav (custom)")
-        compare(child(card, "ringtoneStatus").text, card.presets.length + " available ringtones")
+        compare(child(card, "ringtoneStatus").text,
+                card.presets.length === 1 ? "1 available ringtone" : card.presets.length + " available ringtones")
         verify(child(card, "previewButton").enabled)
 
         // Choosing the listed ringtone imports it again, unchanged.
@@ -179,7 +196,7 @@ PromptTestCase {
 
         tryCompare(card, "playing", false, 30000)
         compare(button.text, "Preview")
-        verify(status.text.endsWith("available ringtones"))
+        verify(/ available ringtones?$/.test(status.text), status.text)
         verify(PlayerTest.playedSeconds(outputCard) >= played + 1.0)
     }
 

@@ -241,6 +241,18 @@ PromptTestCase {
         verify(!mark.visible)
     }
 
+    // The error grows the form downwards: the title keeps its place.
+    function test_errorLeavesTheTitleInPlace() {
+        const title = part("tolvarTitle")
+        const before = title.mapToItem(page, 0, 0).y
+        part("tolvarEmail").text = "agent@limited.example"
+        part("tolvarPassword").text = "wrong"
+        mouseClick(part("tolvarSignIn"))
+        tryVerify(() => part("tolvarError").visible, 30000)
+        waitForItemPolished(part("tolvarForm"))
+        compare(title.mapToItem(page, 0, 0).y, before)
+    }
+
     // A low page scrolls vertically only.
     function test_lowPageScrolls() {
         page.width = 600

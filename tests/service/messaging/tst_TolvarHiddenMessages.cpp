@@ -286,7 +286,8 @@ void TestTolvarHiddenMessages::invalidWalkAnswerKeepsLoadedRows() {
     });
     service.refresh();
     QTRY_COMPARE(service.property("error").toString(), kWalkFailed);
-    QVERIFY(!service.property("historyReady").toBool());
+    // What was shown stays shown.
+    QVERIFY(service.property("historyReady").toBool());
     QCOMPARE(messageIds(), before);
 }
 

@@ -478,6 +478,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("demo"), DemoScenario::run},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
+        {QStringLiteral("contacts-arabic-hebrew"), seededScenario},
         {QStringLiteral("contact-list"), seededScenario},
         {QStringLiteral("pickers"), seededScenario},
         {QStringLiteral("navigation-rail"), seededScenario},
@@ -610,6 +611,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
     static const std::map<QString, ViewPreset> table{
         {QStringLiteral("contact-rows"),
          {QStringLiteral(":/visualcheck/seeds/contact-rows.json"), QStringLiteral("ContactRowsPage")}},
+        // Arabic and Hebrew names beside Latin ones, each shaped as one run.
+        {QStringLiteral("contacts-arabic-hebrew"),
+         {QStringLiteral(":/visualcheck/seeds/contacts-arabic-hebrew.json"), QStringLiteral("ContactRowsPage")}},
         {QStringLiteral("contact-list"),
          {QStringLiteral(":/visualcheck/seeds/contact-list.json"), QStringLiteral("ContactListPage")}},
         {QStringLiteral("pickers"),

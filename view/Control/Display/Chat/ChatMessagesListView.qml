@@ -37,6 +37,10 @@ ListView {
     // and the page above it comes in; -1 once the view moved otherwise or rows came in below it.
     property int openingRow: -1
     property bool placingOpeningRow: false
+    // From a new conversation until its first page is placed: the newest row made before the placing tells
+    // nothing of what the view shows, and a view marking its conversation read when that row shows would mark it all.
+    property bool opening: false
+    property ChatGui countedChat: null
 
     // Whether the view shows the newest rows at its bottom edge, as last seen at a steady height: the view keeps them
     // there while its height changes (the composer or the strip above it growing or shrinking).
@@ -145,15 +149,18 @@ ListView {
             eventLogProxy.displayMore()
     }
     onAtYEndChanged: {
-        if (atYEnd && chat && count > 0)
+        if (atYEnd && chat && count > 0 && !opening)
             markChatRead()
     }
+    // A count that changes with the conversation itself is no news for the view.
     onUnreadCountChanged: {
-        if (atYEnd && windowActive)
+        const sameChat = countedChat === chat
+        countedChat = chat
+        if (sameChat && atYEnd && windowActive && !opening)
             markChatRead()
     }
     onWindowActiveChanged: {
-        if (windowActive && atYEnd && chat)
+        if (windowActive && atYEnd && chat && !opening)
             markChatRead()
     }
     onFilterTextChanged: {
@@ -188,7 +195,11 @@ ListView {
         filterText: mainItem.filterText
         initialDisplayItems: 20
         displayItemsStep: 20
-        onChatAboutToChange: mainItem.loading = true
+        onChatAboutToChange: {
+            mainItem.opening = true
+            mainItem.lastItemVisible = false
+            mainItem.loading = true
+        }
         onModelAboutToBeReset: mainItem.loading = true
         onModelReset: mainItem.loading = false
         onModelUpdated: {
@@ -196,6 +207,7 @@ ListView {
             const row = findFirstUnreadIndex()
             mainItem.openingRow = row
             mainItem.placeOpeningRow()
+            mainItem.opening = false
             const newest = mainItem.itemAtIndex(0)
             mainItem.lastItemVisible = newest ? newest.fullyVisible : false
             markIndexAsRead(row)
@@ -371,11 +383,11 @@ ListView {
         sourceComponent: eventType === "chatMessage" ? messageComponent
                          : eventType === "ephemeralEvent" ? ephemeralComponent : eventComponent
         onFullyVisibleChanged: {
-            if (index === 0)
+            if (index === 0 && !mainItem.opening)
                 mainItem.lastItemVisible = fullyVisible
         }
         Component.onCompleted: {
-            if (index === 0)
+            if (index === 0 && !mainItem.opening)
                 mainItem.lastItemVisible = fullyVisible
         }
         // Scrolled far enough for the view to drop the newest row, that row is not visible either.

@@ -33,6 +33,7 @@ FocusScope {
 
     readonly property var core: searchResultItem ? searchResultItem.core : null
     readonly property string displayName: core ? core.fullName : ""
+    readonly property string shownName: displayNameCapitalization ? UtilsCpp.capitalizeWords(displayName) : displayName
     readonly property string initial: initialOf(displayName)
     readonly property string addressFromFilter: core ? UtilsCpp.getAddressToDisplay(core.addresses, highlightText,
                                                                                      core.defaultAddress)
@@ -171,14 +172,13 @@ FocusScope {
                     // Styled text: bold parts and entities, and it elides (rich text does not).
                     textFormat: Quick.Text.StyledText
                     // Laid out only where it shows.
-                    text: !visible ? "" : UtilsCpp.boldTextPart(UtilsCpp.encodeEmojiToQmlRichFormat(mainItem.displayName),
+                    text: !visible ? "" : UtilsCpp.boldTextPart(UtilsCpp.encodeEmojiToQmlRichFormat(mainItem.shownName),
                                                                 mainItem.highlightText)
                     maximumLineCount: 1
                     wrapMode: Quick.Text.NoWrap
                     elide: Quick.Text.ElideRight
                     font.pixelSize: mainItem.showDefaultAddress ? Typography.h4.pixelSize : Typography.p1.pixelSize
                     font.weight: mainItem.showDefaultAddress ? Typography.h4.weight : Typography.p1.weight
-                    font.capitalization: mainItem.displayNameCapitalization ? Font.Capitalize : Font.MixedCase
                 }
                 Quick.Text {
                     id: addressText

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import UtilsCpp
 import Vorlane
 import VorlaneScripts
 
@@ -51,9 +52,9 @@ ListView {
             Text {
                 objectName: "deviceName"
                 Layout.fillWidth: true
-                text: row.deviceCore.displayName
+                text: mainItem.displayNameCapitalization ? UtilsCpp.capitalizeWords(row.deviceCore.displayName)
+                                                         : row.deviceCore.displayName
                 font.pixelSize: Utils.getSizeWithScreenRatio(14)
-                font.capitalization: mainItem.displayNameCapitalization ? Font.Capitalize : Font.MixedCase
                 maximumLineCount: 1
                 wrapMode: Text.NoWrap
             }

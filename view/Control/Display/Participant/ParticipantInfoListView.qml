@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import UtilsCpp
 import Vorlane
 import VorlaneScripts
 
@@ -48,9 +49,9 @@ ListView {
             Text {
                 objectName: "participantName"
                 Layout.fillWidth: true
-                text: row.participantCore.displayName
+                text: mainItem.displayNameCapitalization ? UtilsCpp.capitalizeWords(row.participantCore.displayName)
+                                                         : row.participantCore.displayName
                 font.pixelSize: Utils.getSizeWithScreenRatio(14)
-                font.capitalization: mainItem.displayNameCapitalization ? Font.Capitalize : Font.MixedCase
                 maximumLineCount: 1
                 wrapMode: Text.NoWrap
             }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Control
 import QtQuick.Layouts
+import UtilsCpp
 import Vorlane
 import VorlaneScripts
 
@@ -72,9 +73,9 @@ ListView {
                 Layout.fillWidth: true
                 // Set, so that it mirrors beside the avatar in right-to-left.
                 horizontalAlignment: Text.AlignLeft
-                text: row.participantCore.displayName
+                text: row.list.displayNameCapitalization ? UtilsCpp.capitalizeWords(row.participantCore.displayName)
+                                                         : row.participantCore.displayName
                 font.pixelSize: Utils.getSizeWithScreenRatio(14)
-                font.capitalization: row.list.displayNameCapitalization ? Font.Capitalize : Font.MixedCase
                 maximumLineCount: 1
                 wrapMode: Text.NoWrap
             }

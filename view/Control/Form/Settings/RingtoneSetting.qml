@@ -215,8 +215,8 @@ ColumnLayout {
                         wrapMode: Quick.Text.WordWrap
                         color: root.playing ? BusinessPalette.indigo_543 : BusinessPalette.slate_527b
                         text: root.playing ? qsTr("Playing preview…")
-                                           //: %1 is the number of ringtones in the list
-                                           : qsTr("%1 available ringtones").arg(root.presets ? root.presets.length : 0)
+                                           //: %n is the number of ringtones in the list
+                                           : qsTr("%n available ringtones", "", root.presets ? root.presets.length : 0)
                     }
                 }
             }

@@ -279,7 +279,11 @@ Control.Control {
                                 Layout.preferredWidth: visible ? implicitWidth : 0
                                 style: ButtonStyle.noBackgroundOrange
                                 icon.source: mainItem.isEditing ? AppIcons.pencil : AppIcons.paperPlaneRight
-                                onClicked: mainItem._requestSend()
+                                // The button hides with the text it sent: the keyboard goes back to the text.
+                                onClicked: {
+                                    mainItem._requestSend()
+                                    sendingTextArea.forceActiveFocus()
+                                }
                             }
                         }
                     }

@@ -102,11 +102,10 @@ Notification {
                         Layout.maximumWidth: mainItem.width - content.leftPadding - content.rightPadding
                         horizontalAlignment: Text.AlignHCenter
                         maximumLineCount: 1
-                        text: mainItem.displayName || ""
+                        text: UtilsCpp.capitalizeWords(mainItem.displayName || "")
                         color: DefaultStyle.main1_700
                         font.pixelSize: Utils.getSizeWithScreenRatio(20)
                         font.weight: Typography.b3.weight
-                        font.capitalization: Font.Capitalize
                     }
                     Text {
                         Layout.alignment: Qt.AlignHCenter

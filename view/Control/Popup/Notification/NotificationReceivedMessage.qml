@@ -140,11 +140,10 @@ Notification {
                         // Explicit, so that it mirrors right to left.
                         horizontalAlignment: Text.AlignLeft
                         maximumLineCount: 1
-                        text: mainItem.chatRoomName
+                        text: UtilsCpp.capitalizeWords(mainItem.chatRoomName)
                         color: DefaultStyle.grey_100
                         font.pixelSize: Typography.h4.pixelSize
                         font.weight: Typography.h4.weight
-                        font.capitalization: Font.Capitalize
                     }
                     Text {
                         objectName: "senderLine"

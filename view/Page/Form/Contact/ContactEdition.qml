@@ -24,6 +24,8 @@ MainRightPanel {
     readonly property alias saveDelay: saveDelay
     readonly property alias contactLayout: contactLayout
     readonly property alias form: editionLayout
+    // A new address handed to the contact: the field keeps it until taken, and with the reason when refused.
+    property string pendingAddress: ""
 
     signal closeEdition(var redirectAddress)
 
@@ -100,9 +102,7 @@ MainRightPanel {
         return row ? row.field : null
     }
 
-    function lastRowField(rows, otherwise) {
-        return rows.count > 0 ? rowField(rows, rows.count - 1) : otherwise
-    }
+    function lastRowField(rows, otherwise) { return rows.count > 0 ? rowField(rows, rows.count - 1) : otherwise }
 
     panelColor: DefaultStyle.grey_0
 
@@ -111,6 +111,16 @@ MainRightPanel {
         function onIsSavedChanged() {
             if (mainItem.contactCore.isSaved)
                 mainItem.closeEdition(mainItem.contactCore.defaultFullAddress)
+        }
+        function onAddressChanged() {
+            if (mainItem.pendingAddress !== "" && newAddressTextField.text === mainItem.pendingAddress)
+                newAddressTextField.clear()
+            mainItem.pendingAddress = ""
+        }
+        function onAddressRefused(address, reason) {
+            if (address === mainItem.pendingAddress)
+                addressesErrorText.text = reason
+            mainItem.pendingAddress = ""
         }
     }
 
@@ -435,11 +445,11 @@ MainRightPanel {
                             //: "New SIP address"
                             Accessible.name: qsTr("new_sip_address_accessible_name")
                             onEditingFinished: {
-                                if (text.length > 0) {
-                                    mainItem.contactCore.appendAddress(text)
-                                    mainItem.ensureVisibleOnce()
-                                }
-                                clear()
+                                if (text.length === 0 || text === mainItem.pendingAddress)
+                                    return
+                                mainItem.pendingAddress = text
+                                mainItem.contactCore.appendAddress(text)
+                                mainItem.ensureVisibleOnce()
                             }
                             Keys.onUpPressed: event => {
                                 mainItem.moveFocus(mainItem.lastRowField(addressRows, jobTextField), false)

@@ -143,14 +143,13 @@ FocusScope {
                 Text {
                     objectName: "contactName"
                     Layout.fillWidth: true
-                    text: mainItem.contactName
+                    text: UtilsCpp.capitalizeWords(mainItem.contactName)
                     textFormat: Text.PlainText
                     maximumLineCount: 1
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignLeft
                     font.pixelSize: Typography.h2.pixelSize
                     font.weight: Typography.h2.weight
-                    font.capitalization: Font.Capitalize
                 }
                 Text {
                     objectName: "contactPresence"

@@ -181,14 +181,21 @@ Rectangle {
                 width: formScroll.availableWidth
                 height: Math.max(formScroll.availableHeight, form.implicitHeight + 64)
 
+                // Centred without its notices, which grow the form downwards: the title stays where it is when
+                // an error appears.
                 ColumnLayout {
                     id: form
                     objectName: "tolvarForm"
-                    anchors.centerIn: parent
+                    readonly property real noticesHeight: (sessionNotice.visible ? sessionNotice.implicitHeight + spacing : 0)
+                                                          + (errorNotice.visible ? errorNotice.implicitHeight + spacing : 0)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: Math.max(32, Math.min(Math.round((formHolder.height - implicitHeight + noticesHeight) / 2),
+                                             formHolder.height - implicitHeight - 32))
                     width: Math.max(240, Math.min(390, formHolder.width - 48))
                     spacing: 14
 
                     Basic.Label {
+                        objectName: "tolvarTitle"
                         Layout.fillWidth: true
                         text: page.verifying ? "Check your email" : "Welcome to Zarnith"
                         color: BusinessPalette.navy_804
@@ -346,10 +353,12 @@ Rectangle {
                         }
                     }
                     Notice {
+                        id: sessionNotice
                         objectName: "tolvarSessionNotice"
                         text: Tolvar.sessionNotice ? Tolvar.sessionNotice : ""
                     }
                     Notice {
+                        id: errorNotice
                         objectName: "tolvarError"
                         text: Tolvar.error ? Tolvar.error : ""
                     }
