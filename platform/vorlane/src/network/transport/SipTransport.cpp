@@ -144,6 +144,14 @@ std::string answerKey(const std::string &callId, unsigned cseq) {
     return callId + ' ' + std::to_string(cseq);
 }
 
+// Why the offer of an INVITE or UPDATE cannot be taken; empty when it can, or when the request offers nothing.
+std::string offerUnusable(const SipMessage &message) {
+    if ((message.method != "INVITE" && message.method != "UPDATE") ||
+        !iequals(message.contentType, media_description::kContentType) || message.body.empty())
+        return {};
+    return sdp::unusableOffer(message.body);
+}
+
 template <typename Map> void remember(Map &map, std::deque<std::string> &order, const std::string &key) {
     order.push_back(key);
     while (order.size() > kMaxTransactions) {
@@ -530,6 +538,12 @@ void SipTransport::onRequest(wire::Received &received, const Destination &source
         // An offer nobody could read is refused before it reaches the parser.
         refuse(received, source, 488, "Not Acceptable Here");
         dropped("refused an unreadable session description from " + from.toString().toStdString());
+        return;
+    } else if (const std::string unusable = offerUnusable(message); !unusable.empty()) {
+        // Answered before the engine sees it: a call it belongs to goes on as it was (RFC 3261 14.2).
+        refuse(received, source, 488, "Not Acceptable Here");
+        dropped("refused a session description from " + from.toString().toStdString() + ": " +
+                wire::printable(unusable));
         return;
     } else {
         if (const auto known = m_serverTransactions.find(key); known != m_serverTransactions.end()) {
