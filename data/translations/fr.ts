@@ -516,6 +516,22 @@
         <translation>L'enregistrement de « %1 » fonctionne de nouveau.</translation>
     </message>
     <message>
+        <source>network_listen_failed_title</source>
+        <translation>Les appels ne peuvent pas vous joindre</translation>
+    </message>
+    <message>
+        <source>network_listen_failed_message</source>
+        <translation>L’application ne peut pas recevoir d’appels ni de messages : %1. Un autre programme utilise peut-être ce port ; il est réessayé chaque seconde, ou choisissez un autre port dans les paramètres réseau.</translation>
+    </message>
+    <message>
+        <source>network_listening_again_title</source>
+        <translation>De nouveau joignable</translation>
+    </message>
+    <message>
+        <source>network_listening_again_message</source>
+        <translation>Les appels et les messages vous joignent de nouveau.</translation>
+    </message>
+    <message>
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Impossible d'obtenir le chemin de la configuration à récupérer</translation>
     </message>

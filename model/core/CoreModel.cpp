@@ -294,6 +294,18 @@ void CoreModel::onStorageProblem(const std::shared_ptr<vorlane::Core> &, vorlane
     }
 }
 
+void CoreModel::onNetworkListeningChanged(const std::shared_ptr<vorlane::Core> &, bool listening,
+                                          const std::string &detail) {
+    if (listening) {
+        qInfo().noquote() << QStringLiteral("[CoreModel] listening again for calls and messages");
+        showWhenWindowed(tr("network_listening_again_title"), tr("network_listening_again_message"), true);
+        return;
+    }
+    const QString reason = Utils::fromCoreString(detail);
+    qWarning().noquote() << QStringLiteral("[CoreModel] %1").arg(reason);
+    showWhenWindowed(tr("network_listen_failed_title"), tr("network_listen_failed_message").arg(reason), false);
+}
+
 void CoreModel::onAudioDevicesListUpdated(const std::shared_ptr<vorlane::Core> &core) {
     emit audioDevicesListUpdated(core);
 }
