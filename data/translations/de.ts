@@ -521,7 +521,7 @@
     </message>
     <message>
         <source>network_listen_failed_message</source>
-        <translation>Die Anwendung kann keine Anrufe und Nachrichten empfangen: %1. Vielleicht nutzt ein anderes Programm diesen Port; er wird jede Sekunde erneut versucht, oder wählen Sie in den Netzwerkeinstellungen einen anderen Port.</translation>
+        <translation>Die Anwendung kann keine Anrufe und Nachrichten empfangen: %1. Vielleicht nutzt ein anderes Programm diesen Port; er wird jede Sekunde erneut versucht.</translation>
     </message>
     <message>
         <source>network_listening_again_title</source>

@@ -521,7 +521,7 @@
     </message>
     <message>
         <source>network_listen_failed_message</source>
-        <translation>The application cannot receive calls and messages: %1. Another program may be using this port; it is tried again every second, or choose another port in the network settings.</translation>
+        <translation>The application cannot receive calls and messages: %1. Another program may be using this port; it is tried again every second.</translation>
     </message>
     <message>
         <source>network_listening_again_title</source>

@@ -521,7 +521,7 @@
     </message>
     <message>
         <source>network_listen_failed_message</source>
-        <translation>L’application ne peut pas recevoir d’appels ni de messages : %1. Un autre programme utilise peut-être ce port ; il est réessayé chaque seconde, ou choisissez un autre port dans les paramètres réseau.</translation>
+        <translation>L’application ne peut pas recevoir d’appels ni de messages : %1. Un autre programme utilise peut-être ce port ; il est réessayé chaque seconde.</translation>
     </message>
     <message>
         <source>network_listening_again_title</source>

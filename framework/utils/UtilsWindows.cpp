@@ -90,6 +90,10 @@ void Utils::showInformationPopup(const QString &title, const QString &descriptio
     Navigation::instance()->showInformation(title, description, isSuccess, window);
 }
 
+void Utils::showLastingInformationPopup(const QString &title, const QString &description, bool isSuccess) {
+    Navigation::instance()->showLastingInformation(title, description, isSuccess);
+}
+
 void Utils::setGlobalCursor(Qt::CursorShape cursor) {
     if (const QCursor *current = QGuiApplication::overrideCursor(); current && current->shape() == cursor)
         return;

@@ -172,6 +172,9 @@ const QHash<QString, QString> &notes() {
         {"settings-families",
          "the Call forward, Conversations, Meetings and Network layouts and the file-encryption layout"},
         {"signInPassword", "the sign-in page refusing a password"},
+        {"sipPortTaken",
+         "a start on a fixed SIP port another program holds: the notice, staying until closed, that calls cannot reach "
+         "the device, naming the port"},
         {"signInRequest", "a code request refused for too many attempts, with its countdown"},
         {"signInVerification", "the sign-in's code page refusing a wrong code"},
         {"singleSignOn",

@@ -447,6 +447,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("callWaiting"), callWaitingScenario},
         {QStringLiteral("notices"), WindowScenarios::notices},
         {QStringLiteral("damagedStore"), WindowScenarios::damagedStoreNotice},
+        {QStringLiteral("sipPortTaken"), WindowScenarios::sipPortTakenNotice},
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
         {QStringLiteral("builder"), startScenario},
@@ -831,6 +832,8 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     if (options.scenario == QLatin1String("damagedStore"))
         WindowScenarios::damageMessageStore();
+    if (options.scenario == QLatin1String("sipPortTaken") && !WindowScenarios::holdSipPort())
+        return 1;
     app->initCore();
     app->prepareConnections(app);
     Timeline::mark("core started");

@@ -1,11 +1,13 @@
 #include "WindowScenarios.hpp"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <cstdio>
 
@@ -111,12 +113,55 @@ void WindowScenarios::damageMessageStore() {
         file.write(QByteArray(64 * 1024, '\x5a'));
 }
 
+namespace {
+// The notice stays until the user closes it: its closing timer never runs.
+bool staysUntilClosed(QObject *notice) {
+    const auto *timer = notice->findChild<QObject *>(QStringLiteral("autoClosePopup"));
+    return notice->property("lifetime").toInt() == 0 && timer && !timer->property("running").toBool();
+}
+} // namespace
+
 bool WindowScenarios::damagedStoreNotice(App &app, VorlanePeer &peer) {
     if (!Scenarios::startWithPeer(app, peer))
         return false;
     QQuickWindow *window = app.getMainWindow();
     if (!TestWait::until([&] { return ::notices(window).size() == 1 && allOpened(::notices(window)); }, 15000))
         return fail(QStringLiteral("The notice of the damaged store did not open"));
+    if (!staysUntilClosed(::notices(window).constFirst()))
+        return fail(QStringLiteral("The notice of the damaged store closes by itself"));
+    return true;
+}
+
+namespace {
+// The SIP port the application is to listen on, held by another socket for the scenario.
+QUdpSocket *heldPort = nullptr;
+} // namespace
+
+bool WindowScenarios::holdSipPort() {
+    heldPort = new QUdpSocket(QCoreApplication::instance());
+    if (!heldPort->bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress))
+        return fail(QStringLiteral("No port to hold"));
+    const QString config = qEnvironmentVariable("TOLVAR_DATA_DIR") + QStringLiteral("/config");
+    QFile rc(config + QStringLiteral("/vorlanerc"));
+    if (!QDir().mkpath(config) || !rc.open(QIODevice::WriteOnly) ||
+        rc.write(QStringLiteral("[sip]\nnetwork=udp\nbind_address=127.0.0.1\nsip_port=%1\n")
+                     .arg(heldPort->localPort())
+                     .toUtf8()) < 0)
+        return fail(QStringLiteral("Cannot write the application's configuration"));
+    return true;
+}
+
+bool WindowScenarios::sipPortTakenNotice(App &app, VorlanePeer &) {
+    if (!heldPort)
+        return false;
+    QQuickWindow *window = app.getMainWindow();
+    if (!TestWait::until([&] { return ::notices(window).size() == 1 && allOpened(::notices(window)); }, 15000))
+        return fail(QStringLiteral("The notice of the taken SIP port did not open"));
+    const QString port = QString::number(heldPort->localPort());
+    if (!::notices(window).constFirst()->property("description").toString().contains(port))
+        return fail(QStringLiteral("The notice does not name the port"));
+    if (!staysUntilClosed(::notices(window).constFirst()))
+        return fail(QStringLiteral("The notice of the taken SIP port closes by itself"));
     return true;
 }
 

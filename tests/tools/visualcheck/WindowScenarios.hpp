@@ -18,6 +18,10 @@ bool notices(App &app, VorlanePeer &peer);
 void damageMessageStore();
 // The notice of the damaged message store, moved aside and replaced at start.
 bool damagedStoreNotice(App &app, VorlanePeer &peer);
+// Before the core starts: the application's SIP port on the real network, held by another socket.
+bool holdSipPort();
+// The notice that calls cannot reach the device, naming the port it cannot listen on.
+bool sipPortTakenNotice(App &app, VorlanePeer &peer);
 bool noticesFollowUp(QQuickWindow *window, const QString &screenshot);
 bool lambdaConfirmation(App &app, VorlanePeer &peer);
 bool addressChooser(App &app, VorlanePeer &peer);
