@@ -1,7 +1,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 
+#include "support/ChatReceiverPaths.hpp"
 #include "support/KamailioServer.hpp"
 #include "support/SippPeer.hpp"
 #include "support/TestRunner.hpp"
@@ -64,6 +66,7 @@ private slots:
     void dropsAConnectionThatStoppedAnsweringKeepAlives();
     void aFixedPortOutlivesRestartsOfTheCore();
     void aTakenPortIsToldAndListenedOnOnceFree();
+    void aStartAfterAKillOnAnotherPortLeavesOneBinding();
 };
 
 void TestVorlaneSipRecovery::refreshesAndUnregisters() {
@@ -465,6 +468,59 @@ void TestVorlaneSipRecovery::aTakenPortIsToldAndListenedOnOnceFree() {
     QVERIFY(alice.until([&] { return listening->changes.size() == 2; }));
     QCOMPARE(listening->changes.back(), QStringLiteral("listening"));
     QVERIFY(alice.registered(account));
+}
+
+void TestVorlaneSipRecovery::aStartAfterAKillOnAnotherPortLeavesOneBinding() {
+    // The device is killed on one port and starts again on another over the same files: the registrar keeps the new
+    // binding alone, so a call rings there only and its cancelling is answered at once.
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    QVERIFY(startServer(server));
+    const quint16 killedPort = KamailioServer::freeUdpPort();
+    QTemporaryDir folder;
+    QProcess killed;
+    killed.start(QStringLiteral(TOLVAR_CHAT_RECEIVER),
+                 {server.serverUri(), QStringLiteral("alice"), QStringLiteral("secret"), folder.path(),
+                  QString::number(killedPort)});
+    QByteArray told;
+    QVERIFY(TestWait::until(
+        [&] {
+            killed.waitForReadyRead(0);
+            told += killed.readAllStandardOutput();
+            return told.contains("ready") || killed.state() == QProcess::NotRunning;
+        },
+        30000));
+    QVERIFY2(told.contains("ready"), killed.readAllStandardError().right(2000).constData());
+    killed.kill();
+    QVERIFY(killed.waitForFinished(10000));
+    // Whatever the registrar still sends to the old contact lands here.
+    QUdpSocket oldContact;
+    QVERIFY(oldContact.bind(QHostAddress::LocalHost, killedPort));
+
+    QFile rc(folder.filePath(QStringLiteral("vorlanerc")));
+    QVERIFY(rc.open(QIODevice::ReadOnly));
+    QByteArray text = rc.readAll();
+    rc.close();
+    text.replace("sip_port=" + QByteArray::number(killedPort), "sip_port=0");
+    QVERIFY(rc.open(QIODevice::WriteOnly | QIODevice::Truncate) && rc.write(text) == text.size());
+    rc.close();
+    RealPeer alice(0, folder.path());
+    QVERIFY(alice.start());
+    QCOMPARE(int(alice.core()->getAccountList().size()), 1);
+    QVERIFY(alice.registered(alice.core()->getAccountList().front()));
+
+    SippPeer carol;
+    QVERIFY2(carol.start(QStringLiteral("cancel"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                         QStringLiteral("alice")),
+             qPrintable(carol.error()));
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }, 40000), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    const auto rang = carol.receivedTimes(QStringLiteral("SIP/2.0 180 "));
+    const auto ended = carol.receivedTimes(QStringLiteral("SIP/2.0 4\\d\\d [\\s\\S]*CSeq: 1 INVITE"));
+    QVERIFY(!rang.isEmpty() && !ended.isEmpty());
+    qInfo("final answer %lld ms after the ring (the CANCEL after 1000 ms)", ended.front() - rang.front());
+    QVERIFY2(ended.front() - rang.front() < 1000 + 1000, qPrintable(QString::number(ended.front() - rang.front())));
+    QVERIFY2(!oldContact.hasPendingDatagrams(), "the registrar still forks to the killed start's contact");
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipRecovery)
