@@ -361,7 +361,7 @@ AbstractMainPage {
                             Control.ScrollBar.vertical: scrollBar
                             onCurrentIndexChanged: mainItem.selectHistoryRow(model.getAt(currentIndex), movingToNewest)
                             // Once the view has placed its current row among the new ones.
-                            onCountChanged: Qt.callLater(followCurrentRow)
+                            onCountChanged: Utils.callLater(historyListView, followCurrentRow)
                             onMovingToNewestChanged: {
                                 if (!movingToNewest)
                                     followCurrentRow()
