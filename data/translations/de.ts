@@ -756,6 +756,14 @@
         <source>call_record_failed_message</source>
         <translation>Der Anruf konnte nicht aufgenommen werden</translation>
     </message>
+    <message>
+        <source>call_record_stopped_title</source>
+        <translation>Aufnahme angehalten</translation>
+    </message>
+    <message>
+        <source>call_record_stopped_message</source>
+        <translation>Die Aufnahme konnte nicht fortgesetzt werden (%1): Der Datenträger ist womöglich voll. Das bis dahin Aufgenommene ist in %2 gespeichert.</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>

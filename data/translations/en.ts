@@ -756,6 +756,14 @@
         <source>call_record_failed_message</source>
         <translation>The call could not be recorded</translation>
     </message>
+    <message>
+        <source>call_record_stopped_title</source>
+        <translation>Recording stopped</translation>
+    </message>
+    <message>
+        <source>call_record_stopped_message</source>
+        <translation>The recording could not go on (%1): the disk may be full. What was recorded until then is saved in %2.</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>

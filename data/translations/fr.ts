@@ -756,6 +756,14 @@
         <source>call_record_failed_message</source>
         <translation>L'appel n'a pas pu être enregistré</translation>
     </message>
+    <message>
+        <source>call_record_stopped_title</source>
+        <translation>Enregistrement arrêté</translation>
+    </message>
+    <message>
+        <source>call_record_stopped_message</source>
+        <translation>L’enregistrement n’a pas pu continuer (%1) : le disque est peut-être plein. Ce qui a été enregistré jusque-là est conservé dans %2.</translation>
+    </message>
 </context>
 <context>
     <name>CallList</name>

@@ -79,6 +79,9 @@ public:
     void updateSound(const std::shared_ptr<Call> &call);
     void startRecording(Call &call);
     void stopRecording(Call &call);
+    // The recording's file could not grow (a full disk): closed where it stands, the recording off, the peer and
+    // the listeners told.
+    void recordingFailed(const std::shared_ptr<Call> &call);
     int sendDtmf(Call &call, char dtmf);
     void checkAuthenticationToken(Call &call, const std::string &token);
     void setAudioDevice(Call &call, const std::shared_ptr<AudioDevice> &device, bool input);
