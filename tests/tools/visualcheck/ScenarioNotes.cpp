@@ -108,6 +108,9 @@ const QHash<QString, QString> &notes() {
          "downloading) beside the picture, animation and video views"},
         {"group-settings", "a group's participant management beside its ephemeral message settings"},
         {"help-page", "the help page with its troubleshooting layout; no path of the window opens it"},
+        {"historyFullDisk",
+         "a call missed while the data folder (a tmpfs of its own, as root) is full: the notice, staying until closed, "
+         "that the call history cannot be saved"},
         {"incall-call", "the call window during a one-to-one call, then with the peer's video and the own preview, "
                         "whose name leaves the camera picture's caption clear"},
         {"incall-grid", "the call window's grid of a conference"},

@@ -448,6 +448,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("notices"), WindowScenarios::notices},
         {QStringLiteral("damagedStore"), WindowScenarios::damagedStoreNotice},
         {QStringLiteral("sipPortTaken"), WindowScenarios::sipPortTakenNotice},
+        {QStringLiteral("historyFullDisk"), WindowScenarios::historyFullDiskNotice},
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
         {QStringLiteral("builder"), startScenario},
@@ -834,6 +835,8 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         WindowScenarios::damageMessageStore();
     if (options.scenario == QLatin1String("sipPortTaken") && !WindowScenarios::holdSipPort())
         return 1;
+    if (options.scenario == QLatin1String("historyFullDisk") && !WindowScenarios::mountDataFolder())
+        return 1;
     app->initCore();
     app->prepareConnections(app);
     Timeline::mark("core started");
@@ -923,6 +926,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     // would show.
     app->setShutdownGraceMs(0);
     app->shutdownApplication();
+    WindowScenarios::releaseDataFolder();
     Timeline::mark("shut down");
     return result;
 }

@@ -11,6 +11,9 @@
 
 #include <cstdio>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include "Scenarios.hpp"
 #include "VisualCheck.hpp"
 #include "app/App.hpp"
@@ -18,10 +21,12 @@
 #include "core/friend/FriendGui.hpp"
 #include "core/utils/LibraryUtils.hpp"
 #include "framework/file/Paths.hpp"
+#include "model/core/CoreModel.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
+#include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/Core.hpp>
 
@@ -245,4 +250,67 @@ bool WindowScenarios::addressChooserFollowUp(QQuickWindow *window, const QString
     if (!TestWait::until([window] { return named(window, QStringLiteral("addressChooser")).isEmpty(); }, 10000))
         return fail(QStringLiteral("The chooser stayed"));
     return true;
+}
+
+namespace {
+// The application's data folder as a small tmpfs of its own, while mounted.
+QByteArray mountedDataFolder;
+QString fillerPath() {
+    return QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("filler"));
+}
+} // namespace
+
+bool WindowScenarios::mountDataFolder() {
+    const QString folder = Paths::getAppLocalDirPath();
+    const QByteArray path = QFile::encodeName(folder);
+    if (!QDir().mkpath(folder) || ::geteuid() != 0 ||
+        ::mount("tolvar-visualcheck", path.constData(), "tmpfs", 0, "size=8m") != 0)
+        return fail(QStringLiteral("This scenario mounts a tmpfs as the data folder: it needs root"));
+    mountedDataFolder = path;
+    return true;
+}
+
+void WindowScenarios::releaseDataFolder() {
+    if (mountedDataFolder.isEmpty())
+        return;
+    QFile::remove(fillerPath());
+    ::umount2(mountedDataFolder.constData(), MNT_DETACH);
+    mountedDataFolder.clear();
+}
+
+bool WindowScenarios::historyFullDiskNotice(App &app, VorlanePeer &peer) {
+    if (mountedDataFolder.isEmpty() || !Scenarios::startWithPeer(app, peer))
+        return false;
+    // The disk fills up; then the peer's call rings and is given up: the history cannot store it.
+    {
+        QFile filler(fillerPath());
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return fail(QStringLiteral("No filler on the data folder"));
+        while (filler.write(QByteArray(4096, 'f')) == 4096) {
+        }
+        while (filler.write("f", 1) == 1) {
+        }
+    }
+    const auto call =
+        peer.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:alice@") + kDomain), nullptr);
+    if (!call || !peer.iterateUntil([&] { return call->getState() == vorlane::Call::State::OutgoingRinging; }, 10000))
+        return fail(QStringLiteral("The peer's call did not ring"));
+    call->terminate();
+    QQuickWindow *window = app.getMainWindow();
+    const auto failureNotice = [&] {
+        for (QObject *notice : ::notices(window))
+            if (notice->property("title").toString() == CoreModel::tr("storage_write_failed_title"))
+                return notice;
+        return static_cast<QObject *>(nullptr);
+    };
+    if (!TestWait::until([&] { return failureNotice() && allOpened(::notices(window)); }, 15000))
+        return fail(QStringLiteral("The notice of the history that cannot be saved did not open"));
+    if (!staysUntilClosed(failureNotice()))
+        return fail(QStringLiteral("The notice of the history that cannot be saved closes by itself"));
+    // The other notices of the missed call (its toast in the window) go; this one stays.
+    for (QObject *notice : ::notices(window))
+        if (notice != failureNotice())
+            QMetaObject::invokeMethod(notice, "close");
+    return TestWait::until([&] { return ::notices(window).size() == 1; }, 10000) ||
+           fail(QStringLiteral("The other notices did not close"));
 }
