@@ -114,6 +114,21 @@ QSqlDatabase coreConnection(const QString &path) {
     return {};
 }
 
+// Iterates both peers until `done`, ten seconds at most.
+bool bothUntil(VorlanePeer &alice, VorlanePeer &bob, const std::function<bool()> &done) {
+    return TestWait::until(
+        [&] {
+            alice.iterate();
+            bob.iterate();
+            return done();
+        },
+        10000);
+}
+
+bool registered(const std::shared_ptr<vorlane::Account> &account) {
+    return account && account->getState() == vorlane::RegistrationState::Ok;
+}
+
 // Limits the database to the pages it has, as a full disk would.
 void fillUp(const QString &path, bool full) {
     QSqlQuery query(coreConnection(path));
@@ -380,19 +395,8 @@ void TestVorlaneStorage::missedCallsOnAFullDiskAreWrittenOnceSpaceReturns() {
         bob.core()->addListener(watch);
         auto aliceAccount = alice.addAccount("alice", kDomain, "secret");
         auto bobAccount = bob.addAccount("bob", kDomain, "secret");
-        const auto both = [&](const std::function<bool()> &done) {
-            return TestWait::until(
-                [&] {
-                    alice.iterate();
-                    bob.iterate();
-                    return done();
-                },
-                10000);
-        };
-        QVERIFY(both([&] {
-            return aliceAccount->getState() == vorlane::RegistrationState::Ok &&
-                   bobAccount->getState() == vorlane::RegistrationState::Ok;
-        }));
+        const auto both = [&](const std::function<bool()> &done) { return bothUntil(alice, bob, done); };
+        QVERIFY(both([&] { return registered(aliceAccount) && registered(bobAccount); }));
         const auto missOne = [&] {
             auto call = alice.core()->inviteAddressWithParams(address("bob"), nullptr);
             if (!call || !both([&] { return call->getState() == vorlane::CallState::OutgoingRinging; }))
@@ -452,19 +456,8 @@ void TestVorlaneStorage::fullStoreRefusesMessagesAndResumes() {
         bob.core()->addListener(watch);
         auto aliceAccount = alice.addAccount("alice", kDomain, "secret");
         auto bobAccount = bob.addAccount("bob", kDomain, "secret");
-        const auto both = [&](const std::function<bool()> &done) {
-            return TestWait::until(
-                [&] {
-                    alice.iterate();
-                    bob.iterate();
-                    return done();
-                },
-                10000);
-        };
-        QVERIFY(both([&] {
-            return aliceAccount->getState() == vorlane::RegistrationState::Ok &&
-                   bobAccount->getState() == vorlane::RegistrationState::Ok;
-        }));
+        const auto both = [&](const std::function<bool()> &done) { return bothUntil(alice, bob, done); };
+        QVERIFY(both([&] { return registered(aliceAccount) && registered(bobAccount); }));
         auto params = alice.core()->createConferenceParams(nullptr);
         params->enableChat(true);
         params->setAccount(aliceAccount);
