@@ -236,6 +236,9 @@ private:
     void onStatsReported(const std::shared_ptr<vorlane::Call> &call,
                          const std::shared_ptr<const vorlane::CallStats> &stats);
     void showRecordingNotice(bool wasRecording, const QString &recordFile);
+    // The recording stopped as its file could not be written: said until the user closes it, with where the part
+    // recorded is.
+    void showRecordingFailedNotice(const QString &reason, const QString &recordFile);
 
     std::shared_ptr<CallModel> m_callModel;
     QSharedPointer<SafeConnection<CallCore, CallModel>> m_callModelConnection;

@@ -142,6 +142,13 @@ void CallCore::installUpdateHandlers() {
         link->runOnCoreSide([this, enabled]() { setRemoteVideoEnabled(enabled); });
     });
     CALL_FOLLOW(speakerMutedChanged, bool, m_speakerMuted, emit speakerMutedChanged());
+    link->connectModelSignal(&CallModel::recordingFailed, [this, link](const QString &reason) {
+        const QString recordFile = Utils::fromCoreString(m_callModel->getRecordFile());
+        link->runOnCoreSide([this, reason, recordFile]() {
+            setRecording(false);
+            showRecordingFailedNotice(reason, recordFile);
+        });
+    });
     link->connectModelSignal(&CallModel::recordingChanged,
                              [this, link](const std::shared_ptr<vorlane::Call> &, bool recording) {
                                  const QString recordFile = Utils::fromCoreString(m_callModel->getRecordFile());
@@ -362,6 +369,13 @@ void CallCore::showRecordingNotice(bool wasRecording, const QString &recordFile)
                                     tr("call_record_saved_in_file_message").arg(recordFile), true, window);
     else
         Utils::showInformationPopup(tr("info_popup_error_title"), tr("call_record_failed_message"), false, window);
+}
+
+void CallCore::showRecordingFailedNotice(const QString &reason, const QString &recordFile) {
+    QQuickWindow *window = Utils::getOrCreateCallsWindow(nullptr);
+    Utils::showLastingInformationPopup(
+        tr("call_record_stopped_title"),
+        tr("call_record_stopped_message").arg(reason.toHtmlEscaped(), recordFile.toHtmlEscaped()), false, window);
 }
 
 void CallCore::installHeadsetHandlers() {

@@ -516,6 +516,22 @@
         <translation>„%1“ wird wieder gespeichert.</translation>
     </message>
     <message>
+        <source>network_listen_failed_title</source>
+        <translation>Anrufe erreichen Sie nicht</translation>
+    </message>
+    <message>
+        <source>network_listen_failed_message</source>
+        <translation>Die Anwendung kann keine Anrufe und Nachrichten empfangen: %1. Vielleicht nutzt ein anderes Programm diesen Port; er wird jede Sekunde erneut versucht.</translation>
+    </message>
+    <message>
+        <source>network_listening_again_title</source>
+        <translation>Wieder erreichbar</translation>
+    </message>
+    <message>
+        <source>network_listening_again_message</source>
+        <translation>Anrufe und Nachrichten erreichen Sie wieder.</translation>
+    </message>
+    <message>
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Der Pfad der abzurufenden Konfiguration konnte nicht ermittelt werden</translation>
     </message>
@@ -739,6 +755,14 @@
     <message>
         <source>call_record_failed_message</source>
         <translation>Der Anruf konnte nicht aufgenommen werden</translation>
+    </message>
+    <message>
+        <source>call_record_stopped_title</source>
+        <translation>Aufnahme angehalten</translation>
+    </message>
+    <message>
+        <source>call_record_stopped_message</source>
+        <translation>Die Aufnahme konnte nicht fortgesetzt werden (%1): Der Datenträger ist womöglich voll. Das bis dahin Aufgenommene ist in %2 gespeichert.</translation>
     </message>
 </context>
 <context>

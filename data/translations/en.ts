@@ -516,6 +516,22 @@
         <translation>%1 is saved again.</translation>
     </message>
     <message>
+        <source>network_listen_failed_title</source>
+        <translation>Calls cannot reach you</translation>
+    </message>
+    <message>
+        <source>network_listen_failed_message</source>
+        <translation>The application cannot receive calls and messages: %1. Another program may be using this port; it is tried again every second.</translation>
+    </message>
+    <message>
+        <source>network_listening_again_title</source>
+        <translation>Reachable again</translation>
+    </message>
+    <message>
+        <source>network_listening_again_message</source>
+        <translation>Calls and messages reach you again.</translation>
+    </message>
+    <message>
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Could not get file path for fetching config, return</translation>
     </message>
@@ -739,6 +755,14 @@
     <message>
         <source>call_record_failed_message</source>
         <translation>The call could not be recorded</translation>
+    </message>
+    <message>
+        <source>call_record_stopped_title</source>
+        <translation>Recording stopped</translation>
+    </message>
+    <message>
+        <source>call_record_stopped_message</source>
+        <translation>The recording could not go on (%1): the disk may be full. What was recorded until then is saved in %2.</translation>
     </message>
 </context>
 <context>

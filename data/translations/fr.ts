@@ -516,6 +516,22 @@
         <translation>L'enregistrement de « %1 » fonctionne de nouveau.</translation>
     </message>
     <message>
+        <source>network_listen_failed_title</source>
+        <translation>Les appels ne peuvent pas vous joindre</translation>
+    </message>
+    <message>
+        <source>network_listen_failed_message</source>
+        <translation>L’application ne peut pas recevoir d’appels ni de messages : %1. Un autre programme utilise peut-être ce port ; il est réessayé chaque seconde.</translation>
+    </message>
+    <message>
+        <source>network_listening_again_title</source>
+        <translation>De nouveau joignable</translation>
+    </message>
+    <message>
+        <source>network_listening_again_message</source>
+        <translation>Les appels et les messages vous joignent de nouveau.</translation>
+    </message>
+    <message>
         <source>fetching_config_empty_path_failure_error_message</source>
         <translation>Impossible d'obtenir le chemin de la configuration à récupérer</translation>
     </message>
@@ -739,6 +755,14 @@
     <message>
         <source>call_record_failed_message</source>
         <translation>L'appel n'a pas pu être enregistré</translation>
+    </message>
+    <message>
+        <source>call_record_stopped_title</source>
+        <translation>Enregistrement arrêté</translation>
+    </message>
+    <message>
+        <source>call_record_stopped_message</source>
+        <translation>L’enregistrement n’a pas pu continuer (%1) : le disque est peut-être plein. Ce qui a été enregistré jusque-là est conservé dans %2.</translation>
     </message>
 </context>
 <context>

@@ -125,6 +125,8 @@ bool LimitProxy::getHaveMore() const {
 void LimitProxy::setSortFilterList(SortFilterProxy *list) {
     if (!list)
         return;
+    // Made whole by now: its rows in its own order, which its base could not sort by while it was being made.
+    list->invalidate();
     QPointer<SortFilterProxy> guard(list);
     if (QAbstractItemModel *items = list->sourceModel()) {
         connect(items, &QAbstractItemModel::rowsInserted, this, [this, guard] {

@@ -29,6 +29,10 @@ void SortFilterProxy::setSourceModel(QAbstractItemModel *model) {
     QSortFilterProxyModel::setSourceModel(model);
 }
 
+bool SortFilterProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const {
+    return left.row() < right.row();
+}
+
 QVariant SortFilterProxy::getAt(int atIndex) const {
     if (!sourceModel())
         return QVariant();

@@ -43,6 +43,9 @@ signals:
     void filterTextChanged();
 
 protected:
+    // The list's order. Also what the sort in the constructor compares by, before a subclass's own order exists: the
+    // default of Qt's proxy reads each row's data, which the lists answer with a new handle every time.
+    [[nodiscard]] bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
     // False for no filter text, or "*": every row passes the text.
     [[nodiscard]] bool hasFilterText() const;
     // Whether `text` contains the filter text, matched as written (never as a pattern), ignoring case.

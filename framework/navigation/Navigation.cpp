@@ -105,6 +105,16 @@ void Navigation::showInformation(const QString &title, const QString &descriptio
     });
 }
 
+void Navigation::showLastingInformation(const QString &title, const QString &description, bool isSuccess,
+                                        QObject *origin) {
+    post([this, title, description, isSuccess, origin = QPointer<QObject>(origin), given = origin != nullptr] {
+        if (given && !origin)
+            return;
+        if (QQuickWindow *window = windowOf(origin))
+            emit lastingInformationRequested(window, title, description, isSuccess);
+    });
+}
+
 void Navigation::showLoading(const QString &text, bool cancellable, const QJSValue &callback, QObject *origin) {
     if (QQuickWindow *window = windowOf(origin))
         emit loadingRequested(window, text, cancellable, callback);

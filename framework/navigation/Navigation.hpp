@@ -43,6 +43,9 @@ public:
     // Popups of a window.
     Q_INVOKABLE void showInformation(const QString &title, const QString &description, bool isSuccess = true,
                                      QObject *origin = nullptr);
+    // A notice that stays until the user closes it: what the user must not miss (a damaged file moved aside).
+    Q_INVOKABLE void showLastingInformation(const QString &title, const QString &description, bool isSuccess = true,
+                                            QObject *origin = nullptr);
     Q_INVOKABLE void showLoading(const QString &text, bool cancellable = false, const QJSValue &callback = {},
                                  QObject *origin = nullptr);
     Q_INVOKABLE void closeLoading(QObject *origin = nullptr);
@@ -77,6 +80,8 @@ signals:
     // Requests for the window that shows the origin.
 
     void informationRequested(QQuickWindow *window, const QString &title, const QString &description, bool isSuccess);
+    void lastingInformationRequested(QQuickWindow *window, const QString &title, const QString &description,
+                                     bool isSuccess);
     void loadingRequested(QQuickWindow *window, const QString &text, bool cancellable, const QJSValue &callback);
     void loadingCloseRequested(QQuickWindow *window);
     void confirmationRequested(QQuickWindow *window, QObject *requestDialog);

@@ -76,6 +76,9 @@ public:
     // Callable from any thread: reaches the window's QML function on the window's thread.
     Q_INVOKABLE static void showInformationPopup(const QString &title, const QString &description,
                                                  bool isSuccess = true, QQuickWindow *window = nullptr);
+    // The same, staying until the user closes it.
+    static void showLastingInformationPopup(const QString &title, const QString &description, bool isSuccess = true,
+                                            QQuickWindow *window = nullptr);
     Q_INVOKABLE static void setGlobalCursor(Qt::CursorShape cursor);
     Q_INVOKABLE static void restoreGlobalCursor();
     Q_INVOKABLE static bool copyToClipboard(const QString &text);

@@ -90,6 +90,11 @@ void Utils::showInformationPopup(const QString &title, const QString &descriptio
     Navigation::instance()->showInformation(title, description, isSuccess, window);
 }
 
+void Utils::showLastingInformationPopup(const QString &title, const QString &description, bool isSuccess,
+                                        QQuickWindow *window) {
+    Navigation::instance()->showLastingInformation(title, description, isSuccess, window);
+}
+
 void Utils::setGlobalCursor(Qt::CursorShape cursor) {
     if (const QCursor *current = QGuiApplication::overrideCursor(); current && current->shape() == cursor)
         return;

@@ -135,6 +135,8 @@ signals:
     void audioDeviceChanged(const std::shared_ptr<vorlane::Call> &call,
                             const std::shared_ptr<vorlane::AudioDevice> &audioDevice);
     void remoteRecording(const std::shared_ptr<vorlane::Call> &call, bool recording);
+    // This side's recording stopped as its file could not be written; `reason` says why.
+    void recordingFailed(const QString &reason);
     void authenticationTokenVerified(const std::shared_ptr<vorlane::Call> &call, bool verified);
 
     void headsetAnswerCallRequested();
@@ -171,6 +173,7 @@ protected:
     void onAudioDeviceChanged(const std::shared_ptr<vorlane::Call> &call,
                               const std::shared_ptr<vorlane::AudioDevice> &audioDevice) override;
     void onRemoteRecording(const std::shared_ptr<vorlane::Call> &call, bool recording) override;
+    void onRecordingFailed(const std::shared_ptr<vorlane::Call> &call, const std::string &reason) override;
     void onHeadsetAnswerCallRequested(const std::shared_ptr<vorlane::Call> &call) override;
     void onHeadsetEndCallRequested(const std::shared_ptr<vorlane::Call> &call) override;
     void onHeadsetHoldCallRequested(const std::shared_ptr<vorlane::Call> &call) override;

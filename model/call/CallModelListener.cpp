@@ -191,6 +191,10 @@ void CallModel::onVideoDisplayErrorOccurred(const std::shared_ptr<vorlane::Call>
 void CallModel::onRemoteRecording(const std::shared_ptr<vorlane::Call> &call, bool recording) {
     emit remoteRecording(call, recording);
 }
+void CallModel::onRecordingFailed(const std::shared_ptr<vorlane::Call> &, const std::string &reason) {
+    qWarning().noquote() << logFormat().arg(QStringLiteral("recording stopped: %1").arg(Utils::fromCoreString(reason)));
+    emit recordingFailed(Utils::fromCoreString(reason));
+}
 void CallModel::onHeadsetAnswerCallRequested(const std::shared_ptr<vorlane::Call> &) {
     emit headsetAnswerCallRequested();
 }

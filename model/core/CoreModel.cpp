@@ -250,17 +250,25 @@ QString storeName(const std::string &store) {
     return CoreModel::tr("storage_name_settings");
 }
 
-// Shown once a window can show it: a damaged store is found while the core starts, before the main window.
-void showWhenWindowed(const QString &title, const QString &text, bool success, int attemptsLeft = 120) {
+// How long a notice of the core stays.
+enum class Stay { Timed, UntilClosed };
+
+// Shown once a window can show it: a damaged store is found while the core starts, before the main window. What the
+// user must act on or know where to find stays until closed.
+void showWhenWindowed(const QString &title, const QString &text, bool success, Stay stay = Stay::Timed,
+                      int attemptsLeft = 120) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [=] {
             if (Navigation::windowOf(nullptr) || attemptsLeft <= 0) {
-                Utils::showInformationPopup(title, text, success);
+                if (stay == Stay::UntilClosed)
+                    Utils::showLastingInformationPopup(title, text, success);
+                else
+                    Utils::showInformationPopup(title, text, success);
                 return;
             }
             QTimer::singleShot(500, QCoreApplication::instance(),
-                               [=] { showWhenWindowed(title, text, success, attemptsLeft - 1); });
+                               [=] { showWhenWindowed(title, text, success, stay, attemptsLeft - 1); });
         },
         Qt::QueuedConnection);
 }
@@ -270,12 +278,14 @@ void showWhenWindowed(const QString &title, const QString &text, bool success, i
 void CoreModel::onStorageProblem(const std::shared_ptr<vorlane::Core> &, vorlane::StorageProblem problem,
                                  const std::string &store, const std::string &detail) {
     const QString name = storeName(store);
-    const QString where = Utils::fromCoreString(detail);
+    // The notice is rich text.
+    const QString where = Utils::fromCoreString(detail).toHtmlEscaped();
     switch (problem) {
     case vorlane::StorageProblem::Damaged:
         qWarning().noquote()
             << QStringLiteral("[CoreModel] %1 was damaged, kept as %2").arg(Utils::fromCoreString(store), where);
-        showWhenWindowed(tr("storage_damaged_title"), tr("storage_damaged_message").arg(name, where), false);
+        showWhenWindowed(tr("storage_damaged_title"), tr("storage_damaged_message").arg(name, where), false,
+                         Stay::UntilClosed);
         break;
     case vorlane::StorageProblem::WriteFailed:
         qWarning().noquote()
@@ -285,13 +295,26 @@ void CoreModel::onStorageProblem(const std::shared_ptr<vorlane::Core> &, vorlane
             tr("storage_write_failed_title"),
             (store == "chat.db" ? tr("storage_write_failed_messages_message") : tr("storage_write_failed_message"))
                 .arg(name, where),
-            false);
+            false, Stay::UntilClosed);
         break;
     case vorlane::StorageProblem::WriteResumed:
         qInfo().noquote() << QStringLiteral("[CoreModel] %1 is written again").arg(Utils::fromCoreString(store));
         showWhenWindowed(tr("storage_write_resumed_title"), tr("storage_write_resumed_message").arg(name), true);
         break;
     }
+}
+
+void CoreModel::onNetworkListeningChanged(const std::shared_ptr<vorlane::Core> &, bool listening,
+                                          const std::string &detail) {
+    if (listening) {
+        qInfo().noquote() << QStringLiteral("[CoreModel] listening again for calls and messages");
+        showWhenWindowed(tr("network_listening_again_title"), tr("network_listening_again_message"), true);
+        return;
+    }
+    const QString reason = Utils::fromCoreString(detail);
+    qWarning().noquote() << QStringLiteral("[CoreModel] %1").arg(reason);
+    showWhenWindowed(tr("network_listen_failed_title"), tr("network_listen_failed_message").arg(reason.toHtmlEscaped()),
+                     false, Stay::UntilClosed);
 }
 
 void CoreModel::onAudioDevicesListUpdated(const std::shared_ptr<vorlane::Core> &core) {

@@ -198,6 +198,9 @@ protected:
     // Tells the user, once, of a damaged store moved aside or of a store that cannot write.
     void onStorageProblem(const std::shared_ptr<vorlane::Core> &core, vorlane::StorageProblem problem,
                           const std::string &store, const std::string &detail) override;
+    // Tells the user that nothing reaches this device while the SIP port cannot be listened on, and when it can.
+    void onNetworkListeningChanged(const std::shared_ptr<vorlane::Core> &core, bool listening,
+                                   const std::string &detail) override;
     void onAudioDevicesListUpdated(const std::shared_ptr<vorlane::Core> &core) override;
     void onAudioDeviceChanged(const std::shared_ptr<vorlane::Core> &core,
                               const std::shared_ptr<vorlane::AudioDevice> &device) override;

@@ -54,6 +54,11 @@ constexpr int kRingMs = 250;
 // Resident memory the calls may add: the history's new rows, the allocator's pools and the caches of the views
 // (measured: about 8 MiB for 1 000 calls); a call that kept a window or a delegate would take a few MiB each.
 constexpr double kGrowthBoundMiB = 48;
+// On the whole Calls page: while the last calls' objects still wait for the script engine and the deferred deletions,
+// and once the application released them on its own (within a minute of the last call).
+constexpr double kPageRightAfterBoundMiB = 100;
+constexpr double kPageSettledBoundMiB = 20;
+constexpr int kPageSettleMs = 60000;
 // The processor time per call of the last calls against the first: the same work, with room for a busy machine.
 constexpr double kGrowthBoundRatio = 2.0;
 // The objects of one history entry (see above), and those the calls may leave besides, whatever their number: what
@@ -147,6 +152,12 @@ int visibleWindows() {
     return shown;
 }
 
+// With TOLVAR_BENCH_VIEW=page, the whole Calls page (the history and the detail of its selected entry) with calls
+// from strangers; else the history list alone with calls from one caller.
+bool wholePage() {
+    return qEnvironmentVariable("TOLVAR_BENCH_VIEW") == QLatin1String("page");
+}
+
 // The number of calls of the run.
 int callCount() {
     return qEnvironmentVariableIsSet("TOLVAR_BENCH_CALLS") ? qEnvironmentVariableIntValue("TOLVAR_BENCH_CALLS") : 1000;
@@ -234,13 +245,16 @@ void MissedCallsProxyBench::initTestCase() {
     });
     // The history list of the Calls page, in a window of its own: the main window stays on its sign-in page without
     // the business service.
+    const bool page = wholePage();
     m_window = std::make_unique<QQuickWindow>();
-    m_window->resize(480, 900);
+    m_window->resize(page ? 1400 : 480, 900);
     m_window->show();
     QString error;
     m_view =
         QuickViewBench::show(m_app, m_window.get(),
-                             "import QtQuick\nimport Vorlane\nCallHistoryListView { width: 420; height: 800 }", &error);
+                             page ? "import QtQuick\nimport Vorlane\nCallPage { width: 1360; height: 860 }"
+                                  : "import QtQuick\nimport Vorlane\nCallHistoryListView { width: 420; height: 800 }",
+                             &error);
     QVERIFY2(m_view, qPrintable(error));
     QVERIFY(TestWait::until([] { return CallHistoryList::getApplicationList() != nullptr; }, 30000));
     const auto list = CallHistoryList::getApplicationList();
@@ -255,10 +269,11 @@ void MissedCallsProxyBench::ringsAndCancels() {
     QVERIFY(calls >= 2 * kSample);
     const auto list = CallHistoryList::getApplicationList();
     const int before = historyRows();
+    const QString scenario = wholePage() ? QStringLiteral("missedstrangers") : QStringLiteral("missed");
     // One call first, so that what the first call creates once (the calls window, its caches) is in the start.
     {
         SippPeer warmUp;
-        QVERIFY2(warmUp.placeCalls(QStringLiteral("missed"), proxy(), QStringLiteral("me"), 1, 1, 1, kRingMs),
+        QVERIFY2(warmUp.placeCalls(scenario, proxy(), QStringLiteral("me"), 1, 1, 1, kRingMs),
                  qPrintable(warmUp.error()));
         QVERIFY2(TestWait::until([&] { return warmUp.hasFinished() && historyRows() == before + 1; }, 30000),
                  qPrintable(warmUp.output()));
@@ -274,8 +289,7 @@ void MissedCallsProxyBench::ringsAndCancels() {
 
     SippPeer caller;
     caller.setTimeLimit(calls * 2 + 60);
-    QVERIFY2(caller.placeCalls(QStringLiteral("missed"), proxy(), QStringLiteral("me"), calls, kTogether, kPerSecond,
-                               kRingMs),
+    QVERIFY2(caller.placeCalls(scenario, proxy(), QStringLiteral("me"), calls, kTogether, kPerSecond, kRingMs),
              qPrintable(caller.error()));
     const int first = before + 1;
     QElapsedTimer wall;
@@ -301,6 +315,21 @@ void MissedCallsProxyBench::ringsAndCancels() {
     QVERIFY2(TestWait::until([&] { return caller.hasFinished(); }, 30000), qPrintable(caller.output().right(1500)));
     QVERIFY2(caller.passed(), qPrintable(caller.output().right(1500)));
     const double seconds = double(wall.elapsed()) / 1000;
+    const double rightAfterMiB = residentMiB();
+    // What the application gives back by itself once the calls stopped: waited for, at most a minute, nothing forced.
+    double settledMiB = rightAfterMiB;
+    if (wholePage()) {
+        QElapsedTimer idle;
+        idle.start();
+        static_cast<void>(TestWait::until(
+            [&] {
+                settledMiB = residentMiB();
+                return settledMiB - startMiB <= kPageSettledBoundMiB;
+            },
+            kPageSettleMs));
+        std::printf("resident right after the calls %+.1f MiB, %.0f s later %+.1f MiB\n", rightAfterMiB - startMiB,
+                    double(idle.elapsed()) / 1000, settledMiB - startMiB);
+    }
 
     // Settled: no call left, the entries replaced by newer ones released, the windows of the last call closed.
     QVERIFY(TestWait::until([] { return libraryCalls() == 0; }, 15000));
@@ -360,6 +389,11 @@ void MissedCallsProxyBench::ringsAndCancels() {
     QVERIFY2(end.quickItems <= start.quickItems + kItemsLeftBound, qPrintable(census::grown(start, end)));
     QVERIFY2(left <= kObjectsLeftBound, qPrintable(census::grown(start, end)));
     QVERIFY2(endMiB - startMiB <= kGrowthBoundMiB, qPrintable(QString::number(endMiB - startMiB)));
+    if (wholePage()) {
+        QVERIFY2(rightAfterMiB - startMiB <= kPageRightAfterBoundMiB,
+                 qPrintable(QString::number(rightAfterMiB - startMiB)));
+        QVERIFY2(settledMiB - startMiB <= kPageSettledBoundMiB, qPrintable(QString::number(settledMiB - startMiB)));
+    }
     QVERIFY2(lastMs <= kGrowthBoundRatio * firstMs,
              qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(firstMs).arg(lastMs)));
 }

@@ -1,5 +1,6 @@
 #include "support/CallRecording.hpp"
 
+#include <QFileInfo>
 #include <QTest>
 #include <chrono>
 #include <functional>
@@ -27,9 +28,18 @@ public:
     }
 };
 
-} // namespace
+// Bob's side of the call: a recording that failed.
+class RecordingFailure : public vorlane::CallListener {
+public:
+    std::string reason;
+    void onRecordingFailed(const std::shared_ptr<vorlane::Call> &, const std::string &why) override { reason = why; }
+};
 
-bool CallRecording::record(const QString &path, int ms, bool video) {
+// Alice calls Bob, who answers with his record file and starts recording; then `run` with the clock, Bob's call and
+// the iteration of both; the call ends afterwards.
+bool recordCall(const QString &path, bool video,
+                const std::function<bool(vorlane::ManualClock &, const std::shared_ptr<vorlane::Call> &,
+                                         const std::function<bool(const std::function<bool()> &)> &)> &run) {
     const auto clock = std::make_shared<vorlane::ManualClock>();
     VorlanePeer alice(QString(), {nullptr, clock});
     VorlanePeer bob(QString(), {nullptr, clock});
@@ -75,12 +85,46 @@ bool CallRecording::record(const QString &path, int ms, bool video) {
     incoming->startRecording();
     if (!incoming->getParams()->isRecording())
         return false;
-    clock->advance(std::chrono::milliseconds(ms));
-    bob.iterate();
-    incoming->stopRecording();
+    if (!run(*clock, incoming, until))
+        return false;
     incoming->terminate();
     return until([&] {
         const auto state = incoming->getState();
         return state == vorlane::Call::State::End || state == vorlane::Call::State::Released;
     });
+}
+
+} // namespace
+
+bool CallRecording::record(const QString &path, int ms, bool video) {
+    return recordCall(path, video, [ms](vorlane::ManualClock &clock, const std::shared_ptr<vorlane::Call> &call, auto) {
+        clock.advance(std::chrono::milliseconds(ms));
+        call->getCore()->iterate();
+        call->stopRecording();
+        return true;
+    });
+}
+
+bool CallRecording::recordInSteps(const QString &path, Steps &steps) {
+    return recordCall(path, false,
+                      [&](vorlane::ManualClock &clock, const std::shared_ptr<vorlane::Call> &call,
+                          const std::function<bool(const std::function<bool()> &)> &until) {
+                          const auto failure = std::make_shared<RecordingFailure>();
+                          call->addListener(failure);
+                          for (int step = 0; step < steps.steps && call->getParams()->isRecording(); ++step) {
+                              const qint64 before = QFileInfo(path).size();
+                              const std::uint64_t iterations = vorlane::iterationCount(*call->getCore());
+                              clock.advance(std::chrono::milliseconds(steps.stepMs));
+                              // The step's statistics, and with them its cluster, come within the next iterations.
+                              if (!until([&] { return vorlane::iterationCount(*call->getCore()) > iterations + 2; }))
+                                  return false;
+                              if (QFileInfo(path).size() > before)
+                                  steps.recordedMs += steps.stepMs;
+                          }
+                          call->removeListener(failure);
+                          steps.reason = failure->reason;
+                          if (call->getParams()->isRecording())
+                              call->stopRecording();
+                          return true;
+                      });
 }

@@ -214,6 +214,7 @@ loadmodule "xlog.so"
 loadmodule "auth.so"
 modparam("usrloc", "db_mode", 0)
 modparam("registrar", "min_expires", 1)
+modparam("registrar", "gruu_enabled", 0)
 modparam("rr", "enable_full_lr", 0)
 modparam("rr", "append_fromtag", 1)
 modparam("sanity", "autodrop", 0)

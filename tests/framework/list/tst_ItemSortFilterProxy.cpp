@@ -23,13 +23,16 @@ class OtherItem : public QObject {
     Q_OBJECT
 };
 
-// Role 0 answers the entry's name, "-" for an item of another class: the proxy reads the items themselves.
+// Role 0 answers the entry's name, "-" for an item of another class: the proxy reads the items themselves. The reads
+// are counted: the application's lists answer each with a new handle.
 class EntryList : public ListProxy {
     Q_OBJECT
 public:
+    mutable int reads = 0;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override {
         if (!isValidRow(index) || role != 0)
             return QVariant();
+        ++reads;
         const auto item = getAt<Entry>(index.row());
         return item ? item->name() : QStringLiteral("-");
     }
@@ -75,7 +78,24 @@ private slots:
     void ordersByItem();
     void filterText_data();
     void filterText();
+    void orderingReadsNoRowData();
 };
+
+void TestItemSortFilterProxy::orderingReadsNoRowData() {
+    // A proxy made over a full list sorts once in its base before its own order exists: that sort, and its own
+    // afterwards, compare items, never the rows' data.
+    EntryList list;
+    for (int i = 0; i < 200; ++i)
+        list.add(entry(qPrintable(QStringLiteral("entry %1").arg(i % 37)), "sip:a@b"));
+    list.reads = 0;
+    EntryProxy proxy(&list, Qt::DescendingOrder);
+    proxy.invalidate();
+    QCOMPARE(proxy.rowCount(), 200);
+    QCOMPARE(list.reads, 0);
+    ItemSortFilterProxy<Entry> inListOrder(&list, Qt::AscendingOrder);
+    QCOMPARE(inListOrder.rowCount(), 200);
+    QCOMPARE(list.reads, 0);
+}
 
 void TestItemSortFilterProxy::keepsEveryRowInListOrder() {
     EntryList list;

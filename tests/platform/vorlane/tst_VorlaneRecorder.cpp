@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,6 +16,9 @@
 #include "support/TestRunner.hpp"
 #include "support/ToolLocale.hpp"
 #include "support/VorlanePeer.hpp"
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +59,7 @@ private slots:
     void refusals();
     void mkvinfoAcceptsTheRecordings_data();
     void mkvinfoAcceptsTheRecordings();
+    void aCallRecordingOnAFullDiskStopsPlayable();
 
 private:
     QTemporaryDir m_dir;
@@ -182,6 +187,38 @@ void TestVorlaneRecorder::mkvinfoAcceptsTheRecordings() {
     QVERIFY2(output.contains(QLatin1String("A_PCM/INT/LIT")), qPrintable(output));
     QVERIFY2(output.contains(QLatin1String("Duration:")), qPrintable(output));
     QCOMPARE(output.contains(QLatin1String("V_UNCOMPRESSED")), kind == QLatin1String("video call"));
+}
+
+void TestVorlaneRecorder::aCallRecordingOnAFullDiskStopsPlayable() {
+    // A call recorded a second at a time onto a tmpfs of 64 KiB: once the disk is full the recording stops by itself,
+    // says why, and its file plays for as long as it grew.
+    const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    if (ffprobe.isEmpty())
+        QSKIP("ffprobe (ffmpeg) is not installed");
+    QTemporaryDir folder;
+    const QByteArray mountPoint = QFile::encodeName(folder.path());
+    if (::geteuid() != 0 || ::mount("tolvar-test", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP("This machine does not let the test mount a tmpfs");
+    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("call.mkv"));
+    CallRecording::Steps steps;
+    steps.stepMs = 1000;
+    steps.steps = 20;
+    QVERIFY(CallRecording::recordInSteps(path, steps));
+    QVERIFY2(!steps.reason.empty(), "the recording did not stop on the full disk");
+    QVERIFY2(steps.recordedMs >= 1000 && steps.recordedMs < 20000, qPrintable(QString::number(steps.recordedMs)));
+
+    QProcess process;
+    process.start(ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                            QStringLiteral("format=duration"), QStringLiteral("-of"),
+                            QStringLiteral("default=noprint_wrappers=1:nokey=1"), path});
+    QVERIFY(process.waitForFinished(30000));
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    bool number = false;
+    const double seconds = QString::fromUtf8(process.readAllStandardOutput()).trimmed().toDouble(&number);
+    QVERIFY2(process.exitCode() == 0 && number && errors.isEmpty(), qPrintable(errors));
+    qInfo("recorded %d ms before the disk was full; the file plays %.3f s", steps.recordedMs, seconds);
+    QVERIFY2(std::abs(seconds * 1000 - steps.recordedMs) <= 1000, qPrintable(QString::number(seconds)));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneRecorder)

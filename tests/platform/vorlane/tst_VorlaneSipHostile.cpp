@@ -1,5 +1,7 @@
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkDatagram>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
 #include <algorithm>
@@ -61,6 +63,8 @@ private slots:
     void requestsInsideNoDialogAreRefused();
     void aMergedRequestIsRefused();
     void aConnectionFromTheProxysAddressIsNotTheProxy();
+    void unusableOffersInACallAreRefused_data();
+    void unusableOffersInACallAreRefused();
 };
 
 void TestVorlaneSipHostile::malformedDatagramsAreDropped() {
@@ -393,6 +397,87 @@ void TestVorlaneSipHostile::aConnectionFromTheProxysAddressIsNotTheProxy() {
     QVERIFY2(answer.contains("SIP/2.0 403 ") && answer.contains("Call-ID: tcp-invite-1"), answer.constData());
     QVERIFY(alice.until([&] { return true; }));
     QVERIFY(!alice.watch->incoming);
+}
+
+void TestVorlaneSipHostile::unusableOffersInACallAreRefused_data() {
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray head = "v=0\r\no=m 1 2 IN IP4 127.0.0.1\r\ns=-\r\n";
+    const QByteArray at = "c=IN IP4 127.0.0.1\r\nt=0 0\r\n";
+    const QByteArray audio = "m=audio 4002 RTP/AVP 0\r\n";
+    QTest::newRow("no media line") << head + at;
+    QTest::newRow("no connection line") << head + "t=0 0\r\n" + audio;
+    QTest::newRow("port beyond 65535") << head + at + "m=audio 99999 RTP/AVP 0\r\n";
+    QTest::newRow("address beyond IPv4") << head + "c=IN IP4 999.1.1.1\r\nt=0 0\r\n" + audio;
+    QTest::newRow("IPv4 address with three parts") << head + "c=IN IP4 10.1.1\r\nt=0 0\r\n" + audio;
+    QTest::newRow("IPv4 address as IPv6") << head + "c=IN IP6 127.0.0.1\r\nt=0 0\r\n" + audio;
+    QTest::newRow("only unknown codecs") << head + at + "m=audio 4002 RTP/AVP 120\r\na=rtpmap:120 Frob/8000\r\n";
+    QTest::newRow("no codec at all") << head + at + "m=audio 4002 RTP/AVP\r\n";
+    QTest::newRow("video only") << head + at + "m=video 4004 RTP/AVP 97\r\na=rtpmap:97 VP8/90000\r\n";
+    QTest::newRow("no origin line") << "v=0\r\ns=-\r\n" + at + audio;
+    QTest::newRow("audio over another profile") << head + at + "m=audio 4002 TCP/MSRP *\r\n";
+}
+
+void TestVorlaneSipHostile::unusableOffersInACallAreRefused() {
+    // A re-INVITE whose offer cannot be used is answered 488 and leaves the call as it was (RFC 3261 14.2).
+    QFETCH(QByteArray, body);
+    const quint16 port = KamailioServer::freeUdpPort();
+    Network network(port);
+    QVERIFY(network.start());
+    auto &alice = network.alice;
+    QUdpSocket socket, media;
+    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
+    QVERIFY(media.bind(QHostAddress::LocalHost, 0));
+    const QByteArray offer = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                             "m=audio " +
+                             QByteArray::number(media.localPort()) + " RTP/AVP 0\r\n";
+    socket.writeDatagram(inviteDatagram(socket.localPort(), "offers-1", offer), QHostAddress::LocalHost,
+                         network.server.port());
+    QVERIFY(alice.until([&] { return alice.watch->incoming != nullptr; }));
+    const auto call = alice.watch->incoming;
+    QCOMPARE(call->accept(), 0);
+    const auto until = [&](const std::function<bool()> &done) { return alice.until(done); };
+    const QByteArray ok = answerTo(socket, "offers-1", until, "200");
+    QVERIFY(!ok.isEmpty());
+    const auto toTag = QRegularExpression(QStringLiteral("\r\nTo: [^\r]*;tag=([^;\r]+)"))
+                           .match(QString::fromLatin1(ok))
+                           .captured(1)
+                           .toLatin1();
+    QVERIFY(!toTag.isEmpty());
+    const auto inDialog = [&](const QByteArray &method, int cseq, const QByteArray &branch, const QByteArray &sdp) {
+        return QStringLiteral("%1 sip:alice@127.0.0.1:%2 SIP/2.0\r\n"
+                              "Via: SIP/2.0/UDP 127.0.0.1:%3;branch=z9hG4bK-%4\r\n"
+                              "From: <sip:mallory@elsewhere.test>;tag=m\r\nTo: <sip:alice@tolvar.test>;tag=%5\r\n"
+                              "Call-ID: offers-1\r\nCSeq: %6 %1\r\nMax-Forwards: 70\r\n"
+                              "Contact: <sip:mallory@127.0.0.1:%3>\r\n%7Content-Length: %8\r\n\r\n")
+                   .arg(QString::fromLatin1(method))
+                   .arg(port)
+                   .arg(socket.localPort())
+                   .arg(QString::fromLatin1(branch), QString::fromLatin1(toTag))
+                   .arg(cseq)
+                   .arg(sdp.isEmpty() ? QString() : QStringLiteral("Content-Type: application/sdp\r\n"))
+                   .arg(sdp.size())
+                   .toUtf8() +
+               sdp;
+    };
+    socket.writeDatagram(inDialog("ACK", 1, "ack-1", {}), QHostAddress::LocalHost, port);
+    QVERIFY(alice.until([&] { return call->getState() == CallState::StreamsRunning; }));
+    // The call's sound reaches the address of the first offer.
+    QVERIFY(alice.until([&] { return media.hasPendingDatagrams(); }));
+    const int eventsBefore = alice.calls->events.size();
+
+    socket.writeDatagram(inDialog("INVITE", 2, "reinvite-2", body), QHostAddress::LocalHost, port);
+    const QByteArray refusal = answerTo(socket, "offers-1", until, "488");
+    QVERIFY2(!refusal.isEmpty(), body.constData());
+    QVERIFY(refusal.contains("CSeq: 2 INVITE"));
+    socket.writeDatagram(inDialog("ACK", 2, "reinvite-2", {}), QHostAddress::LocalHost, port);
+
+    // The call goes on as it was: no new state, its sound still sent to the same place.
+    while (media.hasPendingDatagrams())
+        media.receiveDatagram();
+    QVERIFY(alice.until([&] { return media.hasPendingDatagrams(); }));
+    QCOMPARE(call->getState(), CallState::StreamsRunning);
+    QCOMPARE(alice.calls->events.size(), eventsBefore);
+    QCOMPARE(alice.core()->getCallsNb(), 1);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipHostile)

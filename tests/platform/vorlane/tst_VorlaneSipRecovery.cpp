@@ -1,7 +1,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 
+#include "support/ChatReceiverPaths.hpp"
 #include "support/KamailioServer.hpp"
 #include "support/SippPeer.hpp"
 #include "support/TestRunner.hpp"
@@ -62,6 +64,9 @@ private slots:
     void registersAgainOverANewConnection_data();
     void registersAgainOverANewConnection();
     void dropsAConnectionThatStoppedAnsweringKeepAlives();
+    void aFixedPortOutlivesRestartsOfTheCore();
+    void aTakenPortIsToldAndListenedOnOnceFree();
+    void aStartAfterAKillOnAnotherPortLeavesOneBinding();
 };
 
 void TestVorlaneSipRecovery::refreshesAndUnregisters() {
@@ -377,6 +382,145 @@ void TestVorlaneSipRecovery::dropsAConnectionThatStoppedAnsweringKeepAlives() {
     server.thaw();
     QVERIFY2(alice.until([&] { return server.output().count(registered) >= 2; }, 30000), qPrintable(server.output()));
     QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Ok; }, 30000));
+}
+
+namespace {
+
+// The SIP port's listening as the core tells it.
+struct Listening : vorlane::CoreListener {
+    QStringList changes;
+    void onNetworkListeningChanged(const std::shared_ptr<vorlane::Core> &, bool listening,
+                                   const std::string &detail) override {
+        changes << (listening ? QStringLiteral("listening") : QString::fromStdString(detail));
+    }
+};
+
+// A vorlanerc of the real transport on a fixed port of 127.0.0.1.
+bool writeFixedPortConfig(const QString &folder, quint16 port) {
+    QFile rc(folder + QStringLiteral("/vorlanerc"));
+    return rc.open(QIODevice::WriteOnly) &&
+           rc.write(QStringLiteral("[video]\ncapture=0\ndisplay=0\n[sip]\nnetwork=udp\nbind_address=127.0.0.1\n"
+                                   "sip_port=%1\nregister_retry_ms=500\n")
+                        .arg(port)
+                        .toUtf8()) > 0;
+}
+
+} // namespace
+
+void TestVorlaneSipRecovery::aFixedPortOutlivesRestartsOfTheCore() {
+    // As the application restarts its core (a fetched configuration): the old core stops, the new one is made over
+    // the same files while the old object still lives. Each time it listens on the port, registers, and rings.
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    QVERIFY(startServer(server));
+    const quint16 port = KamailioServer::freeUdpPort();
+    QTemporaryDir folder;
+    QVERIFY(writeFixedPortConfig(folder.path(), port));
+    auto current = std::make_unique<RealPeer>(0, folder.path());
+    QVERIFY(current->start());
+    QVERIFY(current->registered(current->addAccount("alice", server.serverUri(), "secret")));
+    QUdpSocket caller;
+    QVERIFY(caller.bind(QHostAddress::LocalHost, 0));
+    const QByteArray body = "v=0\r\no=m 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                            "m=audio 4000 RTP/AVP 0\r\n";
+    constexpr int kRestarts = 20;
+    for (int restart = 1; restart <= kRestarts; ++restart) {
+        current->core()->stop();
+        auto next = std::make_unique<RealPeer>(0, folder.path());
+        auto listening = std::make_shared<Listening>();
+        next->core()->addListener(listening);
+        QVERIFY(next->start());
+        const auto accounts = next->core()->getAccountList();
+        QCOMPARE(int(accounts.size()), 1);
+        QVERIFY2(next->registered(accounts.front()), qPrintable(QString::number(restart)));
+        QVERIFY2(listening->changes.isEmpty(), qPrintable(listening->changes.join(QLatin1Char('\n'))));
+        const QByteArray callId = "restart-" + QByteArray::number(restart);
+        caller.writeDatagram(inviteDatagram(caller.localPort(), callId, body), QHostAddress::LocalHost, server.port());
+        QVERIFY2(next->until([&] { return next->watch->incoming != nullptr; }), callId.constData());
+        QCOMPARE(next->watch->incoming->decline(vorlane::Reason::Declined), 0);
+        const auto until = [&](const std::function<bool()> &done) { return next->until(done); };
+        QVERIFY(!answerTo(caller, callId, until, "603").isEmpty());
+        current = std::move(next);
+    }
+}
+
+void TestVorlaneSipRecovery::aTakenPortIsToldAndListenedOnOnceFree() {
+    // Another program holds the port at the start: the core says so, and once the port is free it listens,
+    // says that too, and registers.
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    QVERIFY(startServer(server));
+    const quint16 port = KamailioServer::freeUdpPort();
+    QTemporaryDir folder;
+    QVERIFY(writeFixedPortConfig(folder.path(), port));
+    auto holder = std::make_unique<QUdpSocket>();
+    QVERIFY(holder->bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress));
+    RealPeer alice(0, folder.path());
+    auto listening = std::make_shared<Listening>();
+    alice.core()->addListener(listening);
+    QVERIFY(alice.start());
+    auto account = alice.addAccount("alice", server.serverUri(), "secret");
+    QVERIFY(alice.until([&] { return !listening->changes.isEmpty(); }));
+    QVERIFY2(listening->changes.front().contains(QStringLiteral("127.0.0.1:%1").arg(port)),
+             qPrintable(listening->changes.front()));
+    QVERIFY(account->getState() != RegistrationState::Ok);
+    holder.reset();
+    QVERIFY(alice.until([&] { return listening->changes.size() == 2; }));
+    QCOMPARE(listening->changes.back(), QStringLiteral("listening"));
+    QVERIFY(alice.registered(account));
+}
+
+void TestVorlaneSipRecovery::aStartAfterAKillOnAnotherPortLeavesOneBinding() {
+    // The device is killed on one port and starts again on another over the same files: the registrar keeps the new
+    // binding alone, so a call rings there only and its cancelling is answered at once.
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    QVERIFY(startServer(server));
+    const quint16 killedPort = KamailioServer::freeUdpPort();
+    QTemporaryDir folder;
+    QProcess killed;
+    killed.start(QStringLiteral(TOLVAR_CHAT_RECEIVER),
+                 {server.serverUri(), QStringLiteral("alice"), QStringLiteral("secret"), folder.path(),
+                  QString::number(killedPort)});
+    QByteArray told;
+    QVERIFY(TestWait::until(
+        [&] {
+            killed.waitForReadyRead(0);
+            told += killed.readAllStandardOutput();
+            return told.contains("ready") || killed.state() == QProcess::NotRunning;
+        },
+        30000));
+    QVERIFY2(told.contains("ready"), killed.readAllStandardError().right(2000).constData());
+    killed.kill();
+    QVERIFY(killed.waitForFinished(10000));
+    // Whatever the registrar still sends to the old contact lands here.
+    QUdpSocket oldContact;
+    QVERIFY(oldContact.bind(QHostAddress::LocalHost, killedPort));
+
+    QFile rc(folder.filePath(QStringLiteral("vorlanerc")));
+    QVERIFY(rc.open(QIODevice::ReadOnly));
+    QByteArray text = rc.readAll();
+    rc.close();
+    text.replace("sip_port=" + QByteArray::number(killedPort), "sip_port=0");
+    QVERIFY(rc.open(QIODevice::WriteOnly | QIODevice::Truncate) && rc.write(text) == text.size());
+    rc.close();
+    RealPeer alice(0, folder.path());
+    QVERIFY(alice.start());
+    QCOMPARE(int(alice.core()->getAccountList().size()), 1);
+    QVERIFY(alice.registered(alice.core()->getAccountList().front()));
+
+    SippPeer carol;
+    QVERIFY2(carol.start(QStringLiteral("cancel"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                         QStringLiteral("alice")),
+             qPrintable(carol.error()));
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }, 40000), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    const auto rang = carol.receivedTimes(QStringLiteral("SIP/2.0 180 "));
+    const auto ended = carol.receivedTimes(QStringLiteral("SIP/2.0 4\\d\\d [\\s\\S]*CSeq: 1 INVITE"));
+    QVERIFY(!rang.isEmpty() && !ended.isEmpty());
+    qInfo("final answer %lld ms after the ring (the CANCEL after 1000 ms)", ended.front() - rang.front());
+    QVERIFY2(ended.front() - rang.front() < 1000 + 1000, qPrintable(QString::number(ended.front() - rang.front())));
+    QVERIFY2(!oldContact.hasPendingDatagrams(), "the registrar still forks to the killed start's contact");
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipRecovery)

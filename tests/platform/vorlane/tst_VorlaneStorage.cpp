@@ -115,6 +115,21 @@ QSqlDatabase coreConnection(const QString &path) {
     return {};
 }
 
+// Iterates both peers until `done`, ten seconds at most.
+bool bothUntil(VorlanePeer &alice, VorlanePeer &bob, const std::function<bool()> &done) {
+    return TestWait::until(
+        [&] {
+            alice.iterate();
+            bob.iterate();
+            return done();
+        },
+        10000);
+}
+
+bool registered(const std::shared_ptr<vorlane::Account> &account) {
+    return account && account->getState() == vorlane::RegistrationState::Ok;
+}
+
 // Limits the database to the pages it has, as a full disk would.
 void fillUp(const QString &path, bool full) {
     QSqlQuery query(coreConnection(path));
@@ -246,6 +261,7 @@ private slots:
     void fullStoreRefusesMessagesAndResumes_data();
     void fullStoreRefusesMessagesAndResumes();
     void callIsStoredBeforeItsEndIsAnswered();
+    void missedCallsOnAFullDiskAreWrittenOnceSpaceReturns();
     void fullDiskLeavesTheSettingsFile();
     void damagedStoreIsKeptAndReplaced_data();
     void damagedStoreIsKeptAndReplaced();
@@ -357,6 +373,62 @@ void TestVorlaneStorage::callIsStoredBeforeItsEndIsAnswered() {
     QCOMPARE(atAnswers, (QStringList{QStringLiteral("487 with 1 missed"), QStringLiteral("BYE 200 with 1 answered")}));
 }
 
+// Calls missed while the history cannot be written (its folder on a full tmpfs; a database at its page limit still
+// has room in its pages for a few small rows) are kept and written once it can, with no call to prompt it.
+void TestVorlaneStorage::missedCallsOnAFullDiskAreWrittenOnceSpaceReturns() {
+    QTemporaryDir bobFolder;
+    const QByteArray mountPoint = QFile::encodeName(bobFolder.path());
+    if (::geteuid() != 0 || ::mount("tolvar-test", mountPoint.constData(), "tmpfs", 0, "size=4m") != 0)
+        QSKIP("This machine does not let the test mount a tmpfs");
+    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+    {
+        QFile rc(bobFolder.filePath(QStringLiteral("vorlanerc")));
+        QVERIFY(rc.open(QIODevice::WriteOnly) && rc.write("[misc]\nhistory_retry_ms=100\n") > 0);
+    }
+    const QString filler = bobFolder.filePath(QStringLiteral("filler"));
+    const QString history = bobFolder.filePath(QStringLiteral("call-history.db"));
+    auto watch = std::make_shared<StorageWatch>();
+    constexpr int kMissedWhileFull = 3;
+    {
+        VorlanePeer alice;
+        VorlanePeer bob(bobFolder.path());
+        QVERIFY(alice.start() && bob.start());
+        bob.core()->addListener(watch);
+        auto aliceAccount = alice.addAccount("alice", kDomain, "secret");
+        auto bobAccount = bob.addAccount("bob", kDomain, "secret");
+        const auto both = [&](const std::function<bool()> &done) { return bothUntil(alice, bob, done); };
+        QVERIFY(both([&] { return registered(aliceAccount) && registered(bobAccount); }));
+        const auto missOne = [&] {
+            auto call = alice.core()->inviteAddressWithParams(address("bob"), nullptr);
+            if (!call || !both([&] { return call->getState() == vorlane::CallState::OutgoingRinging; }))
+                return false;
+            call->terminate();
+            return both([&] { return bob.core()->getCallsNb() == 0 && alice.core()->getCallsNb() == 0; });
+        };
+        QVERIFY(missOne());
+        fillDisk(filler);
+        for (int i = 0; i < kMissedWhileFull; ++i)
+            QVERIFY(missOne());
+        QVERIFY(both([&] { return watch->lines.contains(QStringLiteral("failed call-history.db")); }));
+        QCOMPARE(watch->lines.count(QStringLiteral("failed call-history.db")), 1);
+        // The logs are shown while they wait.
+        QCOMPARE(int(bobAccount->getCallLogs().size()), 1 + kMissedWhileFull);
+        // Space returns: they are written without another call.
+        QVERIFY(QFile::remove(filler));
+        QVERIFY(both([&] { return watch->lines.contains(QStringLiteral("resumed call-history.db")); }));
+        Reader reader(history);
+        QCOMPARE(reader.count(QStringLiteral("SELECT COUNT(*) FROM call_log WHERE status = %1")
+                                  .arg(int(vorlane::CallStatus::Missed))),
+                 1 + kMissedWhileFull);
+        bob.core()->stop();
+        bob.iterate();
+    }
+    VorlanePeer bob(bobFolder.path());
+    QVERIFY(bob.start());
+    QCOMPARE(int(bob.core()->getAccountList().size()), 1);
+    QCOMPARE(int(bob.core()->getAccountList().front()->getCallLogs().size()), 1 + kMissedWhileFull);
+}
+
 // A store that cannot write answers 500; every message answered 200 is kept, and writing resumes on its own.
 void TestVorlaneStorage::fullStoreRefusesMessagesAndResumes_data() {
     QTest::addColumn<bool>("tmpfs");
@@ -385,19 +457,8 @@ void TestVorlaneStorage::fullStoreRefusesMessagesAndResumes() {
         bob.core()->addListener(watch);
         auto aliceAccount = alice.addAccount("alice", kDomain, "secret");
         auto bobAccount = bob.addAccount("bob", kDomain, "secret");
-        const auto both = [&](const std::function<bool()> &done) {
-            return TestWait::until(
-                [&] {
-                    alice.iterate();
-                    bob.iterate();
-                    return done();
-                },
-                10000);
-        };
-        QVERIFY(both([&] {
-            return aliceAccount->getState() == vorlane::RegistrationState::Ok &&
-                   bobAccount->getState() == vorlane::RegistrationState::Ok;
-        }));
+        const auto both = [&](const std::function<bool()> &done) { return bothUntil(alice, bob, done); };
+        QVERIFY(both([&] { return registered(aliceAccount) && registered(bobAccount); }));
         auto params = alice.core()->createConferenceParams(nullptr);
         params->enableChat(true);
         params->setAccount(aliceAccount);

@@ -190,8 +190,11 @@ PromptTestCase {
 
     function test_3_selectionRebuildsTheRightPane() {
         answeredCall("dave")
-        tryVerify(() => history().count >= 2, 15000)
-        tryCompare(history(), "currentIndex", 0, 15000)
+        // The call's own row on top and selected, so that the row below is another entry.
+        tryVerify(() => history().count >= 2 && history().model.getAt(0).core.remoteAddress.indexOf("dave") >= 0,
+                  15000)
+        tryVerify(() => !history().newestRowPending && history().currentIndex === 0 && !!page.selectedRowHistoryGui
+                  && page.selectedRowHistoryGui.core === history().model.getAt(0).core, 15000)
         const first = page.rightPanelStackView.currentItem
         const firstEntry = page.selectedRowHistoryGui
         verify(firstEntry !== null)

@@ -111,6 +111,9 @@ const QHash<QString, QString> &notes() {
          "downloading) beside the picture, animation and video views"},
         {"group-settings", "a group's participant management beside its ephemeral message settings"},
         {"help-page", "the help page with its troubleshooting layout; no path of the window opens it"},
+        {"historyFullDisk",
+         "a call missed while the data folder (a tmpfs of its own, as root) is full: the notice, staying until closed, "
+         "that the call history cannot be saved"},
         {"incall-call", "the call window during a one-to-one call, then with the peer's video and the own preview, "
                         "whose name leaves the camera picture's caption clear"},
         {"incall-grid", "the call window's grid of a conference"},
@@ -175,6 +178,9 @@ const QHash<QString, QString> &notes() {
         {"settings-families",
          "the Call forward, Conversations, Meetings and Network layouts and the file-encryption layout"},
         {"signInPassword", "the sign-in page refusing a password"},
+        {"sipPortTaken",
+         "a start on a fixed SIP port another program holds: the notice, staying until closed, that calls cannot reach "
+         "the device, naming the port"},
         {"signInRequest", "a code request refused for too many attempts, with its countdown"},
         {"signInVerification", "the sign-in's code page refusing a wrong code"},
         {"singleSignOn",

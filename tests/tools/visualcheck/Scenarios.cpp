@@ -472,6 +472,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("callWaiting"), callWaitingScenario},
         {QStringLiteral("notices"), WindowScenarios::notices},
         {QStringLiteral("damagedStore"), WindowScenarios::damagedStoreNotice},
+        {QStringLiteral("sipPortTaken"), WindowScenarios::sipPortTakenNotice},
+        {QStringLiteral("historyFullDisk"), WindowScenarios::historyFullDiskNotice},
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
         {QStringLiteral("builder"), startScenario},
@@ -862,6 +864,10 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     if (options.scenario == QLatin1String("damagedStore"))
         WindowScenarios::damageMessageStore();
+    if (options.scenario == QLatin1String("sipPortTaken") && !WindowScenarios::holdSipPort())
+        return 1;
+    if (options.scenario == QLatin1String("historyFullDisk") && !WindowScenarios::mountDataFolder())
+        return 1;
     app->initCore();
     app->prepareConnections(app);
     Timeline::mark("core started");
@@ -951,6 +957,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     // would show.
     app->setShutdownGraceMs(0);
     app->shutdownApplication();
+    WindowScenarios::releaseDataFolder();
     Timeline::mark("shut down");
     return result;
 }

@@ -1,13 +1,18 @@
 #include "WindowScenarios.hpp"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <cstdio>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include "Scenarios.hpp"
 #include "VisualCheck.hpp"
@@ -16,10 +21,12 @@
 #include "core/friend/FriendGui.hpp"
 #include "core/utils/LibraryUtils.hpp"
 #include "framework/file/Paths.hpp"
+#include "model/core/CoreModel.hpp"
 #include "support/VorlanePeer.hpp"
 
 #include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
+#include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/Core.hpp>
 
@@ -111,12 +118,55 @@ void WindowScenarios::damageMessageStore() {
         file.write(QByteArray(64 * 1024, '\x5a'));
 }
 
+namespace {
+// The notice stays until the user closes it: its closing timer never runs.
+bool staysUntilClosed(QObject *notice) {
+    const auto *timer = notice->findChild<QObject *>(QStringLiteral("autoClosePopup"));
+    return notice->property("lifetime").toInt() == 0 && timer && !timer->property("running").toBool();
+}
+} // namespace
+
 bool WindowScenarios::damagedStoreNotice(App &app, VorlanePeer &peer) {
     if (!Scenarios::startWithPeer(app, peer))
         return false;
     QQuickWindow *window = app.getMainWindow();
     if (!TestWait::until([&] { return ::notices(window).size() == 1 && allOpened(::notices(window)); }, 15000))
         return fail(QStringLiteral("The notice of the damaged store did not open"));
+    if (!staysUntilClosed(::notices(window).constFirst()))
+        return fail(QStringLiteral("The notice of the damaged store closes by itself"));
+    return true;
+}
+
+namespace {
+// The SIP port the application is to listen on, held by another socket for the scenario.
+QUdpSocket *heldPort = nullptr;
+} // namespace
+
+bool WindowScenarios::holdSipPort() {
+    heldPort = new QUdpSocket(QCoreApplication::instance());
+    if (!heldPort->bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress))
+        return fail(QStringLiteral("No port to hold"));
+    const QString config = qEnvironmentVariable("TOLVAR_DATA_DIR") + QStringLiteral("/config");
+    QFile rc(config + QStringLiteral("/vorlanerc"));
+    if (!QDir().mkpath(config) || !rc.open(QIODevice::WriteOnly) ||
+        rc.write(QStringLiteral("[sip]\nnetwork=udp\nbind_address=127.0.0.1\nsip_port=%1\n")
+                     .arg(heldPort->localPort())
+                     .toUtf8()) < 0)
+        return fail(QStringLiteral("Cannot write the application's configuration"));
+    return true;
+}
+
+bool WindowScenarios::sipPortTakenNotice(App &app, VorlanePeer &) {
+    if (!heldPort)
+        return false;
+    QQuickWindow *window = app.getMainWindow();
+    if (!TestWait::until([&] { return ::notices(window).size() == 1 && allOpened(::notices(window)); }, 15000))
+        return fail(QStringLiteral("The notice of the taken SIP port did not open"));
+    const QString port = QString::number(heldPort->localPort());
+    if (!::notices(window).constFirst()->property("description").toString().contains(port))
+        return fail(QStringLiteral("The notice does not name the port"));
+    if (!staysUntilClosed(::notices(window).constFirst()))
+        return fail(QStringLiteral("The notice of the taken SIP port closes by itself"));
     return true;
 }
 
@@ -200,4 +250,67 @@ bool WindowScenarios::addressChooserFollowUp(QQuickWindow *window, const QString
     if (!TestWait::until([window] { return named(window, QStringLiteral("addressChooser")).isEmpty(); }, 10000))
         return fail(QStringLiteral("The chooser stayed"));
     return true;
+}
+
+namespace {
+// The application's data folder as a small tmpfs of its own, while mounted.
+QByteArray mountedDataFolder;
+QString fillerPath() {
+    return QDir(Paths::getAppLocalDirPath()).filePath(QStringLiteral("filler"));
+}
+} // namespace
+
+bool WindowScenarios::mountDataFolder() {
+    const QString folder = Paths::getAppLocalDirPath();
+    const QByteArray path = QFile::encodeName(folder);
+    if (!QDir().mkpath(folder) || ::geteuid() != 0 ||
+        ::mount("tolvar-visualcheck", path.constData(), "tmpfs", 0, "size=8m") != 0)
+        return fail(QStringLiteral("This scenario mounts a tmpfs as the data folder: it needs root"));
+    mountedDataFolder = path;
+    return true;
+}
+
+void WindowScenarios::releaseDataFolder() {
+    if (mountedDataFolder.isEmpty())
+        return;
+    QFile::remove(fillerPath());
+    ::umount2(mountedDataFolder.constData(), MNT_DETACH);
+    mountedDataFolder.clear();
+}
+
+bool WindowScenarios::historyFullDiskNotice(App &app, VorlanePeer &peer) {
+    if (mountedDataFolder.isEmpty() || !Scenarios::startWithPeer(app, peer))
+        return false;
+    // The disk fills up; then the peer's call rings and is given up: the history cannot store it.
+    {
+        QFile filler(fillerPath());
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return fail(QStringLiteral("No filler on the data folder"));
+        while (filler.write(QByteArray(4096, 'f')) == 4096) {
+        }
+        while (filler.write("f", 1) == 1) {
+        }
+    }
+    const auto call =
+        peer.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:alice@") + kDomain), nullptr);
+    if (!call || !peer.iterateUntil([&] { return call->getState() == vorlane::Call::State::OutgoingRinging; }, 10000))
+        return fail(QStringLiteral("The peer's call did not ring"));
+    call->terminate();
+    QQuickWindow *window = app.getMainWindow();
+    const auto failureNotice = [&] {
+        for (QObject *notice : ::notices(window))
+            if (notice->property("title").toString() == CoreModel::tr("storage_write_failed_title"))
+                return notice;
+        return static_cast<QObject *>(nullptr);
+    };
+    if (!TestWait::until([&] { return failureNotice() && allOpened(::notices(window)); }, 15000))
+        return fail(QStringLiteral("The notice of the history that cannot be saved did not open"));
+    if (!staysUntilClosed(failureNotice()))
+        return fail(QStringLiteral("The notice of the history that cannot be saved closes by itself"));
+    // The other notices of the missed call (its toast in the window) go; this one stays.
+    for (QObject *notice : ::notices(window))
+        if (notice != failureNotice())
+            QMetaObject::invokeMethod(notice, "close");
+    return TestWait::until([&] { return ::notices(window).size() == 1; }, 10000) ||
+           fail(QStringLiteral("The other notices did not close"));
 }

@@ -18,6 +18,15 @@ bool notices(App &app, VorlanePeer &peer);
 void damageMessageStore();
 // The notice of the damaged message store, moved aside and replaced at start.
 bool damagedStoreNotice(App &app, VorlanePeer &peer);
+// Before the core starts: the application's SIP port on the real network, held by another socket.
+bool holdSipPort();
+// The notice that calls cannot reach the device, naming the port it cannot listen on.
+bool sipPortTakenNotice(App &app, VorlanePeer &peer);
+// Before the core starts: the data folder on a tmpfs of 8 MiB (root only); released after the pictures.
+bool mountDataFolder();
+void releaseDataFolder();
+// The notice that the call history cannot be saved, after a call missed on the full data folder.
+bool historyFullDiskNotice(App &app, VorlanePeer &peer);
 bool noticesFollowUp(QQuickWindow *window, const QString &screenshot);
 bool lambdaConfirmation(App &app, VorlanePeer &peer);
 bool addressChooser(App &app, VorlanePeer &peer);

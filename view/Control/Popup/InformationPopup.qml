@@ -7,7 +7,8 @@ import Vorlane
 import VorlaneScripts
 
 // The timed notice: a square card at the right edge of its parent that tells of a success or a failure, closes
-// itself 5000 ms after opening or after the pointer last left it, and reports each closing with its index. Its
+// itself 5000 ms (`lifetime`; 0: never) after opening or after the pointer last left it, and reports each closing with
+// its index. Its
 // creator places it vertically and renumbers `index`. Title and description are rich text: callers escape every
 // outside value they put in them.
 Popup {
@@ -17,7 +18,7 @@ Popup {
     property string title
     property string description
     property int index: 0
-    // How long the notice stays open after it opened or the pointer left it, in ms.
+    // How long the notice stays open after it opened or the pointer left it, in ms; 0: until it is closed.
     property int lifetime: 5000
     readonly property color tint: isSuccess ? DefaultStyle.success_500_main : DefaultStyle.danger_500_main
 
@@ -34,11 +35,14 @@ Popup {
     // Rich texts take the hover for their links: resting on them holds the notice as on plain text.
     hovered: backgroundHovered || titleHover.hovered || descriptionHover.hovered
 
-    onAboutToShow: autoClosePopup.restart()
+    onAboutToShow: {
+        if (lifetime > 0)
+            autoClosePopup.restart()
+    }
     onHoveredChanged: {
         if (hovered)
             autoClosePopup.stop()
-        else if (visible)
+        else if (visible && lifetime > 0)
             autoClosePopup.restart()
     }
     onClosed: closePopup(index)

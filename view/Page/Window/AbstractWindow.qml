@@ -49,14 +49,18 @@ Control.ApplicationWindow {
     // Notices ---------------------------------------------------------------------------------------------------
 
     // Adds a notice above the ones on screen; it closes itself after 5 s unless the pointer rests on it.
-    function showInformationPopup(title, description, isSuccess) {
+    // `lifetime`: how long the notice stays, in ms; 0 until the user closes it; the notice's own when not given.
+    function showInformationPopup(title, description, isSuccess, lifetime) {
         const success = isSuccess === undefined || isSuccess === null ? true : !!isSuccess
-        const notice = popupComp.createObject(popupLayout, {
+        const properties = {
             title: title === undefined || title === null ? "" : String(title),
             description: description === undefined || description === null ? "" : String(description),
             isSuccess: success,
             index: popupLayout.popupList.length
-        })
+        }
+        if (typeof lifetime === "number")
+            properties.lifetime = lifetime
+        const notice = popupComp.createObject(popupLayout, properties)
         if (!notice)
             return null
         notice.closePopup.connect(removeFromPopupLayout)
@@ -199,6 +203,10 @@ Control.ApplicationWindow {
         function onInformationRequested(window, title, description, isSuccess) {
             if (window === thisWindow)
                 thisWindow.showInformationPopup(title, description, isSuccess)
+        }
+        function onLastingInformationRequested(window, title, description, isSuccess) {
+            if (window === thisWindow)
+                thisWindow.showInformationPopup(title, description, isSuccess, 0)
         }
         function onLoadingRequested(window, text, cancellable, callback) {
             if (window === thisWindow)

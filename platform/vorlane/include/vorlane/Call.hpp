@@ -155,6 +155,9 @@ public:
     virtual void onVideoDisplayErrorOccurred(const std::shared_ptr<Call> &, int) {}
     virtual void onAudioDeviceChanged(const std::shared_ptr<Call> &, const std::shared_ptr<AudioDevice> &) {}
     virtual void onRemoteRecording(const std::shared_ptr<Call> &, bool) {}
+    // This side's recording stopped as its file could not be written (the reason, e.g. a full disk); what was
+    // written until then plays.
+    virtual void onRecordingFailed(const std::shared_ptr<Call> &, const std::string &) {}
     virtual void onBaudotDetected(const std::shared_ptr<Call> &, BaudotStandard) {}
     virtual void onHeadsetAnswerCallRequested(const std::shared_ptr<Call> &) {}
     virtual void onHeadsetEndCallRequested(const std::shared_ptr<Call> &) {}

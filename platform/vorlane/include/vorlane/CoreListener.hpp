@@ -41,6 +41,9 @@ public:
     // once until the store writes again.
     virtual void onStorageProblem(const std::shared_ptr<Core> &, StorageProblem, const std::string &,
                                   const std::string &) {}
+    // The SIP port could not be listened on (`listening` false; `detail` says why): nothing reaches this device
+    // and its registrations fail, until the port is listened on again (`listening` true).
+    virtual void onNetworkListeningChanged(const std::shared_ptr<Core> &, bool, const std::string &) {}
 
     // Log collection upload.
     virtual void onLogCollectionUploadStateChanged(const std::shared_ptr<Core> &, Core::LogCollectionUploadState,

@@ -19,6 +19,11 @@ public:
     virtual void receive(const SipMessage &message) = 0;
     // A connection that carried the registrations of that domain closed; they are to be renewed.
     virtual void connectionLost(const std::string &domain) { (void)domain; }
+    // The network could not listen on its port (`listening` false, with the reason), or listens again.
+    virtual void listeningChanged(bool listening, const std::string &detail) {
+        (void)listening;
+        (void)detail;
+    }
 };
 
 // The network seen by a core: requests and responses with text bodies, nothing else. The in-process

@@ -102,6 +102,19 @@ void AccountEngine::onStart() {
                 self->startRegistration(account, true);
         }
     });
+    // The user hears that nothing can reach this device; once it listens again, the accounts register at once.
+    m_core.sipAgent()->setListeningHandler([weak = weak_from_this()](bool listening, const std::string &detail) {
+        auto self = weak.lock();
+        if (!self || self->m_stopped)
+            return;
+        auto core = self->m_core.core();
+        self->m_core.listeners.notify([&](CoreListener &l) { l.onNetworkListeningChanged(core, listening, detail); });
+        if (!listening)
+            return;
+        for (const auto &account : self->m_accounts)
+            if (account->d->added && account->d->params->registerEnabled())
+                self->startRegistration(account, true);
+    });
 }
 
 void AccountEngine::onCoreOn() {

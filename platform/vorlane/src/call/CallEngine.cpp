@@ -5,6 +5,7 @@
 #include "call/CallPrivate.hpp"
 #include "call/MediaDescription.hpp"
 #include "conference/ConferencePrivate.hpp"
+#include "core/ConfigSections.hpp"
 #include "core/CorePrivate.hpp"
 #include "media/MatroskaAudioWriter.hpp"
 #include "network/SipAgent.hpp"
@@ -16,6 +17,7 @@
 #include "vorlane/CallParams.hpp"
 #include "vorlane/ChatRoom.hpp"
 #include "vorlane/Conference.hpp"
+#include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
 #include "vorlane/ErrorInfo.hpp"
 
@@ -188,11 +190,48 @@ bool CallEngine::saveLog(const CallLog &log) {
     if (!m_store)
         return false;
     if (!m_store->save(log) || m_store->lostItsFile()) {
+        m_unsaved[log.getCallId()] = std::make_shared<CallLog>(log);
         m_core.reportStorage(StorageProblem::WriteFailed, "call-history.db", "The call history cannot be written");
+        retryUnsaved();
         return false;
     }
+    m_unsaved.erase(log.getCallId());
+    if (!writeUnsaved())
+        return true;
     m_core.reportStorage(StorageProblem::WriteResumed, "call-history.db", "");
     return true;
+}
+
+bool CallEngine::writeUnsaved() {
+    if (m_unsaved.empty())
+        return true;
+    std::list<std::shared_ptr<CallLog>> logs;
+    for (const auto &[callId, log] : m_unsaved)
+        logs.push_back(log);
+    if (!m_store || !m_store->saveAll(logs) || m_store->lostItsFile())
+        return false;
+    m_unsaved.clear();
+    return true;
+}
+
+void CallEngine::retryUnsaved() {
+    // A store without its file keeps nothing whatever the tries.
+    if (m_retryScheduled || m_unsaved.empty() || !m_store || m_store->lostItsFile())
+        return;
+    m_retryScheduled = true;
+    const int delayMs = std::max(10, m_core.config->getInt(section::kMisc, "history_retry_ms", 2000));
+    m_core.postDelayed(delayMs, [weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_retryScheduled = false;
+        if (self->m_unsaved.empty())
+            return;
+        if (self->writeUnsaved())
+            self->m_core.reportStorage(StorageProblem::WriteResumed, "call-history.db", "");
+        else
+            self->retryUnsaved();
+    });
 }
 
 void CallEngine::end(const std::shared_ptr<Call> &call, CallState state, Reason reason) {
@@ -407,6 +446,8 @@ void CallEngine::clear() {
     for (const auto &call : calls)
         hangUp(call, false);
     m_calls.clear();
+    // A last try for what the store refused.
+    writeUnsaved();
 }
 
 // ---- call logs ----
@@ -433,6 +474,7 @@ void CallEngine::removeLog(const std::shared_ptr<CallLog> &log) {
     if (!log || std::find(m_logs.begin(), m_logs.end(), log) == m_logs.end())
         return;
     m_logs.remove(log);
+    m_unsaved.erase(log->getCallId());
     if (m_store)
         m_store->remove(log->getCallId());
 }
@@ -459,6 +501,7 @@ void CallEngine::importLogs(const std::list<std::shared_ptr<CallLog>> &logs) {
 void CallEngine::removeLogsOf(const std::shared_ptr<const Address> &local) {
     for (const auto &log : logsOf(local)) {
         m_logs.remove(log);
+        m_unsaved.erase(log->getCallId());
         if (m_store)
             m_store->remove(log->getCallId());
     }

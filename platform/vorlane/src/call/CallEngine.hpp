@@ -79,6 +79,9 @@ public:
     void updateSound(const std::shared_ptr<Call> &call);
     void startRecording(Call &call);
     void stopRecording(Call &call);
+    // The recording's file could not grow (a full disk): closed where it stands, the recording off, the peer and
+    // the listeners told.
+    void recordingFailed(const std::shared_ptr<Call> &call);
     int sendDtmf(Call &call, char dtmf);
     void checkAuthenticationToken(Call &call, const std::string &token);
     void setAudioDevice(Call &call, const std::shared_ptr<AudioDevice> &device, bool input);
@@ -165,7 +168,11 @@ private:
     // Stores the log of a call still going as what it would be if the process ended now (a ringing call
     // missed, an answered one a success), before the peer hears the answer.
     void recordProgress(CallPrivate &d, CallStatus status);
+    // Stores the log; one the store refuses (a full disk) is kept here and written again every "history_retry_ms"
+    // of the "misc" section (2 s) until the store takes it, so that no call is lost while the application runs.
     bool saveLog(const CallLog &log);
+    bool writeUnsaved();
+    void retryUnsaved();
     // Runs `step` with the call on the next iterate(), unless the engine is gone by then.
     void later(const std::shared_ptr<Call> &call,
                std::function<void(CallEngine &, const std::shared_ptr<Call> &)> step);
@@ -178,7 +185,9 @@ private:
     std::weak_ptr<Call> m_current;
     std::list<std::pair<char, int>> m_played;
     std::unique_ptr<CallLogStore> m_store;
-    std::map<std::string, std::string> m_pendingChatRooms; // call id -> room identifier
+    std::map<std::string, std::string> m_pendingChatRooms;     // call id -> room identifier
+    std::map<std::string, std::shared_ptr<CallLog>> m_unsaved; // call id -> the log's last version the store refused
+    bool m_retryScheduled = false;
 };
 
 } // namespace vorlane

@@ -277,7 +277,23 @@ void CallEngine::reportStats(const std::shared_ptr<Call> &call) {
         const auto now = m_core.clock->now();
         d.recorder->append(int(std::chrono::duration_cast<std::chrono::milliseconds>(now - d.recordedUntil).count()));
         d.recordedUntil = now;
+        if (!d.recorder->error().empty())
+            recordingFailed(call);
     }
+}
+
+void CallEngine::recordingFailed(const std::shared_ptr<Call> &call) {
+    auto &d = *call->d;
+    const std::string reason = d.recorder->error();
+    // The file closed at its last whole cluster: it plays up to there.
+    d.recorder->finish();
+    d.recorder.reset();
+    d.params->m_recording = false;
+    if (d.current)
+        d.current->m_recording = false;
+    if (d.confirmed && !hasEnded(d.state))
+        sendInfo(d, kRecordingType, "off");
+    d.listeners.notify([&](CallListener &l) { l.onRecordingFailed(call, reason); });
 }
 
 void CallEngine::stopMedia(CallPrivate &d) {

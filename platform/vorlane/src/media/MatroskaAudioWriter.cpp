@@ -82,7 +82,8 @@ void appendSample(QByteArray &pcm, float value) {
 MatroskaAudioWriter::MatroskaAudioWriter(const std::string &path, bool withVideoTrack, int sampleRate)
     : m_file(QString::fromStdString(path))
     , m_rate(sampleRate > 0 ? sampleRate : kSampleRate) {
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: a write the disk refuses fails at once, with nothing of it left in a buffer.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return;
     const QByteArray ebml = uinteger(0x4286, 1) + uinteger(0x42F7, 1) + uinteger(0x42F2, 4) + uinteger(0x42F3, 8) +
                             text(0x4282, "matroska") + uinteger(0x4287, 4) + uinteger(0x4285, 2);
@@ -96,8 +97,11 @@ MatroskaAudioWriter::MatroskaAudioWriter(const std::string &path, bool withVideo
                                    floating(0x4489, 0.));
     m_durationAt = out.size() - 8;
     out += tracks(m_rate, withVideoTrack);
-    m_file.write(out);
-    m_file.flush();
+    if (m_file.write(out) != out.size() || !m_file.flush()) {
+        m_file.remove();
+        return;
+    }
+    m_goodSize = m_file.size();
 }
 
 MatroskaAudioWriter::~MatroskaAudioWriter() {
@@ -105,7 +109,7 @@ MatroskaAudioWriter::~MatroskaAudioWriter() {
 }
 
 void MatroskaAudioWriter::append(int ms) {
-    if (!m_file.isOpen() || ms <= 0)
+    if (!m_file.isOpen() || !m_error.empty() || ms <= 0)
         return;
     const int64_t samples = int64_t(m_rate) * ms / 1000;
     QByteArray pcm;
@@ -119,7 +123,7 @@ void MatroskaAudioWriter::append(int ms) {
 }
 
 void MatroskaAudioWriter::appendSamples(const float *samples, int frames) {
-    if (!m_file.isOpen() || frames <= 0)
+    if (!m_file.isOpen() || !m_error.empty() || frames <= 0)
         return;
     for (int i = 0; i < frames; ++i)
         appendSample(m_pending, samples[i]);
@@ -130,12 +134,12 @@ void MatroskaAudioWriter::appendSamples(const float *samples, int frames) {
 }
 
 int MatroskaAudioWriter::durationMs() const {
-    const int64_t frames = m_writtenFrames + m_pending.size() / kBytesPerFrame;
+    const int64_t frames = m_writtenFrames + (m_error.empty() ? m_pending.size() / kBytesPerFrame : 0);
     return int(frames * 1000 / m_rate);
 }
 
 void MatroskaAudioWriter::writeCluster(const QByteArray &pcm) {
-    if (pcm.isEmpty())
+    if (pcm.isEmpty() || !m_error.empty())
         return;
     QByteArray block;
     block.append(char(0x81)); // track 1
@@ -143,8 +147,15 @@ void MatroskaAudioWriter::writeCluster(const QByteArray &pcm) {
     block.append(char(0x80)); // key frame
     block += pcm;
     const auto timecode = uint64_t(m_writtenFrames * 1000 / m_rate);
-    m_file.write(element(0x1F43B675, uinteger(0xE7, timecode) + element(0xA3, block)));
-    m_file.flush();
+    const QByteArray cluster = element(0x1F43B675, uinteger(0xE7, timecode) + element(0xA3, block));
+    if (m_file.write(cluster) != cluster.size() || !m_file.flush()) {
+        // What reached the disk of this cluster goes: the file ends at its last whole one.
+        m_error = m_file.errorString().toStdString();
+        m_file.unsetError();
+        m_file.resize(m_goodSize);
+        return;
+    }
+    m_goodSize += cluster.size();
     m_writtenFrames += pcm.size() / kBytesPerFrame;
 }
 
@@ -153,7 +164,7 @@ void MatroskaAudioWriter::finish() {
         return;
     writeCluster(m_pending);
     m_pending.clear();
-    const qint64 end = m_file.size();
+    const qint64 end = m_goodSize;
     if (m_file.seek(m_segmentSizeAt))
         m_file.write(sizeField(uint64_t(end - m_segmentSizeAt - 8)));
     if (m_file.seek(m_durationAt))

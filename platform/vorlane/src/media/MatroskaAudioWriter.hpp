@@ -28,8 +28,12 @@ public:
     void append(int ms);
     // Appends mono samples at the writer's rate (full scale 1.0); written out a tenth of a second at a time.
     void appendSamples(const float *samples, int frames);
-    // Milliseconds appended so far.
+    // Milliseconds appended so far (written, once the writer failed).
     [[nodiscard]] int durationMs() const;
+    // Why a cluster could not be written (a full disk); empty while every one was. A failed writer cuts the file back
+    // to its last whole cluster and writes nothing more but the sizes finish() gives it, so that what was written
+    // plays.
+    [[nodiscard]] const std::string &error() const { return m_error; }
     void finish();
 
 private:
@@ -42,6 +46,8 @@ private:
     double m_phase = 0;
     qint64 m_segmentSizeAt = 0;
     qint64 m_durationAt = 0;
+    qint64 m_goodSize = 0; // the file's size after its last whole cluster
+    std::string m_error;
 };
 
 } // namespace vorlane

@@ -55,6 +55,15 @@ public:
                 self->m_connectionLost(domain);
         });
     }
+    void listeningChanged(bool listening, const std::string &detail) override {
+        std::lock_guard lock(m_mutex);
+        if (!m_core)
+            return;
+        m_core->post([agent = m_agent, listening, detail] {
+            if (auto self = agent.lock(); self && self->m_listeningChanged)
+                self->m_listeningChanged(listening, detail);
+        });
+    }
     void close() {
         std::lock_guard lock(m_mutex);
         m_core = nullptr;

@@ -55,6 +55,10 @@ public:
     void setConnectionLostHandler(std::function<void(const std::string &domain)> handler) {
         m_connectionLost = std::move(handler);
     }
+    // Told, on the core's thread, that the network could not listen on its port, or listens again.
+    void setListeningHandler(std::function<void(bool listening, const std::string &detail)> handler) {
+        m_listeningChanged = std::move(handler);
+    }
 
     // Whether the response answers an unregistration still awaited.
     [[nodiscard]] bool answersUnregistration(const SipMessage &response) const;
@@ -89,6 +93,7 @@ private:
     std::map<std::string, Transaction> m_transactions; // by branch
     std::map<std::string, MessageHandler> m_handlers;  // by method
     std::function<void(const std::string &domain)> m_connectionLost;
+    std::function<void(bool listening, const std::string &detail)> m_listeningChanged;
     std::map<std::string, std::string> m_repeats; // branch of a challenged request -> of its repeat
 };
 

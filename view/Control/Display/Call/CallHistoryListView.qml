@@ -20,6 +20,8 @@ ListView {
     property int lastMouseContainsIndex: -1
     // A newest row came in and becomes the current one on the next turn.
     readonly property bool newestRowPending: newestRow.running
+    // While the current row moves to the newest row that came in.
+    property bool movingToNewest: false
 
     signal resultsReceived
 
@@ -170,7 +172,9 @@ ListView {
         interval: 0
         onTriggered: {
             mainItem.forceLayout()
+            mainItem.movingToNewest = true
             mainItem.currentIndex = 0
+            mainItem.movingToNewest = false
         }
     }
 

@@ -15,6 +15,8 @@ AbstractMainPage {
 
     // A CallHistoryGui handle of the selected history entry, or null.
     property var selectedRowHistoryGui: null
+    // While the selection follows the newest entry that came in.
+    property bool followingNewest: false
     property AccountProxy accounts: AccountProxy {}
     property var account: accounts.defaultAccount
     property bool isRegistered: !!account && !!account.core
@@ -54,7 +56,25 @@ AbstractMainPage {
             historyPane.newCallButton.forceActiveFocus(reason)
     }
 
+    // The entry of the history's current row; a new handle of the same entry changes nothing. `following`: the row
+    // became current as the newest entry came in, and a detail pane on top shows it without being made again, so
+    // that a stream of calls costs the same for each.
+    function selectHistoryRow(gui, following) {
+        const entry = gui || null
+        if (entry && selectedRowHistoryGui && entry.core === selectedRowHistoryGui.core)
+            return
+        if (entry === selectedRowHistoryGui)
+            return
+        followingNewest = !!following
+        selectedRowHistoryGui = entry
+        followingNewest = false
+    }
+
+    // The detail of the selected entry, or the empty pane.
     function showSelectedEntry() {
+        const top = rightPanelStackView.currentItem
+        if (followingNewest && selectedRowHistoryGui && top && top.objectName === "callHistoryDetail")
+            return
         const pane = selectedRowHistoryGui ? selectedEntryComponent : emptySelectionComponent
         if (rightPanelStackView.depth === 0)
             rightPanelStackView.push(pane, {}, Control.StackView.Immediate)
@@ -339,8 +359,17 @@ AbstractMainPage {
                             Layout.topMargin: Utils.getSizeWithScreenRatio(38)
                             searchBar: searchBar
                             Control.ScrollBar.vertical: scrollBar
-                            onCurrentIndexChanged: mainItem.selectedRowHistoryGui = model.getAt(currentIndex) || null
-                            onCountChanged: mainItem.selectedRowHistoryGui = model.getAt(currentIndex) || null
+                            onCurrentIndexChanged: mainItem.selectHistoryRow(model.getAt(currentIndex), movingToNewest)
+                            // Once the view has placed its current row among the new ones.
+                            onCountChanged: Utils.callLater(historyListView, followCurrentRow)
+                            onMovingToNewestChanged: {
+                                if (!movingToNewest)
+                                    followCurrentRow()
+                            }
+
+                            function followCurrentRow() {
+                                mainItem.selectHistoryRow(model.getAt(currentIndex), true)
+                            }
                         }
                     }
 

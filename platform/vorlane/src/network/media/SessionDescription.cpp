@@ -4,6 +4,7 @@
 #include "network/media/video/SystemCodecs.hpp"
 
 #include <QByteArray>
+#include <QHostAddress>
 
 #include <sofia-sip/sdp.h>
 #include <sofia-sip/su_alloc.h>
@@ -83,6 +84,27 @@ bool readCrypto(const std::string &value, int *tag, std::string *key) {
 bool isAudioCodec(const Format &format) {
     return (format.clockRate == 8000 && (iequals(format.encoding, "PCMU") || iequals(format.encoding, "PCMA"))) ||
            (format.clockRate == 48000 && iequals(format.encoding, "opus"));
+}
+
+// An IPv4 or IPv6 address as its type says, or a host name (whose last label is not a number).
+bool addressReadable(const sdp_connection_t &connection) {
+    const QString address = QString::fromLatin1(connection.c_address);
+    const QHostAddress literal(address);
+    // Dotted quads only: the system's parser also takes "10.1.1" and "10.257".
+    if (!literal.isNull())
+        return connection.c_addrtype == sdp_addr_ip6
+                   ? literal.protocol() == QAbstractSocket::IPv6Protocol
+                   : literal.protocol() == QAbstractSocket::IPv4Protocol && address.count(QLatin1Char('.')) == 3;
+    const QString last = address.section(QLatin1Char('.'), -1, -1, QString::SectionSkipEmpty);
+    bool numeric = false;
+    last.toUInt(&numeric);
+    return !last.isEmpty() && !numeric && !address.contains(QLatin1Char(':'));
+}
+
+// RTP/AVP, RTP/SAVP and their feedback profiles.
+bool carriesRtp(const sdp_media_t &stream) {
+    return stream.m_proto == sdp_proto_rtp || stream.m_proto == sdp_proto_srtp ||
+           (stream.m_proto_name && QByteArray(stream.m_proto_name).toUpper().contains("RTP/"));
 }
 
 // The m-lines of a description as an answer refuses them: the same media, port 0, the same formats.
@@ -286,9 +308,13 @@ std::optional<RemoteAudio> read(const std::string &text, std::string *error) {
     const sdp_connection_t *connection = stream->m_connections ? stream->m_connections : session->sdp_connection;
     if (!connection || !connection->c_address)
         return fail("no connection address");
+    if (!addressReadable(*connection))
+        return fail("bad connection address");
     audio.address = connection->c_address;
     if (stream->m_port > 65535)
         return fail("bad port");
+    if (stream->m_port != 0 && !carriesRtp(*stream))
+        return fail("audio not over RTP");
     audio.port = int(stream->m_port);
     for (const sdp_rtpmap_t *map = stream->m_rtpmaps; map; map = map->rm_next)
         audio.formats.push_back({int(map->rm_pt), map->rm_encoding ? map->rm_encoding : "", int(map->rm_rate)});
@@ -300,6 +326,16 @@ std::optional<RemoteAudio> read(const std::string &text, std::string *error) {
                 break;
     audio.streams = refusedStreams(text);
     return audio;
+}
+
+std::string unusableOffer(const std::string &text) {
+    std::string error;
+    const auto offer = read(text, &error);
+    if (!offer)
+        return error;
+    if (offer->port != 0 && !chooseCodec(offer->formats))
+        return "no audio codec of this side";
+    return {};
 }
 
 std::string write(const LocalAudio &audio) {

@@ -64,6 +64,10 @@ bool readable(const std::string &text);
 // malformed or holds no audio stream.
 std::optional<RemoteAudio> read(const std::string &text, std::string *error);
 
+// Why an offer cannot be taken (RFC 3264: answered 488): unreadable, no audio stream, no usable address or port, or
+// an audio stream on a port in no codec this side has. Empty when it can.
+std::string unusableOffer(const std::string &text);
+
 // What this side writes for its audio: an offer lists every format it can receive, an answer the
 // chosen one (and telephone-events when the offer had them).
 struct LocalAudio {

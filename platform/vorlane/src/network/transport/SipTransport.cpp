@@ -145,6 +145,17 @@ std::string answerKey(const std::string &callId, unsigned cseq) {
     return callId + ' ' + std::to_string(cseq);
 }
 
+// Why the offer of an INVITE or UPDATE cannot be taken; empty when it can, or when the request offers nothing.
+std::string offerUnusable(const SipMessage &message) {
+    if ((message.method != "INVITE" && message.method != "UPDATE") ||
+        !iequals(message.contentType, media_description::kContentType) || message.body.empty())
+        return {};
+    return sdp::unusableOffer(message.body);
+}
+
+// Between the attempts to listen on a fixed port that was taken.
+constexpr int kListenRetryMs = 1000;
+
 template <typename Map> void remember(Map &map, std::deque<std::string> &order, const std::string &key) {
     order.push_back(key);
     while (order.size() > kMaxTransactions) {
@@ -160,6 +171,7 @@ SipTransport::SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFrom
                            int t1Ms)
     : m_bindAddress(std::move(bindAddress))
     , m_port(port)
+    , m_askedPort(port)
     , m_onlyFromProxy(onlyFromProxy)
     , m_rootCa(std::move(rootCa))
     , m_nameserver(std::move(nameserver))
@@ -175,16 +187,39 @@ SipTransport::~SipTransport() {
 }
 
 bool SipTransport::open() {
+    m_clock.start();
+    // Armed for the next repetition, give-up or keep-alive that is due, not on a fixed beat.
+    m_retransmitTimer = new QTimer(this);
+    m_retransmitTimer->setSingleShot(true);
+    connect(m_retransmitTimer, &QTimer::timeout, this, &SipTransport::retransmit);
+    m_listenRetry = new QTimer(this);
+    m_listenRetry->setInterval(kListenRetryMs);
+    connect(m_listenRetry, &QTimer::timeout, this, &SipTransport::retryListening);
+    if (!listen()) {
+        // A fixed port another program (or a core of this process not gone yet) holds may be free in a moment.
+        if (m_askedPort != 0)
+            m_listenRetry->start();
+        return false;
+    }
+    armRetransmit();
+    return true;
+}
+
+bool SipTransport::listen() {
     // TCP on the same port as UDP, for the proxies that open connections to this side. A port the system picks for
     // UDP may be held for TCP by another program's end of a connection it opened, also for a minute after that
     // connection closed (TIME_WAIT): then another port is picked, so that a transport asked for any port gets both.
-    const bool anyPort = m_port == 0;
+    const bool anyPort = m_askedPort == 0;
     constexpr int kAttempts = 32;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         m_socket = new QUdpSocket(this);
-        if (!m_socket->bind(m_bindAddress, anyPort ? 0 : m_port)) {
-            logWarning("cannot listen on " + m_bindAddress.toString().toStdString() + ':' + std::to_string(m_port) +
-                       ": " + m_socket->errorString().toStdString());
+        if (!m_socket->bind(m_bindAddress, m_askedPort)) {
+            const std::string error = "cannot listen on " + m_bindAddress.toString().toStdString() + ':' +
+                                      std::to_string(m_askedPort) + ": " + m_socket->errorString().toStdString();
+            // Once while the port stays taken, not at every attempt.
+            if (error != m_listenError)
+                logWarning(error);
+            m_listenError = error;
             delete m_socket;
             m_socket = nullptr;
             return false;
@@ -204,24 +239,41 @@ bool SipTransport::open() {
         delete m_socket;
         m_socket = nullptr;
     }
+    m_listenError.clear();
     m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(1 << 20));
     connect(m_socket, &QUdpSocket::readyRead, this, &SipTransport::readPending);
     if (m_tcpServer)
         connect(m_tcpServer, &QTcpServer::newConnection, this, &SipTransport::acceptStreams);
-    m_clock.start();
     setStreamLimits(m_streamLimits);
-    // Armed for the next repetition, give-up or keep-alive that is due, not on a fixed beat.
-    m_retransmitTimer = new QTimer(this);
-    m_retransmitTimer->setSingleShot(true);
-    connect(m_retransmitTimer, &QTimer::timeout, this, &SipTransport::retransmit);
-    armRetransmit();
     logMessage("listening on UDP port " + std::to_string(m_port));
     return true;
+}
+
+void SipTransport::retryListening() {
+    if (m_socket || !listen())
+        return;
+    m_listenRetry->stop();
+    armRetransmit();
+    tellListening(true);
+}
+
+void SipTransport::tellListening(bool listening) {
+    if (auto endpoint = m_endpoint.lock())
+        endpoint->listeningChanged(listening, listening ? std::string() : m_listenError);
 }
 
 void SipTransport::attach(const std::string &endpointId, const std::weak_ptr<SipEndpoint> &endpoint) {
     m_endpointId = endpointId;
     m_endpoint = endpoint;
+    if (m_socket || !m_retransmitTimer)
+        return;
+    if (listen()) {
+        armRetransmit();
+        return;
+    }
+    tellListening(false);
+    if (m_askedPort != 0)
+        m_listenRetry->start();
 }
 
 void SipTransport::detach(const std::string &endpointId) {
@@ -234,22 +286,34 @@ void SipTransport::detach(const std::string &endpointId) {
         calls.push_back(callId);
     for (const auto &callId : calls)
         closeMedia(callId);
+    closeSockets();
 }
 
-void SipTransport::shutdown() {
-    detach(m_endpointId);
-    if (m_tcpServer)
+void SipTransport::closeSockets() {
+    if (m_listenRetry)
+        m_listenRetry->stop();
+    if (m_tcpServer) {
         m_tcpServer->close();
+        delete m_tcpServer;
+        m_tcpServer = nullptr;
+    }
     for (auto &[key, stream] : std::exchange(m_streams, {})) {
         stream.socket->disconnect(this);
         stream.socket->abort();
         stream.socket->deleteLater();
     }
+    m_incomingTotal = 0;
+    m_incomingPerSource.clear();
     if (m_socket) {
         m_socket->close();
         delete m_socket;
         m_socket = nullptr;
     }
+}
+
+void SipTransport::shutdown() {
+    detach(m_endpointId);
+    closeSockets();
 }
 
 // ---- receiving ----
@@ -532,6 +596,12 @@ void SipTransport::onRequest(wire::Received &received, const Destination &source
         // An offer nobody could read is refused before it reaches the parser.
         refuse(received, source, 488, "Not Acceptable Here");
         dropped("refused an unreadable session description from " + from.toString().toStdString());
+        return;
+    } else if (const std::string unusable = offerUnusable(message); !unusable.empty()) {
+        // Answered before the engine sees it: a call it belongs to goes on as it was (RFC 3261 14.2).
+        refuse(received, source, 488, "Not Acceptable Here");
+        dropped("refused a session description from " + from.toString().toStdString() + ": " +
+                wire::printable(unusable));
         return;
     } else {
         if (const auto known = m_serverTransactions.find(key); known != m_serverTransactions.end()) {
@@ -969,7 +1039,8 @@ bool SipTransport::write(const std::string &text, const Destination &to) {
         QTcpSocket *socket = streamTo(to);
         return socket && socket->write(text.data(), qint64(text.size())) == qint64(text.size());
     }
-    return m_socket->writeDatagram(text.data(), qint64(text.size()), to.address, to.port) == qint64(text.size());
+    return m_socket &&
+           m_socket->writeDatagram(text.data(), qint64(text.size()), to.address, to.port) == qint64(text.size());
 }
 
 // ---- addresses ----

@@ -59,9 +59,12 @@ public:
                  std::string instanceId = {}, int t1Ms = 500);
     ~SipTransport() override;
 
-    // On the transport's thread.
+    // On the transport's thread. Listens on the port; when a fixed port is taken, tries again every second while
+    // the transport lives (the endpoint is told of the failure and of the port listened on again).
     bool open();
     [[nodiscard]] quint16 localPort() const { return m_port; }
+    // An endpoint attached makes the transport listen again after a detach; a detach lets go of the port, so that
+    // the core started next in the process can listen on it.
     void attach(const std::string &endpointId, const std::weak_ptr<SipEndpoint> &endpoint);
     void detach(const std::string &endpointId);
     void send(const SipMessage &message);
@@ -208,6 +211,11 @@ private:
     // Whether the peer is on a network of one of this host's interfaces.
     [[nodiscard]] static bool onLink(const QHostAddress &peer);
     // Whether a new request may come from there: from a registrar once an account registered, else from anyone.
+    // Binds the UDP socket and the TCP listener on the port asked for.
+    bool listen();
+    void retryListening();
+    void closeSockets();
+    void tellListening(bool listening);
     [[nodiscard]] bool fromRegistrar(const Destination &source) const;
     // The address and port of a registrar an account uses; on a connection, its address (a connection
     // cannot come from a forged address, and a proxy may open a new one).
@@ -266,6 +274,9 @@ private:
 
     const QHostAddress m_bindAddress;
     quint16 m_port;
+    const quint16 m_askedPort;
+    QTimer *m_listenRetry = nullptr;
+    std::string m_listenError; // why the last attempt to listen failed; empty while listening
     const bool m_onlyFromProxy;
     std::string m_rootCa;
     const std::string m_nameserver;

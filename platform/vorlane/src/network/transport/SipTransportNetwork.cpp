@@ -54,7 +54,10 @@ void SipTransportNetwork::attach(const std::string &endpointId, const std::weak_
 }
 
 void SipTransportNetwork::detach(const std::string &endpointId) {
-    QMetaObject::invokeMethod(m_transport, [transport = m_transport, endpointId] { transport->detach(endpointId); });
+    // Waits for the port to be let go of: a core started next may listen on it.
+    QMetaObject::invokeMethod(
+        m_transport, [transport = m_transport, endpointId] { transport->detach(endpointId); },
+        Qt::BlockingQueuedConnection);
 }
 
 void SipTransportNetwork::send(const SipMessage &message) {
