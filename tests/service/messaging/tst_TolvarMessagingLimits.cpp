@@ -191,9 +191,10 @@ void TestTolvarMessagingLimits::smsFloodLeavesNoMemoryBehind() {
             {"status", 2}};
         return compact({{"jsonrpc", "2.0"}, {"method", "newSmsMessage"}, {"params", QJsonArray{payload}}});
     };
+    // Frames the fake keeps no copy of, so that what stays is the service's.
     for (int burst = 0; burst < kBursts; ++burst) {
         for (int i = 0; i < kPerBurst; ++i)
-            messaging.send(frame(burst * kPerBurst + i));
+            messaging.sendOneFrame(frame(burst * kPerBurst + i));
         const QString last = QStringLiteral("flood-%1").arg((burst + 1) * kPerBurst - 1);
         QVERIFY(TestWait::until([&] { return service->smsStatusFloor(last) == 2; }, 60000));
     }

@@ -99,7 +99,7 @@ void TestSmsMessageCache::floodOfOtherNumbersIsBounded() {
     constexpr int kFlood = 30000;
     for (int i = 0; i < kFlood; ++i)
         cache.merge({{"id", QStringLiteral("f%1").arg(i)},
-                     {"phone", QStringLiteral("1555030%1").arg(i % 700, 4, 10, QLatin1Char('0'))},
+                     {"phone", QStringLiteral("1555030%1").arg(i % 3000, 4, 10, QLatin1Char('0'))},
                      {"status", 2}});
     // The open conversation's message, the send in progress and the most recent others stay.
     QCOMPARE(cache.size(), SmsMessageCache::kOtherLimit + 1);
