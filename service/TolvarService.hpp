@@ -432,6 +432,8 @@ public:
     // Merges one SMS message into the cache.
     void mergeMessage(const QVariantMap &message);
     [[nodiscard]] int smsStatusFloor(const QString &id) const { return m_history.smsCache().statusFloor(id); }
+    // The number of SMS messages the cache holds.
+    [[nodiscard]] qsizetype smsCacheSize() const { return m_history.smsCache().size(); }
     // The SMS list of a phone built from server rows and the cache.
     [[nodiscard]] QVariantList messageRows(const QVariantList &rows, const QString &phone) const;
     // The rows of one loaded SMS page as they are published: oldest first, phones normalised, merged

@@ -39,7 +39,9 @@ TeamHistory::TeamHistory(OpenConversation &open, TeamDirectory &directory, Acces
                PushedTeamMessages::Access{.hidden = m_access.hidden,
                                           .userId = m_access.userId,
                                           .applicationActive = m_access.applicationActive})
-    , m_rows(m_access.lists) {}
+    , m_rows(m_access.lists) {
+    m_smsCache.setKeptPhone([this] { return m_open.sms ? m_open.target : QString(); });
+}
 
 void TeamHistory::load() {
     if (m_open.target.isEmpty() || !m_access.connected() || !m_open.visible)

@@ -5,6 +5,8 @@
 
 namespace {
 constexpr int kFailedStatus = 99;
+// Notifications applied in one batch at most: a flood is shown in batches and what a batch holds stays bounded.
+constexpr qsizetype kBatchLimit = 1000;
 const QString kId = QStringLiteral("id");
 const QString kPhone = QStringLiteral("phone");
 } // namespace
@@ -86,6 +88,8 @@ bool ChatNotifications::mergeSms(const QString &method, const QJsonObject &paylo
     const QString seen = method + QLatin1Char(':') + id;
     if (const auto applied = m_applied.constFind(seen); applied != m_applied.cend() && *applied == payload)
         return false;
+    if (m_applied.size() >= kBatchLimit)
+        endBatch();
     m_applied.insert(seen, payload);
     startBatch();
 

@@ -33,6 +33,17 @@ QVariantMap overlaid(const QVariantMap &base, const QVariantMap &over) {
     return QVariantMap(std::move(result));
 }
 
+// Removes an id from its number's list, and the number once it has no message left.
+void removeIdOfPhone(QHash<QString, QStringList> &idsByPhone, const QString &phone, const QString &id) {
+    const auto ids = idsByPhone.find(phone);
+    if (ids == idsByPhone.end())
+        return;
+    // The oldest ids, which the bound drops, stand first.
+    ids->removeOne(id);
+    if (ids->isEmpty())
+        idsByPhone.erase(ids);
+}
+
 bool isIntegral(const QVariant &value) {
     return value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong;
 }
@@ -76,12 +87,56 @@ void SmsMessageCache::merge(const QVariantMap &message) {
         merged.insert(kSmsUnconfirmed, false);
     }
 
-    const QString phone = merged.value(kSmsPhone).toString();
-    if (known && phone == oldPhone)
-        return;
     if (known)
-        m_idsByPhone[oldPhone].removeOne(id);
-    m_idsByPhone[phone].append(id);
+        m_byRecency.erase(m_recency.value(id));
+    m_recency.insert(id, ++m_sequence);
+    m_byRecency.emplace_hint(m_byRecency.end(), m_sequence, id);
+
+    const QString phone = merged.value(kSmsPhone).toString();
+    if (!known || phone != oldPhone) {
+        if (known)
+            removeIdOfPhone(m_idsByPhone, oldPhone, id);
+        m_idsByPhone[phone].append(id);
+    }
+    trim();
+}
+
+void SmsMessageCache::trim() {
+    const auto pending = [](const QVariantMap &message) { return message.value(kSmsPending).toBool(); };
+    if (m_messages.size() > kOtherLimit) {
+        const QString kept = m_keptPhone ? m_keptPhone() : QString();
+        const auto others = [this, &kept] { return m_messages.size() - m_idsByPhone.value(kept).size(); };
+        while (others() > kOtherLimit && dropOldest([&](const QVariantMap &message) {
+                   return pending(message) || (!kept.isEmpty() && message.value(kSmsPhone).toString() == kept);
+               })) {
+        }
+    }
+    while (m_messages.size() > kMessageLimit && dropOldest(pending)) {
+    }
+}
+
+bool SmsMessageCache::dropOldest(const std::function<bool(const QVariantMap &)> &spared) {
+    // A spared message moves to the newest end, so a later walk does not pass it again.
+    for (qsizetype walked = 0, count = qsizetype(m_byRecency.size()); walked < count; ++walked) {
+        const auto oldest = m_byRecency.begin();
+        const QString id = oldest->second;
+        m_byRecency.erase(oldest);
+        if (!spared(*m_messages.constFind(id))) {
+            m_recency.remove(id);
+            drop(id);
+            return true;
+        }
+        m_recency.insert(id, ++m_sequence);
+        m_byRecency.emplace_hint(m_byRecency.end(), m_sequence, id);
+    }
+    return false;
+}
+
+void SmsMessageCache::drop(const QString &id) {
+    const auto message = m_messages.constFind(id);
+    removeIdOfPhone(m_idsByPhone, message->value(kSmsPhone).toString(), id);
+    m_messages.erase(message);
+    m_floors.remove(id);
 }
 
 QVariantList SmsMessageCache::rows(const QVariantList &serverRows, const QString &phone) const {
@@ -157,4 +212,6 @@ void SmsMessageCache::clear() {
     m_messages.clear();
     m_floors.clear();
     m_idsByPhone.clear();
+    m_byRecency.clear();
+    m_recency.clear();
 }

@@ -1,9 +1,11 @@
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <ctime>
+#include <malloc.h>
 
 #include "service/TolvarService.hpp"
 #include "support/TestRunner.hpp"
@@ -24,6 +26,18 @@ double processorMs() {
 QString compact(const QJsonObject &object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
+
+// The process's resident memory in MiB, once what the heap freed is handed back to the system.
+double residentMiB() {
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
 } // namespace
 
 // What the messaging socket takes from its server: a message past the cap closes the socket before it is held,
@@ -34,6 +48,7 @@ private slots:
     void oversizedMessageClosesTheSocket();
     void hundredMegabyteFrameIsRefusedAtTheCap();
     void smsNotificationFloodIsAppliedInBatches();
+    void smsFloodLeavesNoMemoryBehind();
 };
 
 void TestTolvarMessagingLimits::oversizedMessageClosesTheSocket() {
@@ -146,6 +161,65 @@ void TestTolvarMessagingLimits::smsNotificationFloodIsAppliedInBatches() {
     QCOMPARE(int(messaging.handshakes().size()), connections);
     // At least ten notifications to a batch on average.
     QVERIFY2(rebuilds <= frames.size() / 10, qPrintable(QString::number(rebuilds)));
+    service->signOut();
+    messaging.drop();
+}
+
+// Tens of thousands of pushed SMS messages of other numbers, each with its own id, while an SMS conversation is open:
+// the cache keeps a bounded number of them and the process's memory returns close to where it stood.
+void TestTolvarMessagingLimits::smsFloodLeavesNoMemoryBehind() {
+    ServiceBench bench;
+    QVERIFY(bench.isReady());
+    auto service = bench.makeVisibleService();
+    QVERIFY(service);
+    QVERIFY(MessagingProbe::openLoaded(*service, kPhone, true));
+    BusinessFakeMessaging &messaging = bench.fake().messaging();
+    const QVariantList shownBefore = service->property("messages").toList();
+    const qsizetype cachedBefore = service->smsCacheSize();
+    const double residentBefore = residentMiB();
+
+    constexpr int kBursts = 40;
+    constexpr int kPerBurst = 1000;
+    const QString text(400, QLatin1Char('m'));
+    const auto frame = [&text](int index) {
+        const QJsonObject payload{
+            {"id", QStringLiteral("flood-%1").arg(index)},
+            {"phone", QStringLiteral("(555) 300-%1").arg(index % 500, 4, 10, QLatin1Char('0'))},
+            {"dir", "o"},
+            {"msg", text},
+            {"time", QDateTime::fromMSecsSinceEpoch(1796000000000 + index, Qt::UTC).toString(Qt::ISODateWithMs)},
+            {"status", 2}};
+        return compact({{"jsonrpc", "2.0"}, {"method", "newSmsMessage"}, {"params", QJsonArray{payload}}});
+    };
+    // Frames the fake keeps no copy of, so that what stays is the service's.
+    for (int burst = 0; burst < kBursts; ++burst) {
+        for (int i = 0; i < kPerBurst; ++i)
+            messaging.sendOneFrame(frame(burst * kPerBurst + i));
+        const QString last = QStringLiteral("flood-%1").arg((burst + 1) * kPerBurst - 1);
+        QVERIFY(TestWait::until([&] { return service->smsStatusFloor(last) == 2; }, 60000));
+    }
+    const qsizetype cachedRightAfter = service->smsCacheSize();
+    const double residentRightAfter = residentMiB();
+    QVERIFY(MessagingProbe::settle(*service));
+    QTRY_VERIFY_WITH_TIMEOUT(!service->isReloadScheduled(), 20000);
+    QVERIFY(MessagingProbe::settle(*service));
+    const qsizetype cachedAfter = service->smsCacheSize();
+    const double residentAfter = residentMiB();
+    qInfo().noquote() << QStringLiteral("sms flood of %1: cached %2 before, %3 right after, %4 after; resident "
+                                        "%5 MiB before, %6 MiB right after, %7 MiB after")
+                             .arg(kBursts * kPerBurst)
+                             .arg(cachedBefore)
+                             .arg(cachedRightAfter)
+                             .arg(cachedAfter)
+                             .arg(residentBefore, 0, 'f', 1)
+                             .arg(residentRightAfter, 0, 'f', 1)
+                             .arg(residentAfter, 0, 'f', 1);
+
+    QVERIFY2(cachedAfter <= cachedBefore + SmsMessageCache::kOtherLimit, qPrintable(QString::number(cachedAfter)));
+    QVERIFY2(residentAfter - residentBefore < 24.0, qPrintable(QString::number(residentAfter - residentBefore)));
+    // The open conversation shows what it showed: the flood was of other numbers.
+    QCOMPARE(service->property("messages").toList().size(), shownBefore.size());
+    QVERIFY(service->isConnected());
     service->signOut();
     messaging.drop();
 }

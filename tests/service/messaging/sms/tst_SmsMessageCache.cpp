@@ -20,6 +20,8 @@ private slots:
     void mergeRules();
     void laidOverServerRows();
     void numberChangeMovesTheMessage();
+    void floodOfOtherNumbersIsBounded();
+    void openConversationIsBoundedToo();
 };
 
 void TestSmsMessageCache::mergeRules_data() {
@@ -86,6 +88,51 @@ void TestSmsMessageCache::numberChangeMovesTheMessage() {
     cache.merge({{"id", "s1"}, {"phone", kOther}});
     QVERIFY(cache.rows(QVariantList(), kPhone).isEmpty());
     QCOMPARE(column(cache.rows(QVariantList(), kOther), "id"), QStringList{"s1"});
+}
+
+void TestSmsMessageCache::floodOfOtherNumbersIsBounded() {
+    SmsMessageCache cache;
+    QString kept = kPhone;
+    cache.setKeptPhone([&kept] { return kept; });
+    cache.merge({{"id", "mine"}, {"phone", kPhone}, {"status", 3}});
+    cache.merge({{"id", "sending"}, {"phone", kOther}, {"pending", true}});
+    constexpr int kFlood = 30000;
+    for (int i = 0; i < kFlood; ++i)
+        cache.merge({{"id", QStringLiteral("f%1").arg(i)},
+                     {"phone", QStringLiteral("1555030%1").arg(i % 3000, 4, 10, QLatin1Char('0'))},
+                     {"status", 2}});
+    // The open conversation's message, the send in progress and the most recent others stay.
+    QCOMPARE(cache.size(), SmsMessageCache::kOtherLimit + 1);
+    QCOMPARE(column(cache.rows(QVariantList(), kPhone), "id"), QStringList{"mine"});
+    QCOMPARE(cache.statusFloor("mine"), 3);
+    QCOMPARE(column(cache.rows(QVariantList(), kOther), "id"), QStringList{"sending"});
+    QCOMPARE(cache.statusFloor(QStringLiteral("f%1").arg(kFlood - 1)), 2);
+    // A dropped message leaves its floor with it.
+    QCOMPARE(cache.statusFloor("f0"), 0);
+    QVERIFY(cache.rows(QVariantList(), QStringLiteral("15550300000")).isEmpty());
+
+    // Once another conversation is open, the one before counts among the others.
+    kept = QStringLiteral("15550309999");
+    cache.merge({{"id", "last"}, {"phone", kept}});
+    for (qsizetype i = 0; i < SmsMessageCache::kOtherLimit; ++i)
+        cache.merge({{"id", QStringLiteral("g%1").arg(i)}, {"phone", kOther}});
+    QCOMPARE(cache.size(), SmsMessageCache::kOtherLimit + 1);
+    QCOMPARE(cache.statusFloor("mine"), 0);
+    QCOMPARE(column(cache.rows(QVariantList(), kept), "id"), QStringList{"last"});
+    QVERIFY(column(cache.rows(QVariantList(), kOther), "id").contains("sending"));
+}
+
+void TestSmsMessageCache::openConversationIsBoundedToo() {
+    SmsMessageCache cache;
+    cache.setKeptPhone([] { return kPhone; });
+    const qsizetype flood = SmsMessageCache::kMessageLimit + 500;
+    for (qsizetype i = 0; i < flood; ++i)
+        cache.merge({{"id", QStringLiteral("o%1").arg(i)}, {"phone", kPhone}, {"status", 1}});
+    QCOMPARE(cache.size(), SmsMessageCache::kMessageLimit);
+    const QStringList ids = column(cache.rows(QVariantList(), kPhone), "id");
+    QCOMPARE(ids.size(), SmsMessageCache::kMessageLimit);
+    QCOMPARE(ids.first(), QStringLiteral("o500"));
+    QCOMPARE(ids.last(), QStringLiteral("o%1").arg(flood - 1));
 }
 
 TOLVAR_TEST_MAIN(TestSmsMessageCache)
