@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # On a private accessibility bus (at-spi2-core) inside the session bus of dbus-run-session: runs a scenario of the
-# visual checks, held in the state it reached, walks the accessibility tree of its windows and fails listing every
-# shown focusable control without a name, and every accessible whose texts carry the secret the scenario typed.
+# visual checks, held in the state it reached, walks the accessibility tree of its window and fails listing every
+# shown focusable control (a label is none) without a name, and every accessible whose texts carry the secret the
+# scenario typed.
 # Usage: dbus-run-session -- named-controls.py <visualcheck> <scenario> <window title> [typed secret]
 import os
 import select
@@ -75,9 +76,11 @@ def walk(pyatspi, node, path, named, unnamed, leaks):
     if not states.contains(pyatspi.STATE_SHOWING):
         return
     place = "%s/%s" % (path, node.getRoleName())
-    if states.contains(pyatspi.STATE_FOCUSABLE):
+    # Qt lists every item as focusable, texts too: a label is no control.
+    control = states.contains(pyatspi.STATE_FOCUSABLE) and node.getRole() != pyatspi.ROLE_LABEL
+    if control:
         named.append("%s %r" % (place, node.name or ""))
-    if states.contains(pyatspi.STATE_FOCUSABLE) and not (node.name or "").strip():
+    if control and not (node.name or "").strip():
         unnamed.append("%s %r (description %r)" % (place, node.name or "", node.description or ""))
     if secret and any(secret in text for text in texts(node)):
         leaks.append("%s %r" % (place, node.name or ""))
