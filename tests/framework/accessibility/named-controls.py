@@ -80,7 +80,9 @@ def walk(pyatspi, node, path, named, unnamed, leaks):
     control = states.contains(pyatspi.STATE_FOCUSABLE) and node.getRole() != pyatspi.ROLE_LABEL
     if control:
         named.append("%s %r" % (place, node.name or ""))
-    if control and not (node.name or "").strip():
+    # A name beginning or ending in a blank lacks the part a text was to fill in.
+    name = node.name or ""
+    if control and (not name.strip() or name != name.strip()):
         unnamed.append("%s %r (description %r)" % (place, node.name or "", node.description or ""))
     if secret and any(secret in text for text in texts(node)):
         leaks.append("%s %r" % (place, node.name or ""))
