@@ -5062,6 +5062,11 @@ Um sie in einem kommerziellen Projekt zu aktivieren, kontaktieren Sie uns bitte.
         <translation>Zurück</translation>
     </message>
     <message>
+        <source>assistant_account_creation_confirmation_digit_accessible_name</source>
+        <extracomment>&quot;Verification code digit %1 of %2&quot;</extracomment>
+        <translation>Ziffer %1 von %2 des Bestätigungscodes</translation>
+    </message>
+    <message>
         <source>confirm_register_title</source>
         <translation>Registrieren | Bestätigen Sie Ihre %1</translation>
     </message>

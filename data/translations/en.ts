@@ -5062,6 +5062,11 @@ To enable them in a commercial project, please contact us.</translation>
         <translation>Return</translation>
     </message>
     <message>
+        <source>assistant_account_creation_confirmation_digit_accessible_name</source>
+        <extracomment>&quot;Verification code digit %1 of %2&quot;</extracomment>
+        <translation>Verification code digit %1 of %2</translation>
+    </message>
+    <message>
         <source>confirm_register_title</source>
         <translation>Register | Confirm your %1</translation>
     </message>

@@ -5062,6 +5062,11 @@ Pour les activer dans un projet commercial, veuillez nous contacter.</translatio
         <translation>Retour</translation>
     </message>
     <message>
+        <source>assistant_account_creation_confirmation_digit_accessible_name</source>
+        <extracomment>&quot;Verification code digit %1 of %2&quot;</extracomment>
+        <translation>Chiffre %1 sur %2 du code de vérification</translation>
+    </message>
+    <message>
         <source>confirm_register_title</source>
         <translation>Inscription | Confirmez votre %1</translation>
     </message>

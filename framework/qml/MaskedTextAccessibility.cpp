@@ -2,10 +2,19 @@
 
 #include <QAccessible>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qquicktextinput_p.h>
 
 namespace {
+
+// Qt's attached object gives no name at all for an input that masks its text, also not the one the view set. The
+// member is read through an explicit instantiation, which may name it.
+template <QString QQuickAccessibleAttached::*Member> struct AttachedName {
+    friend QString setName(const QQuickAccessibleAttached &attached) { return attached.*Member; }
+};
+template struct AttachedName<&QQuickAccessibleAttached::m_name>;
+QString setName(const QQuickAccessibleAttached &attached);
 
 // Qt's interface of a text input, giving the displayed text wherever the input masks its text.
 class MaskedTextInputAccessible : public QAccessibleQuickItem {
@@ -14,6 +23,8 @@ public:
         : QAccessibleQuickItem(input) {}
 
     QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && masked())
+            return explicitName();
         if (kind == QAccessible::Value && masked())
             return input()->displayText();
         return QAccessibleQuickItem::text(kind);
@@ -55,6 +66,15 @@ private:
     QQuickTextInput *input() const { return static_cast<QQuickTextInput *>(object()); }
 
     bool masked() const { return input() && input()->echoMode() != QQuickTextInput::Normal; }
+
+    // The name the view gave the input; never its typed text.
+    QString explicitName() const {
+        const auto *attached = QQuickAccessibleAttached::attachedProperties(input());
+        if (!attached || !attached->wasNameExplicitlySet())
+            return {};
+        const QString name = setName(*attached);
+        return !input()->text().isEmpty() && name.contains(input()->text()) ? QString() : name;
+    }
 
     static QString nothing(int *startOffset, int *endOffset) {
         *startOffset = -1;

@@ -1,6 +1,7 @@
 #include "Scenarios.hpp"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QSharedPointer>
+#include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 
@@ -457,6 +459,19 @@ bool callWaitingScenario(App &app, VorlanePeer &peer) {
 // A scenario that only shows what its seed and its opened view make of the stand-in.
 bool seededScenario(App &, VorlanePeer &) {
     return true;
+}
+
+// With TOLVAR_VISUALCHECK_HOLD set, the state a scenario reached stays until a line comes on the standard input:
+// a reader of the accessibility tree walks it meanwhile. "held" on the standard output says it is reached.
+void holdWhileAsked() {
+    if (qEnvironmentVariableIsEmpty("TOLVAR_VISUALCHECK_HOLD"))
+        return;
+    std::printf("held\n");
+    std::fflush(stdout);
+    QEventLoop loop;
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 using Scenario = std::function<bool(App &, VorlanePeer &)>;
@@ -942,6 +957,8 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
                 Timeline::mark("first picture");
                 if (followUp != followUps().end() && !followUp->second(window, options.screenshot))
                     result = 1;
+                else
+                    holdWhileAsked();
             }
         }
         Timeline::mark("pictures done");

@@ -401,7 +401,7 @@ LoginLayout {
                             valueRole: "value"
                             currentIndex: Utils.findIndex(mainItem.transports, entry => entry.text
                                                           === SettingsCpp.assistantThirdPartySipAccountTransport.toUpperCase())
-                            Accessible.name: qsTr("transport")
+                            accessibleLabel: qsTr("transport")
                             KeyNavigation.up: displayNameEdit
                             KeyNavigation.down: connectionIdEdit
                         }

@@ -121,6 +121,9 @@ LoginLayout {
                             id: cell
                             required property int index
                             objectName: "digit" + index
+                            //: "Verification code digit %1 of %2"
+                            Accessible.name: qsTr("assistant_account_creation_confirmation_digit_accessible_name")
+                                             .arg(index + 1).arg(cells.count)
                             inputSize: Utils.getSizeWithScreenRatio(100)
                             Layout.preferredWidth: Utils.getSizeWithScreenRatio(90)
                             Layout.preferredHeight: Utils.getSizeWithScreenRatio(100)

@@ -175,6 +175,7 @@ Rectangle {
             contentWidth: availableWidth
             contentHeight: formHolder.height
             Basic.ScrollBar.horizontal.policy: Basic.ScrollBar.AlwaysOff
+            Basic.ScrollBar.vertical.Accessible.name: "Sign-in form"
 
             Item {
                 id: formHolder

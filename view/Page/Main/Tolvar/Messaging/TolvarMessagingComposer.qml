@@ -93,6 +93,8 @@ ColumnLayout {
     Basic.ScrollView {
         Layout.fillWidth: true
         Layout.preferredHeight: 78
+        Basic.ScrollBar.vertical.Accessible.name: "Message text"
+        Basic.ScrollBar.horizontal.Accessible.name: "Message text"
 
         Basic.TextArea {
             id: composer

@@ -55,7 +55,9 @@ ListView {
     clip: true
     spacing: 12
     model: messageList.rows
-    Basic.ScrollBar.vertical: Basic.ScrollBar {}
+    Basic.ScrollBar.vertical: Basic.ScrollBar {
+        Accessible.name: "Messages"
+    }
 
     function following() {
         return followEnd && !searching

@@ -131,6 +131,7 @@ Rectangle {
             contentWidth: availableWidth
             contentHeight: directoryColumn.implicitHeight
             Basic.ScrollBar.horizontal.policy: Basic.ScrollBar.AlwaysOff
+            Basic.ScrollBar.vertical.Accessible.name: "Conversations and teammates"
 
             Column {
                 id: directoryColumn
