@@ -359,9 +359,20 @@ AbstractMainPage {
                             Layout.topMargin: Utils.getSizeWithScreenRatio(38)
                             searchBar: searchBar
                             Control.ScrollBar.vertical: scrollBar
+                            // The count the view had last: entries that came in are followed, a removed one's
+                            // successor gets a detail of its own.
+                            property int countBefore: 0
+
                             onCurrentIndexChanged: mainItem.selectHistoryRow(model.getAt(currentIndex), movingToNewest)
                             // Once the view has placed its current row among the new ones.
-                            onCountChanged: Utils.callLater(historyListView, followCurrentRow)
+                            onCountChanged: {
+                                const grown = count > countBefore
+                                countBefore = count
+                                if (grown)
+                                    Utils.callLater(historyListView, followCurrentRow)
+                                else
+                                    Utils.callLater(historyListView, takeCurrentRow)
+                            }
                             onMovingToNewestChanged: {
                                 if (!movingToNewest)
                                     followCurrentRow()
@@ -369,6 +380,9 @@ AbstractMainPage {
 
                             function followCurrentRow() {
                                 mainItem.selectHistoryRow(model.getAt(currentIndex), true)
+                            }
+                            function takeCurrentRow() {
+                                mainItem.selectHistoryRow(model.getAt(currentIndex), false)
                             }
                         }
                     }
