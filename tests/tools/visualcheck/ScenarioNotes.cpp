@@ -95,6 +95,9 @@ const QHash<QString, QString> &notes() {
          "the Contacts tab with a contact's details, then scrolled to device trust (-actions) and the editor "
          "(-edition)"},
         {"contact-rows", "contact rows and avatars over seeds/contact-rows.json"},
+        {"conversation-opens-at-unread",
+         "a conversation of 120 unread messages opened on the oldest loaded one, at the list's bottom edge, the jump "
+         "button with its unread badge"},
         {"contacts-arabic-hebrew", "contact rows of Arabic and Hebrew names beside Latin ones, each name joined and shaped as one run"},
         {"controlbar-menu", "the call window's control bar with its more-actions menu open"},
         {"controlbar-participants", "the call window's participants panel of a conference the user administers"},

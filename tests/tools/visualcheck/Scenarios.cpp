@@ -594,6 +594,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("conversation-infos"), seededScenario},
         {QStringLiteral("group-settings"), seededScenario},
         {QStringLiteral("conversation-view"), seededScenario},
+        {QStringLiteral("conversation-opens-at-unread"), seededScenario},
         {QStringLiteral("conversation-reply"), seededScenario},
         {QStringLiteral("chat-page"), seededScenario},
         {QStringLiteral("chat-page-resort"), seededScenario},
@@ -684,6 +685,10 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("GroupSettingsPage")}},
         {QStringLiteral("conversation-view"),
          {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("ConversationViewPage")}},
+        // A conversation of 120 unread messages opened on the oldest loaded one.
+        {QStringLiteral("conversation-opens-at-unread"),
+         {QStringLiteral(":/visualcheck/seeds/conversation-opens-at-unread.json"),
+          QStringLiteral("ConversationUnreadPage")}},
         // A reply under way in that group with two files attached.
         {QStringLiteral("conversation-reply"),
          {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("ConversationReplyPage")}},
