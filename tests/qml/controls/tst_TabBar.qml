@@ -157,4 +157,47 @@ TestCase {
         const bar = createTemporaryObject(barComponent, testCase, data.properties)
         compare(findChild(tab(bar, 0), "title").font.capitalization, data.expected)
     }
+
+    Component {
+        id: infosComponent
+        MessageInfosLayout {
+            width: 387
+            height: 160
+            title: "Message status"
+        }
+    }
+
+    // Every tab within the bar's bounds, and none of the titles elided.
+    function verifyAllTabsInView(bar) {
+        tryVerify(() => bar.count === 4 && tab(bar, 3).width > 0)
+        wait(0)
+        for (let index = 0; index < bar.count; ++index) {
+            const button = tab(bar, index)
+            const left = button.mapToItem(bar, 0, 0).x
+            verify(left >= -0.5 && left + button.width <= bar.width + 0.5,
+                   "tab " + index + " at " + left + ", " + button.width + " wide, in " + bar.width)
+            verify(!findChild(button, "title").truncated, "tab " + index + " elided")
+        }
+    }
+
+    // The receipt states of the message details: four tabs whose titles together are wider than the panel, in
+    // English and in German.
+    function test_fittedTabsStayInView_data() {
+        return [
+            { tag: "english", titles: ["Read 12", "Received 10", "Sent 10", "Error 10"] },
+            { tag: "german", titles: ["Gelesen 12", "Empfangen 10", "Gesendet 10", "Fehler 10"] }
+        ]
+    }
+
+    function test_fittedTabsStayInView(data) {
+        const infos = createTemporaryObject(infosComponent, testCase, { tabbarModel: data.titles })
+        const bar = infos.tabbar
+        verify(bar.fitTabs)
+        verifyAllTabsInView(bar)
+        verify(bar.fitScale < 1)
+        // A wide bar draws the titles at full size.
+        infos.width = 590
+        tryCompare(bar, "fitScale", 1)
+        verifyAllTabsInView(bar)
+    }
 }

@@ -17,13 +17,35 @@ Control.TabBar {
     property real textWeight: Typography.h3.weight
     property int capitalization: Font.Capitalize
 
+    // With `fitTabs`, titles too wide together for the bar are drawn smaller (down to 60 %) so that every tab stays
+    // in view instead of scrolling.
+    property bool fitTabs: false
+    property real fitScale: 1
+
     // The widest a tab may be: the bar's width, taken once per pass of the event loop, so that a bar sized by its
     // tabs does not feed its own size back.
     property real tabWidthLimit: 0
 
     function updateTabWidthLimit() {
         tabWidthLimit = availableWidth
+        fitScale = fitTabs ? tabsFitScale() : 1
         showCurrentTab()
+    }
+
+    // The scale of the titles at which every tab fits the bar, measured on the titles at full size.
+    function tabsFitScale() {
+        let titles = 0
+        let fixed = spacing * Math.max(0, count - 1)
+        for (let index = 0; index < count; ++index) {
+            const tab = itemAt(index)
+            if (!tab || tab.titleWidth === undefined)
+                return 1
+            titles += tab.titleWidth
+            fixed += tab.leftPadding + tab.rightPadding
+        }
+        if (titles <= 0 || titles + fixed <= availableWidth)
+            return 1
+        return Math.max(0.6, (availableWidth - fixed) / titles)
     }
 
     // Keeps the current tab whole in view: tabs made anew or a bar resized leave the list where it was.
@@ -69,6 +91,8 @@ Control.TabBar {
             required property string modelData
             required property int index
             readonly property bool current: mainItem.currentIndex === index
+            // The title's width at the bar's full text size.
+            readonly property real titleWidth: Math.ceil(titleMetrics.advanceWidth)
             property bool shadowEnabled: activeFocus || hovered
             property bool keyboardFocus: FocusHelper.keyboardFocus
 
@@ -78,6 +102,15 @@ Control.TabBar {
             activeFocusOnTab: true
             hoverEnabled: true
             Accessible.name: modelData
+            onTitleWidthChanged: limitTimer.restart()
+
+            TextMetrics {
+                id: titleMetrics
+                text: tabButton.modelData
+                font.pixelSize: mainItem.pixelSize
+                font.weight: mainItem.textWeight
+                font.capitalization: mainItem.capitalization
+            }
 
             ToolTip {
                 objectName: "titleToolTip"
@@ -137,7 +170,7 @@ Control.TabBar {
                 maximumLineCount: 1
                 wrapMode: Quick.Text.NoWrap
                 elide: Quick.Text.ElideRight
-                font.pixelSize: mainItem.pixelSize
+                font.pixelSize: mainItem.pixelSize * mainItem.fitScale
                 font.weight: mainItem.textWeight
                 font.capitalization: mainItem.capitalization
                 color: tabButton.current ? DefaultStyle.main2_600 : DefaultStyle.main2_400

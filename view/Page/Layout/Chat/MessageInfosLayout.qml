@@ -55,6 +55,8 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredWidth: implicitWidth
             model: mainItem.tabbarModel
+            // Four receipt states stay in view in the narrow panel, in every language.
+            fitTabs: true
             pixelSize: Typography.h4.pixelSize
             textWeight: Typography.h4.weight
             spacing: Utils.getSizeWithScreenRatio(10)
