@@ -253,6 +253,11 @@ PromptTestCase {
         verify(!findChild(card, "downloadVeil").visible)
         mouseMove(item, 40, 40)
         tryVerify(() => findChild(card, "downloadVeil").visible, 5000)
+        // The download icon takes the type icon's place in the band, off the name.
+        compare(String(findChild(card, "typeIcon").imageSource), String(AppIcons.download))
+        compare(findChild(card, "downloadVeil").children.length, 1)
+        // A name breaks between words and after hyphens, not at any character.
+        compare(findChild(card, "fileName").wrapMode, Text.Wrap)
         mousePress(item, 40, 40)
         mouseRelease(item, 40, 40)
         tryVerify(() => item.wasDownloaded, 20000)

@@ -171,6 +171,7 @@ Item {
             id: squareCard
             objectName: "defaultSquareView"
             readonly property bool showProgress: mainItem.isTransferring && mainItem.progress !== 0
+            readonly property bool offersDownload: thumbnailProvider.state === "hovered" && !mainItem.wasDownloaded
             leftPadding: Utils.getSizeWithScreenRatio(4)
             rightPadding: Utils.getSizeWithScreenRatio(4)
             bottomPadding: Utils.getSizeWithScreenRatio(4)
@@ -188,7 +189,8 @@ Item {
                         anchors.centerIn: parent
                         width: Utils.getSizeWithScreenRatio(14)
                         height: width
-                        imageSource: mainItem.imageSource
+                        // A file not fetched yet offers its download in the band while hovered, off its name.
+                        imageSource: squareCard.offersDownload ? AppIcons.download : mainItem.imageSource
                         colorizationColor: DefaultStyle.main2_600
                     }
                 }
@@ -206,7 +208,8 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     font.pixelSize: Typography.f1.pixelSize
                     font.weight: Typography.f1l.weight
-                    wrapMode: Text.WrapAnywhere
+                    // Between words and after hyphens; a word wider than the tile alone breaks inside.
+                    wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
                 }
@@ -231,19 +234,12 @@ Item {
                 Rectangle {
                     objectName: "downloadVeil"
                     anchors.fill: parent
-                    visible: thumbnailProvider.state === "hovered" && !mainItem.wasDownloaded
+                    visible: squareCard.offersDownload
                     color: "transparent"
                     Rectangle {
                         anchors.fill: parent
                         color: DefaultStyle.grey_0
                         opacity: 0.5
-                    }
-                    EffectImage {
-                        anchors.centerIn: parent
-                        width: Utils.getSizeWithScreenRatio(24)
-                        height: width
-                        imageSource: AppIcons.download
-                        colorizationColor: DefaultStyle.main2_600
                     }
                 }
             }
