@@ -113,6 +113,9 @@ TestCase {
              outgoing: true, number: "From +15550001", sender: false},
             {tag: "incoming SMS", sms: true, message: {id: "s2", msg: "Hi", dir: "i", did: "+15550001"},
              outgoing: false, number: "To +15550001", sender: false},
+            {tag: "a North American number as the list shows it", sms: true,
+             message: {id: "s4", msg: "Hi", dir: "i", did: "15550102000"}, outgoing: false,
+             number: "To (555) 010-2000", sender: false},
             {tag: "SMS with another dir is outgoing", sms: true, message: {id: "s3", msg: "Hi", dir: "o"},
              outgoing: true, number: "", sender: false},
             {tag: "numeric from equal to the user", sms: false, message: {id: "t1", msg: "Hi", from: 17},
@@ -243,6 +246,11 @@ TestCase {
         compare(file.height, 68)
         compare(image.Accessible.name, "Preview Harbour.jpg")
         compare(file.Accessible.name, "Preview Quote for the harbour office renovation (final).pdf")
+        // A document shows its type beside its name; a picture or a video does not.
+        const fileIcon = findChild(file, "tolvarAttachmentTypeIcon")
+        verify(fileIcon.visible)
+        compare(String(fileIcon.imageSource), String(AppIcons.filePdf))
+        verify(!findChild(video, "tolvarAttachmentTypeIcon").visible)
 
         const thumbnail = findChild(image, "tolvarAttachmentThumbnail")
         compare(String(thumbnail.source), bubble.media[0].url)

@@ -3,6 +3,7 @@ import QtQuick as Quick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Vorlane
+import VorlaneScripts
 
 // One team chat or business SMS message: day separator, the bubble (sender, text with catalogue emoji, attachment
 // tiles, SMS number, date and receipt) and the row of add-reaction, message actions, selection toggle and reaction
@@ -90,6 +91,17 @@ Item {
                     textFormat: Quick.Text.PlainText
                     color: BusinessPalette.indigo_482
                     font.pixelSize: 22
+                }
+
+                // A document's type, beside its name: a PDF or another file.
+                EffectImage {
+                    objectName: "tolvarAttachmentTypeIcon"
+                    visible: !tile.image && tile.kind !== "video" && tile.kind !== "audio"
+                    Layout.leftMargin: 12
+                    Layout.preferredWidth: 24
+                    Layout.preferredHeight: 24
+                    imageSource: tile.link.name.toLowerCase().endsWith(".pdf") ? AppIcons.filePdf : AppIcons.file
+                    colorizationColor: BusinessPalette.indigo_482
                 }
 
                 Quick.Text {
@@ -271,7 +283,8 @@ Item {
                         width: parent.width
                         readonly property string number: bubble.fields.did
                         visible: bubble.sms && number.length > 0
-                        text: (bubble.outgoing ? "From " : "To ") + number
+                        // The number formatted as the list and the header show it.
+                        text: (bubble.outgoing ? "From " : "To ") + TolvarChatTools.displayNumber(number)
                         textFormat: Quick.Text.PlainText
                         wrapMode: Quick.Text.WordWrap
                         font.pixelSize: 11
