@@ -265,10 +265,12 @@ PromptTestCase {
 
     function test_newTextDialog_data() {
         return [
-            {tag: "two digits", text: "55", enabled: false},
-            {tag: "eleven digits with a plus, spaces, parentheses and a dash", text: "+1 (555) 987-6543", enabled: true},
-            {tag: "fifteen digits", text: "123456789012345", enabled: true},
-            {tag: "sixteen digits", text: "1234567890123456", enabled: false}
+            {tag: "two digits", text: "55", enabled: false, reason: "A phone number has at least 3 digits."},
+            {tag: "letters only", text: "abc", enabled: false, reason: "A phone number has at least 3 digits."},
+            {tag: "eleven digits with a plus, spaces, parentheses and a dash", text: "+1 (555) 987-6543", enabled: true,
+             reason: ""},
+            {tag: "fifteen digits", text: "123456789012345", enabled: true, reason: ""},
+            {tag: "sixteen digits", text: "1234567890123456", enabled: false, reason: "A phone number has at most 15 digits."}
         ]
     }
 
@@ -284,6 +286,10 @@ PromptTestCase {
         field.text = data.text
         const button = child(dialog.contentItem, "tolvarNewTextOpen")
         compare(button.enabled, data.enabled)
+        // A disabled button says why under the field.
+        const reason = child(dialog.contentItem, "tolvarNewTextReason")
+        compare(reason.visible, data.reason.length > 0)
+        compare(reason.text, data.reason)
         if (!data.enabled) {
             dismiss(dialog)
             return

@@ -9,6 +9,11 @@ Basic.Dialog {
     id: dialog
 
     readonly property int digitCount: number.text.replace(/\D/g, "").length
+    readonly property bool acceptable: digitCount >= 3 && digitCount <= 15
+    // Why "Open conversation" is disabled, once something is typed.
+    readonly property string reason: number.text.trim().length === 0 || acceptable ? ""
+                                     : digitCount < 3 ? "A phone number has at least 3 digits."
+                                     : "A phone number has at most 15 digits."
 
     signal chosen(string number)
 
@@ -60,11 +65,23 @@ Basic.Dialog {
                 border.color: number.activeFocus ? BusinessPalette.indigo_482 : BusinessPalette.slate_135
             }
         }
+        Basic.Label {
+            objectName: "tolvarNewTextReason"
+            Layout.fillWidth: true
+            Layout.topMargin: -8
+            visible: dialog.reason.length > 0
+            text: dialog.reason
+            wrapMode: Text.Wrap
+            color: BusinessPalette.red_531
+            horizontalAlignment: Text.AlignLeft
+            font.pixelSize: 13
+            Accessible.role: Accessible.AlertMessage
+        }
         TolvarActionButton {
             objectName: "tolvarNewTextOpen"
             Layout.fillWidth: true
             text: "Open conversation"
-            enabled: dialog.digitCount >= 3 && dialog.digitCount <= 15
+            enabled: dialog.acceptable
             onClicked: {
                 dialog.chosen(number.text)
                 dialog.close()
