@@ -284,6 +284,14 @@ TestCase {
         compare(actions.count, 5)
         compare(menuOf(bubble).heading, "Message actions")
         compare(menuOf(bubble).objectName, "tolvarMessageMenu")
+        // The button's menu opens just below the button.
+        const button = findChild(bubble, "tolvarMessageActions-m")
+        const opened = openMenu(bubble)
+        compare(opened.anchorItem, button)
+        const below = button.mapToItem(opened.parent, 0, button.height)
+        verify(Math.abs(opened.y - below.y) <= 12, opened.y + " against " + below.y)
+        opened.close()
+        tryCompare(opened, "visible", false)
 
         // A right-button tap on the bubble opens the menu, made on that first opening.
         const other = make({id: "n", msg: "Right", from: 21})
@@ -292,6 +300,8 @@ TestCase {
         const menu = menuOf(other)
         verify(menu)
         tryCompare(menu, "opened", true)
+        // Under the bubble, not at the row's far edge.
+        compare(menu.anchorItem, frame(other))
         menu.close()
         tryCompare(menu, "visible", false)
     }

@@ -313,7 +313,7 @@ Item {
                 // A right-button tap anywhere on the bubble opens the message actions.
                 TapHandler {
                     acceptedButtons: Qt.RightButton
-                    onTapped: actionMenu.showFor(content)
+                    onTapped: actionMenu.showFor(frame)
                 }
             }
         }
@@ -364,7 +364,8 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: "Message actions"
 
-                onClicked: actionMenu.showFor(content)
+                // Below its own button, not at the row's far edge.
+                onClicked: actionMenu.showFor(actionsButton)
 
                 contentItem: Image {
                     source: "qrc:/data/tolvar-emoji/more.svg"
