@@ -295,6 +295,16 @@ ChatTestCase {
                       return row !== null
                   }, 10000)
         rendered(row)
+        // Whole rows only, four at most.
+        compare(popup.height, Math.min(list.height, list.heightOfRows(4)))
+        compare(list.heightOfRows(4), 4 * row.height + 3 * list.spacing)
+        // Mirrored, the name stands beside its avatar, on the right.
+        const name = findChild(row, "participantName")
+        row.LayoutMirroring.childrenInherit = true
+        row.LayoutMirroring.enabled = true
+        compare(name.effectiveHorizontalAlignment, Text.AlignRight)
+        row.LayoutMirroring.enabled = false
+        compare(name.effectiveHorizontalAlignment, Text.AlignLeft)
         mouseClick(row)
         compare(view.messageSender.text, "hey @frank ")
         compare(view.messageSender.textArea.cursorPosition, "hey @frank ".length)

@@ -14,7 +14,14 @@ ListView {
     property bool displayNameCapitalization: true
     property int delegateHoverRectangleRadius: 0
 
+    readonly property real rowHeight: Utils.getSizeWithScreenRatio(56)
+
     signal participantClicked(string username)
+
+    // The height of that many whole rows.
+    function heightOfRows(rows) {
+        return rows * rowHeight + Math.max(0, rows - 1) * spacing
+    }
 
     height: contentHeight
     clip: true
@@ -33,7 +40,7 @@ ListView {
         readonly property var participantCore: modelData.core
         objectName: "participantInfoRow" + index
         width: mainItem.width
-        height: Utils.getSizeWithScreenRatio(56)
+        height: mainItem.rowHeight
 
         RowLayout {
             anchors.fill: parent
@@ -49,14 +56,14 @@ ListView {
             Text {
                 objectName: "participantName"
                 Layout.fillWidth: true
+                // Set, so that it follows the layout's mirroring: the name stays beside its avatar.
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideRight
                 text: mainItem.displayNameCapitalization ? UtilsCpp.capitalizeWords(row.participantCore.displayName)
                                                          : row.participantCore.displayName
                 font.pixelSize: Utils.getSizeWithScreenRatio(14)
                 maximumLineCount: 1
                 wrapMode: Text.NoWrap
-            }
-            Item {
-                Layout.fillWidth: true
             }
         }
         Rectangle {

@@ -333,8 +333,8 @@ FocusScope {
                             anchors.right: chatMessagesListView.right
                             anchors.bottom: chatMessagesListView.bottom
                             visible: mainItem.lastChar === "@"
-                            height: visible ? Math.min(participantInfoList.height, Utils.getSizeWithScreenRatio(200)) : 0
-                            onVisibleChanged: console.log("participant list visible changed", visible, height)
+                            // Whole rows, four at most; more scroll.
+                            height: visible ? Math.min(participantInfoList.height, participantInfoList.heightOfRows(4)) : 0
                             // Items with ids are set by reference: inside the deferred property they would be made
                             // at once anyway.
                             background: participantListFrame
