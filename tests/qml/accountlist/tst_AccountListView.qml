@@ -123,6 +123,8 @@ FrameTestCase {
         compare(findChild(list, "addAccountSeparator").visible, data.shown)
         if (!data.shown)
             return
+        // The separator runs as wide as the cards, not across the page.
+        compare(findChild(list, "addAccountSeparator").width, list.childrenWidth)
         addSpy.target = list
         addSpy.clear()
         mouseClick(button)

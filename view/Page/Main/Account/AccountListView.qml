@@ -103,8 +103,11 @@ ColumnLayout {
             }
         }
     }
+    // As wide as the cards above it.
     HorizontalBar {
         objectName: "addAccountSeparator"
+        Layout.fillWidth: false
+        Layout.preferredWidth: mainItem.childrenWidth
         visible: addAccountButton.visible
         color: DefaultStyle.main2_300
     }
