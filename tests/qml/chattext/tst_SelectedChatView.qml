@@ -270,6 +270,29 @@ ChatTestCase {
         verify(!toggle.checked)
     }
 
+    // At the window's minimum the view is about 628 px wide: the open panel gives way, so that the conversation
+    // keeps more than 340 px; a wide view keeps the full panel.
+    function test_panelGivesWayToTheConversation_data() {
+        return [
+            { tag: "minimum window", width: 628, panel: 280 },
+            { tag: "wide window", width: 1000, panel: 387 }
+        ]
+    }
+
+    function test_panelGivesWayToTheConversation(data) {
+        // The sizes are those of a screen ratio of one.
+        const view = viewOf(chats.group, Utils.getSizeWithScreenRatio(data.width))
+        mouseClick(findChild(view, "detailsPanelButton"))
+        const panel = view.detailsPanel
+        verify(panel.visible)
+        rendered(view)
+        tryCompare(panel, "width", Utils.getSizeWithScreenRatio(data.panel))
+        const conversation = view.width - panel.width - 1
+        verify(conversation > Utils.getSizeWithScreenRatio(340), "conversation " + conversation)
+        mouseClick(findChild(view, "detailsPanelButton"))
+        verify(!panel.visible)
+    }
+
     function test_messagePanels() {
         const view = viewOf(chats.contact)
         const list = view.chatMessagesListView

@@ -95,6 +95,9 @@ const QHash<QString, QString> &notes() {
          "the Contacts tab with a contact's details, then scrolled to device trust (-actions) and the editor "
          "(-edition)"},
         {"contact-rows", "contact rows and avatars over seeds/contact-rows.json"},
+        {"conversation-view-minimum",
+         "the conversation view as wide as the smallest window leaves it, its details panel open beside a readable "
+         "conversation"},
         {"conversation-opens-at-unread",
          "a conversation of 120 unread messages opened on the oldest loaded one, at the list's bottom edge, the jump "
          "button with its unread badge"},

@@ -594,6 +594,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("conversation-infos"), seededScenario},
         {QStringLiteral("group-settings"), seededScenario},
         {QStringLiteral("conversation-view"), seededScenario},
+        {QStringLiteral("conversation-view-minimum"), seededScenario},
         {QStringLiteral("conversation-opens-at-unread"), seededScenario},
         {QStringLiteral("conversation-reply"), seededScenario},
         {QStringLiteral("chat-page"), seededScenario},
@@ -685,6 +686,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("GroupSettingsPage")}},
         {QStringLiteral("conversation-view"),
          {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("ConversationViewPage")}},
+        // The same at the width the smallest window leaves it.
+        {QStringLiteral("conversation-view-minimum"),
+         {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("ConversationViewMinimumPage")}},
         // A conversation of 120 unread messages opened on the oldest loaded one.
         {QStringLiteral("conversation-opens-at-unread"),
          {QStringLiteral(":/visualcheck/seeds/conversation-opens-at-unread.json"),

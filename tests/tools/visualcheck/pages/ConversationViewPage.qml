@@ -6,6 +6,8 @@ Rectangle {
     id: page
 
     readonly property var chats: AppCpp.chats
+    // The view's width; 0 fills the page.
+    property real viewWidth: 0
     property var group: null
     readonly property bool ready: group !== null && settled.done
 
@@ -40,7 +42,8 @@ Rectangle {
 
     SelectedChatView {
         id: view
-        anchors.fill: parent
+        width: page.viewWidth > 0 ? page.viewWidth : page.width
+        height: page.height
         chat: page.group
     }
 }

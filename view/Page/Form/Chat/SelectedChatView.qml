@@ -431,7 +431,12 @@ FocusScope {
             objectName: "detailsPanel"
             visible: false
             Layout.fillHeight: true
-            Layout.preferredWidth: Math.min(Utils.getSizeWithScreenRatio(387), mainItem.width)
+            // Narrower, down to 280 px, while the conversation beside it would get less than 360 px; wider than
+            // the view only when the view itself is narrower than the panel.
+            Layout.preferredWidth: mainItem.width < Utils.getSizeWithScreenRatio(387) ? mainItem.width
+                                   : Math.min(Utils.getSizeWithScreenRatio(387),
+                                              Math.max(Utils.getSizeWithScreenRatio(280),
+                                                       mainItem.width - Utils.getSizeWithScreenRatio(360)))
             onVisibleChanged: {
                 if (!visible)
                     contentLoader.panelType = SelectedChatView.PanelType.None
