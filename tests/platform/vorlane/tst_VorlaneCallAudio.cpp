@@ -19,6 +19,7 @@
 #include <vorlane/CallParams.hpp>
 #include <vorlane/CallStats.hpp>
 
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
@@ -151,6 +152,7 @@ private slots:
     void callsFollowTheSystemDefault();
     void earlyMediaIsHeardAndTheMicrophoneWaits();
     void aHeldPartyHearsSilence();
+    void mandatoryEncryptionRefusesAPlainAnswer_data();
     void mandatoryEncryptionRefusesAPlainAnswer();
 
 private:
@@ -918,24 +920,50 @@ void TestVorlaneCallAudio::aHeldPartyHearsSilence() {
     QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
 }
 
-// A core that insists on SRTP offers it (RTP/SAVP with a key) and refuses a peer that answers plain RTP.
+void TestVorlaneCallAudio::mandatoryEncryptionRefusesAPlainAnswer_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::newRow("plain answer") << QStringLiteral("answer");
+    QTest::newRow("plain early media, then the answer") << QStringLiteral("early");
+}
+
+// A core that insists on SRTP offers it (RTP/SAVP with a key) and refuses a peer that answers plain RTP, early or
+// final, without a packet of media going to the port that answer names.
 void TestVorlaneCallAudio::mandatoryEncryptionRefusesAPlainAnswer() {
+    QFETCH(QString, scenario);
+    QUdpSocket media;
+    QVERIFY(media.bind(QHostAddress::LocalHost, 0));
     SippPeer bob;
-    QVERIFY2(bob.start(QStringLiteral("answer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    bob.advertiseAudioPort(media.localPort());
+    QVERIFY2(bob.start(scenario, QString(), QStringLiteral("bob")), qPrintable(bob.error()));
     Network network;
     QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
     auto &alice = network.alice;
     alice.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
     alice.core()->setMediaEncryptionMandatory(true);
+    // The core takes its turns as the application's does, every 20 ms while it has work: an answer waits that long
+    // for the turn that refuses it, while the transport has read it already.
+    QTimer turns;
+    turns.setInterval(20);
+    connect(&turns, &QTimer::timeout, [&] { alice.core()->iterate(); });
+    turns.start();
     auto call = network.call("bob");
     QVERIFY(call);
-    QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
+    QVERIFY(TestWait::until([&] { return call->getState() == CallState::Released; }, 15000));
+    turns.stop();
     QCOMPARE(call->getReason(), vorlane::Reason::NotAcceptable);
     const QString invite = bob.firstReceived(QStringLiteral("INVITE sip:"));
     QVERIFY2(invite.contains(QLatin1String("m=audio ")) && invite.contains(QLatin1String(" RTP/SAVP ")) &&
                  invite.contains(QLatin1String("a=crypto:")),
              qPrintable(invite));
     QVERIFY(alice.until([&] { return bob.hasFinished(); }));
+    // The call's media is closed by now; on the loopback whatever it sent is already queued here.
+    int packets = 0;
+    while (media.hasPendingDatagrams()) {
+        QByteArray packet(int(media.pendingDatagramSize()), '\0');
+        media.readDatagram(packet.data(), packet.size());
+        ++packets;
+    }
+    QCOMPARE(packets, 0);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneCallAudio)

@@ -86,6 +86,11 @@ bool RtpAudioSession::setKeys(const std::string &sending, const std::string &rec
     return m_channel->setKeys(sending, receiving);
 }
 
+void RtpAudioSession::requireEncryption(bool required) {
+    std::lock_guard lock(m_mediaMutex);
+    m_channel->requireKeys(required);
+}
+
 void RtpAudioSession::releaseCodecs() {
     if (m_encoder)
         opus_encoder_destroy(m_encoder);

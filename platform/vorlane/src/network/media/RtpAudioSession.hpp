@@ -47,6 +47,8 @@ public:
     // Protects the stream with SRTP (AES_CM_128_HMAC_SHA1_80): the 30-byte master key and salt this side
     // sends with and the peer's. False when the keys are unusable; the stream then stays as it was.
     bool setKeys(const std::string &sending, const std::string &receiving);
+    // Whether the stream waits for keys: while it does, nothing is sent or played plain.
+    void requireEncryption(bool required);
     // The call's sound: what its microphone took is sent, what arrives is played there. Null: silence is sent.
     void setPort(std::shared_ptr<CallAudioPort> port);
     // Queues a telephone-event; played after the one in progress.

@@ -163,7 +163,8 @@ private:
         MediaDirection remote = MediaDirection::SendRecv;
         bool telephoneEvents = false;
         bool confirmed = false;
-        std::string localKey; // SRTP master key and salt this side sends with, once asked for
+        std::string localKey;            // SRTP master key and salt this side sends with, once asked for
+        bool encryptionRequired = false; // the core takes no plain answer: nothing is sent before a keyed one
         // The dialog as this side sees it, for the requests the media itself brings (DTMF).
         std::string localUri, localTag, remoteUri, remoteTag, localContact;
         unsigned infoCseq = 0;
