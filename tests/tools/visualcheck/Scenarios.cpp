@@ -23,6 +23,7 @@
 #include "CallWindowScenarios.hpp"
 #include "ConferenceScenarios.hpp"
 #include "DemoScenario.hpp"
+#include "DeviceMoveScenario.hpp"
 #include "InCallScenarios.hpp"
 #include "LiveChatScenarios.hpp"
 #include "MainLayoutScenarios.hpp"
@@ -443,6 +444,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("start"), startScenario},
         {QStringLiteral("video"), videoScenario},
         {QStringLiteral("video-h264"), VideoPeerScenario::run},
+        {QStringLiteral("call-device-unplugged"), DeviceMoveScenario::run},
         {QStringLiteral("confirmation"), confirmationScenario},
         {QStringLiteral("callWaiting"), callWaitingScenario},
         {QStringLiteral("notices"), WindowScenarios::notices},
@@ -826,6 +828,9 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
             return prepared;
     if (options.scenario == QLatin1String("video-h264"))
         if (const int prepared = VideoPeerScenario::prepare(*app))
+            return prepared;
+    if (options.scenario == QLatin1String("call-device-unplugged"))
+        if (const int prepared = DeviceMoveScenario::prepare(*app))
             return prepared;
     if (options.mirrored)
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
