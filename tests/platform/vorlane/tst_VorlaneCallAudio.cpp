@@ -4,6 +4,7 @@
 #include "support/PulseAudioServer.hpp"
 #include "support/SippPeer.hpp"
 #include "support/SoundProbe.hpp"
+#include "support/SymbolTrack.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/UdpRelay.hpp"
@@ -53,6 +54,8 @@ constexpr const char *kFarSpeakerOut = "far_speaker_out";
 // The probe's feed where a measure spans seconds of unbroken sound: pieces of 100 ms, so a stall of this process
 // shorter than that on a busy machine does not leave the microphone silent.
 constexpr int kSteadyFeedMs = 100;
+// The largest move of the playout's timeline that is no jump.
+constexpr int kJumpMs = 10;
 
 struct DeviceNotices : vorlane::CallListener {
     QStringList devices;
@@ -139,6 +142,7 @@ private slots:
     void toneComesBackFromAnEchoingPeer();
     void outputMovesAndFallsBack();
     void echoIsCancelled();
+    void speechStaysContinuousThroughLossAndJitter_data();
     void speechStaysContinuousThroughLossAndJitter();
     void underrunsReachTheEchoReference();
     void capturedSamplesKeepTheirOrder();
@@ -161,7 +165,7 @@ private:
     // Alice (capture kMic, playback kSpeaker) in a call to an echoing SIPp peer, streams running; with a relay,
     // the media passes it.
     bool callEchoingPeer(SippPeer &peer, Network &network, std::shared_ptr<vorlane::Call> &call,
-                         UdpRelay *relay = nullptr);
+                         UdpRelay *relay = nullptr, const QString &scenario = QStringLiteral("answer"));
 
     PulseAudioServer m_pulse;
 };
@@ -188,12 +192,12 @@ void TestVorlaneCallAudio::initTestCase() {
 }
 
 bool TestVorlaneCallAudio::callEchoingPeer(SippPeer &peer, Network &network, std::shared_ptr<vorlane::Call> &call,
-                                           UdpRelay *relay) {
+                                           UdpRelay *relay, const QString &scenario) {
     if (relay)
         peer.advertiseAudioPort(relay->port());
     // The peer's echo is part of the delays measured: it answers as promptly as the client's own media.
     peer.runAtRealTime();
-    if (!peer.start(QStringLiteral("answer"), QString(), QStringLiteral("bob"))) {
+    if (!peer.start(scenario, QString(), QStringLiteral("bob"))) {
         qWarning("%s", qPrintable(peer.error()));
         return false;
     }
@@ -385,29 +389,48 @@ void TestVorlaneCallAudio::echoIsCancelled() {
     QVERIFY(peers.both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
 }
 
+void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<int>("clockRate");
+    QTest::addColumn<double>("lossPercent");
+    QTest::addColumn<int>("maxDelayMs");
+    QTest::newRow("PCMU, 10 % lost") << QStringLiteral("answer") << 8000 << 10. << 120;
+    QTest::newRow("PCMU, 5 % lost") << QStringLiteral("answer") << 8000 << 5. << 120;
+    // The peer echoes the client's packets: it sends Opus' in-band FEC back.
+    QTest::newRow("Opus, 5 % lost") << QStringLiteral("answeropus") << 48000 << 5. << 120;
+    QTest::newRow("Opus, clean") << QStringLiteral("answeropus") << 48000 << 0. << 0;
+}
+
 void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
+    QFETCH(QString, scenario);
+    QFETCH(int, clockRate);
+    QFETCH(double, lossPercent);
+    QFETCH(int, maxDelayMs);
     SoundProbe probe;
     QVERIFY(probe.waitForCards({kMicFeed, kSpeakerOut}));
     QVERIFY(probe.feed(kMicFeed, kSteadyFeedMs));
     const int speaker = probe.listen(kSpeakerOut);
     const int mic = probe.listen(kMic);
     QVERIFY(m_pulse.restartSinks({QLatin1String(kMicFeed), QLatin1String(kSpeaker)}));
-    probe.play(SoundProbe::Signal::Speech, 0.3f);
+    // Tones that tell where each moment came from: a concealed frame holds the tone before it or falls silent.
+    probe.play(SoundProbe::Signal::Symbols, 0.3f);
 
     UdpRelay relay;
     relay.runAtRealTime(); // the network's delays are the ones it is asked for, as the peer's echo is prompt
     QVERIFY(relay.start());
+    relay.setClockRate(clockRate);
     SippPeer bob;
     Network network;
     std::shared_ptr<vorlane::Call> call;
-    QVERIFY2(callEchoingPeer(bob, network, call, &relay), qPrintable(bob.output()));
+    QVERIFY2(callEchoingPeer(bob, network, call, &relay, scenario), qPrintable(bob.output()));
     auto &alice = network.alice;
     const auto stats = [&] { return call->getStats(vorlane::StreamType::Audio); };
     // The stream runs: its speech is heard.
     QVERIFY(alice.until([&] { return stats() && probe.level(speaker) > -30.f; }));
 
-    // The way back loses 10 % and delays each packet by 0 to 120 ms: an interarrival jitter of about 40 ms.
-    relay.impair(10, 120);
+    // The way back loses some and delays each packet by 0 to 120 ms, out of order: an interarrival jitter of about
+    // 40 ms.
+    relay.impair(lossPercent, maxDelayMs);
     const auto before = stats();
     const auto packets = [&] { return stats()->getReceivedPackets() + stats()->getLostPackets(); };
     const auto settled = packets() + 150; // the jitter buffer grows to the new delays
@@ -415,13 +438,17 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     // A window counts only if what the microphone took was itself unbroken: a stall of this process on a busy
     // machine starves the probe's feed, and the sound server then plays silence into the microphone's sink.
     float gap = 0;
+    SymbolTrack::Figures heard, fed;
     for (int window = 1;; ++window) {
         probe.startAverage();
+        probe.startSymbols();
         const auto measured = packets() + 500;
         QVERIFY(alice.until([&] { return packets() >= measured; }, 20000));
         gap = probe.longestGapMs(speaker);
+        heard = SymbolTrack::figures(probe.symbolSteps(speaker), kJumpMs);
+        fed = SymbolTrack::figures(probe.symbolSteps(mic), kJumpMs);
         const float fedGap = probe.longestGapMs(mic);
-        if (fedGap < 1.f)
+        if (fedGap < 1.f && fed.dropouts == 0 && fed.jumps == 0)
             break;
         qInfo("the probe's feed ran dry for %.0f ms (longest gap at the speaker %.0f ms): measuring again",
               double(fedGap), double(gap));
@@ -433,15 +460,28 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
                         double(after->getLostPackets() - before->getLostPackets() + after->getReceivedPackets() -
                                before->getReceivedPackets());
     const double relayLost = double(made.dropped) / double(made.dropped + made.forwarded);
-    qInfo("longest gap %.0f ms; loss %.1f %% (relay %.1f %%); jitter %.1f ms (relay %.1f ms, late by up to %.0f ms); "
-          "buffer %.0f ms",
-          double(gap), 100 * lost, 100 * relayLost, double(after->getInterarrivalJitterMs()), made.jitterMs,
-          made.lateMs, double(after->getJitterBufferSizeMs()));
+    qInfo("longest gap %.0f ms; %d tones in place, %d dropouts, the longest %d ms; %d jumps, the largest %d ms at %.1f "
+          "s; "
+          "loss %.1f %% (relay %.1f %%); jitter %.1f ms (relay %.1f ms, late by up to %.0f ms); buffer %.0f ms",
+          double(gap), heard.tones, heard.dropouts, heard.longestDropoutMs, heard.jumps, heard.largestJumpMs,
+          heard.largestJumpAtMs / 1000, 100 * lost, 100 * relayLost, double(after->getInterarrivalJitterMs()),
+          made.jitterMs, made.lateMs, double(after->getJitterBufferSizeMs()));
     QVERIFY2(gap <= 60.f, qPrintable(QString::number(gap)));
+    // Up to 5 % lost, no stretch over 60 ms plays anything but the peer's sound or its concealment that goes on with
+    // it; beyond, runs of losses are that long themselves.
+    if (lossPercent <= 5)
+        QVERIFY2(heard.longestDropoutMs <= 60, qPrintable(QString::number(heard.longestDropoutMs)));
+    if (lossPercent == 0) {
+        QCOMPARE(heard.dropouts, 0);
+        QCOMPARE(heard.jumps, 0);
+    }
     QVERIFY2(probe.averageLevel(speaker) > -30.f, qPrintable(QString::number(probe.averageLevel(speaker))));
-    QVERIFY2(std::abs(lost - relayLost) <= 0.2 * relayLost, qPrintable(QString::number(lost)));
-    QVERIFY2(std::abs(after->getInterarrivalJitterMs() - made.jitterMs) <= 0.2 * made.jitterMs,
-             qPrintable(QString::number(after->getInterarrivalJitterMs())));
+    // The call's figures are those of the network it went through.
+    if (lossPercent > 0) {
+        QVERIFY2(std::abs(lost - relayLost) <= 0.2 * relayLost, qPrintable(QString::number(lost)));
+        QVERIFY2(std::abs(after->getInterarrivalJitterMs() - made.jitterMs) <= 0.2 * made.jitterMs,
+                 qPrintable(QString::number(after->getInterarrivalJitterMs())));
+    }
     QCOMPARE(call->terminate(), 0);
     QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
 }

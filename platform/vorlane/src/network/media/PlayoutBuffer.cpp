@@ -120,6 +120,14 @@ PlayoutBuffer::Result PlayoutBuffer::take(QByteArray &payload, bool quiet) {
     return Result::Missing;
 }
 
+bool PlayoutBuffer::peekNext(QByteArray &payload) const {
+    const auto next = m_packets.find(m_playhead);
+    if (!m_started || next == m_packets.end())
+        return false;
+    payload = next->second.payload;
+    return true;
+}
+
 float PlayoutBuffer::delayMs() const {
     std::int64_t waiting = 0;
     for (const auto &[at, packet] : m_packets)

@@ -36,6 +36,9 @@ public:
     // The frame due now; advances the buffer's clock by what it returns. `quiet`: what was played last was
     // silence, where a frame can be left out unheard.
     Result take(QByteArray &payload, bool quiet = false);
+    // The payload of the packet due next, left in place: after a Missing take, the one whose forward error
+    // correction may carry the frame just missed. False when it has not come.
+    [[nodiscard]] bool peekNext(QByteArray &payload) const;
     // Frames waiting, in milliseconds.
     [[nodiscard]] float delayMs() const;
     // How often the delay moved since the start: grown after a late packet, and shortened after a calm.

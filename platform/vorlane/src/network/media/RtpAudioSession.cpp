@@ -57,6 +57,8 @@ constexpr int kOpusRate = 16000;
 // processor time of its middle setting (5) and a quarter of its default (10); a call end's whole share of a core
 // falls by about a fifth.
 constexpr int kOpusComplexity = 1;
+// The loss the encoder prepares its forward error correction for.
+constexpr int kOpusExpectedLossPercent = 10;
 // G.711 concealment repeats the last frame received, fading by this much a frame, for 200 ms; then silence.
 constexpr int kConcealedFrames = 10;
 constexpr double kConcealedFade = 0.8;
@@ -163,8 +165,12 @@ void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEvent
         m_encoder = opus_encoder_create(rate, 1, OPUS_APPLICATION_VOIP, &error);
         if (error != OPUS_OK)
             m_encoder = nullptr;
-        else
+        if (m_encoder) {
             opus_encoder_ctl(m_encoder, OPUS_SET_COMPLEXITY(kOpusComplexity));
+            // Each packet carries a coarse copy of the frame before it, for a receiver that lost that one.
+            opus_encoder_ctl(m_encoder, OPUS_SET_INBAND_FEC(1));
+            opus_encoder_ctl(m_encoder, OPUS_SET_PACKET_LOSS_PERC(kOpusExpectedLossPercent));
+        }
         m_decoder = opus_decoder_create(rate, 1, &error);
         if (error != OPUS_OK)
             m_decoder = nullptr;
@@ -526,8 +532,13 @@ void RtpAudioSession::receive(const QByteArray &clear, qint64 arrivalNs) {
 void RtpAudioSession::conceal(std::vector<std::int16_t> &frame) {
     frame.assign(std::size_t(m_voice->frameSamples()), 0);
     if (m_codec == Codec::Opus && m_decoder) {
+        // The next packet's forward error correction brings the frame back where the peer sends it; otherwise
         // Opus' own concealment carries the voice over the gap.
-        const int made = opus_decode(m_decoder, nullptr, 0, frame.data(), int(frame.size()), 0);
+        QByteArray next;
+        const bool recover = m_playout->peekNext(next);
+        const int made =
+            opus_decode(m_decoder, recover ? reinterpret_cast<const unsigned char *>(next.constData()) : nullptr,
+                        recover ? int(next.size()) : 0, frame.data(), int(frame.size()), recover ? 1 : 0);
         frame.resize(std::size_t(std::max(made, 0)));
         return;
     }
