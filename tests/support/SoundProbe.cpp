@@ -141,8 +141,9 @@ void SoundProbe::fill(void *self, float *samples, int frames, int rate, int chan
                     ? amplitude *
                           float(std::sin(2.0 * std::numbers::pi * 1000.0 * double(probe.m_produced % period) / rate))
                     : 0.f;
-        } else if (signal == Signal::Symbols) {
-            value = SymbolTrack::sample(probe.m_produced * SymbolTrack::kRate / rate, amplitude);
+        } else if (signal == Signal::Symbols || signal == Signal::SymbolsWithPauses) {
+            value = SymbolTrack::sample(probe.m_produced * SymbolTrack::kRate / rate, amplitude,
+                                        signal == Signal::SymbolsWithPauses);
         } else if (signal == Signal::Speech) {
             // Syllables of 250 ms that never fall silent, white noise inside.
             probe.m_noise = probe.m_noise * 1103515245u + 12345u;

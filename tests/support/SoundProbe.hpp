@@ -18,7 +18,7 @@ struct VsmTicker;
 // measured from outside it.
 class SoundProbe {
 public:
-    enum class Signal { Silence, Tone, Speech, Ticks, Symbols };
+    enum class Signal { Silence, Tone, Speech, Ticks, Symbols, SymbolsWithPauses };
     static constexpr int kTickMs = 100;
 
     SoundProbe();
@@ -37,7 +37,8 @@ public:
     // has no such playback card.
     bool feed(const std::string &cardId, int pieceMs = 10);
     // What is played from now: silence, a 1 kHz tone, a speech-like signal (noise shaped by syllables, never silent) or
-    // ticks (5 ms of the tone every kTickMs) or the tones of SymbolTrack, of that peak amplitude.
+    // ticks (5 ms of the tone every kTickMs) or the tones of SymbolTrack (with its pauses), of that
+    // peak amplitude.
     void play(Signal signal, float amplitude);
     // Plays what a capture card takes into a playback card, at that gain (a room's echo); false without the cards.
     bool loop(const std::string &fromCard, const std::string &toCard, float gain);

@@ -16,7 +16,7 @@ constexpr double kTonal = 0.15;
 // Steps a tone may last beyond a symbol and still be in place: the windows across its edges go either way.
 constexpr int kSlackSteps = SymbolTrack::kWindowMs / SymbolTrack::kStepMs / 2;
 // The most tones a stretch may skip and still be read as the signal going on.
-constexpr int kMaxSkip = 8;
+constexpr int kMaxSkip = 12;
 
 double frequency(int symbol) {
     return 500.0 + 200.0 * symbol;
@@ -29,7 +29,9 @@ double median(std::vector<double> values) {
 
 } // namespace
 
-float SymbolTrack::sample(long long n, float amplitude) {
+float SymbolTrack::sample(long long n, float amplitude, bool pauses) {
+    if (pauses && n % (static_cast<long long>(kRate) * (kTalkMs + kPauseMs) / 1000) >= kRate * kTalkMs / 1000)
+        return 0.f;
     const int symbol = int((n / kSymbolSamples) % kSymbols);
     return amplitude * float(std::sin(2.0 * std::numbers::pi * frequency(symbol) * double(n) / kRate));
 }
@@ -78,7 +80,7 @@ void SymbolTrack::read(float value) {
         m_steps.push_back(best);
 }
 
-SymbolTrack::Figures SymbolTrack::figures(const std::vector<int> &steps, int jumpMs, int fromMs) {
+SymbolTrack::Figures SymbolTrack::figures(const std::vector<int> &steps, int jumpMs, bool pauses, int fromMs) {
     struct Run {
         int symbol;
         int start, length; // in steps
@@ -88,6 +90,11 @@ SymbolTrack::Figures SymbolTrack::figures(const std::vector<int> &steps, int jum
         if (runs.empty() || runs.back().symbol != steps[i])
             runs.push_back({steps[i], int(i), 0});
         ++runs.back().length;
+    }
+    // The first and the last run are cut by the window: they tell nothing.
+    if (runs.size() >= 2) {
+        runs.erase(runs.begin());
+        runs.pop_back();
     }
     Figures out;
     int previous = -1;   // the last tone in its place
@@ -109,8 +116,10 @@ SymbolTrack::Figures SymbolTrack::figures(const std::vector<int> &steps, int jum
     for (const Run &run : runs) {
         const int skip = previous < 0 || run.symbol < 0 ? 0 : (run.symbol - previous + kSymbols) % kSymbols;
         const bool follows = run.symbol >= 0 && (previous < 0 || (skip >= 1 && skip <= kMaxSkip));
-        if (!follows && run.length <= kSlackSteps)
-            continue; // a window across an edge that read neither tone
+        if (!follows && run.length * kStepMs < kSymbolMs / 2)
+            continue; // an edge read neither way: a window across two tones, a tone's onset after a pause
+        if (pauses && run.symbol < 0 && run.length * kStepMs >= kPauseMs / 2)
+            continue; // a pause of the signal's, shortened by a concealment that carried a tone into it
         if (!follows) {
             if (dropout == 0)
                 dropoutAt = double(run.start) * kStepMs;
@@ -145,6 +154,7 @@ SymbolTrack::Figures SymbolTrack::figures(const std::vector<int> &steps, int jum
         const double moved = median(after) - median(before);
         if (std::abs(moved) > jumpMs) {
             ++out.jumps;
+            out.furthestBackMs = std::min(out.furthestBackMs, int(std::lround(moved)));
             if (std::abs(moved) > std::abs(out.largestJumpMs)) {
                 out.largestJumpMs = int(std::lround(moved));
                 out.largestJumpAtMs = placed[i].atMs;

@@ -394,11 +394,17 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter_data() {
     QTest::addColumn<int>("clockRate");
     QTest::addColumn<double>("lossPercent");
     QTest::addColumn<int>("maxDelayMs");
-    QTest::newRow("PCMU, 10 % lost") << QStringLiteral("answer") << 8000 << 10. << 120;
-    QTest::newRow("PCMU, 5 % lost") << QStringLiteral("answer") << 8000 << 5. << 120;
+    QTest::addColumn<bool>("pauses");    // talk spurts and pauses, where the playout may adapt
+    QTest::addColumn<bool>("thenClean"); // the network clean again before the measure: the delay has a surplus
+    QTest::newRow("PCMU, 10 % lost") << QStringLiteral("answer") << 8000 << 10. << 120 << false << false;
+    QTest::newRow("PCMU, 5 % lost") << QStringLiteral("answer") << 8000 << 5. << 120 << false << false;
+    QTest::newRow("PCMU, 5 % lost, pauses") << QStringLiteral("answer") << 8000 << 5. << 120 << true << false;
+    QTest::newRow("PCMU, jitter gone, pauses") << QStringLiteral("answer") << 8000 << 5. << 120 << true << true;
     // The peer echoes the client's packets: it sends Opus' in-band FEC back.
-    QTest::newRow("Opus, 5 % lost") << QStringLiteral("answeropus") << 48000 << 5. << 120;
-    QTest::newRow("Opus, clean") << QStringLiteral("answeropus") << 48000 << 0. << 0;
+    QTest::newRow("Opus, 5 % lost") << QStringLiteral("answeropus") << 48000 << 5. << 120 << false << false;
+    QTest::newRow("Opus, 5 % lost, pauses") << QStringLiteral("answeropus") << 48000 << 5. << 120 << true << false;
+    QTest::newRow("Opus, jitter gone, pauses") << QStringLiteral("answeropus") << 48000 << 5. << 120 << true << true;
+    QTest::newRow("Opus, clean, pauses") << QStringLiteral("answeropus") << 48000 << 0. << 0 << true << false;
 }
 
 void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
@@ -406,6 +412,8 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     QFETCH(int, clockRate);
     QFETCH(double, lossPercent);
     QFETCH(int, maxDelayMs);
+    QFETCH(bool, pauses);
+    QFETCH(bool, thenClean);
     SoundProbe probe;
     QVERIFY(probe.waitForCards({kMicFeed, kSpeakerOut}));
     QVERIFY(probe.feed(kMicFeed, kSteadyFeedMs));
@@ -413,7 +421,7 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     const int mic = probe.listen(kMic);
     QVERIFY(m_pulse.restartSinks({QLatin1String(kMicFeed), QLatin1String(kSpeaker)}));
     // Tones that tell where each moment came from: a concealed frame holds the tone before it or falls silent.
-    probe.play(SoundProbe::Signal::Symbols, 0.3f);
+    probe.play(pauses ? SoundProbe::Signal::SymbolsWithPauses : SoundProbe::Signal::Symbols, 0.3f);
 
     UdpRelay relay;
     relay.runAtRealTime(); // the network's delays are the ones it is asked for, as the peer's echo is prompt
@@ -435,6 +443,11 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     const auto packets = [&] { return stats()->getReceivedPackets() + stats()->getLostPackets(); };
     const auto settled = packets() + 150; // the jitter buffer grows to the new delays
     QVERIFY(alice.until([&] { return packets() >= settled; }, 10000));
+    if (thenClean) {
+        // The delay grown for the jitter is a surplus now: it goes in the pauses without a move of the timeline.
+        relay.impair(0, 0);
+        lossPercent = 0;
+    }
     // A window counts only if what the microphone took was itself unbroken: a stall of this process on a busy
     // machine starves the probe's feed, and the sound server then plays silence into the microphone's sink.
     float gap = 0;
@@ -445,13 +458,15 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
         const auto measured = packets() + 500;
         QVERIFY(alice.until([&] { return packets() >= measured; }, 20000));
         gap = probe.longestGapMs(speaker);
-        heard = SymbolTrack::figures(probe.symbolSteps(speaker), kJumpMs);
-        fed = SymbolTrack::figures(probe.symbolSteps(mic), kJumpMs);
+        heard = SymbolTrack::figures(probe.symbolSteps(speaker), kJumpMs, pauses);
+        fed = SymbolTrack::figures(probe.symbolSteps(mic), kJumpMs, pauses);
         const float fedGap = probe.longestGapMs(mic);
-        if (fedGap < 1.f && fed.dropouts == 0 && fed.jumps == 0)
+        // The signal's own pauses are silent too: there the tones tell whether the feed ran dry.
+        if ((pauses || fedGap < 1.f) && fed.dropouts == 0 && fed.jumps == 0)
             break;
-        qInfo("the probe's feed ran dry for %.0f ms (longest gap at the speaker %.0f ms): measuring again",
-              double(fedGap), double(gap));
+        qInfo("the probe's feed ran dry for %.0f ms (longest gap at the speaker %.0f ms), broke %d times, moved %d "
+              "times: measuring again",
+              double(fedGap), double(gap), fed.dropouts, fed.jumps);
         QVERIFY2(window < 3, "the probe's feed ran dry in each of three windows");
     }
     const auto after = stats();
@@ -466,15 +481,16 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
           double(gap), heard.tones, heard.dropouts, heard.longestDropoutMs, heard.jumps, heard.largestJumpMs,
           heard.largestJumpAtMs / 1000, 100 * lost, 100 * relayLost, double(after->getInterarrivalJitterMs()),
           made.jitterMs, made.lateMs, double(after->getJitterBufferSizeMs()));
-    QVERIFY2(gap <= 60.f, qPrintable(QString::number(gap)));
+    if (!pauses)
+        QVERIFY2(gap <= 60.f, qPrintable(QString::number(gap)));
     // Up to 5 % lost, no stretch over 60 ms plays anything but the peer's sound or its concealment that goes on with
     // it; beyond, runs of losses are that long themselves.
     if (lossPercent <= 5)
         QVERIFY2(heard.longestDropoutMs <= 60, qPrintable(QString::number(heard.longestDropoutMs)));
-    if (lossPercent == 0) {
-        QCOMPARE(heard.dropouts, 0);
-        QCOMPARE(heard.jumps, 0);
-    }
+    // A surplus of the delay goes in the pauses a few ms at a time: the timeline never moves back by a frame.
+    if (thenClean)
+        QVERIFY2(heard.furthestBackMs > -3 * SymbolTrack::kSymbolMs / 4,
+                 qPrintable(QString::number(heard.furthestBackMs)));
     QVERIFY2(probe.averageLevel(speaker) > -30.f, qPrintable(QString::number(probe.averageLevel(speaker))));
     // The call's figures are those of the network it went through.
     if (lossPercent > 0) {

@@ -89,6 +89,8 @@ private:
     [[nodiscard]] int samplesPerFrame() const { return m_clockRate / 50; }
     void capture(const float *captured, std::vector<std::int16_t> &frame);
     void conceal(std::vector<std::int16_t> &frame);
+    // Leaves a few milliseconds out of a quiet frame while the playout buffer has a surplus to shed.
+    void shortenInPause(std::vector<std::int16_t> &samples);
     QByteArray encode(const std::vector<std::int16_t> &samples);
     std::vector<std::int16_t> decode(const char *data, int size);
     [[nodiscard]] int packetSpan(const char *data, int size) const;
@@ -132,7 +134,7 @@ private:
     std::vector<std::int16_t> m_lastReceived; // the last one received, for concealment
     std::vector<std::int16_t> m_captureFrame; // the frame being sent, kept between frames
     int m_concealed = 0;                      // frames concealed in a row
-    bool m_lastPlayedQuiet = true;
+    int m_framesSinceStretch = 0;
 
     // Everything below the public calls and the two threads' turns share; taken before m_statsMutex, never held
     // while the port's listener is set or removed (the port calls the listener under its own lock).
