@@ -57,8 +57,10 @@ constexpr int kOpusRate = 16000;
 // processor time of its middle setting (5) and a quarter of its default (10); a call end's whole share of a core
 // falls by about a fifth.
 constexpr int kOpusComplexity = 1;
-// The loss the encoder prepares its forward error correction for.
+// The loss the encoder prepares its forward error correction for, and the bitrate it needs to carry it in wideband:
+// below about 20 kbit/s the encoder leaves the correction out.
 constexpr int kOpusExpectedLossPercent = 10;
+constexpr int kOpusBitrate = 24000;
 // G.711 concealment repeats the last frame received, fading by this much a frame, for 200 ms; then silence.
 constexpr int kConcealedFrames = 10;
 constexpr double kConcealedFade = 0.8;
@@ -176,6 +178,7 @@ void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEvent
             // Each packet carries a coarse copy of the frame before it, for a receiver that lost that one.
             opus_encoder_ctl(m_encoder, OPUS_SET_INBAND_FEC(1));
             opus_encoder_ctl(m_encoder, OPUS_SET_PACKET_LOSS_PERC(kOpusExpectedLossPercent));
+            opus_encoder_ctl(m_encoder, OPUS_SET_BITRATE(kOpusBitrate));
         }
         m_decoder = opus_decoder_create(rate, 1, &error);
         if (error != OPUS_OK)
