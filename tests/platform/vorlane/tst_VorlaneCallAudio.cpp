@@ -149,6 +149,8 @@ private slots:
     void echoLeavesOnlyTheRoomsRest_data();
     void echoLeavesOnlyTheRoomsRest();
     void gainControlRaisesAQuietTalker();
+    void cleanSpeechPassesTheCanceller_data();
+    void cleanSpeechPassesTheCanceller();
     void aStandingBacklogToTheSpeakerIsCut();
     void channelReadsOnItsOwnTurns_data();
     void channelReadsOnItsOwnTurns();
@@ -579,6 +581,40 @@ RoomLevels soundThroughARoom(std::size_t delay, float far, float near, int cance
     return {vorlane::levelDb(sent.data(), sent.size()), vorlane::levelDb(heard.data(), heard.size()),
             vorlane::levelDb(rested.data(), rested.size())};
 }
+
+// Voiced speech (harmonics of a gliding pitch falling off with frequency, syllables with pauses), peaks of
+// `amplitude`, at the device's rate; `n` in samples.
+float voicedSpeech(long long n, float amplitude) {
+    const double t = double(n) / vorlane::CallAudioPort::kRate;
+    const double syllable = std::fmod(t, 0.3);
+    const double envelope = syllable < 0.22 ? std::sin(std::numbers::pi * syllable / 0.22) : 0;
+    const double pitch = 120 + 40 * std::sin(2 * std::numbers::pi * 0.7 * t);
+    double value = 0;
+    for (int harmonic = 1; harmonic * pitch < 3800; ++harmonic)
+        value += std::sin(2 * std::numbers::pi * harmonic * pitch * t) / harmonic;
+    return float(amplitude * envelope * value / 3);
+}
+
+// The level (dB) of each band of a signal at 16 kHz, over windows of 512 samples.
+std::vector<double> bandLevels(const std::vector<double> &signal, const std::vector<std::pair<int, int>> &bands) {
+    constexpr int kWindow = 512;
+    std::vector<double> energy(bands.size(), 0.0);
+    for (std::size_t start = 0; start + kWindow <= signal.size(); start += kWindow)
+        for (std::size_t b = 0; b < bands.size(); ++b)
+            for (int bin = bands[b].first * kWindow / 16000; bin < bands[b].second * kWindow / 16000; ++bin) {
+                double re = 0, im = 0;
+                for (int i = 0; i < kWindow; ++i) {
+                    const double phase = 2 * std::numbers::pi * bin * i / kWindow;
+                    re += signal[start + std::size_t(i)] * std::cos(phase);
+                    im -= signal[start + std::size_t(i)] * std::sin(phase);
+                }
+                energy[b] += re * re + im * im;
+            }
+    std::vector<double> levels;
+    for (const double e : energy)
+        levels.push_back(10 * std::log10(e + 1e-9));
+    return levels;
+}
 } // namespace
 
 // The echo is cancelled down to the room's rest wherever it lies in the canceller's blocks of a frame (one that
@@ -613,6 +649,64 @@ void TestVorlaneCallAudio::gainControlRaisesAQuietTalker() {
     qInfo("%.1f dB heard, %.1f dB sent", double(talker.heard), double(talker.sent));
     QVERIFY2(talker.sent >= talker.heard + 3.f,
              qPrintable(QStringLiteral("%1 dB, then %2 dB").arg(talker.heard).arg(talker.sent)));
+}
+
+void TestVorlaneCallAudio::cleanSpeechPassesTheCanceller_data() {
+    QTest::addColumn<float>("amplitude");
+    QTest::addColumn<bool>("noiseSuppression");
+    QTest::newRow("a normal voice") << 0.3f << false;
+    QTest::newRow("a loud voice") << 0.8f << false;
+    QTest::newRow("a normal voice, noise suppressed") << 0.3f << true;
+}
+
+// Speech with no echo to take: with the canceller on, it leaves within 3 dB of its level, with its band spectrum
+// within 3 dB and a correlation of 0.9 or more with what the microphone took (through the preprocessor's delay).
+void TestVorlaneCallAudio::cleanSpeechPassesTheCanceller() {
+    QFETCH(float, amplitude);
+    QFETCH(bool, noiseSuppression);
+    using vorlane::VoiceProcessing;
+    VoiceProcessing voice(16000);
+    std::vector<float> device(VoiceProcessing::kDeviceFrame), played(VoiceProcessing::kDeviceFrame);
+    std::vector<std::int16_t> frame(std::size_t(voice.frameSamples())), silence(frame.size(), 0);
+    std::vector<double> in, out;
+    long long n = 0;
+    for (int f = 0; f < 500; ++f) {
+        voice.playback(silence.data(), played.data());
+        for (auto &sample : device)
+            sample = voicedSpeech(n++, amplitude);
+        voice.capture(device.data(), frame.data(), true, noiseSuppression);
+        if (f < 100)
+            continue; // the gain control's level settles
+        for (std::size_t i = 0; i < device.size(); i += 3)
+            in.push_back(double(device[i]) * 32768);
+        out.insert(out.end(), frame.begin(), frame.end());
+    }
+    double correlation = -1, gainDb = 0;
+    std::size_t lag = 0;
+    for (std::size_t shift = 0; shift < 800; ++shift) {
+        double xy = 0, xx = 0, yy = 0;
+        for (std::size_t i = 0; i + shift < out.size(); ++i) {
+            xy += in[i] * out[i + shift];
+            xx += in[i] * in[i];
+            yy += out[i + shift] * out[i + shift];
+        }
+        if (const double c = xy / std::sqrt(xx * yy + 1e-9); c > correlation) {
+            correlation = c;
+            lag = shift;
+            gainDb = 10 * std::log10(yy / xx);
+        }
+    }
+    const std::vector<std::pair<int, int>> bands{{100, 500}, {500, 1000}, {1000, 2000}, {2000, 4000}};
+    const auto taken = bandLevels({in.begin(), in.end() - std::ptrdiff_t(lag)}, bands);
+    const auto sent = bandLevels({out.begin() + std::ptrdiff_t(lag), out.end()}, bands);
+    double apart = 0;
+    for (std::size_t b = 0; b < bands.size(); ++b)
+        apart = std::max(apart, std::abs((sent[b] - taken[b]) - gainDb));
+    qInfo("correlation %.3f at %zu samples, gain %.1f dB, bands at most %.1f dB apart", correlation, lag, gainDb,
+          apart);
+    QVERIFY2(correlation >= 0.9, qPrintable(QString::number(correlation)));
+    QVERIFY2(std::abs(gainDb) <= 3, qPrintable(QString::number(gainDb)));
+    QVERIFY2(apart <= 3, qPrintable(QString::number(apart)));
 }
 
 // A backlog left for the speaker (frames handed over together after a stall) is cut once it stood for a second of
