@@ -15,6 +15,7 @@ build=${TOLVAR_BUILD_DIR:-$root/build}
 declare -A commands=(
   [assistant_reply]="bench_assistant_reply" [call_audio]="bench_call_audio 10 3"
   [call_history]="bench_call_history" [call_history_list]="bench_call_history_list" [call_playout]="bench_call_playout 10 8"
+  [call_lossy_playout]="bench_call_lossy_playout 10 8" [call_lossy_playout_loaded]="bench_call_lossy_playout 10 8 --under-load"
   [call_video]="bench_call_video 10" [chat_history]="bench_chat_history" [chat_list]="bench_chat_list"
   [chat_messages_list]="bench_chat_messages_list firstPage olderPage" [contact_list]="bench_contact_list"
   [chat_messages_scroll]="QT_QPA_PLATFORM=xcb bench_chat_messages_list scrollIntoHistory"

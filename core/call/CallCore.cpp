@@ -327,6 +327,14 @@ void CallCore::setRecording(bool recording) {
     emit recordingChanged();
 }
 
+void CallCore::setMovedAudioDevice(const QString &name) {
+    checkMainThread(QString::fromLatin1(Q_FUNC_INFO));
+    if (m_movedAudioDevice == name)
+        return;
+    m_movedAudioDevice = name;
+    emit movedAudioDeviceChanged();
+}
+
 void CallCore::setRemoteRecording(bool recording) {
     if (m_remoteRecording == recording)
         return;

@@ -78,6 +78,10 @@ class CallCore : public QObject, public AbstractObject {
     Q_PROPERTY(AudioStats audioStats READ getAudioStats WRITE setAudioStats NOTIFY audioStatsChanged)
     Q_PROPERTY(VideoStats videoStats READ getVideoStats WRITE setVideoStats NOTIFY videoStatsChanged)
     Q_PROPERTY(bool isStarted READ getIsStarted WRITE setIsStarted NOTIFY isStartedChanged)
+    // The name of the sound device the call moved to without the user choosing it (the one in use unplugged, the
+    // system's default changed); empty once the user dismissed the notice or chose a device.
+    Q_PROPERTY(
+        QString movedAudioDevice READ getMovedAudioDevice WRITE setMovedAudioDevice NOTIFY movedAudioDeviceChanged)
 
 public:
     // Library thread: builds the object, wires it, then moves it to the UI thread.
@@ -126,6 +130,8 @@ public:
     [[nodiscard]] bool getCameraEnabled() const { return m_cameraEnabled; }
     [[nodiscard]] bool getRecording() const { return m_recording; }
     void setRecording(bool recording);
+    [[nodiscard]] QString getMovedAudioDevice() const { return m_movedAudioDevice; }
+    void setMovedAudioDevice(const QString &name);
     [[nodiscard]] bool getRemoteRecording() const { return m_remoteRecording; }
     void setRemoteRecording(bool recording);
     [[nodiscard]] bool getRecordable() const { return m_recordable; }
@@ -189,6 +195,7 @@ signals:
     void localVideoEnabledChanged();
     void cameraEnabledChanged();
     void recordingChanged();
+    void movedAudioDeviceChanged();
     void remoteRecordingChanged();
     void recordableChanged();
     void microphoneVolumeChanged();
@@ -262,6 +269,7 @@ private:
     bool m_speakerMuted = false;
     bool m_microphoneMuted = false;
     QStringList m_chosenAudioDevices; // asked for by the user, not told again when the call takes them
+    QString m_movedAudioDevice;
     bool m_paused = false;
     QMetaObject::Connection m_conferencePresence;
     QString m_remoteName;

@@ -3,7 +3,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMetaEnum>
 #include <QQuickWindow>
 #include <cmath>
@@ -113,26 +112,24 @@ void CallCore::installRequestHandlers() {
 
 void CallCore::installDeviceNotices() {
     auto link = m_callModelConnection;
+    // A device the user chooses ends the notice of one the call was moved to.
     for (const auto request : {&CallCore::lSetInputAudioDevice, &CallCore::lSetOutputAudioDevice})
-        link->connectCoreSignal(request, [this](QString id) { m_chosenAudioDevices << id; });
-    link->connectModelSignal(&CallModel::audioDeviceChanged, [this, link](
-                                                                 const std::shared_ptr<vorlane::Call> &,
-                                                                 const std::shared_ptr<vorlane::AudioDevice> &device) {
-        const QString id = device ? Utils::fromCoreString(device->getId()) : QString();
-        const QString name = device ? Utils::fromCoreString(device->getDeviceName()) : QString();
-        link->runOnCoreSide([this, id, name]() {
-            if (m_chosenAudioDevices.removeOne(id) || id.isEmpty())
-                return;
-            QQuickWindow *shown = nullptr;
-            for (QWindow *window : QGuiApplication::topLevelWindows())
-                if (window->objectName() == QLatin1String("calls") && window->isVisible())
-                    shown = qobject_cast<QQuickWindow *>(window);
-            //: "Sound device changed"
-            Utils::showInformationPopup(tr("call_audio_device_moved_title"),
-                                        //: "The call now uses %1."
-                                        tr("call_audio_device_moved_message").arg(name.toHtmlEscaped()), true, shown);
+        link->connectCoreSignal(request, [this](QString id) {
+            m_chosenAudioDevices << id;
+            setMovedAudioDevice(QString());
         });
-    });
+    link->connectModelSignal(
+        &CallModel::audioDeviceChanged,
+        [this, link](const std::shared_ptr<vorlane::Call> &, const std::shared_ptr<vorlane::AudioDevice> &device) {
+            const QString id = device ? Utils::fromCoreString(device->getId()) : QString();
+            const QString name = device ? Utils::fromCoreString(device->getDeviceName()) : QString();
+            link->runOnCoreSide([this, id, name]() {
+                if (m_chosenAudioDevices.removeOne(id) || id.isEmpty())
+                    return;
+                // The call window shows it until the user closes it or chooses a device.
+                setMovedAudioDevice(name.isEmpty() ? id : name);
+            });
+        });
 }
 
 void CallCore::installUpdateHandlers() {

@@ -687,16 +687,6 @@
 <context>
     <name>CallCore</name>
     <message>
-        <source>call_audio_device_moved_title</source>
-        <extracomment>&quot;Sound device changed&quot;</extracomment>
-        <translation>Audiogerät gewechselt</translation>
-    </message>
-    <message>
-        <source>call_audio_device_moved_message</source>
-        <extracomment>&quot;The call now uses %1.&quot;</extracomment>
-        <translation>Der Anruf verwendet jetzt %1.</translation>
-    </message>
-    <message>
         <source>media_encryption_none</source>
         <translation>Keine</translation>
     </message>
@@ -2351,6 +2341,24 @@ Sie sind dabei, "%1" anzurufen. Möchten Sie fortfahren?</translation>
     <message>
         <source>call_stats_title</source>
         <translation>Statistiken</translation>
+    </message>
+</context>
+<context>
+    <name>CallDeviceNotice</name>
+    <message>
+        <source>call_audio_device_moved_title</source>
+        <extracomment>&quot;Sound device changed&quot;</extracomment>
+        <translation>Audiogerät gewechselt</translation>
+    </message>
+    <message>
+        <source>call_audio_device_moved_message</source>
+        <extracomment>&quot;The call now uses %1.&quot;</extracomment>
+        <translation>Der Anruf verwendet jetzt %1.</translation>
+    </message>
+    <message>
+        <source>call_audio_device_moved_close_accessible_name</source>
+        <extracomment>&quot;Close&quot;</extracomment>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>

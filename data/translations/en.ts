@@ -687,16 +687,6 @@
 <context>
     <name>CallCore</name>
     <message>
-        <source>call_audio_device_moved_title</source>
-        <extracomment>&quot;Sound device changed&quot;</extracomment>
-        <translation>Sound device changed</translation>
-    </message>
-    <message>
-        <source>call_audio_device_moved_message</source>
-        <extracomment>&quot;The call now uses %1.&quot;</extracomment>
-        <translation>The call now uses %1.</translation>
-    </message>
-    <message>
         <source>media_encryption_none</source>
         <translation>None</translation>
     </message>
@@ -2351,6 +2341,24 @@ You are about to call "%1" do you want to continue?</translation>
     <message>
         <source>call_stats_title</source>
         <translation>Statistics</translation>
+    </message>
+</context>
+<context>
+    <name>CallDeviceNotice</name>
+    <message>
+        <source>call_audio_device_moved_title</source>
+        <extracomment>&quot;Sound device changed&quot;</extracomment>
+        <translation>Sound device changed</translation>
+    </message>
+    <message>
+        <source>call_audio_device_moved_message</source>
+        <extracomment>&quot;The call now uses %1.&quot;</extracomment>
+        <translation>The call now uses %1.</translation>
+    </message>
+    <message>
+        <source>call_audio_device_moved_close_accessible_name</source>
+        <extracomment>&quot;Close&quot;</extracomment>
+        <translation>Close</translation>
     </message>
 </context>
 <context>

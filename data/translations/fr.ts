@@ -687,16 +687,6 @@
 <context>
     <name>CallCore</name>
     <message>
-        <source>call_audio_device_moved_title</source>
-        <extracomment>&quot;Sound device changed&quot;</extracomment>
-        <translation>Périphérique audio changé</translation>
-    </message>
-    <message>
-        <source>call_audio_device_moved_message</source>
-        <extracomment>&quot;The call now uses %1.&quot;</extracomment>
-        <translation>L’appel utilise maintenant %1.</translation>
-    </message>
-    <message>
         <source>media_encryption_none</source>
         <translation>Aucun</translation>
     </message>
@@ -2351,6 +2341,24 @@ Vous êtes sur le point d'appeler "%1", voulez-vous continuer ?</translation>
     <message>
         <source>call_stats_title</source>
         <translation>Statistiques</translation>
+    </message>
+</context>
+<context>
+    <name>CallDeviceNotice</name>
+    <message>
+        <source>call_audio_device_moved_title</source>
+        <extracomment>&quot;Sound device changed&quot;</extracomment>
+        <translation>Périphérique audio changé</translation>
+    </message>
+    <message>
+        <source>call_audio_device_moved_message</source>
+        <extracomment>&quot;The call now uses %1.&quot;</extracomment>
+        <translation>L’appel utilise maintenant %1.</translation>
+    </message>
+    <message>
+        <source>call_audio_device_moved_close_accessible_name</source>
+        <extracomment>&quot;Close&quot;</extracomment>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>

@@ -48,6 +48,7 @@
 
 #include "BenchClock.hpp"
 #include "BenchReport.hpp"
+#include "BenchSinks.hpp"
 #include "support/KamailioServer.hpp"
 #include "support/PulseAudioServer.hpp"
 #include "support/SoundProbe.hpp"
@@ -64,14 +65,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "%s\n", qPrintable(pulse.error()));
         return 1;
     }
-    const auto sink = [&](const QString &name, const QString &source) {
-        return pulse.loadModule(QStringLiteral("module-null-sink"),
-                                {QStringLiteral("sink_name=") + name, QStringLiteral("rate=48000"),
-                                 QStringLiteral("channels=1")}) >= 0 &&
-               pulse.loadModule(QStringLiteral("module-remap-source"),
-                                {QStringLiteral("source_name=") + source, QStringLiteral("master=%1.monitor").arg(name)}) >= 0;
-    };
-    if (!sink(QStringLiteral("speaker"), QStringLiteral("echo_in")) || !sink(QStringLiteral("far_feed"), QStringLiteral("far_in")) ||
+    const auto sink = [&](const QString &name, const QString &source) { return addBenchSink(pulse, name, source); };
+    if (!sink(QStringLiteral("speaker"), QStringLiteral("echo_in")) ||
+        !sink(QStringLiteral("far_feed"), QStringLiteral("far_in")) ||
         !sink(QStringLiteral("far_speaker"), QStringLiteral("far_speaker_out")) ||
         !pulse.pactl({QStringLiteral("set-source-volume"), QStringLiteral("echo_in"), QStringLiteral("-6dB")})) {
         std::fprintf(stderr, "the sound server refused the devices\n");
@@ -80,7 +76,8 @@ int main(int argc, char **argv) {
     TwoPeers peers;
     auto &alice = peers.alice;
     auto &bob = peers.bob;
-    if (!peers.start() || !useSoundDevices(alice, "echo_in", "speaker") || !useSoundDevices(bob, "far_in", "far_speaker")) {
+    if (!peers.start() || !useSoundDevices(alice, "echo_in", "speaker") ||
+        !useSoundDevices(bob, "far_in", "far_speaker")) {
         std::fprintf(stderr, "the cores did not get ready\n");
         return 1;
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BenchReport.hpp"
+#include "BenchSinks.hpp"
 #include "support/PulseAudioServer.hpp"
 #include "support/SippPeer.hpp"
 #include "support/SoundProbe.hpp"
@@ -67,14 +68,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "%s\n", qPrintable(pulse.error()));
         return 1;
     }
-    const auto sink = [&](const QString &name, const QString &source) {
-        return pulse.loadModule(QStringLiteral("module-null-sink"),
-                                {QStringLiteral("sink_name=") + name, QStringLiteral("rate=48000"),
-                                 QStringLiteral("channels=1")}) >= 0 &&
-               pulse.loadModule(
-                   QStringLiteral("module-remap-source"),
-                   {QStringLiteral("source_name=") + source, QStringLiteral("master=%1.monitor").arg(name)}) >= 0;
-    };
+    const auto sink = [&](const QString &name, const QString &source) { return addBenchSink(pulse, name, source); };
     if (!sink(QStringLiteral("mic_feed"), QStringLiteral("mic")) ||
         !sink(QStringLiteral("speaker"), QStringLiteral("speaker_out"))) {
         std::fprintf(stderr, "the sound server refused the devices\n");

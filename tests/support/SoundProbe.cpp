@@ -1,5 +1,6 @@
 #include "support/SoundProbe.hpp"
 
+#include "support/SymbolTrack.hpp"
 #include "support/TestWait.hpp"
 
 #include <vesmira/vsm.h>
@@ -33,8 +34,11 @@ struct SoundProbe::Listener {
     // The energy of each block of kBlockMs, the newest kRecentMs of them, since the last startAverage().
     std::vector<double> blocks = std::vector<double>(kRecentMs / kBlockMs, 0.0);
     std::size_t blockAt = 0, blocksDone = 0;
+    std::vector<float> blockLevels; // every block's level since the last startAverage()
     double blockEnergy = 0;
     int blockSamples = 0;
+    bool readingSymbols = false;
+    SymbolTrack symbols;
 };
 
 SoundProbe::SoundProbe()
@@ -137,6 +141,9 @@ void SoundProbe::fill(void *self, float *samples, int frames, int rate, int chan
                     ? amplitude *
                           float(std::sin(2.0 * std::numbers::pi * 1000.0 * double(probe.m_produced % period) / rate))
                     : 0.f;
+        } else if (signal == Signal::Symbols || signal == Signal::SymbolsWithPauses) {
+            value = SymbolTrack::sample(probe.m_produced * SymbolTrack::kRate / rate, amplitude,
+                                        signal == Signal::SymbolsWithPauses);
         } else if (signal == Signal::Speech) {
             // Syllables of 250 ms that never fall silent, white noise inside.
             probe.m_noise = probe.m_noise * 1103515245u + 12345u;
@@ -167,6 +174,8 @@ void SoundProbe::heard(void *self, const float *samples, int frames, int rate, i
                 listener.tickStarts.push_back(listener.samples);
             listener.lastLoud = listener.samples;
         }
+        if (listener.readingSymbols)
+            listener.symbols.read(value);
         listener.samples += 1;
         listener.rate = rate;
         listener.window[listener.windowAt] = value;
@@ -176,6 +185,7 @@ void SoundProbe::heard(void *self, const float *samples, int frames, int rate, i
         listener.blockEnergy += double(value) * value;
         if (++listener.blockSamples == kRate * kBlockMs / 1000) {
             listener.blocks[listener.blockAt] = listener.blockEnergy;
+            listener.blockLevels.push_back(toDb(listener.blockEnergy, listener.blockSamples));
             listener.blockAt = (listener.blockAt + 1) % listener.blocks.size();
             ++listener.blocksDone;
             listener.blockEnergy = 0;
@@ -223,6 +233,8 @@ void SoundProbe::startAverage() {
         listener->sum = listener->count = 0;
         listener->gapSamples = listener->longestGap = 0;
         listener->blockAt = listener->blocksDone = 0;
+        listener->blockLevels.clear();
+        listener->blockLevels.reserve(std::size_t(60000 / kBlockMs)); // no allocation on the device's thread
         listener->blockEnergy = 0;
         listener->blockSamples = 0;
     }
@@ -267,6 +279,26 @@ std::vector<double> SoundProbe::tickStartsMs(int listener) const {
     for (const double at : l.tickStarts)
         starts.push_back(at * 1000.0 / l.rate);
     return starts;
+}
+
+void SoundProbe::startSymbols() {
+    for (auto &listener : m_listeners) {
+        std::lock_guard lock(listener->mutex);
+        listener->symbols.restart();
+        listener->readingSymbols = true;
+    }
+}
+
+std::vector<int> SoundProbe::symbolSteps(int listener) const {
+    const auto &l = *m_listeners[std::size_t(listener)];
+    std::lock_guard lock(l.mutex);
+    return l.symbols.steps();
+}
+
+std::vector<float> SoundProbe::blockLevels(int listener) const {
+    const auto &l = *m_listeners[std::size_t(listener)];
+    std::lock_guard lock(l.mutex);
+    return l.blockLevels;
 }
 
 float SoundProbe::longestGapMs(int listener) const {

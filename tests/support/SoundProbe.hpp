@@ -18,7 +18,7 @@ struct VsmTicker;
 // measured from outside it.
 class SoundProbe {
 public:
-    enum class Signal { Silence, Tone, Speech, Ticks };
+    enum class Signal { Silence, Tone, Speech, Ticks, Symbols, SymbolsWithPauses };
     static constexpr int kTickMs = 100;
 
     SoundProbe();
@@ -37,7 +37,8 @@ public:
     // has no such playback card.
     bool feed(const std::string &cardId, int pieceMs = 10);
     // What is played from now: silence, a 1 kHz tone, a speech-like signal (noise shaped by syllables, never silent) or
-    // ticks (5 ms of the tone every kTickMs), of that peak amplitude.
+    // ticks (5 ms of the tone every kTickMs) or the tones of SymbolTrack (with its pauses), of that
+    // peak amplitude.
     void play(Signal signal, float amplitude);
     // Plays what a capture card takes into a playback card, at that gain (a room's echo); false without the cards.
     bool loop(const std::string &fromCard, const std::string &toCard, float gain);
@@ -62,10 +63,15 @@ public:
     // The longest run of silent samples (below `threshold`) since the last startAverage(), in ms, not counting
     // a run still open at the end.
     [[nodiscard]] float longestGapMs(int listener) const;
+    // The level (dBFS, RMS) of each block of kBlockMs since the last startAverage(), oldest first.
+    [[nodiscard]] std::vector<float> blockLevels(int listener) const;
     // Where each tick louder than `threshold` began since the last startTicks(), in ms of the card's samples (not of
     // the clock: a gap or a repeat in the stream moves the ticks after it).
     void startTicks(float threshold);
     [[nodiscard]] std::vector<double> tickStartsMs(int listener) const;
+    // The tones of Signal::Symbols each card heard since the last startSymbols(), as SymbolTrack reads them.
+    void startSymbols();
+    [[nodiscard]] std::vector<int> symbolSteps(int listener) const;
 
 private:
     struct Listener;

@@ -39,6 +39,10 @@ public:
         m_figures = {};
         m_measured = false;
     }
+    void setClockRate(int hz) {
+        std::lock_guard lock(m_mutex);
+        m_unitsPerMs = hz / 1000.0;
+    }
     Figures figures() const {
         std::lock_guard lock(m_mutex);
         return m_figures;
@@ -103,7 +107,7 @@ private:
             return;
         const auto *p = reinterpret_cast<const unsigned char *>(datagram.constData());
         const quint32 timestamp = quint32(p[4]) << 24 | quint32(p[5]) << 16 | quint32(p[6]) << 8 | p[7];
-        const double transit = double(now) / 1e6 - double(timestamp) / 8.0;
+        const double transit = double(now) / 1e6 - double(timestamp) / m_unitsPerMs;
         if (m_measured)
             m_figures.jitterMs += (std::abs(transit - m_transit) - m_figures.jitterMs) / 16.0;
         m_transit = transit;
@@ -129,6 +133,7 @@ private:
     int m_maxDelayMs = 0;
     Figures m_figures;
     double m_transit = 0;
+    double m_unitsPerMs = 8.0;
     bool m_measured = false;
     QList<QByteArray> m_fromNear, m_fromFar;
 };
@@ -188,6 +193,10 @@ QList<QByteArray> UdpRelay::packets(From side) const {
 
 void UdpRelay::impair(double lossPercent, int maxDelayMs) {
     m_worker->impair(lossPercent, maxDelayMs);
+}
+
+void UdpRelay::setClockRate(int hz) {
+    m_worker->setClockRate(hz);
 }
 
 UdpRelay::Figures UdpRelay::figures() const {

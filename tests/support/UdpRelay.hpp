@@ -40,10 +40,13 @@ public:
     // From now on towards the near side: `lossPercent` of the packets dropped, the rest each delayed by a
     // uniform random time of 0 to `maxDelayMs`.
     void impair(double lossPercent, int maxDelayMs);
+    // The RTP clock rate of the stream the jitter is measured of: 8 kHz unless told.
+    void setClockRate(int hz);
 
     struct Figures {
         quint64 forwarded = 0, dropped = 0;
-        // RFC 3550 interarrival jitter of what reached the near side (RTP timestamps at 8 kHz), in ms.
+        // RFC 3550 interarrival jitter of what reached the near side (RTP timestamps at the stream's clock rate), in
+        // ms.
         double jitterMs = 0;
         // The longest a datagram went out after its time (the relay's own thread waiting for a turn), in ms.
         double lateMs = 0;

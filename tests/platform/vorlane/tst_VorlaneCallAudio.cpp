@@ -4,6 +4,7 @@
 #include "support/PulseAudioServer.hpp"
 #include "support/SippPeer.hpp"
 #include "support/SoundProbe.hpp"
+#include "support/SymbolTrack.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/UdpRelay.hpp"
@@ -19,6 +20,7 @@
 #include <vorlane/CallParams.hpp>
 #include <vorlane/CallStats.hpp>
 
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
@@ -52,6 +54,8 @@ constexpr const char *kFarSpeakerOut = "far_speaker_out";
 // The probe's feed where a measure spans seconds of unbroken sound: pieces of 100 ms, so a stall of this process
 // shorter than that on a busy machine does not leave the microphone silent.
 constexpr int kSteadyFeedMs = 100;
+// The largest move of the playout's timeline that is no jump.
+constexpr int kJumpMs = 10;
 
 struct DeviceNotices : vorlane::CallListener {
     QStringList devices;
@@ -138,12 +142,15 @@ private slots:
     void toneComesBackFromAnEchoingPeer();
     void outputMovesAndFallsBack();
     void echoIsCancelled();
+    void speechStaysContinuousThroughLossAndJitter_data();
     void speechStaysContinuousThroughLossAndJitter();
     void underrunsReachTheEchoReference();
     void capturedSamplesKeepTheirOrder();
     void echoLeavesOnlyTheRoomsRest_data();
     void echoLeavesOnlyTheRoomsRest();
     void gainControlRaisesAQuietTalker();
+    void cleanSpeechPassesTheCanceller_data();
+    void cleanSpeechPassesTheCanceller();
     void aStandingBacklogToTheSpeakerIsCut();
     void channelReadsOnItsOwnTurns_data();
     void channelReadsOnItsOwnTurns();
@@ -151,6 +158,7 @@ private slots:
     void callsFollowTheSystemDefault();
     void earlyMediaIsHeardAndTheMicrophoneWaits();
     void aHeldPartyHearsSilence();
+    void mandatoryEncryptionRefusesAPlainAnswer_data();
     void mandatoryEncryptionRefusesAPlainAnswer();
 
 private:
@@ -159,7 +167,7 @@ private:
     // Alice (capture kMic, playback kSpeaker) in a call to an echoing SIPp peer, streams running; with a relay,
     // the media passes it.
     bool callEchoingPeer(SippPeer &peer, Network &network, std::shared_ptr<vorlane::Call> &call,
-                         UdpRelay *relay = nullptr);
+                         UdpRelay *relay = nullptr, const QString &scenario = QStringLiteral("answer"));
 
     PulseAudioServer m_pulse;
 };
@@ -186,12 +194,12 @@ void TestVorlaneCallAudio::initTestCase() {
 }
 
 bool TestVorlaneCallAudio::callEchoingPeer(SippPeer &peer, Network &network, std::shared_ptr<vorlane::Call> &call,
-                                           UdpRelay *relay) {
+                                           UdpRelay *relay, const QString &scenario) {
     if (relay)
         peer.advertiseAudioPort(relay->port());
     // The peer's echo is part of the delays measured: it answers as promptly as the client's own media.
     peer.runAtRealTime();
-    if (!peer.start(QStringLiteral("answer"), QString(), QStringLiteral("bob"))) {
+    if (!peer.start(scenario, QString(), QStringLiteral("bob"))) {
         qWarning("%s", qPrintable(peer.error()));
         return false;
     }
@@ -383,46 +391,84 @@ void TestVorlaneCallAudio::echoIsCancelled() {
     QVERIFY(peers.both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
 }
 
+void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<int>("clockRate");
+    QTest::addColumn<double>("lossPercent");
+    QTest::addColumn<int>("maxDelayMs");
+    QTest::addColumn<bool>("pauses");    // talk spurts and pauses, where the playout may adapt
+    QTest::addColumn<bool>("thenClean"); // the network clean again before the measure: the delay has a surplus
+    QTest::newRow("PCMU, 10 % lost") << QStringLiteral("answer") << 8000 << 10. << 120 << false << false;
+    QTest::newRow("PCMU, 5 % lost") << QStringLiteral("answer") << 8000 << 5. << 120 << false << false;
+    QTest::newRow("PCMU, 5 % lost, pauses") << QStringLiteral("answer") << 8000 << 5. << 120 << true << false;
+    QTest::newRow("PCMU, jitter gone, pauses") << QStringLiteral("answer") << 8000 << 5. << 120 << true << true;
+    // The peer echoes the client's packets: it sends Opus' in-band FEC back.
+    QTest::newRow("Opus, 5 % lost") << QStringLiteral("answeropus") << 48000 << 5. << 120 << false << false;
+    QTest::newRow("Opus, 5 % lost, pauses") << QStringLiteral("answeropus") << 48000 << 5. << 120 << true << false;
+    QTest::newRow("Opus, jitter gone, pauses") << QStringLiteral("answeropus") << 48000 << 5. << 120 << true << true;
+    QTest::newRow("Opus, clean, pauses") << QStringLiteral("answeropus") << 48000 << 0. << 0 << true << false;
+}
+
 void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
+    QFETCH(QString, scenario);
+    QFETCH(int, clockRate);
+    QFETCH(double, lossPercent);
+    QFETCH(int, maxDelayMs);
+    QFETCH(bool, pauses);
+    QFETCH(bool, thenClean);
     SoundProbe probe;
     QVERIFY(probe.waitForCards({kMicFeed, kSpeakerOut}));
     QVERIFY(probe.feed(kMicFeed, kSteadyFeedMs));
     const int speaker = probe.listen(kSpeakerOut);
     const int mic = probe.listen(kMic);
     QVERIFY(m_pulse.restartSinks({QLatin1String(kMicFeed), QLatin1String(kSpeaker)}));
-    probe.play(SoundProbe::Signal::Speech, 0.3f);
+    // Tones that tell where each moment came from: a concealed frame holds the tone before it or falls silent.
+    probe.play(pauses ? SoundProbe::Signal::SymbolsWithPauses : SoundProbe::Signal::Symbols, 0.3f);
 
     UdpRelay relay;
     relay.runAtRealTime(); // the network's delays are the ones it is asked for, as the peer's echo is prompt
     QVERIFY(relay.start());
+    relay.setClockRate(clockRate);
     SippPeer bob;
     Network network;
     std::shared_ptr<vorlane::Call> call;
-    QVERIFY2(callEchoingPeer(bob, network, call, &relay), qPrintable(bob.output()));
+    QVERIFY2(callEchoingPeer(bob, network, call, &relay, scenario), qPrintable(bob.output()));
     auto &alice = network.alice;
     const auto stats = [&] { return call->getStats(vorlane::StreamType::Audio); };
     // The stream runs: its speech is heard.
     QVERIFY(alice.until([&] { return stats() && probe.level(speaker) > -30.f; }));
 
-    // The way back loses 10 % and delays each packet by 0 to 120 ms: an interarrival jitter of about 40 ms.
-    relay.impair(10, 120);
+    // The way back loses some and delays each packet by 0 to 120 ms, out of order: an interarrival jitter of about
+    // 40 ms.
+    relay.impair(lossPercent, maxDelayMs);
     const auto before = stats();
     const auto packets = [&] { return stats()->getReceivedPackets() + stats()->getLostPackets(); };
     const auto settled = packets() + 150; // the jitter buffer grows to the new delays
     QVERIFY(alice.until([&] { return packets() >= settled; }, 10000));
+    if (thenClean) {
+        // The delay grown for the jitter is a surplus now: it goes in the pauses without a move of the timeline.
+        relay.impair(0, 0);
+        lossPercent = 0;
+    }
     // A window counts only if what the microphone took was itself unbroken: a stall of this process on a busy
     // machine starves the probe's feed, and the sound server then plays silence into the microphone's sink.
     float gap = 0;
+    SymbolTrack::Figures heard, fed;
     for (int window = 1;; ++window) {
         probe.startAverage();
+        probe.startSymbols();
         const auto measured = packets() + 500;
         QVERIFY(alice.until([&] { return packets() >= measured; }, 20000));
         gap = probe.longestGapMs(speaker);
+        heard = SymbolTrack::figures(probe.symbolSteps(speaker), kJumpMs, pauses);
+        fed = SymbolTrack::figures(probe.symbolSteps(mic), kJumpMs, pauses);
         const float fedGap = probe.longestGapMs(mic);
-        if (fedGap < 1.f)
+        // The signal's own pauses are silent too: there the tones tell whether the feed ran dry.
+        if ((pauses || fedGap < 1.f) && fed.dropouts == 0 && fed.jumps == 0)
             break;
-        qInfo("the probe's feed ran dry for %.0f ms (longest gap at the speaker %.0f ms): measuring again",
-              double(fedGap), double(gap));
+        qInfo("the probe's feed ran dry for %.0f ms (longest gap at the speaker %.0f ms), broke %d times, moved %d "
+              "times: measuring again",
+              double(fedGap), double(gap), fed.dropouts, fed.jumps);
         QVERIFY2(window < 3, "the probe's feed ran dry in each of three windows");
     }
     const auto after = stats();
@@ -431,15 +477,29 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
                         double(after->getLostPackets() - before->getLostPackets() + after->getReceivedPackets() -
                                before->getReceivedPackets());
     const double relayLost = double(made.dropped) / double(made.dropped + made.forwarded);
-    qInfo("longest gap %.0f ms; loss %.1f %% (relay %.1f %%); jitter %.1f ms (relay %.1f ms, late by up to %.0f ms); "
-          "buffer %.0f ms",
-          double(gap), 100 * lost, 100 * relayLost, double(after->getInterarrivalJitterMs()), made.jitterMs,
-          made.lateMs, double(after->getJitterBufferSizeMs()));
-    QVERIFY2(gap <= 60.f, qPrintable(QString::number(gap)));
+    qInfo("longest gap %.0f ms; %d tones in place, %d dropouts, the longest %d ms; %d jumps, the largest %d ms at %.1f "
+          "s; "
+          "loss %.1f %% (relay %.1f %%); jitter %.1f ms (relay %.1f ms, late by up to %.0f ms); buffer %.0f ms",
+          double(gap), heard.tones, heard.dropouts, heard.longestDropoutMs, heard.jumps, heard.largestJumpMs,
+          heard.largestJumpAtMs / 1000, 100 * lost, 100 * relayLost, double(after->getInterarrivalJitterMs()),
+          made.jitterMs, made.lateMs, double(after->getJitterBufferSizeMs()));
+    if (!pauses)
+        QVERIFY2(gap <= 60.f, qPrintable(QString::number(gap)));
+    // Up to 5 % lost, no stretch over 60 ms plays anything but the peer's sound or its concealment that goes on with
+    // it; beyond, runs of losses are that long themselves.
+    if (lossPercent <= 5)
+        QVERIFY2(heard.longestDropoutMs <= 60, qPrintable(QString::number(heard.longestDropoutMs)));
+    // A surplus of the delay goes in the pauses a few ms at a time: the timeline never moves back by a frame.
+    if (thenClean)
+        QVERIFY2(heard.furthestBackMs > -3 * SymbolTrack::kSymbolMs / 4,
+                 qPrintable(QString::number(heard.furthestBackMs)));
     QVERIFY2(probe.averageLevel(speaker) > -30.f, qPrintable(QString::number(probe.averageLevel(speaker))));
-    QVERIFY2(std::abs(lost - relayLost) <= 0.2 * relayLost, qPrintable(QString::number(lost)));
-    QVERIFY2(std::abs(after->getInterarrivalJitterMs() - made.jitterMs) <= 0.2 * made.jitterMs,
-             qPrintable(QString::number(after->getInterarrivalJitterMs())));
+    // The call's figures are those of the network it went through.
+    if (lossPercent > 0) {
+        QVERIFY2(std::abs(lost - relayLost) <= 0.2 * relayLost, qPrintable(QString::number(lost)));
+        QVERIFY2(std::abs(after->getInterarrivalJitterMs() - made.jitterMs) <= 0.2 * made.jitterMs,
+                 qPrintable(QString::number(after->getInterarrivalJitterMs())));
+    }
     QCOMPARE(call->terminate(), 0);
     QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
 }
@@ -521,6 +581,40 @@ RoomLevels soundThroughARoom(std::size_t delay, float far, float near, int cance
     return {vorlane::levelDb(sent.data(), sent.size()), vorlane::levelDb(heard.data(), heard.size()),
             vorlane::levelDb(rested.data(), rested.size())};
 }
+
+// Voiced speech (harmonics of a gliding pitch falling off with frequency, syllables with pauses), peaks of
+// `amplitude`, at the device's rate; `n` in samples.
+float voicedSpeech(long long n, float amplitude) {
+    const double t = double(n) / vorlane::CallAudioPort::kRate;
+    const double syllable = std::fmod(t, 0.3);
+    const double envelope = syllable < 0.22 ? std::sin(std::numbers::pi * syllable / 0.22) : 0;
+    const double pitch = 120 + 40 * std::sin(2 * std::numbers::pi * 0.7 * t);
+    double value = 0;
+    for (int harmonic = 1; harmonic * pitch < 3800; ++harmonic)
+        value += std::sin(2 * std::numbers::pi * harmonic * pitch * t) / harmonic;
+    return float(amplitude * envelope * value / 3);
+}
+
+// The level (dB) of each band of a signal at 16 kHz, over windows of 512 samples.
+std::vector<double> bandLevels(const std::vector<double> &signal, const std::vector<std::pair<int, int>> &bands) {
+    constexpr int kWindow = 512;
+    std::vector<double> energy(bands.size(), 0.0);
+    for (std::size_t start = 0; start + kWindow <= signal.size(); start += kWindow)
+        for (std::size_t b = 0; b < bands.size(); ++b)
+            for (int bin = bands[b].first * kWindow / 16000; bin < bands[b].second * kWindow / 16000; ++bin) {
+                double re = 0, im = 0;
+                for (int i = 0; i < kWindow; ++i) {
+                    const double phase = 2 * std::numbers::pi * bin * i / kWindow;
+                    re += signal[start + std::size_t(i)] * std::cos(phase);
+                    im -= signal[start + std::size_t(i)] * std::sin(phase);
+                }
+                energy[b] += re * re + im * im;
+            }
+    std::vector<double> levels;
+    for (const double e : energy)
+        levels.push_back(10 * std::log10(e + 1e-9));
+    return levels;
+}
 } // namespace
 
 // The echo is cancelled down to the room's rest wherever it lies in the canceller's blocks of a frame (one that
@@ -555,6 +649,64 @@ void TestVorlaneCallAudio::gainControlRaisesAQuietTalker() {
     qInfo("%.1f dB heard, %.1f dB sent", double(talker.heard), double(talker.sent));
     QVERIFY2(talker.sent >= talker.heard + 3.f,
              qPrintable(QStringLiteral("%1 dB, then %2 dB").arg(talker.heard).arg(talker.sent)));
+}
+
+void TestVorlaneCallAudio::cleanSpeechPassesTheCanceller_data() {
+    QTest::addColumn<float>("amplitude");
+    QTest::addColumn<bool>("noiseSuppression");
+    QTest::newRow("a normal voice") << 0.3f << false;
+    QTest::newRow("a loud voice") << 0.8f << false;
+    QTest::newRow("a normal voice, noise suppressed") << 0.3f << true;
+}
+
+// Speech with no echo to take: with the canceller on, it leaves within 3 dB of its level, with its band spectrum
+// within 3 dB and a correlation of 0.9 or more with what the microphone took (through the preprocessor's delay).
+void TestVorlaneCallAudio::cleanSpeechPassesTheCanceller() {
+    QFETCH(float, amplitude);
+    QFETCH(bool, noiseSuppression);
+    using vorlane::VoiceProcessing;
+    VoiceProcessing voice(16000);
+    std::vector<float> device(VoiceProcessing::kDeviceFrame), played(VoiceProcessing::kDeviceFrame);
+    std::vector<std::int16_t> frame(std::size_t(voice.frameSamples())), silence(frame.size(), 0);
+    std::vector<double> in, out;
+    long long n = 0;
+    for (int f = 0; f < 500; ++f) {
+        voice.playback(silence.data(), played.data());
+        for (auto &sample : device)
+            sample = voicedSpeech(n++, amplitude);
+        voice.capture(device.data(), frame.data(), true, noiseSuppression);
+        if (f < 100)
+            continue; // the gain control's level settles
+        for (std::size_t i = 0; i < device.size(); i += 3)
+            in.push_back(double(device[i]) * 32768);
+        out.insert(out.end(), frame.begin(), frame.end());
+    }
+    double correlation = -1, gainDb = 0;
+    std::size_t lag = 0;
+    for (std::size_t shift = 0; shift < 800; ++shift) {
+        double xy = 0, xx = 0, yy = 0;
+        for (std::size_t i = 0; i + shift < out.size(); ++i) {
+            xy += in[i] * out[i + shift];
+            xx += in[i] * in[i];
+            yy += out[i + shift] * out[i + shift];
+        }
+        if (const double c = xy / std::sqrt(xx * yy + 1e-9); c > correlation) {
+            correlation = c;
+            lag = shift;
+            gainDb = 10 * std::log10(yy / xx);
+        }
+    }
+    const std::vector<std::pair<int, int>> bands{{100, 500}, {500, 1000}, {1000, 2000}, {2000, 4000}};
+    const auto taken = bandLevels({in.begin(), in.end() - std::ptrdiff_t(lag)}, bands);
+    const auto sent = bandLevels({out.begin() + std::ptrdiff_t(lag), out.end()}, bands);
+    double apart = 0;
+    for (std::size_t b = 0; b < bands.size(); ++b)
+        apart = std::max(apart, std::abs((sent[b] - taken[b]) - gainDb));
+    qInfo("correlation %.3f at %zu samples, gain %.1f dB, bands at most %.1f dB apart", correlation, lag, gainDb,
+          apart);
+    QVERIFY2(correlation >= 0.9, qPrintable(QString::number(correlation)));
+    QVERIFY2(std::abs(gainDb) <= 3, qPrintable(QString::number(gainDb)));
+    QVERIFY2(apart <= 3, qPrintable(QString::number(apart)));
 }
 
 // A backlog left for the speaker (frames handed over together after a stall) is cut once it stood for a second of
@@ -918,24 +1070,50 @@ void TestVorlaneCallAudio::aHeldPartyHearsSilence() {
     QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
 }
 
-// A core that insists on SRTP offers it (RTP/SAVP with a key) and refuses a peer that answers plain RTP.
+void TestVorlaneCallAudio::mandatoryEncryptionRefusesAPlainAnswer_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::newRow("plain answer") << QStringLiteral("answer");
+    QTest::newRow("plain early media, then the answer") << QStringLiteral("early");
+}
+
+// A core that insists on SRTP offers it (RTP/SAVP with a key) and refuses a peer that answers plain RTP, early or
+// final, without a packet of media going to the port that answer names.
 void TestVorlaneCallAudio::mandatoryEncryptionRefusesAPlainAnswer() {
+    QFETCH(QString, scenario);
+    QUdpSocket media;
+    QVERIFY(media.bind(QHostAddress::LocalHost, 0));
     SippPeer bob;
-    QVERIFY2(bob.start(QStringLiteral("answer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    bob.advertiseAudioPort(media.localPort());
+    QVERIFY2(bob.start(scenario, QString(), QStringLiteral("bob")), qPrintable(bob.error()));
     Network network;
     QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
     auto &alice = network.alice;
     alice.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
     alice.core()->setMediaEncryptionMandatory(true);
+    // The core takes its turns as the application's does, every 20 ms while it has work: an answer waits that long
+    // for the turn that refuses it, while the transport has read it already.
+    QTimer turns;
+    turns.setInterval(20);
+    connect(&turns, &QTimer::timeout, [&] { alice.core()->iterate(); });
+    turns.start();
     auto call = network.call("bob");
     QVERIFY(call);
-    QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
+    QVERIFY(TestWait::until([&] { return call->getState() == CallState::Released; }, 15000));
+    turns.stop();
     QCOMPARE(call->getReason(), vorlane::Reason::NotAcceptable);
     const QString invite = bob.firstReceived(QStringLiteral("INVITE sip:"));
     QVERIFY2(invite.contains(QLatin1String("m=audio ")) && invite.contains(QLatin1String(" RTP/SAVP ")) &&
                  invite.contains(QLatin1String("a=crypto:")),
              qPrintable(invite));
     QVERIFY(alice.until([&] { return bob.hasFinished(); }));
+    // The call's media is closed by now; on the loopback whatever it sent is already queued here.
+    int packets = 0;
+    while (media.hasPendingDatagrams()) {
+        QByteArray packet(int(media.pendingDatagramSize()), '\0');
+        media.readDatagram(packet.data(), packet.size());
+        ++packets;
+    }
+    QCOMPARE(packets, 0);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneCallAudio)

@@ -40,7 +40,8 @@ struct Played {
 };
 
 // Runs `ticks` ticks of a stream of 20 ms packets: packet k (timestamp `base` + k frames) is put in on tick
-// `arrival(k)` (negative: lost), before that tick's take. `quiet(tick)`: whether that take may leave a frame out.
+// `arrival(k)` (negative: lost), before that tick's take. `quiet(tick)`: whether the player may leave a frame out at
+// that take.
 Played run(int ticks, const std::function<int(int)> &arrival, const std::function<bool(int)> &quiet = {},
            std::uint32_t base = 1000) {
     PlayoutBuffer buffer(kSpan, kRate);
@@ -58,7 +59,12 @@ Played run(int ticks, const std::function<int(int)> &arrival, const std::functio
                        std::uint16_t(k));
         }
         QByteArray payload;
-        const auto result = buffer.take(payload, quiet && quiet(tick));
+        auto result = buffer.take(payload);
+        // The player leaves a surplus out of a quiet frame; here a whole frame at once.
+        if (quiet && quiet(tick) && buffer.pendingStretch() <= -kSpan) {
+            buffer.stretched(-kSpan);
+            result = buffer.take(payload);
+        }
         played.frames.push_back(result == PlayoutBuffer::Result::Frame     ? payload.toInt()
                                 : result == PlayoutBuffer::Result::Missing ? -1
                                                                            : -2);
@@ -78,6 +84,7 @@ private slots:
     void delayFollowsTheStream_data();
     void delayFollowsTheStream();
     void surplusGoesOnlyOnQuietFrames();
+    void surplusGoesInSteps();
     void pauseStartsAgainAtTheDelayLearned();
 };
 
@@ -155,6 +162,42 @@ void tst_VorlanePlayoutBuffer::surplusGoesOnlyOnQuietFrames() {
     QVERIFY(calm.inOrder());
     QCOMPARE(calm.frames.back(), 6 * PlayoutBuffer::kCalmTakes - 1);
     QCOMPARE(calm.missingFrom(90), 0);
+}
+
+// The player takes a surplus out a little at a time: the delay counts as shortened once a whole frame is gone, and no
+// second frame is asked for meanwhile.
+void tst_VorlanePlayoutBuffer::surplusGoesInSteps() {
+    PlayoutBuffer buffer(kSpan, kRate);
+    QByteArray payload;
+    // A packet two frames ahead of its turn, then the stream in time: a surplus of a frame through a calm period.
+    int k = 0;
+    const auto put = [&](int packet) {
+        const QByteArray data = QByteArray::number(packet);
+        buffer.put(data.constData(), int(data.size()), 1000u + std::uint32_t(packet * kSpan), kSpan,
+                   std::uint16_t(packet));
+    };
+    put(k++);
+    QCOMPARE(buffer.take(payload), PlayoutBuffer::Result::Frame);
+    put(k++);
+    put(k++);
+    // The first calm period saw the packet that came just in time; the second, only the surplus.
+    for (int tick = 0; tick < 2 * PlayoutBuffer::kCalmTakes - 1; ++tick) {
+        put(k++);
+        buffer.take(payload);
+    }
+    QCOMPARE(buffer.pendingStretch(), -std::int64_t(kSpan));
+    for (int step = 1; step < 4; ++step) {
+        buffer.stretched(-kSpan / 4);
+        QCOMPARE(buffer.pendingStretch(), -std::int64_t(kSpan) + step * (kSpan / 4));
+        QCOMPARE(buffer.delayDecreases(), 0);
+    }
+    buffer.stretched(-kSpan / 4);
+    QCOMPARE(buffer.pendingStretch(), std::int64_t(0));
+    QCOMPARE(buffer.delayDecreases(), 1);
+    // Nothing more is taken out than was asked for.
+    buffer.stretched(-kSpan);
+    QCOMPARE(buffer.pendingStretch(), std::int64_t(0));
+    QCOMPARE(buffer.delayDecreases(), 1);
 }
 
 void tst_VorlanePlayoutBuffer::pauseStartsAgainAtTheDelayLearned() {

@@ -206,6 +206,9 @@ const QHash<QString, QString> &notes() {
         {"start", "the first window of a new user"},
         {"teamChat",
          "the Team chat page over room 301 of the fake: bubbles with a photo beside the team list and a picking list"},
+        {"call-device-unplugged", "the calls window over a real-network call (SIPp) whose headset is unplugged: the "
+                                  "call follows the system's new "
+                                  "default, and the window's notice names the device that now plays"},
         {"video", "a video call with the peer's picture and the own preview"},
         {"video-h264",
          "the calls window over a real-network video call with an independent H.264 peer (GStreamer): its colour bars "

@@ -25,6 +25,7 @@
 #include "CallWindowScenarios.hpp"
 #include "ConferenceScenarios.hpp"
 #include "DemoScenario.hpp"
+#include "DeviceMoveScenario.hpp"
 #include "InCallScenarios.hpp"
 #include "LiveChatScenarios.hpp"
 #include "MainLayoutScenarios.hpp"
@@ -483,6 +484,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("start"), startScenario},
         {QStringLiteral("video"), videoScenario},
         {QStringLiteral("video-h264"), VideoPeerScenario::run},
+        {QStringLiteral("call-device-unplugged"), DeviceMoveScenario::run},
         {QStringLiteral("confirmation"), confirmationScenario},
         {QStringLiteral("callWaiting"), callWaitingScenario},
         {QStringLiteral("notices"), WindowScenarios::notices},
@@ -883,6 +885,9 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
             return prepared;
     if (options.scenario == QLatin1String("video-h264"))
         if (const int prepared = VideoPeerScenario::prepare(*app))
+            return prepared;
+    if (options.scenario == QLatin1String("call-device-unplugged"))
+        if (const int prepared = DeviceMoveScenario::prepare(*app))
             return prepared;
     if (options.mirrored)
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);

@@ -1,7 +1,5 @@
 #include "VideoPeerScenario.hpp"
 
-#include <QDir>
-#include <QFile>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -10,6 +8,7 @@
 
 #include <cstdio>
 
+#include "RealSipAccount.hpp"
 #include "Scenarios.hpp"
 #include "VisualCheck.hpp"
 #include "app/App.hpp"
@@ -20,12 +19,7 @@
 #include "support/KamailioServer.hpp"
 #include "support/SippPeer.hpp"
 #include "support/TestWait.hpp"
-#include <vorlane/Account.hpp>
-#include <vorlane/AccountParams.hpp>
-#include <vorlane/Address.hpp>
-#include <vorlane/AuthInfo.hpp>
 #include <vorlane/Core.hpp>
-#include <vorlane/Factory.hpp>
 
 namespace {
 
@@ -51,31 +45,12 @@ struct Peers : QObject {
 QPointer<Peers> peers;
 
 bool registerAlice() {
-    std::shared_ptr<vorlane::Account> account;
-    const std::string server = peers->server.serverUri().toStdString();
-    Scenarios::runOnLibraryThread([&] {
+    Scenarios::runOnLibraryThread([] {
         auto core = CoreModel::getInstance()->getCore();
         core->enableVideoCapture(true);
         core->enableVideoDisplay(true);
-        auto params = core->createAccountParams();
-        params->setIdentityAddress(vorlane::Address::parse(std::string("sip:alice@") + Scenarios::kDomain));
-        params->setServerAddress(vorlane::Address::parse(server));
-        params->enableRegister(true);
-        core->addAuthInfo(vorlane::Factory::get()->createAuthInfo("alice", "", "secret", "", "", Scenarios::kDomain));
-        account = core->createAccount(params);
-        if (core->addAccount(account) != 0)
-            account.reset();
-        else
-            core->setDefaultAccount(account);
     });
-    return account &&
-           TestWait::until(
-               [&] {
-                   bool ok = false;
-                   Scenarios::runOnLibraryThread([&] { ok = account->getState() == vorlane::RegistrationState::Ok; });
-                   return ok;
-               },
-               kTimeoutMs);
+    return RealSipAccount::registerAlice(peers->server.serverUri(), kTimeoutMs);
 }
 
 // The calls window's active speaker tile, once the window has built it.
@@ -125,10 +100,7 @@ int VideoPeerScenario::prepare(App &app) {
         return 1;
     }
     // The application on real SIP over 127.0.0.1.
-    const QString config = qEnvironmentVariable("TOLVAR_DATA_DIR") + QStringLiteral("/config");
-    QFile rc(config + QStringLiteral("/vorlanerc"));
-    if (!QDir().mkpath(config) || !rc.open(QIODevice::WriteOnly) ||
-        rc.write("[sip]\nnetwork=udp\nbind_address=127.0.0.1\n") < 0) {
+    if (!RealSipAccount::useRealNetwork()) {
         fail(QStringLiteral("Cannot write the application's configuration"));
         return 1;
     }

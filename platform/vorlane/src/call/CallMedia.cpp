@@ -127,6 +127,7 @@ media_description::Session CallEngine::session(const CallPrivate &d) const {
         if (payloadType->enabled())
             session.videoCodecs.push_back(payloadType->getMimeType());
     session.encryption = d.current ? d.current->m_encryption : d.params->m_encryption;
+    session.encryptionRequired = m_core.q.isMediaEncryptionMandatory();
     if (session.encryption == MediaEncryption::ZRTP)
         session.zrtpToken = d.localToken;
     const auto account = d.params->m_account ? d.params->m_account : m_core.q.getDefaultAccount();

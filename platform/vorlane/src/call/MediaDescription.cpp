@@ -43,6 +43,8 @@ std::string write(const std::string &user, unsigned version, MediaDirection dire
     out << write(user, version, direction);
     if (session.encryption != MediaEncryption::None)
         out << "a=x-encryption:" << int(session.encryption) << "\r\n";
+    if (session.encryption != MediaEncryption::None && session.encryptionRequired)
+        out << "a=x-encryption-required:1\r\n";
     if (!session.zrtpToken.empty())
         out << "a=x-zrtp-token:" << session.zrtpToken << "\r\n";
     if (!session.stunServer.empty() && session.stunServer.find_first_of("\r\n ") == std::string::npos)
@@ -85,6 +87,8 @@ Session read(const std::string &description) {
             session.video = session.video || inVideo;
         } else if (value("a=x-encryption:", &text)) {
             session.encryption = MediaEncryption(std::atoi(text.c_str()));
+        } else if (value("a=x-encryption-required:", &text)) {
+            session.encryptionRequired = text == "1";
         } else if (value("a=x-zrtp-token:", &text)) {
             session.zrtpToken = text;
         } else if (!inVideo && value("a=x-stun:", &text)) {

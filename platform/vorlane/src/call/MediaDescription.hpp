@@ -28,6 +28,8 @@ struct Session {
     // those of the peer's description this side can take, in the peer's order. Empty: no list given.
     std::vector<std::string> videoCodecs;
     MediaEncryption encryption = MediaEncryption::None;
+    // From the core: it takes no answer without that encryption, so no media may flow before one with it.
+    bool encryptionRequired = false;
     std::string zrtpToken;
     // From the core, the NAT policy of the call's account: the STUN server ("host" or "host:port") whose view of
     // the media's ports the description offers; empty: none.

@@ -548,6 +548,16 @@ AbstractWindow {
         }
     }
 
+    // Under the header, over the central area.
+    CallDeviceNotice {
+        id: audioDeviceNotice
+        objectName: "audioDeviceNotice"
+        z: 1
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: headerItem.y + headerItem.height + Utils.getSizeWithScreenRatio(45)
+        call: callsWindow.call
+    }
+
     ZrtpTrustedToast {
         id: zrtpValidationToast
         objectName: "zrtpValidationToast"

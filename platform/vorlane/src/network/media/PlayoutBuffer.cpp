@@ -43,7 +43,7 @@ void PlayoutBuffer::put(const char *payload, int size, std::uint32_t timestamp, 
         m_playedEnd = m_playhead;
         m_leastLead = -1;
         m_calmTakes = 0;
-        m_shorten = false;
+        m_stretch = 0;
     }
     std::int64_t lead = at - m_playhead;
     if (at + span <= m_playhead) {
@@ -62,7 +62,7 @@ void PlayoutBuffer::put(const char *payload, int size, std::uint32_t timestamp, 
         ++m_increases;
         m_leastLead = -1;
         m_calmTakes = 0;
-        m_shorten = false;
+        m_stretch = 0; // the surplus is needed after all
         lead = 0;
     }
     if (!m_packets.try_emplace(at, Packet{QByteArray(payload, size), span}).second)
@@ -73,24 +73,15 @@ void PlayoutBuffer::put(const char *payload, int size, std::uint32_t timestamp, 
     m_missingInARow = 0;
 }
 
-PlayoutBuffer::Result PlayoutBuffer::take(QByteArray &payload, bool quiet) {
+PlayoutBuffer::Result PlayoutBuffer::take(QByteArray &payload) {
     payload.clear();
     if (!m_started)
         return Result::Idle;
     ++m_takes;
-    // A surplus of a frame that stood through a calm period goes on a quiet frame: that frame is left out.
+    // A surplus of a frame that stood through a calm period is to go: the player leaves it out of quiet frames.
     if (++m_calmTakes >= kCalmTakes) {
-        if (m_leastLead >= m_frameSpan)
-            m_shorten = true;
-        m_calmTakes = 0;
-        m_leastLead = -1;
-    }
-    if (m_shorten && quiet) {
-        m_packets.erase(m_playhead);
-        m_playhead += m_frameSpan;
-        m_delay = std::max<std::int64_t>(0, m_delay - m_frameSpan);
-        ++m_decreases;
-        m_shorten = false;
+        if (m_leastLead >= m_frameSpan && m_stretch == 0)
+            m_stretch = -m_frameSpan;
         m_calmTakes = 0;
         m_leastLead = -1;
     }
@@ -120,6 +111,29 @@ PlayoutBuffer::Result PlayoutBuffer::take(QByteArray &payload, bool quiet) {
     return Result::Missing;
 }
 
+void PlayoutBuffer::stretched(std::int64_t units) {
+    if (m_stretch >= 0)
+        return;
+    m_stretch -= units;
+    if (m_stretch >= 0) {
+        // A frame of surplus is gone.
+        m_stretch = 0;
+        m_delay = std::max<std::int64_t>(0, m_delay - m_frameSpan);
+        ++m_decreases;
+    }
+    // What was left out shows in the leads from now on.
+    m_calmTakes = 0;
+    m_leastLead = -1;
+}
+
+bool PlayoutBuffer::peekNext(QByteArray &payload) const {
+    const auto next = m_packets.find(m_playhead);
+    if (!m_started || next == m_packets.end())
+        return false;
+    payload = next->second.payload;
+    return true;
+}
+
 float PlayoutBuffer::delayMs() const {
     std::int64_t waiting = 0;
     for (const auto &[at, packet] : m_packets)
@@ -132,7 +146,7 @@ void PlayoutBuffer::reset() {
     m_packets.clear();
     m_started = false;
     m_missingInARow = 0;
-    m_shorten = false;
+    m_stretch = 0;
 }
 
 } // namespace vorlane

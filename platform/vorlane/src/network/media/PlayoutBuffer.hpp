@@ -12,8 +12,9 @@ namespace vorlane {
 // The delay moves only when it must, and then by what the stream showed: once packets came after their turn in
 // two moments within kLateTakes takes, the late one is played next, so the delay grows by its lateness at a
 // moment that was already a gap (a single late moment, a stall, is concealed and leaves the delay); a delay
-// that stayed a whole frame longer than needed through kCalmTakes takes is shortened by a frame, and only on a
-// quiet frame. A clean stream therefore plays at one delay from its first packets on.
+// that stayed a whole frame longer than needed through kCalmTakes takes is to be shortened by a frame, which the
+// player takes out of its quiet frames a few milliseconds at a time (pendingStretch(), stretched()). A clean
+// stream therefore plays at one delay from its first packets on.
 class PlayoutBuffer {
 public:
     enum class Result {
@@ -33,9 +34,15 @@ public:
 
     // `span`: the samples the payload holds, in timestamp units.
     void put(const char *payload, int size, std::uint32_t timestamp, int span, std::uint16_t sequence);
-    // The frame due now; advances the buffer's clock by what it returns. `quiet`: what was played last was
-    // silence, where a frame can be left out unheard.
-    Result take(QByteArray &payload, bool quiet = false);
+    // The frame due now; advances the buffer's clock by what it returns.
+    Result take(QByteArray &payload);
+    // How much shorter the playout should still become, in timestamp units (negative): a surplus the player
+    // leaves out of quiet frames, telling stretched() what it left out.
+    [[nodiscard]] std::int64_t pendingStretch() const { return m_stretch; }
+    void stretched(std::int64_t units);
+    // The payload of the packet due next, left in place: after a Missing take, the one whose forward error
+    // correction may carry the frame just missed. False when it has not come.
+    [[nodiscard]] bool peekNext(QByteArray &payload) const;
     // Frames waiting, in milliseconds.
     [[nodiscard]] float delayMs() const;
     // How often the delay moved since the start: grown after a late packet, and shortened after a calm.
@@ -63,7 +70,7 @@ private:
     std::int64_t m_delay = 0;      // how far the playhead is set behind the first packet's timestamp, and grown since
     std::int64_t m_leastLead = -1; // the least time a packet came before its turn over this calm period; -1: none yet
     int m_calmTakes = 0;
-    bool m_shorten = false; // a surplus stood through a calm period: a frame goes on the next quiet take
+    std::int64_t m_stretch = 0; // what the player should still take out (negative), in timestamp units
     int m_missingInARow = 0;
     std::int64_t m_takes = 0;     // takes since the start
     std::int64_t m_lateTake = -1; // the take a late packet came at last; -1: none

@@ -57,11 +57,21 @@ constexpr int kOpusRate = 16000;
 // processor time of its middle setting (5) and a quarter of its default (10); a call end's whole share of a core
 // falls by about a fifth.
 constexpr int kOpusComplexity = 1;
+// The loss the encoder prepares its forward error correction for, and the bitrate it needs to carry it in wideband:
+// below about 20 kbit/s the encoder leaves the correction out.
+constexpr int kOpusExpectedLossPercent = 10;
+constexpr int kOpusBitrate = 24000;
 // G.711 concealment repeats the last frame received, fading by this much a frame, for 200 ms; then silence.
 constexpr int kConcealedFrames = 10;
 constexpr double kConcealedFade = 0.8;
 // A frame played below this (about -50 dBFS, RMS) is quiet: the jitter buffer may leave out the next one unheard.
 constexpr float kQuietLevel = 0.003f;
+// A surplus of the playout goes in steps of at most this many microseconds, one step in so many frames: the
+// timeline moves by no more than a few milliseconds across a pause.
+constexpr int kStretchStepUs = 2500;
+// The peak below which a frame is part of a pause.
+constexpr float kPauseLevel = 0.01f;
+constexpr int kStretchEveryFrames = 12;
 
 } // namespace
 
@@ -84,6 +94,11 @@ RtpAudioSession::~RtpAudioSession() {
 bool RtpAudioSession::setKeys(const std::string &sending, const std::string &receiving) {
     std::lock_guard lock(m_mediaMutex);
     return m_channel->setKeys(sending, receiving);
+}
+
+void RtpAudioSession::requireEncryption(bool required) {
+    std::lock_guard lock(m_mediaMutex);
+    m_channel->requireKeys(required);
 }
 
 void RtpAudioSession::releaseCodecs() {
@@ -162,8 +177,13 @@ void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEvent
         m_encoder = opus_encoder_create(rate, 1, OPUS_APPLICATION_VOIP, &error);
         if (error != OPUS_OK)
             m_encoder = nullptr;
-        else
+        if (m_encoder) {
             opus_encoder_ctl(m_encoder, OPUS_SET_COMPLEXITY(kOpusComplexity));
+            // Each packet carries a coarse copy of the frame before it, for a receiver that lost that one.
+            opus_encoder_ctl(m_encoder, OPUS_SET_INBAND_FEC(1));
+            opus_encoder_ctl(m_encoder, OPUS_SET_PACKET_LOSS_PERC(kOpusExpectedLossPercent));
+            opus_encoder_ctl(m_encoder, OPUS_SET_BITRATE(kOpusBitrate));
+        }
         m_decoder = opus_decoder_create(rate, 1, &error);
         if (error != OPUS_OK)
             m_decoder = nullptr;
@@ -525,8 +545,13 @@ void RtpAudioSession::receive(const QByteArray &clear, qint64 arrivalNs) {
 void RtpAudioSession::conceal(std::vector<std::int16_t> &frame) {
     frame.assign(std::size_t(m_voice->frameSamples()), 0);
     if (m_codec == Codec::Opus && m_decoder) {
+        // The next packet's forward error correction brings the frame back where the peer sends it; otherwise
         // Opus' own concealment carries the voice over the gap.
-        const int made = opus_decode(m_decoder, nullptr, 0, frame.data(), int(frame.size()), 0);
+        QByteArray next;
+        const bool recover = m_playout->peekNext(next);
+        const int made =
+            opus_decode(m_decoder, recover ? reinterpret_cast<const unsigned char *>(next.constData()) : nullptr,
+                        recover ? int(next.size()) : 0, frame.data(), int(frame.size()), recover ? 1 : 0);
         frame.resize(std::size_t(std::max(made, 0)));
         return;
     }
@@ -538,26 +563,60 @@ void RtpAudioSession::conceal(std::vector<std::int16_t> &frame) {
         frame[i] = std::int16_t(std::lround(m_lastReceived[i] * gain));
 }
 
+void RtpAudioSession::shortenInPause(std::vector<std::int16_t> &samples) {
+    ++m_framesSinceStretch;
+    const std::int64_t pending = m_playout->pendingStretch();
+    if (pending >= 0 || m_framesSinceStretch < kStretchEveryFrames || samples.empty())
+        return;
+    // Only a frame of a pause all through is shortened: in speech, or at its onset, it would be heard.
+    int peak = 0;
+    for (const auto sample : samples)
+        peak = std::max(peak, std::abs(int(sample)));
+    if (float(peak) / 32768.f >= kPauseLevel)
+        return;
+    const int rate = m_voice->rate();
+    const auto most = std::size_t(rate * kStretchStepUs / 1000000);
+    const auto wanted = std::size_t(-pending * rate / m_clockRate);
+    const std::size_t cut = std::min({most, wanted, samples.size() / 2});
+    if (cut == 0)
+        return;
+    // The samples left out are cross-faded over as many before them, so the pause keeps no step.
+    const std::size_t end = samples.size() - cut;
+    for (std::size_t i = 0; i < cut && end >= cut; ++i) {
+        const double fade = double(i + 1) / double(cut + 1);
+        samples[end - cut + i] =
+            std::int16_t(std::lround(samples[end - cut + i] * (1 - fade) + samples[end + i] * fade));
+    }
+    samples.resize(end);
+    m_playout->stretched(-std::int64_t(cut) * m_clockRate / rate);
+    m_framesSinceStretch = 0;
+}
+
 bool RtpAudioSession::playout() {
     float level = 0;
     bool played = false;
     const auto frame = std::size_t(m_voice->frameSamples());
     if (m_receive) {
-        QByteArray payload;
-        // A packet longer than a frame plays over the next ticks: the buffer's clock moves on by what it gave.
-        const auto result =
-            m_decoded.size() >= frame ? PlayoutBuffer::Result::Idle : m_playout->take(payload, m_lastPlayedQuiet);
-        std::vector<std::int16_t> samples;
-        if (result == PlayoutBuffer::Result::Frame) {
-            samples = decode(payload.constData(), int(payload.size()));
-            m_concealed = 0;
-            if (!samples.empty())
-                m_lastReceived.assign(samples.end() - std::ptrdiff_t(std::min(samples.size(), m_lastFrame.size())),
-                                      samples.end());
-        } else if (result == PlayoutBuffer::Result::Missing) {
-            conceal(samples);
+        // A packet longer than a frame plays over the next ticks: the buffer's clock moves on by what it gave. A
+        // frame shortened in a pause leaves less than a frame: the next one is taken at once.
+        for (int turn = 0; turn < 2 && m_decoded.size() < frame; ++turn) {
+            QByteArray payload;
+            const auto result = m_playout->take(payload);
+            std::vector<std::int16_t> samples;
+            if (result == PlayoutBuffer::Result::Frame) {
+                samples = decode(payload.constData(), int(payload.size()));
+                m_concealed = 0;
+                if (!samples.empty())
+                    m_lastReceived.assign(samples.end() - std::ptrdiff_t(std::min(samples.size(), m_lastFrame.size())),
+                                          samples.end());
+            } else if (result == PlayoutBuffer::Result::Missing) {
+                conceal(samples);
+            } else {
+                break;
+            }
+            shortenInPause(samples);
+            m_decoded.insert(m_decoded.end(), samples.begin(), samples.end());
         }
-        m_decoded.insert(m_decoded.end(), samples.begin(), samples.end());
         // Never more than three frames wait.
         if (m_decoded.size() > 3 * frame)
             m_decoded.erase(m_decoded.begin(), m_decoded.end() - std::ptrdiff_t(3 * frame));
@@ -568,7 +627,6 @@ bool RtpAudioSession::playout() {
             for (const auto sample : m_lastFrame)
                 energy += double(sample) * double(sample);
             level = float(std::sqrt(energy / double(frame)) / 32768.0);
-            m_lastPlayedQuiet = level < kQuietLevel;
             std::array<float, VoiceProcessing::kDeviceFrame> device{};
             m_voice->playback(m_lastFrame.data(), device.data(), m_port ? m_port->takeInsertedSilence() : 0,
                               m_port ? m_port->takeDroppedPlayback() : 0);

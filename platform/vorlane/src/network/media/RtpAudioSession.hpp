@@ -49,6 +49,8 @@ public:
     // Protects the stream with SRTP (AES_CM_128_HMAC_SHA1_80): the 30-byte master key and salt this side
     // sends with and the peer's. False when the keys are unusable; the stream then stays as it was.
     bool setKeys(const std::string &sending, const std::string &receiving);
+    // Whether the stream waits for keys: while it does, nothing is sent or played plain.
+    void requireEncryption(bool required);
     // The call's sound: what its microphone took is sent, what arrives is played there. Null: silence is sent.
     void setPort(std::shared_ptr<CallAudioPort> port);
     // Queues a telephone-event; played after the one in progress.
@@ -89,6 +91,8 @@ private:
     [[nodiscard]] int samplesPerFrame() const { return m_clockRate / 50; }
     void capture(const float *captured, std::vector<std::int16_t> &frame);
     void conceal(std::vector<std::int16_t> &frame);
+    // Leaves a few milliseconds out of a quiet frame while the playout buffer has a surplus to shed.
+    void shortenInPause(std::vector<std::int16_t> &samples);
     QByteArray encode(const std::vector<std::int16_t> &samples);
     std::vector<std::int16_t> decode(const char *data, int size);
     [[nodiscard]] int packetSpan(const char *data, int size) const;
@@ -132,7 +136,7 @@ private:
     std::vector<std::int16_t> m_lastReceived; // the last one received, for concealment
     std::vector<std::int16_t> m_captureFrame; // the frame being sent, kept between frames
     int m_concealed = 0;                      // frames concealed in a row
-    bool m_lastPlayedQuiet = true;
+    int m_framesSinceStretch = 0;
 
     // Everything below the public calls and the two threads' turns share; taken before m_statsMutex, never held
     // while the port's listener is set or removed (the port calls the listener under its own lock).

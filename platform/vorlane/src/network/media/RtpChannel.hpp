@@ -48,6 +48,8 @@ public:
     // The 30-byte master keys and salts (AES_CM_128_HMAC_SHA1_80) this side sends with and the peer's. False
     // when the keys are unusable; the channel then stays as it was.
     bool setKeys(const std::string &sending, const std::string &receiving);
+    // While required, nothing goes out or comes in before keys are set.
+    void requireKeys(bool required) { m_srtp.setRequired(required); }
 
     // Protects and sends a whole packet to the peer; false when nothing went out.
     bool sendRtp(QByteArray packet);

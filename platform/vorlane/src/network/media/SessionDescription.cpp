@@ -391,6 +391,8 @@ std::string write(const LocalAudio &audio) {
             << (iequals(format.encoding, "opus") ? "/2" : "") << "\r\n";
         if (iequals(format.encoding, "telephone-event"))
             out << "a=fmtp:" << format.payloadType << " 0-15\r\n";
+        else if (iequals(format.encoding, "opus"))
+            out << "a=fmtp:" << format.payloadType << " useinbandfec=1\r\n"; // it sends and takes in-band FEC
     }
     if (!audio.cryptoKey.empty())
         out << "a=crypto:" << audio.cryptoTag << ' ' << kCryptoSuite

@@ -32,10 +32,11 @@ srtp_t createSrtp(const std::string &key, srtp_ssrc_type_t direction) {
 
 using Transform = srtp_err_status_t (*)(srtp_t, void *, int *);
 
-// Runs one of libsrtp's transforms over the packet with `room` bytes of trailer space.
-bool transform(srtp_t session, Transform step, QByteArray &packet, int room) {
+// Runs one of libsrtp's transforms over the packet with `room` bytes of trailer space; without a session the
+// packet passes unless protection is required.
+bool transform(srtp_t session, bool required, Transform step, QByteArray &packet, int room) {
     if (!session)
-        return true;
+        return !required;
     int length = int(packet.size());
     packet.resize(length + room);
     if (step(session, packet.data(), &length) != srtp_err_status_ok)
@@ -76,19 +77,19 @@ bool SrtpSession::setKeys(const std::string &sending, const std::string &receivi
 }
 
 bool SrtpSession::protectRtp(QByteArray &packet) {
-    return transform(m_protect, srtp_protect, packet, SRTP_MAX_TRAILER_LEN);
+    return transform(m_protect, m_required, srtp_protect, packet, SRTP_MAX_TRAILER_LEN);
 }
 
 bool SrtpSession::protectRtcp(QByteArray &packet) {
-    return transform(m_protect, srtp_protect_rtcp, packet, SRTP_MAX_TRAILER_LEN + kSrtcpIndexLength);
+    return transform(m_protect, m_required, srtp_protect_rtcp, packet, SRTP_MAX_TRAILER_LEN + kSrtcpIndexLength);
 }
 
 bool SrtpSession::unprotectRtp(QByteArray &packet) {
-    return transform(m_unprotect, srtp_unprotect, packet, 0);
+    return transform(m_unprotect, m_required, srtp_unprotect, packet, 0);
 }
 
 bool SrtpSession::unprotectRtcp(QByteArray &packet) {
-    return transform(m_unprotect, srtp_unprotect_rtcp, packet, 0);
+    return transform(m_unprotect, m_required, srtp_unprotect_rtcp, packet, 0);
 }
 
 } // namespace vorlane

@@ -9,7 +9,7 @@ struct srtp_ctx_t_;
 namespace vorlane {
 
 // SRTP and SRTCP protection of one media stream (RFC 3711, AES_CM_128_HMAC_SHA1_80): the keys this side sends
-// with and the peer's. Without keys every packet passes as it is.
+// with and the peer's. Without keys every packet passes as it is, unless keys are required: then none does.
 class SrtpSession {
 public:
     SrtpSession() = default;
@@ -21,6 +21,8 @@ public:
     // stays as it was.
     bool setKeys(const std::string &sending, const std::string &receiving);
     [[nodiscard]] bool isKeyed() const { return m_protect != nullptr; }
+    // While required and not yet keyed, nothing is protected or let in: no packet travels plain.
+    void setRequired(bool required) { m_required = required; }
 
     // Each turns a packet into what goes out or comes in, in place; false (the packet then unusable) when it
     // cannot be protected, or fails authentication, replays or is malformed.
@@ -34,6 +36,7 @@ private:
 
     srtp_ctx_t_ *m_protect = nullptr;
     srtp_ctx_t_ *m_unprotect = nullptr;
+    bool m_required = false;
 };
 
 } // namespace vorlane

@@ -17,7 +17,13 @@ namespace {
 constexpr int kResampleQuality = SPEEX_RESAMPLER_QUALITY_VOIP;
 // The echo canceller covers echo paths (device buffers both ways and the room) up to this long.
 constexpr int kEchoTailMs = 250;
+// The gain control raises a microphone whose speech stays below kQuietSpeechDb (RMS, dBFS) by up to kMaxAgcGainDb,
+// never lowers one, and keeps the peaks below kPeakLimit; its level follows speech over about a second.
 constexpr int kMaxAgcGainDb = 6;
+constexpr float kQuietSpeechDb = -30.f;
+constexpr float kSpeechFloorDb = -60.f;
+constexpr float kLevelFollow = 0.05f;
+constexpr float kPeakLimit = 0.9f * 32767.f;
 constexpr int kReferenceBacklog = 2;
 // Once in step, the reference may lag by what underruns added to the path to the speaker (the silence a stalled
 // thread left the device, the lead after it), up to what stays within the echo's tail.
@@ -102,10 +108,11 @@ void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool ech
     ensureCanceller();
     if (echoCancellation != m_cancelling || noiseSuppression != m_suppressing) {
         // Gain control goes with cancellation: a cancelled echo must not be raised again.
-        int denoise = noiseSuppression ? 1 : 0, agc = echoCancellation ? 1 : 0, maxGain = kMaxAgcGainDb;
+        // Speex's own gain control pulls every talker to one loudness, lowering a normal voice by 6 to 9 dB: the
+        // gain here only raises a quiet one.
+        int denoise = noiseSuppression ? 1 : 0, agc = 0;
         speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_DENOISE, &denoise);
         speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_AGC, &agc);
-        speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_AGC_MAX_GAIN, &maxGain);
         speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_ECHO_STATE, echoCancellation ? m_echo : nullptr);
         if (!echoCancellation)
             speex_echo_state_reset(m_echo);
@@ -144,6 +151,7 @@ void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool ech
     }
     const double left = energy(frame, samples);
     speex_preprocess_run(m_preprocess, frame);
+    raiseQuietSpeech(frame, samples, energy(m_near.data(), samples) > kEchoFrameRatio * left);
     // The gain control raises a quiet microphone by up to kMaxAgcGainDb, and the echo the canceller left would be
     // raised with it. A frame the canceller took most of is echo: it leaves no louder than the canceller left it.
     // The factor moves across the frame from the last one, so that no step is heard.
@@ -160,6 +168,28 @@ void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool ech
         }
     }
     m_echoGate = gate;
+}
+
+void VoiceProcessing::raiseQuietSpeech(std::int16_t *frame, int samples, bool echo) {
+    const double power = energy(frame, samples) / double(std::max(samples, 1));
+    const float levelDb = power > 0 ? float(10.0 * std::log10(power / (32768.0 * 32768.0))) : -120.f;
+    // The level of speech: frames of echo, and silence, leave it.
+    if (!echo && levelDb > kSpeechFloorDb)
+        m_speechDb += (levelDb - m_speechDb) * kLevelFollow;
+    float gain = std::pow(10.f, std::clamp(kQuietSpeechDb - m_speechDb, 0.f, float(kMaxAgcGainDb)) / 20.f);
+    int peak = 0;
+    for (int i = 0; i < samples; ++i)
+        peak = std::max(peak, std::abs(int(frame[i])));
+    if (peak > 0)
+        gain = std::max(1.f, std::min(gain, kPeakLimit / float(peak)));
+    if (gain == 1.f && m_agcGain == 1.f)
+        return;
+    // From the last frame's gain to this one's across the frame, so that no step is heard.
+    for (int i = 0; i < samples; ++i) {
+        const float factor = m_agcGain + (gain - m_agcGain) * float(i + 1) / float(samples);
+        frame[i] = std::int16_t(std::clamp(std::lround(float(frame[i]) * factor), -32768L, 32767L));
+    }
+    m_agcGain = gain;
 }
 
 void VoiceProcessing::alignEchoInBlock() {

@@ -40,6 +40,9 @@ private:
     void ensureCanceller();
     // Moves the reference half a frame when the echo the canceller learnt peaks at the edge of one of its blocks.
     void alignEchoInBlock();
+    // Raises speech that stays quiet, never more than the peaks allow; `echo`: the frame is mostly echo the
+    // canceller took, which leaves the speech's level.
+    void raiseQuietSpeech(std::int16_t *frame, int samples, bool echo);
     [[nodiscard]] std::size_t toCodecRate(std::size_t deviceSamples) const;
 
     const int m_rate;
@@ -53,8 +56,10 @@ private:
     std::vector<float> m_scratch;
     // The canceller's inputs for one frame, kept between frames.
     std::vector<std::int16_t> m_reference, m_near;
-    int m_learntFrames = -1; // frames the canceller learnt since it started, until its echo's place is looked at
-    float m_echoGate = 1.f;  // the factor the last frame ended with, below 1 on frames of echo
+    int m_learntFrames = -1;  // frames the canceller learnt since it started, until its echo's place is looked at
+    float m_echoGate = 1.f;   // the factor the last frame ended with, below 1 on frames of echo
+    float m_speechDb = -30.f; // the level of the microphone's speech, as the gain control follows it
+    float m_agcGain = 1.f;    // the gain control's factor at the end of the last frame
 };
 
 } // namespace vorlane

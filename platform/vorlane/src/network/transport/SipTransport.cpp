@@ -1314,12 +1314,18 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
     }
     if (secure)
         local.cryptoKey = session.localKey;
+    session.encryptionRequired = secure && wanted.encryptionRequired;
+    // An encrypted stream sends and plays nothing until its keys are set.
+    if (secure)
+        session.rtp->requireEncryption(true);
     if (session.remoteOffer) {
         // The answer: the first codec of the offer this side has, and telephone-events when offered.
         local.cryptoTag = session.remoteOffer->cryptoTag;
         local.streams = session.remoteOffer->streams; // other streams refused with port 0, in their places
-        if (session.remoteOffer->cryptoKey.empty())
+        if (session.remoteOffer->cryptoKey.empty()) {
             local.cryptoKey.clear();
+            session.rtp->requireEncryption(false);
+        }
         const auto codec = sdp::chooseCodec(session.remoteOffer->formats);
         if (codec)
             local.formats.push_back(*codec);
@@ -1330,9 +1336,10 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
             local.formats.push_back(*event);
         if (local.formats.empty())
             local.formats.push_back(sdp::supportedFormats().front());
-        useRemote(session, *session.remoteOffer);
+        // Keyed before the stream is aimed at the peer, so that no packet leaves plain.
         if (!local.cryptoKey.empty() && !session.rtp->setKeys(session.localKey, session.remoteOffer->cryptoKey))
-            logWarning("the peer's SRTP keys are unusable");
+            logWarning("the peer's SRTP keys are unusable: no media is sent");
+        useRemote(session, *session.remoteOffer);
         // Video is taken when both sides want it and the offer has a stream in a codec this side has switched on
         // (the first of the offer's order); otherwise the offer's video line stays refused.
         std::optional<sdp::RemoteVideo> offered = session.remoteOffer->videoStream;
@@ -1478,16 +1485,25 @@ void SipTransport::incomingBody(SipMessage &message) {
     session.remoteOrigin = remote->origin;
     if (session.localOfferPending && session.rtp) {
         session.localOfferPending = false;
-        useRemote(session, *remote);
-        if (!session.localKey.empty() && !remote->cryptoKey.empty()) {
+        // The answer's security is checked before any media goes to the peer: keyed first, and a plain answer to a
+        // core that insists on SRTP gets none (the core then ends the call).
+        const bool offeredKey = !session.localKey.empty();
+        const bool refused = offeredKey && remote->cryptoKey.empty() && session.encryptionRequired;
+        if (offeredKey && !remote->cryptoKey.empty()) {
             if (!session.rtp->setKeys(session.localKey, remote->cryptoKey))
-                logWarning("the peer's SRTP keys are unusable");
-        } else if (!session.localKey.empty()) {
+                logWarning("the peer's SRTP keys are unusable: no media is sent");
+        } else if (refused) {
+            logWarning("the peer answered SRTP with plain RTP: no media is sent");
+        } else if (offeredKey) {
             logWarning("the peer answered SRTP with plain RTP");
+            session.rtp->requireEncryption(false);
         }
+        if (!refused)
+            useRemote(session, *remote);
         // The answer takes this side's video or refuses it.
-        const bool encrypted = !session.localKey.empty() && !remote->cryptoKey.empty();
-        if (!session.video || !remote->videoStream || !useRemoteVideo(session, *remote->videoStream, encrypted))
+        const bool encrypted = offeredKey && !remote->cryptoKey.empty();
+        if (refused || !session.video || !remote->videoStream ||
+            !useRemoteVideo(session, *remote->videoStream, encrypted))
             closeVideo(session);
         applyMedia(session);
     } else {

@@ -169,7 +169,8 @@ private:
         MediaDirection remote = MediaDirection::SendRecv;
         bool telephoneEvents = false;
         bool confirmed = false;
-        std::string localKey; // SRTP master key and salt this side sends with, once asked for
+        std::string localKey;            // SRTP master key and salt this side sends with, once asked for
+        bool encryptionRequired = false; // the core takes no plain answer: nothing is sent before a keyed one
         // What the account's STUN server saw of the stream's RTP and RTCP ports, asked once per stream.
         struct Reflexive {
             bool asked = false;
