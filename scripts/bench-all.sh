@@ -2,13 +2,18 @@
 # Runs every benchmark and prints its figures, one line each
 #   bench <name>: <figure> = <value> <unit> (target <op> <value>): pass | over
 # then the table of docs/performance.md (figure, value, target, verdict, machine, commit), to paste there.
-# Usage: scripts/bench-all.sh [name …]   (names of benchmarks, e.g. chat_list startup; all without any)
-# Builds first; TOLVAR_BUILD_DIR as for the other scripts. Benchmarks want a quiet machine: the figures of a busy one
+# A benchmark still running after its time limit is ended, with the line
+#   bench <name>: did not finish in <N> s: over
+# and one that exits with a failure gets "bench <name>: the benchmark failed (status N): over".
+# Usage: scripts/bench-all.sh [--check] [name …]   (names of benchmarks, e.g. chat_list startup; all without any)
+#   --check   exits 1 when a figure is over its target or a benchmark failed or did not finish, else 0.
+# Builds first; TOLVAR_BUILD_DIR as for the other scripts. TOLVAR_BENCH_LIMIT is each benchmark's limit in seconds
+# (600 by default; a few long ones have more, below). Benchmarks want a quiet machine: the figures of a busy one
 # are not comparable.
-set -uo pipefail
+set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOLVAR_BUILD_DIR:-$root/build}
-"$root/scripts/build.sh" >/dev/null || exit 1
+"$root/scripts/build.sh" >/dev/null
 
 # Each benchmark with its arguments, after the variables it runs with (NAME=value); the QtTest ones take a private
 # home of their own. QT_QPA_PLATFORM=xcb draws on this run's X server with its software renderer.
@@ -35,8 +40,21 @@ declare -A qbench_targets=(
   ["emoji_text messageWithHundredEmoji"]="<= 2" ["event_log firstPage"]="<= 50" ["event_log nextPage"]="<= 50"
 )
 
-names=("$@")
-[ ${#names[@]} -gt 0 ] || names=($(printf '%s\n' "${!commands[@]}" | sort) "${scripts[@]}")
+# Time limits beyond the default, in seconds: the chat history stores 100 000 messages first; the call probe runs
+# four calls of 20 s and the idle probes wait 40 s each.
+default_limit=${TOLVAR_BENCH_LIMIT:-600}
+declare -A limits=([chat_history]=1200 [call]=900 [call_playout]=900)
+
+check=0
+names=()
+for argument in "$@"; do
+  if [ "$argument" = --check ]; then
+    check=1
+  else
+    names+=("$argument")
+  fi
+done
+[ ${#names[@]} -gt 0 ] || mapfile -t names < <(printf '%s\n' "${!commands[@]}" | sort; printf '%s\n' "${scripts[@]}")
 
 work=$(mktemp -d)
 # One X server for the drawn benchmarks, on a display it picks itself (xvfb-run -a races other servers for one).
@@ -65,15 +83,38 @@ qtest_results() {
     }'
 }
 
+# The verdict of a run that did not end by itself: $1 the name, $2 the exit status, $3 the limit. A status of 124
+# is timeout's for a command it ended, 137 one it had to kill after that.
+verdict() {
+  case $2 in
+  0) ;;
+  124 | 137) echo "bench $1: did not finish in $3 s: over" | tee -a "$lines" ;;
+  *) echo "bench $1: the benchmark failed (status $2): over" | tee -a "$lines" ;;
+  esac
+}
+
+# One of the probe scripts within the limit, its figure lines kept; $1 the name, the script and its arguments after.
+script_run() {
+  local name=$1 limit=${limits[$1]:-$default_limit} status=0
+  shift
+  timeout -k 15 "$limit" bash "$@" >"$work/script" 2>&1 || status=$?
+  grep '^bench ' "$work/script" | tee -a "$lines" || true
+  verdict "$name" "$status" "$limit"
+}
+
 for name in "${names[@]}"; do
   echo "running $name" >&2
   case $name in
-  startup) bash "$root/scripts/bench-startup.sh" 9 2>&1 | grep '^bench ' | tee -a "$lines" ;;
-  idle) bash "$root/scripts/bench-idle.sh" 30 2>&1 | grep '^bench ' | tee -a "$lines" ;;
-  idle_signed_in) bash "$root/scripts/bench-idle.sh" --signed-in 30 2>&1 | grep '^bench ' | tee -a "$lines" ;;
+  startup) script_run startup "$root/scripts/bench-startup.sh" 9 ;;
+  idle) script_run idle "$root/scripts/bench-idle.sh" 30 ;;
+  idle_signed_in) script_run idle_signed_in "$root/scripts/bench-idle.sh" --signed-in 30 ;;
   call)
-    bash "$root/scripts/bench-call.sh" 20 2>&1 | grep '^bench ' | tee -a "$lines"
-    bash "$root/scripts/bench-call.sh" --debug 20 2>&1 | grep '^bench ' | tee -a "$lines"
+    # The optimised build is made before the limit starts: a first one takes far longer than the calls.
+    TOLVAR_BUILD_TARGETS="tolvar_visualcheck tolvar_demo_environment tolvar_test_launcher" \
+      TOLVAR_BUILD_DIR=${TOLVAR_REL_BUILD_DIR:-$root/build-rel} \
+      "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    script_run call "$root/scripts/bench-call.sh" 20
+    script_run call "$root/scripts/bench-call.sh" --debug 20
     ;;
   *)
     command=${commands[$name]:-}
@@ -94,33 +135,46 @@ for name in "${names[@]}"; do
     # A short folder: the instance socket's path must stay within the system's 108 bytes.
     home=$(mktemp -d "$work/XXXX")
     mkdir -p "$home/runtime" && chmod 700 "$home/runtime"
+    limit=${limits[$name]:-$default_limit}
     run() {
-      (cd "$home" && env "${variables[@]}" HOME="$home" XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home" \
-        "$build/tests/${argv[0]}" "$@" 2>&1)
+      (cd "$home" && timeout -k 15 "$limit" env ${variables[@]+"${variables[@]}"} HOME="$home" \
+        XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home" "$build/tests/${argv[0]}" "$@" 2>&1)
     }
-    output=$(run "${argv[@]:1}")
-    status=$?
+    status=0
+    output=$(run "${argv[@]:1}") || status=$?
     # A test main that serves several classes asks for the class's name.
     class=$(sed -n 's/^Tests: \([A-Za-z]*\)$/\1/p' <<<"$output")
     if [ "$status" -eq 2 ] && [ -n "$class" ]; then
-      output=$(run "$class" "${argv[@]:1}")
-      status=$?
+      status=0
+      output=$(run "$class" "${argv[@]:1}") || status=$?
     fi
     # QtTest runs a function with QBENCHMARK again until its figure settles: the last line of a figure counts.
-    { grep '^bench ' <<<"$output"; qtest_results "$name" "$targets" <<<"$output"; } |
+    { grep '^bench ' <<<"$output" || true; qtest_results "$name" "$targets" <<<"$output"; } |
       tac | awk '{ key = $0; sub(/ = .*/, "", key) } !seen[key]++' | tac | tee -a "$lines"
+    verdict "$name" "$status" "$limit"
     if [ "$status" -ne 0 ]; then
-      echo "bench $name: the benchmark failed (status $status)" | tee -a "$lines"
-      grep -E '^(FAIL|   Loc|   Actual|   Expected)|rror' <<<"$output" | head -n 6 >&2
+      grep -E '^(FAIL|   Loc|   Actual|   Expected)|rror' <<<"$output" | head -n 6 >&2 || true
     fi
     ;;
   esac
 done
 
-machine="$(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1 | sed 's/  */ /g')"
+machine="$(nproc) cores, $(awk -F': *' '/^model name/ { gsub(/  +/, " ", $2); print $2; exit }' /proc/cpuinfo)"
 commit=$(git -C "$root" rev-parse --short HEAD)
 echo
 echo "| figure | value | target | verdict | machine | commit |"
 echo "|---|---|---|---|---|---|"
-sed -n 's/^bench \([^:]*\): \(.*\) = \([^(]*\) (\(.*\)): \([a-z]*\)$/| \1: \2 | \3 | \4 | \5 | MACHINE | COMMIT |/p' "$lines" |
-  sed "s/ | target / | /; s/ | no target | / | — | /; s/ \+| / | /g; s/MACHINE/$machine/; s/COMMIT/$commit/"
+sed -n -e 's/^bench \([^:]*\): \(.*\) = \([^(]*\) (\(.*\)): \([a-z]*\)$/| \1: \2 | \3 | \4 | \5 | MACHINE | COMMIT |/p' \
+  -e 's/^bench \([^:]*\): \(did not finish in [0-9]* s\|the benchmark failed ([^)]*)\): over$/| \1: \2 | — | — | over | MACHINE | COMMIT |/p' \
+  "$lines" | sed "s/ | target / | /; s/ | no target | / | — | /; s/ \+| / | /g; s/MACHINE/$machine/; s/COMMIT/$commit/"
+
+if [ "$check" -eq 1 ]; then
+  over=$(grep -c ': over$' "$lines" || true)
+  echo
+  if [ "$over" -gt 0 ]; then
+    echo "check: $over over (figures over their targets, benchmarks that failed or did not finish):"
+    grep ': over$' "$lines"
+    exit 1
+  fi
+  echo "check: every figure within its target"
+fi

@@ -1,62 +1,103 @@
 #!/usr/bin/env bash
 # Idle probe: the application's processor time and resident memory over a quiet period, under Xvfb, signed out
 # or (--signed-in) signed in to the local demo environment after the visual check's demo scenario (a call, a team
-# message). Prints the share of one core it used and its resident memory at the end.
-# Usage: scripts/bench-idle.sh [--signed-in] [seconds]   (builds first; TOLVAR_BUILD_DIR as for the other scripts)
+# message). Prints the share of one core it used and its resident memory at the end, then the resident memory of a
+# bare Qt Quick window of the main window's size on the same software renderer, left alone as long, and the
+# application's memory beyond it: the part the application's own code, views and data hold.
+# --release measures the optimised build the package ships (RelWithDebInfo, in TOLVAR_REL_BUILD_DIR or build-rel/)
+# and prints its lines as info; without it, the development build (TOLVAR_BUILD_DIR as for the other scripts).
+# Usage: scripts/bench-idle.sh [--release] [--signed-in] [seconds]   (builds first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${TOLVAR_BUILD_DIR:-$root/build}
 signed_in=0
-if [ "${1:-}" = "--signed-in" ]; then
-  signed_in=1
+release=0
+while [ "${1:-}" = --signed-in ] || [ "${1:-}" = --release ]; do
+  [ "$1" = --signed-in ] && signed_in=1
+  [ "$1" = --release ] && release=1
   shift
-fi
+done
 seconds=${1:-30}
-"$root/scripts/build.sh" >/dev/null
+if [ "$release" -eq 1 ]; then
+  build=${TOLVAR_REL_BUILD_DIR:-$root/build-rel}
+  TOLVAR_BUILD_TARGETS="tolvar_contained bench_bare_quick_window tolvar_visualcheck tolvar_demo_environment" \
+    TOLVAR_BUILD_DIR=$build "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+else
+  build=${TOLVAR_BUILD_DIR:-$root/build}
+  "$root/scripts/build.sh" >/dev/null
+fi
+cmake --build "$build" --target bench_bare_quick_window >/dev/null
+# The main window's size on the probe's 1600x1000 screen (its default size, within the screen).
+window_size=1482x962
 
-# The "idle over" line and the figures in the form scripts/bench-all.sh collects; $2 the resident target in MB.
-bench_lines() {
-  awk -v state="$1" -v target="$2" '{ print } /^idle over/ {
-    cpu = $5; mb = $10
-    printf "bench idle: %s, processor = %.2f %% of a core (no target): info\n", state, cpu
-    printf "bench idle: %s, resident memory = %.0f MB (target <= %d): %s\n", state, mb, target, mb <= target ? "pass" : "over" }'
-}
+state=signed-out target=150 beyond_target=60
+if [ "$signed_in" -eq 1 ]; then
+  state=signed-in target=200 beyond_target=100
+fi
+label=$state
+[ "$release" -eq 1 ] && label="$state, optimised build"
+
+work=$(mktemp -d)
+trap 'kill "${app_pid:-}" "${bare_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+resident_mb() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
 
 if [ "$signed_in" -eq 1 ]; then
   # The visual check's process is the application with the scenario's driver, which is quiet once it idles.
   cmake --build "$build" --target tolvar_visualcheck tolvar_demo_environment >/dev/null
-  shot=$(mktemp -d)
-  trap 'rm -rf "$shot"' EXIT
   TOLVAR_DEMO_IDLE_SECONDS=$seconds xvfb-run -a -s "-screen 0 1600x1000x24" \
-    "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$shot/demo.png" 2>/dev/null | grep '^idle over' |
-    bench_lines signed-in 200
-  exit
+    "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$work/demo.png" 2>/dev/null |
+    grep '^idle over' >"$work/idle" || true
+else
+  cmake --build "$build" --target tolvar_contained >/dev/null
 fi
-cmake --build "$build" --target tolvar_contained >/dev/null
 
-work=$(mktemp -d)
-trap 'kill "${app_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 display=:$((100 + RANDOM % 800))
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-
 export DISPLAY=$display TOLVAR_DATA_DIR=$work/data HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-# A first start to its first frame makes the data folder and the shader caches every later start reads (the first
-# start of a new user compiles the views' effects and keeps them: about 20 MB more until it ends).
-TOLVAR_FIRST_FRAME_EXIT=1 "$build/tolvar_contained" >/dev/null 2>&1
-"$build/tolvar_contained" >/dev/null 2>&1 &
-app_pid=$!
 
-# Processor time of the process so far, in clock ticks (user and system).
-ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
-sleep 10 # start-up and the first timers settle
-start=$(ticks)
-sleep "$seconds"
-end=$(ticks)
-rss_kb=$(awk '/^VmRSS/ { print $2 }' "/proc/$app_pid/status")
-hz=$(getconf CLK_TCK)
-awk -v s="$start" -v e="$end" -v hz="$hz" -v t="$seconds" -v rss="$rss_kb" \
-  'BEGIN { printf "idle over %d s: %.2f %% of one core, %.0f MB resident\n", t, (e - s) / hz / t * 100, rss / 1024 }' |
-  bench_lines signed-out 150
+if [ "$signed_in" -eq 0 ]; then
+  # A first start to its first frame makes the data folder and the shader caches every later start reads (the first
+  # start of a new user compiles the views' effects and keeps them: about 20 MB more until it ends).
+  TOLVAR_FIRST_FRAME_EXIT=1 "$build/tolvar_contained" >/dev/null 2>&1
+  "$build/tolvar_contained" >/dev/null 2>&1 &
+  app_pid=$!
+  # Processor time of the process so far, in clock ticks (user and system).
+  ticks() { awk '{ print $14 + $15 }' "/proc/$app_pid/stat"; }
+  sleep 10 # start-up and the first timers settle
+  start=$(ticks)
+  sleep "$seconds"
+  end=$(ticks)
+  rss_kb=$(awk '/^VmRSS/ { print $2 }' "/proc/$app_pid/status")
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=
+  awk -v s="$start" -v e="$end" -v hz="$(getconf CLK_TCK)" -v t="$seconds" -v rss="$rss_kb" \
+    'BEGIN { printf "idle over %d s: %.2f %% of one core, %.0f MB resident\n", t, (e - s) / hz / t * 100, rss / 1024 }' \
+    >"$work/idle"
+fi
+
+# The floor: a bare window of the same size, left alone as long as the application was.
+"$build/tests/bench_bare_quick_window" --size "$window_size" >/dev/null 2>&1 &
+bare_pid=$!
+sleep $((10 + seconds))
+bare_mb=$(resident_mb "$bare_pid")
+
+cat "$work/idle"
+[ -s "$work/idle" ] || { echo "no idle figures from the application" >&2; exit 1; }
+# The "idle over" line and the figures in the form scripts/bench-all.sh collects.
+awk -v state="$label" -v target="$target" -v beyond="$beyond_target" -v bare="$bare_mb" \
+  -v verdicts="$((1 - release))" '/^idle over/ {
+    cpu = $5; mb = $10
+    printf "bench idle: %s, processor = %.2f %% of a core (no target): info\n", state, cpu
+    if (verdicts) {
+      printf "bench idle: %s, resident memory = %.0f MB (target <= %d): %s\n", state, mb, target, mb <= target ? "pass" : "over"
+      printf "bench idle: %s, resident memory beyond a bare window = %.0f MB (target <= %d): %s\n", state, mb - bare, beyond,
+        mb - bare <= beyond ? "pass" : "over"
+    } else {
+      printf "bench idle: %s, resident memory = %.0f MB (no target): info\n", state, mb
+      printf "bench idle: %s, resident memory beyond a bare window = %.0f MB (no target): info\n", state, mb - bare
+    }
+    printf "bench idle: %s, bare Qt Quick window of the same size, resident memory = %.0f MB (no target): info\n", state, bare }' \
+  "$work/idle"

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "core/conference/ConferenceCalendarExport.hpp"
+#include "core/timezone/SystemZoneScope.hpp"
 #include "core/timezone/TimeZoneModel.hpp"
 #include "framework/base/SharedDeletion.hpp"
 #include "framework/file/Paths.hpp"
@@ -50,6 +51,11 @@ bool endedBefore(const QDateTime &start, int duration, const QDateTime &nowUtc) 
     return start.toUTC().addSecs(qint64(duration) * 60) < nowUtc;
 }
 
+// The same for a start already in UTC: no conversion from local time.
+bool endedBeforeUtc(const QDateTime &startUtc, int duration, const QDateTime &nowUtc) {
+    return startUtc.addSecs(qint64(duration) * 60) < nowUtc;
+}
+
 } // namespace
 
 QSharedPointer<ConferenceInfoCore> ConferenceInfoCore::create(const std::shared_ptr<vorlane::ConferenceInfo> &info) {
@@ -63,7 +69,7 @@ QSharedPointer<ConferenceInfoCore> ConferenceInfoCore::create(const std::shared_
 
 ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<vorlane::ConferenceInfo> &info, QObject *parent)
     : QObject(parent)
-    , m_timeZoneModel(timeZoneModelOf(QTimeZone::systemTimeZone())) {
+    , m_timeZoneModel(timeZoneModelOf(SystemZoneScope::zone())) {
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
     makeSelfConnections();
     if (!info) {
@@ -110,7 +116,7 @@ ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<vorlane::Conference
     m_organizerName = m_model->getOrganizerName();
     m_subject = Utils::fromCoreString(info->getSubject());
     m_description = Utils::fromCoreString(info->getDescription());
-    m_isEnded = endedBefore(m_dateTime, m_duration, WallClock::nowUtc());
+    m_isEnded = endedBeforeUtc(m_dateTimeUtc, m_duration, WallClock::nowUtc());
     for (const auto &participant : info->getParticipantInfos())
         if (participant)
             m_participants.append(participantMap(uriOf(participant->getAddress()), int(participant->getRole())));

@@ -9,6 +9,7 @@
 #include "core/account/AccountCore.hpp"
 #include "core/conference/ConferenceInfoCore.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
+#include "core/timezone/SystemZoneScope.hpp"
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/time/WallClock.hpp"
@@ -148,6 +149,8 @@ void ConferenceInfoList::collect() {
     const bool connected = account && account->getState() == vorlane::RegistrationState::Ok;
     QList<QSharedPointer<ConferenceInfoCore>> rows;
     if (connected) {
+        // Every meeting of the rebuild takes the system time zone of its start.
+        const SystemZoneScope zone;
         const auto infos = account->getConferenceInformationList();
         rows.reserve(qsizetype(infos.size()) + 1);
         rows << QSharedPointer<ConferenceInfoCore>();

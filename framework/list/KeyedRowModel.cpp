@@ -78,6 +78,12 @@ QVariantMap KeyedRowModel::rowWithKey(const QString &key) const {
 }
 
 QString KeyedRowModel::keyOf(const QVariant &row) const {
+    // A row is nearly always a map: read its key in place rather than through a copy of the map.
+    if (row.metaType() == QMetaType::fromType<QVariantMap>()) {
+        const auto &map = *static_cast<const QVariantMap *>(row.constData());
+        const auto found = map.constFind(m_keyField);
+        return found == map.cend() ? QString() : found->toString();
+    }
     return row.toMap().value(m_keyField).toString();
 }
 
@@ -110,6 +116,11 @@ void KeyedRowModel::replace(const QVariantList &rows) {
     m_allKeys = keysOf(m_all);
     m_allText.clear();
     m_shown = matches();
+    if (!m_shown.contains(false)) {
+        show(m_all, m_allKeys);
+        emit rowsChanged();
+        return;
+    }
     QVariantList shown;
     QStringList keys;
     for (qsizetype index = 0; index < m_all.size(); ++index) {
@@ -196,7 +207,27 @@ void KeyedRowModel::refilter() {
         emit shownRowsChanged();
 }
 
+bool KeyedRowModel::changeInPlace(const QVariantList &rows) {
+    bool changed = false;
+    for (qsizetype position = 0; position < rows.size(); ++position) {
+        if (m_rows.at(position) == rows.at(position))
+            continue;
+        const QList<int> roles = changedRoles(m_rows.at(position), rows.at(position));
+        m_rows[position] = rows.at(position);
+        const QModelIndex at = index(int(position));
+        emit dataChanged(at, at, roles);
+        changed = true;
+    }
+    if (changed)
+        emit shownRowsChanged();
+    return changed;
+}
+
 bool KeyedRowModel::show(const QVariantList &rows, const QStringList &keys) {
+    // The same keys in the same order, the usual republished state: only rows whose content changed are announced,
+    // as the general matching below would find.
+    if (keys == m_keys)
+        return changeInPlace(rows);
     bool changed = false;
     const QSet<QString> wanted(keys.cbegin(), keys.cend());
     // Rows that leave, in runs from the end so that a filter removes a block in one step.

@@ -85,6 +85,8 @@ private:
     void refilter();
     // Makes the shown rows equal to `rows` with their `keys`; true when anything changed.
     bool show(const QVariantList &rows, const QStringList &keys);
+    // Takes `rows`, whose keys are those shown in the same order, announcing each row that differs.
+    bool changeInPlace(const QVariantList &rows);
 
     QVariantList m_all;
     QStringList m_allKeys;

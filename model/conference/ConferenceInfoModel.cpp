@@ -54,7 +54,9 @@ QString ConferenceInfoModel::getDescription() const {
 }
 
 QString ConferenceInfoModel::getOrganizerName() const {
-    checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
+    // Read for every meeting of a rebuild: the caller's text is made only for the complaint.
+    if (!isLibraryThread())
+        checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
     const auto organizer = m_conferenceInfo->getOrganizer();
     return organizer ? ToolModel::getDisplayName(organizer) : QString();
 }

@@ -80,7 +80,9 @@ std::shared_ptr<CoreModel> CoreModel::getInstance() {
 }
 
 std::shared_ptr<vorlane::Core> CoreModel::getCore() {
-    checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
+    // Called for nearly every library read: the caller's text is made only for the complaint.
+    if (!isLibraryThread())
+        checkLibraryThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
     return m_core;
 }
 

@@ -29,7 +29,17 @@ int main(int argc, char *argv[]) {
     if (effects)
         document += "import Qt5Compat.GraphicalEffects\n";
     document += controls ? "ApplicationWindow {\n" : "Window {\n";
-    document += "width: 1200; height: 800; visible: true; color: \"#F4F6FC\"\n";
+    // --size WxH: the window's size (the main window's, for the memory probe), 1200x800 without.
+    QSize size(1200, 800);
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--size")); at >= 0 && at + 1 < arguments.size()) {
+        const QStringList parts = arguments.at(at + 1).split(QLatin1Char('x'));
+        if (parts.size() == 2 && parts.at(0).toInt() > 0 && parts.at(1).toInt() > 0)
+            size = QSize(parts.at(0).toInt(), parts.at(1).toInt());
+    }
+    document += QStringLiteral("width: %1; height: %2; visible: true; color: \"#F4F6FC\"\n")
+                    .arg(size.width())
+                    .arg(size.height())
+                    .toUtf8();
     if (controls || effects)
         document += "Rectangle { id: card; x: 100; y: 100; width: 400; height: 300; color: \"white\" }\n";
     if (effects)

@@ -13,6 +13,7 @@
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/CoreEnvironment.hpp>
 #include <vorlane/EventLog.hpp>
 #include <vorlane/Switchboard.hpp>
 
@@ -20,6 +21,16 @@ namespace {
 constexpr const char *kDomain = "bench.test";
 constexpr int kMessages = 100000;
 constexpr int kBatch = 2000;
+constexpr double kFirstPageBudgetMs = 50;
+constexpr double kUnreadBudgetMs = 5;
+
+// The peers meet on the switchboard that knows their users: a core given no network would speak SIP over UDP, where
+// nobody answers its registration.
+vorlane::CoreEnvironment onSwitchboard() {
+    vorlane::CoreEnvironment environment;
+    environment.network = vorlane::Switchboard::instance().network();
+    return environment;
+}
 } // namespace
 
 class ChatHistoryBench : public QObject {
@@ -40,24 +51,27 @@ void ChatHistoryBench::initTestCase() {
     board.reset();
     board.addUser(kDomain, "alice", "secret");
     board.addUser(kDomain, "bob", "secret");
-    VorlanePeer alice;
-    VorlanePeer bob(m_bobFolder.path());
+    VorlanePeer alice(QString(), onSwitchboard());
+    VorlanePeer bob(m_bobFolder.path(), onSwitchboard());
     QVERIFY(alice.start() && bob.start());
     auto aliceAccount = alice.addAccount("alice", kDomain, "secret");
     auto bobAccount = bob.addAccount("bob", kDomain, "secret");
-    const auto both = [&](const std::function<bool()> &done) {
+    const auto both = [&](const std::function<bool()> &done, int timeoutMs) {
         return QTest::qWaitFor(
             [&] {
                 alice.iterate();
                 bob.iterate();
                 return done();
             },
-            600000);
+            timeoutMs);
     };
-    QVERIFY(both([&] {
-        return aliceAccount->getState() == vorlane::RegistrationState::Ok &&
-               bobAccount->getState() == vorlane::RegistrationState::Ok;
-    }));
+    QVERIFY2(both(
+                 [&] {
+                     return aliceAccount->getState() == vorlane::RegistrationState::Ok &&
+                            bobAccount->getState() == vorlane::RegistrationState::Ok;
+                 },
+                 30000),
+             "the peers did not register");
     auto params = alice.core()->createConferenceParams(nullptr);
     params->enableChat(true);
     auto room = alice.core()->createChatRoom(params, {vorlane::Address::parse(std::string("sip:bob@") + kDomain)});
@@ -66,10 +80,12 @@ void ChatHistoryBench::initTestCase() {
     for (int sent = 0; sent < kMessages; sent += kBatch) {
         for (int i = 0; i < kBatch; ++i)
             room->createMessageFromUtf8("message " + std::to_string(sent + i))->send();
-        QVERIFY(both([&] {
-            const auto rooms = bob.core()->getChatRooms();
-            return !rooms.empty() && rooms.front()->getUnreadMessagesCount() == sent + kBatch;
-        }));
+        QVERIFY(both(
+            [&] {
+                const auto rooms = bob.core()->getChatRooms();
+                return !rooms.empty() && rooms.front()->getUnreadMessagesCount() == sent + kBatch;
+            },
+            600000));
     }
     qInfo("filled %d messages in %lld ms", kMessages, filling.elapsed());
     bob.core()->stop();
@@ -77,7 +93,7 @@ void ChatHistoryBench::initTestCase() {
 }
 
 std::shared_ptr<vorlane::ChatRoom> ChatHistoryBench::freshRoom(std::unique_ptr<VorlanePeer> &bob) {
-    bob = std::make_unique<VorlanePeer>(m_bobFolder.path());
+    bob = std::make_unique<VorlanePeer>(m_bobFolder.path(), onSwitchboard());
     if (!bob->start())
         return nullptr;
     const auto rooms = bob->core()->getChatRooms();
@@ -94,13 +110,14 @@ void ChatHistoryBench::historyRangeOnFreshCore() {
     auto events = room->getHistoryRangeEvents(0, 20);
     const auto elapsed = timer.nsecsElapsed() / 1000000.0;
     qInfo("first getHistoryRangeEvents(0, 20): %.2f ms", elapsed);
-    benchNote("chat_history", "first history page of a fresh core", elapsed, "ms");
+    benchFigure("chat_history", "first history page of a fresh core, 100 000 messages", elapsed, "ms",
+                "<=", kFirstPageBudgetMs);
     QBENCHMARK {
         events = room->getHistoryRangeEvents(0, 20);
     }
     QCOMPARE(events.size(), size_t(20));
     QCOMPARE(events.back()->getChatMessage()->getUtf8Text(), "message " + std::to_string(kMessages - 1));
-    QVERIFY(elapsed <= 50.0);
+    QVERIFY(elapsed <= kFirstPageBudgetMs);
 }
 
 void ChatHistoryBench::unreadCountOnFreshCore() {
@@ -112,12 +129,13 @@ void ChatHistoryBench::unreadCountOnFreshCore() {
     int unread = room->getUnreadMessagesCount();
     const auto elapsed = timer.nsecsElapsed() / 1000000.0;
     qInfo("first getUnreadMessagesCount(): %.3f ms", elapsed);
-    benchNote("chat_history", "first unread count of a fresh core", elapsed, "ms");
+    benchFigure("chat_history", "first unread count of a fresh core, 100 000 messages", elapsed, "ms",
+                "<=", kUnreadBudgetMs);
     QBENCHMARK {
         unread = room->getUnreadMessagesCount();
     }
     QCOMPARE(unread, kMessages);
-    QVERIFY(elapsed <= 5.0);
+    QVERIFY(elapsed <= kUnreadBudgetMs);
     QCOMPARE(bob->core()->getUnreadChatMessageCountFromActiveLocals(), kMessages);
 }
 

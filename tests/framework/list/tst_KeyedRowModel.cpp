@@ -53,6 +53,7 @@ private slots:
     void replace_data();
     void replace();
     void changedRowAndRole();
+    void changedRowOfRepeatedKey();
     void keyField();
     void filter_data();
     void filter();
@@ -83,6 +84,10 @@ void TestKeyedRowModel::replace_data() {
                                 << "" << 1 << 0 << 0;
     QTest::newRow("a repeated key keeps one row per position") << "ab"
                                                                << "abb" << 0 << 1 << 0;
+    QTest::newRow("the same keys again") << "abc"
+                                         << "abc" << 0 << 0 << 0;
+    QTest::newRow("the same repeated keys again") << "abba"
+                                                  << "abba" << 0 << 0 << 0;
 }
 
 void TestKeyedRowModel::replace() {
@@ -122,6 +127,24 @@ void TestKeyedRowModel::changedRowAndRole() {
     QCOMPARE(changed.first().at(2).value<QList<int>>(), QList<int>{KeyedRowModel::RowRole});
     QCOMPARE(model.data(model.index(1), KeyedRowModel::RowRole).toMap().value(QStringLiteral("msg")).toString(),
              QStringLiteral("new"));
+}
+
+// Rows of a repeated key that keep their keys and order: each row compares with the row at its own position.
+void TestKeyedRowModel::changedRowOfRepeatedKey() {
+    KeyedRowModel model;
+    model.replace(rowsOf(QStringLiteral("abab")));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy shown(&model, &KeyedRowModel::shownRowsChanged);
+    QVariantList rows = rowsOf(QStringLiteral("abab"));
+    rows[3] = QVariantMap{{QStringLiteral("id"), QStringLiteral("b")}, {QStringLiteral("msg"), QStringLiteral("new")}};
+    model.replace(rows);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 3);
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(model.shownRows(), rows);
+    model.replace(rows);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(shown.count(), 1);
 }
 
 void TestKeyedRowModel::keyField() {

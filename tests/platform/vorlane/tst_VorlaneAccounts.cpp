@@ -45,6 +45,7 @@ private slots:
     void removal();
     void defaultAccountChanges();
     void paramsChangesDriveRegistration();
+    void paramsAreASnapshot();
     void interpretUrl_data();
     void interpretUrl();
     void paramsFromTemplateDefaults();
@@ -322,6 +323,24 @@ void TestVorlaneAccounts::defaultAccountChanges() {
     peer.iterate();
     QCOMPARE(peer.takeEvents(), QStringList({"default alice"}));
     QCOMPARE(peer.core()->getConfig()->getInt("sip", "default_proxy", -1), 0);
+}
+
+// The parameters read stay as they were read: a later change replaces them for later readers only, and the copy given
+// to setParams, changed afterwards, changes nothing.
+void TestVorlaneAccounts::paramsAreASnapshot() {
+    VorlanePeer peer;
+    QVERIFY(peer.start());
+    auto account = peer.addAccount("alice", kDomain, "alice-pw", false);
+    const auto read = account->getParams();
+    const int expires = read->getExpires();
+    auto changed = read->clone();
+    changed->setExpires(expires + 60);
+    QCOMPARE(account->setParams(changed), 0);
+    QCOMPARE(read->getExpires(), expires);
+    QCOMPARE(account->getParams()->getExpires(), expires + 60);
+    changed->setExpires(expires + 120);
+    QCOMPARE(account->getParams()->getExpires(), expires + 60);
+    QCOMPARE(account->getParams(), account->getParams());
 }
 
 void TestVorlaneAccounts::paramsChangesDriveRegistration() {

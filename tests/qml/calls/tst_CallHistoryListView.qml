@@ -294,7 +294,8 @@ PromptTestCase {
         tryCompare(view, "loading", false, 15000)
         view.positionViewAtEnd()
         tryCompare(view, "count", 70, 15000)
-        // The rows that scrolled out were given to the rows that came in: each shows its own call.
+        // The new page's rows are made as they come near the view: each shows its own call.
+        view.positionViewAtIndex(40, ListView.Contain)
         tryVerify(() => row(40) !== null, 15000)
         let shown = 0
         for (let i = 0; i < view.count; ++i) {

@@ -28,8 +28,9 @@ Account::Account(const std::shared_ptr<AccountEngine> &engine, const std::shared
 
 Account::~Account() = default;
 
+// The held parameters are never changed in place (setParams replaces them): they are the snapshot itself.
 std::shared_ptr<const AccountParams> Account::getParams() const {
-    return d->params->clone();
+    return d->params;
 }
 
 int Account::setParams(const std::shared_ptr<const AccountParams> &params) {

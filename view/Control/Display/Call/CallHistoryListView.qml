@@ -103,7 +103,7 @@ ListView {
     onCurrentItemChanged: moveToCurrentItem()
     onAtYEndChanged: {
         if (atYEnd && count > 0)
-            callHistoryProxy.displayMore()
+            nextPage.restart()
     }
     onResultsReceived: loading = false
 
@@ -164,6 +164,14 @@ ListView {
             if (first === 0)
                 newestRow.restart()
         }
+    }
+
+    // The next page comes on the turn after the view reached its end: rows inserted while the view is still laying
+    // out the move that got it there are all made at once, the whole page, not only those it shows and keeps near.
+    Timer {
+        id: nextPage
+        interval: 0
+        onTriggered: callHistoryProxy.displayMore()
     }
 
     // Runs once the view has had the inserted newest row: the turn after the model's signal.
