@@ -79,7 +79,7 @@ public:
     // State handling (CallModelListener.cpp).
     void setConference(const std::shared_ptr<vorlane::Conference> &conference);
     void updateConferenceVideoLayout();
-    void updateErrorMessage(vorlane::Reason reason);
+    void updateErrorMessage(vorlane::Reason reason, bool failed);
 
     // How often a running call reads its duration and quality again: once a second by default. Tests poll faster; a
     // call made later takes the new interval.

@@ -44,7 +44,7 @@ void CallModel::onStateChanged(const std::shared_ptr<vorlane::Call> &call, vorla
         updateConferenceVideoLayout();
     } else if (state == vorlane::Call::State::Error || state == vorlane::Call::State::End) {
         m_durationTimer->stop();
-        updateErrorMessage(call->getReason());
+        updateErrorMessage(call->getReason(), state == vorlane::Call::State::Error);
     }
     emit stateChanged(call, state, message);
 }
@@ -75,7 +75,7 @@ void CallModel::updateConferenceVideoLayout() {
     emit conferenceVideoLayoutChanged(layout);
 }
 
-void CallModel::updateErrorMessage(vorlane::Reason reason) {
+void CallModel::updateErrorMessage(vorlane::Reason reason, bool failed) {
     qDebug().noquote() << logFormat().arg(QStringLiteral("call Error reason %1").arg(static_cast<int>(reason)));
     QString error;
     switch (reason) {
@@ -112,9 +112,15 @@ void CallModel::updateErrorMessage(vorlane::Reason reason) {
     case vorlane::Reason::ServerTimeout:
         error = tr("call_error_server_timeout_toast");
         break;
+    case vorlane::Reason::AddressIncomplete:
+        error = tr("call_error_address_incomplete_toast");
+        break;
     default:
         break;
     }
+    // A call that failed always says so, whatever its reason.
+    if (error.isEmpty() && failed)
+        error = tr("call_error_failed_toast");
     if (!error.isEmpty())
         qInfo().noquote() << logFormat().arg(QStringLiteral("Call terminated with error (%1): %2")
                                                  .arg(error, QString::asprintf("%p", static_cast<void *>(this))));

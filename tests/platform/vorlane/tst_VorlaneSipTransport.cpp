@@ -27,6 +27,7 @@
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
+#include <vorlane/PayloadType.hpp>
 
 using namespace real_sip;
 
@@ -420,6 +421,11 @@ void TestVorlaneSipTransport::callsSippPeer() {
     const auto stats = call->getStats(vorlane::StreamType::Audio);
     QVERIFY(stats->getInterarrivalJitterMs() >= 0);
     QCOMPARE(stats->getLostPackets(), 0u);
+    // The call names the codec the peer answered with (PCMU only), not the first one this side offers.
+    const auto codec = call->getCurrentParams()->getUsedAudioPayloadType();
+    QVERIFY(codec);
+    QCOMPARE(QString::fromStdString(codec->getMimeType()), QStringLiteral("PCMU"));
+    QCOMPARE(codec->getClockRate(), 8000);
 
     // Tones go out as telephone-events and the echo brings them back.
     QCOMPARE(call->sendDtmf('1'), 0);

@@ -203,7 +203,12 @@ bool panelFilled(QQuickWindow *window, const char *panelName, const char *formNa
     window->requestActivate();
     if (!TestWait::until([&] { return window->isActive(); }, kTimeoutMs))
         return fail("The call window did not become active");
-    field->forceActiveFocus();
+    // The panel's field takes the keyboard as the panel opens: the user types at once.
+    if (!TestWait::until([&] { return field->hasActiveFocus(); }, kTimeoutMs))
+        return fail(qPrintable(QStringLiteral("The %1's field did not take the keyboard; it is with %2")
+                                   .arg(QString::fromLatin1(panelName), window->activeFocusItem()
+                                                                            ? window->activeFocusItem()->objectName()
+                                                                            : QStringLiteral("nothing"))));
     QTest::keyClick(window, 'b');
     QTest::keyClick(window, 'o');
     if (!TestWait::until([&] { return field->property("text").toString() == QLatin1String("bo"); }, kTimeoutMs))

@@ -54,6 +54,11 @@ const QHash<QString, QString> &notes() {
          "the transfer panel opened after the conversation panel, filled and taking typed text"},
         {"conference-encryption-off",
          "the header of a conference hosted here whose calls carry no media encryption: no security claim"},
+        {"conference-merge-three",
+         "a placed call held by a second one, that one held by an answered incoming call, and the three merged from "
+         "the call list: every call in the conference"},
+        {"camera-stays-off",
+         "three calls merged, a participant added and a member's call transferred: the camera stays off throughout"},
         {"conference-merge-history",
          "two answered calls merged into a conference hosted here, ended with one press of the end button, then the "
          "Calls tab's history (-history): both calls with their peers"},

@@ -469,6 +469,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("callwindow-newcall-panel"), CallWindowScenarios::newCallPanel},
         {QStringLiteral("conference-merge-history"), ConferenceScenarios::mergeHistory},
         {QStringLiteral("conference-encryption-off"), ConferenceScenarios::encryptionOff},
+        {QStringLiteral("conference-merge-three"), ConferenceScenarios::mergeThree},
+        {QStringLiteral("camera-stays-off"), ConferenceScenarios::cameraStaysOff},
         {QStringLiteral("controlbar-menu"), CallControlBarScenarios::menu},
         {QStringLiteral("controlbar-participants"), CallControlBarScenarios::participants},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},

@@ -269,6 +269,11 @@ int Conference::inviteParticipants(const std::list<std::shared_ptr<Address>> &ad
         callParams->setAccount(d->account);
         if (d->server && !params)
             callParams->enableVideo(d->params->videoEnabled());
+        // A participant added to a conference hosted here sees the host's camera only where the host shows it.
+        if (!d->server && !params && !d->hostSendsVideo()) {
+            callParams->setVideoDirection(MediaDirection::RecvOnly);
+            callParams->enableCamera(false);
+        }
         auto call = corePrivate.callEngine()->invite(d->account, address->clone(), callParams);
         auto &p = *call->d;
         p.focus = true;
@@ -798,6 +803,18 @@ void ConferencePrivate::leaveForAnotherCall(CorePrivate &core, const Call &call)
             call.d->joining.lock() != conference)
             (void)conference->leave();
     }
+}
+
+bool ConferencePrivate::hostSendsVideo() const {
+    for (const auto &member : members)
+        if (const auto call = member.second.lock()) {
+            const auto params = call->getParams();
+            const auto direction = params ? params->getVideoDirection() : MediaDirection::Inactive;
+            if (params && params->videoEnabled() && params->cameraEnabled() &&
+                (direction == MediaDirection::SendRecv || direction == MediaDirection::SendOnly))
+                return true;
+        }
+    return false;
 }
 
 bool ConferencePrivate::localAway(const CallPrivate &call) {

@@ -9,7 +9,16 @@ CreationFormLayout {
     id: mainItem
 
     property bool displayCurrentCalls: false
+    // In a side panel the search field takes the keyboard as the form shows: the user types at once.
+    property bool focusSearchWhenShown: false
     readonly property CallListView callList: callsPane.contentItem as CallListView
+
+    function focusSearchIfShown() {
+        if (focusSearchWhenShown && visible)
+            searchBar.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    onVisibleChanged: focusSearchIfShown()
+    Component.onCompleted: Qt.callLater(focusSearchIfShown)
 
     signal transferCallToAnotherRequested(CallGui dest)
 
