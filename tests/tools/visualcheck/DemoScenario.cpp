@@ -106,11 +106,11 @@ vorlane::Call::State stateOf(const std::shared_ptr<vorlane::Call> &call) {
     return state;
 }
 
-// Calls the user of the demo domain through the application's call path; the call once its streams run and the
-// peer's audio arrives (the echo of what the application sends, or the recording), else null.
+// Calls the user of the demo domain as the README writes it ("sip:echo"), through the path the dial field's Enter
+// takes; the call once its streams run and the peer's audio arrives (the echo of what the application sends, or the
+// recording), else null.
 std::shared_ptr<vorlane::Call> placeCall(const char *user) {
-    const QString domain = BusinessFakeAccount::sipLine().domain;
-    LibraryUtils::createCall(QStringLiteral("sip:%1@%2").arg(QLatin1String(user), domain));
+    LibraryUtils::createCall(QStringLiteral("sip:%1").arg(QLatin1String(user)));
     std::shared_ptr<vorlane::Call> call;
     if (!TestWait::until([&] { return (call = callTo(user)) != nullptr; }, kWaitMs)) {
         fail(QStringLiteral("No call to %1 was made").arg(QLatin1String(user)));
