@@ -160,18 +160,25 @@ QObject *child(QObject *root, const char *name) {
     return root ? root->findChild<QObject *>(QString::fromLatin1(name)) : nullptr;
 }
 
+// The peer's call that rings, once one does; null after the wait.
+std::shared_ptr<vorlane::Call> ringingCall(const std::shared_ptr<vorlane::Core> &peer) {
+    std::shared_ptr<vorlane::Call> ringing;
+    (void)TestWait::until(
+        [&] {
+            for (const auto &call : peer->getCalls())
+                if (call->getState() == vorlane::Call::State::IncomingReceived)
+                    ringing = call;
+            return ringing != nullptr;
+        },
+        kTimeoutMs);
+    return ringing;
+}
+
 // The application's call to the user, placed as the dial field places it, and answered by that peer (audio only).
 QSharedPointer<CallCore> placed(App &app, const std::shared_ptr<vorlane::Core> &peer, const char *user) {
     LibraryUtils::createCall(QString::fromLatin1(user));
-    std::shared_ptr<vorlane::Call> ringing;
-    if (!TestWait::until(
-            [&] {
-                for (const auto &call : peer->getCalls())
-                    if (call->getState() == vorlane::Call::State::IncomingReceived)
-                        ringing = call;
-                return ringing != nullptr;
-            },
-            kTimeoutMs)) {
+    const auto ringing = ringingCall(peer);
+    if (!ringing) {
         fail(QStringLiteral("%1 did not ring").arg(QLatin1String(user)));
         return nullptr;
     }
@@ -311,14 +318,8 @@ bool ConferenceScenarios::cameraStaysOff(App &app, VorlanePeer &peer) {
     });
     if (!added)
         return fail(QStringLiteral("Erin could not be added"));
-    std::shared_ptr<vorlane::Call> ringing;
-    if (!TestWait::until(
-            [&] {
-                for (const auto &call : fourth->getCalls())
-                    ringing = call->getState() == vorlane::Call::State::IncomingReceived ? call : ringing;
-                return ringing != nullptr;
-            },
-            kTimeoutMs))
+    const auto ringing = ringingCall(fourth);
+    if (!ringing)
         return fail(QStringLiteral("Erin did not ring"));
     if (!cameraOff(app, QStringLiteral("adding a participant")))
         return false;
@@ -331,14 +332,7 @@ bool ConferenceScenarios::cameraStaysOff(App &app, VorlanePeer &peer) {
     if (!bobPeerCall ||
         bobPeerCall->transferTo(vorlane::Address::parse(std::string("sip:erin@") + Scenarios::kDomain)) != 0)
         return fail(QStringLiteral("Bob could not transfer his call"));
-    std::shared_ptr<vorlane::Call> transferred;
-    if (!TestWait::until(
-            [&] {
-                for (const auto &call : fourth->getCalls())
-                    transferred = call->getState() == vorlane::Call::State::IncomingReceived ? call : transferred;
-                return transferred != nullptr;
-            },
-            kTimeoutMs))
+    if (!ringingCall(fourth))
         return fail(QStringLiteral("The transfer did not reach erin"));
     if (!cameraOff(app, QStringLiteral("being transferred")))
         return false;
