@@ -295,7 +295,7 @@ void App::installTranslators() {
     m_locale = QLocale(QLocale::English);
     if (!loadTranslator(m_defaultTranslator, m_locale))
         qFatal("Unable to install default translator.");
-    const QLocale system(QLocale::system().name());
+    const QLocale system = SystemLocale::get();
     if (system.language() != QLocale::English && loadTranslator(m_systemTranslator, system)) {
         qDebug() << "installed sys locale" << system.name();
         setLocale(system.name());
@@ -382,7 +382,7 @@ bool App::keepCallsWindowInBackground() const {
 }
 
 void App::setLocale(const QString &locale) {
-    m_locale = QLocale(locale.isEmpty() ? QLocale::system().name() : locale);
+    m_locale = locale.isEmpty() ? SystemLocale::get() : QLocale(locale);
     // Helpers below the application (day and month names) use the default locale.
     QLocale::setDefault(m_locale);
     emit localeChanged();

@@ -11,6 +11,7 @@
 
 #include "app/LaunchProfile.hpp"
 #include "framework/base/AbstractObject.hpp"
+#include "framework/text/SystemLocale.hpp"
 #include "singleapplication/SingleApplication.hpp"
 
 class QCommandLineParser;
@@ -242,7 +243,7 @@ private:
     bool m_busyWithCalls = false;
     QPointer<QQuickWindow> m_lastActiveWindow;
     QSharedPointer<SettingsCore> m_settings;
-    QLocale m_locale = QLocale::system();
+    QLocale m_locale = SystemLocale::get();
     DefaultTranslatorCore *m_systemTranslator = nullptr;
     DefaultTranslatorCore *m_defaultTranslator = nullptr;
     QTimer m_dateTimer;

@@ -37,11 +37,21 @@ for p in "${packages[@]}"; do
 done
 # npm installs the pinned icon, font and emoji sets at configure time; any npm on the path will do.
 command -v npm >/dev/null 2>&1 || missing+=(npm)
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The suite runs in any locale; these are the ones it is run in besides C (docs/testing.md).
+locales=(de_DE fr_FR)
+present=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]')
+for l in "${locales[@]}"; do
+  if ! grep -qx "$(tr '[:upper:]' '[:lower:]' <<<"$l").utf8" <<<"$present"; then
+    echo "Generating the locale $l.UTF-8"
+    $SUDO localedef -i "$l" -c -f UTF-8 -A /usr/share/locale/locale.alias "$l.UTF-8"
+  fi
+done

@@ -1,6 +1,6 @@
 #include "app/event/FPSCounter.hpp"
 
-#include <QDateTime>
+#include <QElapsedTimer>
 
 FPSCounter::FPSCounter(QQuickItem *parent)
     : QQuickPaintedItem(parent) {
@@ -11,7 +11,13 @@ FPSCounter::FPSCounter(QQuickItem *parent)
 void FPSCounter::paint(QPainter *) {
     if (!isVisible())
         return;
-    recordFrame(QDateTime::currentMSecsSinceEpoch());
+    // Frame times on the monotonic clock: a moved wall clock would empty or fill the last second.
+    static const QElapsedTimer since = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    recordFrame(since.elapsed());
     update();
 }
 

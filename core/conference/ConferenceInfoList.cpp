@@ -302,7 +302,7 @@ QVariant ConferenceInfoList::data(const QModelIndex &index, int role) const {
     case ModelDataRole:
         return QVariant::fromValue(new ConferenceInfoGui(item));
     case SectionMonthRole:
-        return item ? monthSection(item->getDateTime()) : Utils::toDateMonthString(WallClock::nowUtc());
+        return item ? monthSection(item->getDateTime()) : Utils::toDateMonthString(WallClock::now());
     case SectionWeekRole:
         return weekSection(item ? item->getDateTime().date() : WallClock::today());
     default:

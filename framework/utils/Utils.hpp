@@ -139,9 +139,17 @@ public:
     [[nodiscard]] Q_INVOKABLE static bool isCurrentDay(const QDateTime &date);
     [[nodiscard]] Q_INVOKABLE static bool isCurrentDay(const QDate &date);
     [[nodiscard]] Q_INVOKABLE static bool isCurrentMonth(const QDate &date);
+    // The local date of a date-time: a JS Date reaches these as one.
+    [[nodiscard]] Q_INVOKABLE static bool isCurrentMonth(const QDateTime &date);
     [[nodiscard]] Q_INVOKABLE static bool isCurrentYear(const QDate &date);
+    [[nodiscard]] Q_INVOKABLE static bool isCurrentYear(const QDateTime &date);
     [[nodiscard]] Q_INVOKABLE static bool datesAreEqual(const QDate &a, const QDate &b);
+    [[nodiscard]] Q_INVOKABLE static bool datesAreEqual(const QDateTime &a, const QDateTime &b);
     [[nodiscard]] Q_INVOKABLE static bool dateIsInMonth(const QDate &a, int month, int year);
+    [[nodiscard]] Q_INVOKABLE static bool dateIsInMonth(const QDateTime &a, int month, int year);
+    // The local date of `date` at hour:min local time: what a JS Date's day means (its conversion to a QDate takes
+    // the day in UTC).
+    [[nodiscard]] Q_INVOKABLE static QDateTime createDateTime(const QDateTime &date, int hour, int min);
     [[nodiscard]] Q_INVOKABLE static QDateTime createDateTime(const QDate &date, int hour, int min,
                                                               const QTimeZone &timeZone = QTimeZone::systemTimeZone());
     [[nodiscard]] Q_INVOKABLE static QDateTime getCurrentDateTimeLocal();

@@ -195,6 +195,26 @@ bool Utils::dateIsInMonth(const QDate &a, int month, int year) {
     return a.month() == month && a.year() == year;
 }
 
+bool Utils::dateIsInMonth(const QDateTime &a, int month, int year) {
+    return a.isValid() && dateIsInMonth(a.toLocalTime().date(), month, year);
+}
+
+bool Utils::datesAreEqual(const QDateTime &a, const QDateTime &b) {
+    return a.isValid() && b.isValid() && a.toLocalTime().date() == b.toLocalTime().date();
+}
+
+bool Utils::isCurrentMonth(const QDateTime &date) {
+    return date.isValid() && isCurrentMonth(date.toLocalTime().date());
+}
+
+QDateTime Utils::createDateTime(const QDateTime &date, int hour, int min) {
+    return date.isValid() ? QDateTime(date.toLocalTime().date(), QTime(hour, min, 0, 0)) : QDateTime();
+}
+
+bool Utils::isCurrentYear(const QDateTime &date) {
+    return date.isValid() && isCurrentYear(date.toLocalTime().date());
+}
+
 QDateTime Utils::createDateTime(const QDate &date, int hour, int min, const QTimeZone &timeZone) {
     return QDateTime(date, QTime(hour, min, 0, 0), timeZone);
 }

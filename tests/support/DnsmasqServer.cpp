@@ -5,6 +5,7 @@
 #include <QUdpSocket>
 
 #include "support/TestWait.hpp"
+#include "support/ToolLocale.hpp"
 
 DnsmasqServer::~DnsmasqServer() {
     if (m_process.state() == QProcess::NotRunning)
@@ -58,6 +59,8 @@ bool DnsmasqServer::start() {
             continue;
         m_output.clear();
         m_process.setProcessChannelMode(QProcess::MergedChannels);
+        // Its start line is read.
+        ToolLocale::apply(m_process);
         m_process.start(program,
                         QStringList{QStringLiteral("--keep-in-foreground"), QStringLiteral("--conf-file=/dev/null"),
                                     QStringLiteral("--no-resolv"), QStringLiteral("--no-hosts"),

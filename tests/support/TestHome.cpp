@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <utility>
@@ -73,6 +74,12 @@ QString TestHome::isolate() {
         makeFolders(variables, runtime);
         for (const auto &[name, path] : variables)
             qputenv(name.toLatin1().constData(), QFile::encodeName(path));
+        // The language and formats of the application and of the views, in this process and the ones it starts:
+        // English unless the test names another (TOLVAR_LOCALE in its environment), whatever the machine's own. The
+        // C library's locale stays the machine's.
+        if (qEnvironmentVariableIsEmpty("TOLVAR_LOCALE"))
+            qputenv("TOLVAR_LOCALE", "en_US");
+        QLocale::setDefault(QLocale(qEnvironmentVariable("TOLVAR_LOCALE")));
         // Library cores of the test and of the processes it starts join the in-process switchboard
         // unless their configuration asks for the real network.
         qputenv(vorlane::Switchboard::kDefaultNetworkVariable, "switchboard");

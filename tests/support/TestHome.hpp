@@ -4,7 +4,8 @@
 #include <QString>
 
 // A private home for the test process: HOME, the XDG folders and TMPDIR point into a temporary
-// folder, so a test never reads or writes the files of the user who runs it.
+// folder, so a test never reads or writes the files of the user who runs it. Its language is English unless the
+// test names another (TOLVAR_LOCALE), whatever the language of the machine.
 class TestHome {
 public:
     // Points the variables at the process's temporary home (made on first call, removed at exit) and

@@ -6,7 +6,9 @@
 #include "core/conference/ConferenceInfoCore.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/conference/ConferenceInfoList.hpp"
+#include "framework/time/WallClock.hpp"
 #include "model/core/CoreModel.hpp"
+#include "support/HardDays.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/model/LibraryThreadFixture.hpp"
@@ -23,7 +25,10 @@ namespace {
 
 using Meeting = MeetingAccount::Meeting;
 
-const QDateTime kTomorrow(QDate::currentDate().addDays(1), QTime(10, 0));
+// Tests run on a stated day (initTestCase): an ordinary Wednesday, 16 June 2027 at 10:00.
+QDateTime tomorrow() {
+    return QDateTime(WallClock::today().addDays(1), QTime(10, 0));
+}
 
 // The list's rows as meeting subjects; the placeholder is "today".
 QStringList rowsOf(const ConferenceInfoList &list) {
@@ -42,7 +47,10 @@ bool settles(const ConferenceInfoList &list, const QStringList &rows) {
 class TestConferenceInfoList : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        WallClock::set(QDateTime(QDate(2027, 6, 16), QTime(10, 0)), false);
+    }
     void withoutCoreModelNothingWaits();
     void noAccountThenRegistering();
     void registeredWithoutMeetingsHasThePlaceholder();
@@ -50,6 +58,8 @@ private slots:
     void meetingsOfTheUser();
     void sections_data();
     void sections();
+    void sectionsOnHardDays_data();
+    void sectionsOnHardDays();
     void requestsDuringARebuildGiveOneMore();
     void meetingOfTodayAndItsRemoval();
     void savedAndCreatedMeetings();
@@ -135,7 +145,7 @@ void TestConferenceInfoList::meetingsOfTheUser() {
     LibraryThreadFixture library;
     QVERIFY(library.isReady());
     MeetingAccount me(library, "meeting-build.test");
-    auto record = me.record({"conf-1", QStringLiteral("Review"), kTomorrow});
+    auto record = me.record({"conf-1", QStringLiteral("Review"), tomorrow()});
     record->setOrganizer(organizer.isEmpty() ? nullptr : vorlane::Address::parse(organizer.toStdString()));
     record->setParticipantInfos({});
     if (!participant.isEmpty())
@@ -162,13 +172,8 @@ void TestConferenceInfoList::sections_data() {
                                           << "27-31 May";
     QTest::newRow("Saturday 1 June 2024") << QDateTime(QDate(2024, 6, 1), QTime(9, 0)) << "June 2024"
                                           << "1-2 Jun";
-    const QDate thisYear(QDate::currentDate().year(), 3, 13);
-    const QDate monday = thisYear.addDays(1 - thisYear.dayOfWeek());
-    const QDate sunday = monday.addDays(6);
-    QTest::newRow("this year") << QDateTime(thisYear, QTime(9, 0)) << "March"
-                               << QStringLiteral("%1-%2 Mar")
-                                      .arg(monday.month() == 3 ? monday.day() : 1)
-                                      .arg(sunday.month() == 3 ? sunday.day() : 31);
+    QTest::newRow("Saturday 13 March of this year") << QDateTime(QDate(2027, 3, 13), QTime(9, 0)) << "March"
+                                                    << "8-14 Mar";
 }
 
 void TestConferenceInfoList::sections() {
@@ -185,12 +190,69 @@ void TestConferenceInfoList::sections() {
     QCOMPARE(list->data(list->index(1), ConferenceInfoList::SectionMonthRole).toString(), month);
     QCOMPARE(list->data(list->index(1), ConferenceInfoList::SectionWeekRole).toString(), week);
     // The placeholder's sections are those of today.
-    QCOMPARE(list->data(list->index(0), ConferenceInfoList::SectionWeekRole).toString(),
-             ConferenceInfoList::weekSection(QDate::currentDate()));
-    QCOMPARE(list->data(list->index(0), ConferenceInfoList::SectionMonthRole).toString(),
-             QLocale().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("MMMM")));
+    QCOMPARE(list->data(list->index(0), ConferenceInfoList::SectionWeekRole).toString(), QStringLiteral("14-20 Jun"));
+    QCOMPARE(list->data(list->index(0), ConferenceInfoList::SectionMonthRole).toString(), QStringLiteral("June"));
     QCOMPARE(list->data(list->index(1), 7), QVariant());
     QCOMPARE(list->data(list->index(5), ConferenceInfoList::SectionMonthRole), QVariant());
+}
+
+void TestConferenceInfoList::sectionsOnHardDays_data() {
+    QTest::addColumn<HardDay>("day");
+    QTest::addColumn<int>("todayNumber");
+    QTest::addColumn<QString>("todayWeek");
+    QTest::addColumn<QString>("todayMonth");
+    QTest::addColumn<QString>("nextWeek");
+    QTest::addColumn<QString>("nextMonth");
+    // By row of the table: today's day of the month and sections, then those of a meeting the next day at 09:00.
+    const QList<QStringList> expected = {
+        {"31", "27-31 Dec", "December", "1-2 Jan", "January 2028"},
+        {"1", "1-2 Jan", "January", "1-2 Jan", "January"},
+        {"31", "25-31 Oct", "October", "1-7 Nov", "November"},
+        {"31", "29-31 Mar", "March", "1-4 Apr", "April"},
+        {"29", "28-29 Feb", "February", "1-5 Mar", "March"},
+        {"28", "22-28 Mar", "March", "29-31 Mar", "March"},
+        {"31", "25-31 Oct", "October", "1-7 Nov", "November"},
+        {"31", "25-31 Oct", "October", "1-7 Nov", "November"},
+        {"14", "8-14 Mar", "March", "15-21 Mar", "March"},
+        {"7", "1-7 Nov", "November", "8-14 Nov", "November"},
+        {"16", "14-20 Jun", "June", "14-20 Jun", "June"},
+        {"1", "1-2 Jan", "January", "1-2 Jan", "January"},
+        {"31", "27-31 Dec", "December", "1-2 Jan", "January 2028"},
+    };
+    const QList<HardDay> days = HardDays::all();
+    QCOMPARE(days.size(), expected.size());
+    for (int i = 0; i < days.size(); ++i)
+        QTest::newRow(days[i].name) << days[i] << expected[i][0].toInt() << expected[i][1] << expected[i][2]
+                                    << expected[i][3] << expected[i][4];
+}
+
+// Today's place and the headers where a week, month or year ends, summer time changes or the zone is far from UTC.
+void TestConferenceInfoList::sectionsOnHardDays() {
+    QFETCH(HardDay, day);
+    QFETCH(int, todayNumber);
+    QFETCH(QString, todayWeek);
+    QFETCH(QString, todayMonth);
+    QFETCH(QString, nextWeek);
+    QFETCH(QString, nextMonth);
+    ScopedTimeZone zone(day.zone);
+    WallClock::set(day.local(), false);
+    LibraryThreadFixture library;
+    QVERIFY(library.isReady());
+    MeetingAccount me(library, "meeting-hard-days.test");
+    QVERIFY(me.waitRegistered());
+    QCOMPARE(WallClock::today().day(), todayNumber);
+    me.import({{"conf-1", QStringLiteral("Next day"), QDateTime(WallClock::today().addDays(1), QTime(9, 0))}});
+    auto list = ConferenceInfoList::create();
+    QVERIFY(settles(*list, {"today", "Next day"}));
+    QVERIFY(!list->getHaveCurrentDate());
+    QCOMPARE(list->data(list->index(0), ConferenceInfoList::SectionWeekRole).toString(), todayWeek);
+    QCOMPARE(list->data(list->index(0), ConferenceInfoList::SectionMonthRole).toString(), todayMonth);
+    QCOMPARE(list->data(list->index(1), ConferenceInfoList::SectionWeekRole).toString(), nextWeek);
+    QCOMPARE(list->data(list->index(1), ConferenceInfoList::SectionMonthRole).toString(), nextMonth);
+    QCOMPARE(list->getSharedList<ConferenceInfoCore>().at(1)->getDateTime().date(), WallClock::today().addDays(1));
+    list.reset();
+    library.flush();
+    WallClock::set(QDateTime(QDate(2027, 6, 16), QTime(10, 0)), false);
 }
 
 void TestConferenceInfoList::requestsDuringARebuildGiveOneMore() {
@@ -217,9 +279,9 @@ void TestConferenceInfoList::meetingOfTodayAndItsRemoval() {
     QVERIFY(library.isReady());
     MeetingAccount me(library, "meeting-today.test");
     QVERIFY(me.waitRegistered());
-    const QDateTime noon(QDate::currentDate(), QTime(12, 0));
+    const QDateTime noon(WallClock::today(), QTime(12, 0));
     me.import({{"conf-1", QStringLiteral("Cancelled today"), noon, 60, "", {}, 2},
-               {"conf-2", QStringLiteral("Later"), kTomorrow}});
+               {"conf-2", QStringLiteral("Later"), tomorrow()}});
     auto list = ConferenceInfoList::create();
     QVERIFY(settles(*list, {"today", "Cancelled today", "Later"}));
     // A cancelled meeting keeps its row and counts for today.
@@ -253,7 +315,7 @@ void TestConferenceInfoList::savedAndCreatedMeetings() {
     QVERIFY(library.isReady());
     MeetingAccount me(library, "meeting-list-save.test");
     QVERIFY(me.waitRegistered());
-    me.import({{"conf-1", QStringLiteral("First"), kTomorrow}, {"conf-2", QStringLiteral("Second"), kTomorrow}});
+    me.import({{"conf-1", QStringLiteral("First"), tomorrow()}, {"conf-2", QStringLiteral("Second"), tomorrow()}});
     auto list = ConferenceInfoList::create();
     QVERIFY(settles(*list, {"today", "First", "Second"}));
 
@@ -271,7 +333,7 @@ void TestConferenceInfoList::savedAndCreatedMeetings() {
     // A meeting placed by the scheduler reaches the list.
     ConferenceInfoGui gui;
     gui.getCore()->setSubject(QStringLiteral("Placed"));
-    gui.getCore()->setDateTime(kTomorrow.addDays(1));
+    gui.getCore()->setDateTime(tomorrow().addDays(1));
     gui.getCore()->enableInvite(false);
     gui.getCore()->save();
     // Its row may come before or after the others of that day: the rows settle once it is there.
@@ -287,7 +349,7 @@ void TestConferenceInfoList::coreRestartRebuilds() {
     QVERIFY(library.isReady());
     MeetingAccount me(library, "meeting-restart.test");
     QVERIFY(me.waitRegistered());
-    me.import({{"conf-1", QStringLiteral("Kept"), kTomorrow}});
+    me.import({{"conf-1", QStringLiteral("Kept"), tomorrow()}});
     auto list = ConferenceInfoList::create();
     QVERIFY(settles(*list, {"today", "Kept"}));
     library.flush();

@@ -6,6 +6,8 @@
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/conference/ConferenceInfoList.hpp"
 #include "core/conference/ConferenceInfoProxy.hpp"
+#include "framework/time/WallClock.hpp"
+#include "support/HardDays.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/model/LibraryThreadFixture.hpp"
@@ -15,7 +17,10 @@ namespace {
 
 using Meeting = MeetingAccount::Meeting;
 
-const QDateTime kTomorrow(QDate::currentDate().addDays(1), QTime(10, 0));
+// Tests run on a stated day (initTestCase): an ordinary Wednesday, 16 June 2027 at 10:00.
+QDateTime tomorrow() {
+    return QDateTime(WallClock::today().addDays(1), QTime(10, 0));
+}
 
 // The proxy's rows as subjects; the placeholder is "today".
 QStringList rowsOf(const ConferenceInfoProxy &proxy) {
@@ -66,7 +71,10 @@ public:
 class TestConferenceInfoProxy : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        WallClock::set(QDateTime(QDate(2027, 6, 16), QTime(10, 0)), false);
+    }
     void filters_data();
     void filters();
     void orderByUtcStartWithTiesInLibraryOrder();
@@ -92,18 +100,18 @@ void TestConferenceInfoProxy::filters() {
     QFETCH(QString, text);
     QFETCH(int, type);
     QFETCH(QStringList, rows);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = WallClock::nowUtc();
     const QDateTime midnightUtc(now.date(), QTime(0, 0), Qt::UTC);
     if (now < midnightUtc.addSecs(3600))
         QSKIP("Too close to midnight UTC for meetings that ended on the same day");
     MeetingsFixture fixture(
         "meeting-filter.test",
-        {{"zero", QStringLiteral("No duration"), kTomorrow, 0},
+        {{"zero", QStringLiteral("No duration"), tomorrow(), 0},
          {"running", QStringLiteral("Started 23:00 UTC yesterday"), midnightUtc.addSecs(-3600), 180},
          {"early", QStringLiteral("Started 00:30 UTC"), midnightUtc.addSecs(1800), 30},
          {"ended", QStringLiteral("Ended a minute ago"), now.addSecs(-31 * 60), 30},
          {"ending", QStringLiteral("Ends in a minute"), now.addSecs(-29 * 60), 30},
-         {"tomorrow", QStringLiteral("Tomorrow"), kTomorrow, 60, "", {"sip:bob@meeting-filter.test"}}});
+         {"tomorrow", QStringLiteral("Tomorrow"), tomorrow(), 60, "", {"sip:bob@meeting-filter.test"}}});
     QVERIFY(fixture.ready);
     auto &proxy = *fixture.proxy;
     proxy.setFilterText(text);
@@ -120,10 +128,10 @@ void TestConferenceInfoProxy::filters() {
 
 void TestConferenceInfoProxy::orderByUtcStartWithTiesInLibraryOrder() {
     MeetingsFixture fixture("meeting-order.test",
-                            {{"a1", QStringLiteral("Late"), kTomorrow.addSecs(7200)},
-                             {"b1", QStringLiteral("Tie listed first"), kTomorrow.addSecs(10800)},
-                             {"b2", QStringLiteral("Tie listed second"), kTomorrow.addSecs(10800)},
-                             {"z9", QStringLiteral("Early"), kTomorrow.addSecs(3600)}});
+                            {{"a1", QStringLiteral("Late"), tomorrow().addSecs(7200)},
+                             {"b1", QStringLiteral("Tie listed first"), tomorrow().addSecs(10800)},
+                             {"b2", QStringLiteral("Tie listed second"), tomorrow().addSecs(10800)},
+                             {"z9", QStringLiteral("Early"), tomorrow().addSecs(3600)}});
     QVERIFY(fixture.ready);
     QStringList library;
     for (const auto &item : fixture.proxy->getList()->getSharedList<ConferenceInfoCore>())
@@ -137,8 +145,8 @@ void TestConferenceInfoProxy::loadUntilGrowsTheLimit() {
     QList<Meeting> meetings;
     for (int i = 0; i < 25; ++i)
         meetings << Meeting{QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')).toStdString(),
-                            QStringLiteral("Meeting %1").arg(i), kTomorrow.addSecs(60 * i)};
-    meetings << Meeting{"hidden", QStringLiteral("Hidden"), kTomorrow, 0};
+                            QStringLiteral("Meeting %1").arg(i), tomorrow().addSecs(60 * i)};
+    meetings << Meeting{"hidden", QStringLiteral("Hidden"), tomorrow(), 0};
     MeetingsFixture fixture("meeting-limit.test", meetings);
     QVERIFY(fixture.ready);
     auto &proxy = *fixture.proxy;
@@ -165,10 +173,10 @@ void TestConferenceInfoProxy::loadUntilGrowsTheLimit() {
 }
 
 void TestConferenceInfoProxy::meetingOfToday() {
-    const QDateTime noon(QDate::currentDate(), QTime(12, 0));
+    const QDateTime noon(WallClock::today(), QTime(12, 0));
     MeetingsFixture fixture("meeting-proxy-today.test",
                             {{"today", QStringLiteral("Cancelled today"), noon, 60, "", {}, 2},
-                             {"tomorrow", QStringLiteral("Tomorrow"), kTomorrow}});
+                             {"tomorrow", QStringLiteral("Tomorrow"), tomorrow()}});
     QVERIFY(fixture.ready);
     auto &proxy = *fixture.proxy;
     QVERIFY(proxy.getHaveCurrentDate());

@@ -2,6 +2,8 @@
 #include <QTest>
 
 #include "framework/qml/SupervisorPageRules.hpp"
+#include "framework/time/WallClock.hpp"
+#include "support/HardDays.hpp"
 #include "support/TestRunner.hpp"
 
 class TestSupervisorPageRules : public QObject {
@@ -9,6 +11,8 @@ class TestSupervisorPageRules : public QObject {
 private slots:
     void historyTime_data();
     void historyTime();
+    void historyTimeOnHardDays_data();
+    void historyTimeOnHardDays();
     void plainBody_data();
     void plainBody();
     void sidebar_data();
@@ -19,21 +23,36 @@ void TestSupervisorPageRules::historyTime_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
     // Seen on Wednesday 16 December 2026 at 15:00 local time; values without an offset are local.
-    QTest::newRow("earlier today") << "2026-12-16T09:05:00" << "9:05 AM";
-    QTest::newRow("midnight today") << "2026-12-16T00:00:00.000" << "12:00 AM";
-    QTest::newRow("later today") << "2026-12-16T18:30:00" << "6:30 PM";
-    QTest::newRow("yesterday just before midnight") << "2026-12-15T23:59:59" << "Yesterday";
-    QTest::newRow("yesterday just after midnight") << "2026-12-15T00:00:01" << "Yesterday";
-    QTest::newRow("two days back: weekday") << "2026-12-14T10:00:00" << "Mon";
-    QTest::newRow("six days back: weekday") << "2026-12-10T10:00:00" << "Thu";
-    QTest::newRow("seven days back: date") << "2026-12-09T10:00:00" << "12/9";
-    QTest::newRow("last year") << "2025-03-04T10:00:00" << "3/4";
-    QTest::newRow("tomorrow: date") << "2026-12-17T08:00:00" << "12/17";
-    QTest::newRow("next year: date") << "2027-01-02T08:00:00" << "1/2";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blank") << "   " << "";
-    QTest::newRow("not a date") << "yesterday" << "";
-    QTest::newRow("impossible date") << "2026-02-30T10:00:00" << "";
+    QTest::newRow("earlier today") << "2026-12-16T09:05:00"
+                                   << "9:05 AM";
+    QTest::newRow("midnight today") << "2026-12-16T00:00:00.000"
+                                    << "12:00 AM";
+    QTest::newRow("later today") << "2026-12-16T18:30:00"
+                                 << "6:30 PM";
+    QTest::newRow("yesterday just before midnight") << "2026-12-15T23:59:59"
+                                                    << "Yesterday";
+    QTest::newRow("yesterday just after midnight") << "2026-12-15T00:00:01"
+                                                   << "Yesterday";
+    QTest::newRow("two days back: weekday") << "2026-12-14T10:00:00"
+                                            << "Mon";
+    QTest::newRow("six days back: weekday") << "2026-12-10T10:00:00"
+                                            << "Thu";
+    QTest::newRow("seven days back: date") << "2026-12-09T10:00:00"
+                                           << "12/9";
+    QTest::newRow("last year") << "2025-03-04T10:00:00"
+                               << "3/4";
+    QTest::newRow("tomorrow: date") << "2026-12-17T08:00:00"
+                                    << "12/17";
+    QTest::newRow("next year: date") << "2027-01-02T08:00:00"
+                                     << "1/2";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blank") << "   "
+                           << "";
+    QTest::newRow("not a date") << "yesterday"
+                                << "";
+    QTest::newRow("impossible date") << "2026-02-30T10:00:00"
+                                     << "";
     const QDateTime utc = QDateTime::fromString(QStringLiteral("2026-12-16T12:00:00.000Z"), Qt::ISODateWithMs);
     QTest::newRow("with an offset: shown in local time")
         << "2026-12-16T12:00:00.000Z" << QLocale::c().toString(utc.toLocalTime().time(), QStringLiteral("h:mm AP"));
@@ -44,6 +63,28 @@ void TestSupervisorPageRules::historyTime() {
     QFETCH(QString, expected);
     const QDateTime now(QDate(2026, 12, 16), QTime(15, 0));
     QCOMPARE(SupervisorPageRules::timeLabel(value, now), expected);
+}
+
+void TestSupervisorPageRules::historyTimeOnHardDays_data() {
+    QTest::addColumn<HardDay>("day");
+    for (const HardDay &day : HardDays::all())
+        QTest::newRow(day.name) << day;
+}
+
+// The history's times through the application's clock where the local date changes: today's midnight is today,
+// the second before it yesterday, whatever the zone.
+void TestSupervisorPageRules::historyTimeOnHardDays() {
+    QFETCH(HardDay, day);
+    ScopedTimeZone zone(day.zone);
+    WallClock::set(day.local(), false);
+    const SupervisorPageRules rules;
+    const QDateTime midnight = day.inZone().date().startOfDay();
+    const QString iso = QStringLiteral("yyyy-MM-ddTHH:mm:ssZ");
+    QCOMPARE(rules.historyTime(midnight.toUTC().toString(iso)), QStringLiteral("12:00 AM"));
+    QCOMPARE(rules.historyTime(midnight.addSecs(-1).toUTC().toString(iso)), QStringLiteral("Yesterday"));
+    QCOMPARE(rules.historyTime(day.local().toUTC().toString(iso)),
+             QLocale::c().toString(day.inZone().time(), QStringLiteral("h:mm AP")));
+    WallClock::reset();
 }
 
 void TestSupervisorPageRules::plainBody_data() {

@@ -3,8 +3,10 @@
 #include <QTimeZone>
 #include <QTranslator>
 
-#include "support/TestRunner.hpp"
+#include "framework/time/WallClock.hpp"
 #include "framework/utils/Utils.hpp"
+#include "support/HardDays.hpp"
+#include "support/TestRunner.hpp"
 
 class TestUtilsDate : public QObject {
     Q_OBJECT
@@ -23,6 +25,8 @@ private slots:
     void dateTimeString_data();
     void dateTimeString();
     void dayTests();
+    void onHardDays_data();
+    void onHardDays();
     void timeArithmetic();
 
 private:
@@ -33,6 +37,8 @@ void TestUtilsDate::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(m_translator.load(QStringLiteral(":/data/languages/en.qm")));
     QCoreApplication::installTranslator(&m_translator);
+    // An ordinary Wednesday, standing still.
+    WallClock::set(QDateTime(QDate(2027, 6, 16), QTime(10, 0)), false);
 }
 
 void TestUtilsDate::elapsedTime_data() {
@@ -104,7 +110,7 @@ void TestUtilsDate::formatDate_data() {
     QTest::addColumn<bool>("includeDateIfToday");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("expected");
-    const QDate today = QDate::currentDate();
+    const QDate today = WallClock::today();
     const QDateTime todayAt = QDateTime(today, QTime(14, 5));
     const QDateTime yesterdayAt = QDateTime(today.addDays(-1), QTime(9, 30));
     const QDateTime older = QDateTime(QDate(2001, 3, 12), QTime(23, 30), QTimeZone(5 * 3600));
@@ -139,11 +145,11 @@ void TestUtilsDate::dateElapsedTime_data() {
 void TestUtilsDate::dateElapsedTime() {
     QFETCH(qint64, secondsAgo);
     QFETCH(QString, expected);
-    QCOMPARE(Utils::formatDateElapsedTime(QDateTime::currentDateTime().addSecs(-secondsAgo)), expected);
+    QCOMPARE(Utils::formatDateElapsedTime(WallClock::now().addSecs(-secondsAgo)), expected);
     // Days within a week read as the weekday, older dates as the day.
-    const QDateTime twoDaysAgo = QDateTime::currentDateTime().addDays(-2);
+    const QDateTime twoDaysAgo = WallClock::now().addDays(-2);
     QCOMPARE(Utils::formatDateElapsedTime(twoDaysAgo), QLocale::c().toString(twoDaysAgo, QStringLiteral("dddd")));
-    const QDateTime tenDaysAgo = QDateTime::currentDateTime().addDays(-10);
+    const QDateTime tenDaysAgo = WallClock::now().addDays(-10);
     QCOMPARE(Utils::formatDateElapsedTime(tenDaysAgo), Utils::formatDate(tenDaysAgo, false));
 }
 
@@ -152,7 +158,7 @@ void TestUtilsDate::dateTimeString_data() {
     QTest::addColumn<QString>("expected");
     const QDateTime older(QDate(2020, 1, 2), QTime(3, 4, 5), QTimeZone(-7 * 3600));
     QTest::newRow("other day with the default pattern at its own offset") << older << "2020/01/02 03:04:05";
-    QTest::newRow("today as time only") << QDateTime(QDate::currentDate(), QTime(8, 9, 10)) << "08:09:10";
+    QTest::newRow("today as time only") << QDateTime(WallClock::today(), QTime(8, 9, 10)) << "08:09:10";
 }
 
 void TestUtilsDate::dateTimeString() {
@@ -163,9 +169,9 @@ void TestUtilsDate::dateTimeString() {
 }
 
 void TestUtilsDate::dayTests() {
-    const QDate today = QDate::currentDate();
-    QVERIFY(Utils::isCurrentDay(QDateTime::currentDateTime()));
-    QVERIFY(!Utils::isCurrentDay(QDateTime::currentDateTime().addDays(-1)));
+    const QDate today = WallClock::today();
+    QVERIFY(Utils::isCurrentDay(WallClock::now()));
+    QVERIFY(!Utils::isCurrentDay(WallClock::now().addDays(-1)));
     QVERIFY(!Utils::isCurrentDay(QDateTime()));
     QVERIFY(Utils::isCurrentDay(today));
     QVERIFY(Utils::isCurrentMonth(today));
@@ -189,6 +195,44 @@ void TestUtilsDate::timeArithmetic() {
     QCOMPARE(Utils::timeOffset(QTime(1, 0), QTime(0, 59)), -60);
     QCOMPARE(Utils::daysOffset(created, Utils::addYears(created, 1)), 365);
     QCOMPARE(Utils::getYear(QDate(1999, 1, 1)), 1999);
+}
+
+void TestUtilsDate::onHardDays_data() {
+    QTest::addColumn<HardDay>("day");
+    for (const HardDay &day : HardDays::all())
+        QTest::newRow(day.name) << day;
+}
+
+// Today, yesterday, the current day and the days between them where the date changes.
+void TestUtilsDate::onHardDays() {
+    QFETCH(HardDay, day);
+    ScopedTimeZone zone(day.zone);
+    WallClock::set(day.local(), false);
+    const QDateTime now = WallClock::now();
+    const QDate today = day.inZone().date();
+    const QDateTime midnight = today.startOfDay();
+    QCOMPARE(Utils::formatDate(now, false), QStringLiteral("Today"));
+    QCOMPARE(Utils::formatDate(midnight, false), QStringLiteral("Today"));
+    QCOMPARE(Utils::formatDate(midnight.addSecs(-1), false), QStringLiteral("Yesterday"));
+    QCOMPARE(Utils::formatDate(today.addDays(1).startOfDay(), false),
+             QLocale().toString(today.addDays(1), today.addDays(1).year() == today.year()
+                                                      ? QStringLiteral("dd MMMM")
+                                                      : QStringLiteral("dd MMMM yyyy")));
+    // Two days back carries its year only when it lies in another one.
+    const QDate twoDaysBack = today.addDays(-2);
+    QCOMPARE(Utils::formatDate(twoDaysBack.startOfDay(), false).endsWith(QString::number(twoDaysBack.year())),
+             twoDaysBack.year() != today.year());
+    QVERIFY(Utils::isCurrentDay(now));
+    QVERIFY(Utils::isCurrentDay(today.endOfDay()));
+    QVERIFY(!Utils::isCurrentDay(today.addDays(1).startOfDay()));
+    QVERIFY(!Utils::isCurrentDay(midnight.addSecs(-1)));
+    QVERIFY(Utils::isCurrentMonth(today));
+    QVERIFY(!Utils::isCurrentMonth(today.addMonths(1)));
+    QVERIFY(Utils::isCurrentYear(today));
+    QCOMPARE(Utils::daysOffset(now, today.addDays(1).startOfDay()), 1);
+    QCOMPARE(Utils::daysOffset(now, midnight), 0);
+    QCOMPARE(Utils::formatDateElapsedTime(now.addSecs(-90)), QStringLiteral("1 m"));
+    QCOMPARE(Utils::formatDateElapsedTime(now.addSecs(-2 * 3600 - 5)), QStringLiteral("2 h"));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestUtilsDate)

@@ -13,6 +13,7 @@
 #include "support/CallRecording.hpp"
 #include "support/CaptureCard.hpp"
 #include "support/TestRunner.hpp"
+#include "support/ToolLocale.hpp"
 #include "support/VorlanePeer.hpp"
 
 namespace {
@@ -172,6 +173,7 @@ void TestVorlaneRecorder::mkvinfoAcceptsTheRecordings() {
         QVERIFY(CallRecording::record(path, 700, kind == QLatin1String("video call")));
     }
     QProcess process;
+    ToolLocale::apply(process);
     process.start(mkvinfo, {path});
     QVERIFY(process.waitForFinished(30000));
     const QString output = QString::fromUtf8(process.readAllStandardOutput());

@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -480,7 +481,8 @@ void TestVorlaneStorage::fullDiskLeavesTheSettingsFile() {
     config->setString("misc", "note", "changed");
     QCOMPARE(config->sync(), -1);
     QCOMPARE(config->sync(), -1);
-    QVERIFY(QString::fromStdString(config->getLastError()).contains(QStringLiteral("No space left")));
+    // The cause told is the full device's, in the system's words.
+    QVERIFY(QString::fromStdString(config->getLastError()).contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
     QCOMPARE(readAll(bob.configPath()), before);
     QCOMPARE(QDir(bob.folder()).entryList({QStringLiteral("vorlanerc.*")}, QDir::Files), QStringList());
     QVERIFY(bob.iterateUntil([&] { return !watch->lines.isEmpty(); }));

@@ -15,9 +15,6 @@ FrameTestCase {
     visible: true
     when: windowShown
 
-    // The meetings of the list, by name: dates relative to today.
-    property var days: ({})
-
     SignalSpy { id: deletionSpy; signalName: "meetingDeletionRequested" }
 
     // qmllint disable unqualified
@@ -30,38 +27,27 @@ FrameTestCase {
     }
     // qmllint enable unqualified
 
-    function at(dayOffset, hour, min) {
-        const date = new Date()
-        date.setDate(date.getDate() + dayOffset)
-        date.setHours(hour, min || 0, 0, 0)
-        return date
+    // The list is looked at on Monday 27 December 2027: its week runs over the end of the month and of the year.
+    function at(year, month, day, hour, min) {
+        return new Date(year, month - 1, day, hour, min || 0, 0, 0)
     }
 
-    // The first day after today that ends a month in the middle of a Monday-to-Sunday week.
-    function monthEndInAWeek() {
-        for (let offset = 1; offset < 80; ++offset) {
-            const day = at(offset, 10)
-            const next = at(offset + 1, 10)
-            if (day.getMonth() !== next.getMonth() && day.getDay() !== 0)
-                return offset
-        }
-        return -1
+    function monthAbbreviation(date) {
+        return Qt.formatDate(date, "MMM")
     }
 
     function initTestCase() {
+        ClockTest.setLocal(2027, 12, 27, 9, 0)
         tryCompare(AppCpp, "coreStarted", true, 15000)
         verify(MeetingTest.signIn())
-        const monthEnd = monthEndInAWeek()
-        verify(monthEnd > 0)
-        days = { "monthEnd": monthEnd }
         MeetingTest.addMeetings([
-            { "id": "mine", "subject": "Planning", "start": at(monthEnd, 9), "duration": 60,
+            { "id": "mine", "subject": "Planning", "start": at(2027, 12, 31, 9), "duration": 60,
               "participants": ["ann"] },
-            { "id": "peers", "subject": "Review by Ann", "start": at(monthEnd + 1, 10), "duration": 30,
+            { "id": "peers", "subject": "Review by Ann", "start": at(2028, 1, 1, 10), "duration": 30,
               "organizer": "ann", "participants": ["me"] },
-            { "id": "cancelled", "subject": "Dropped", "start": at(monthEnd + 1, 15), "duration": 30,
+            { "id": "cancelled", "subject": "Dropped", "start": at(2028, 1, 1, 15), "duration": 30,
               "cancelled": true },
-            { "id": "later", "subject": "Next year's kick-off", "start": at(400, 11), "duration": 45 }
+            { "id": "later", "subject": "Next year's kick-off", "start": at(2029, 1, 31, 11), "duration": 45 }
         ])
     }
 
@@ -102,7 +88,8 @@ FrameTestCase {
         verify(findChild(placeholder, "meetingCard").visible)
         verify(Qt.colorEqual(findChild(placeholder, "meetingCard").color, DefaultStyle.main2_200))
         verify(Qt.colorEqual(findChild(placeholder, "meetingDayCircle").color, DefaultStyle.main1_500_main))
-        compare(findChild(placeholder, "meetingDayNumber").text, UtilsCpp.toDateDayString(new Date()))
+        compare(findChild(placeholder, "meetingDayNumber").text, UtilsCpp.toDateDayString(ClockTest.now()))
+        compare(findChild(placeholder, "meetingDayNumber").text, "27")
 
         // A search hides it.
         list.searchBarText = "plan"
@@ -112,20 +99,24 @@ FrameTestCase {
         tryVerify(() => list.count >= 5, 5000)
     }
 
-    // A week across the month end gives two week headers; next year's month carries its year; a day is named once.
+    // Today's week, clipped to December, is named once above today's place; the same week in January has a header
+    // of its own; next year's month carries its year, this year's not; a day is named once.
     function test_headers() {
         const list = openList()
         const weeks = visibleTexts(list, "meetingWeekHeader")
-        const first = at(days.monthEnd, 9)
-        const second = at(days.monthEnd + 1, 9)
-        verify(weeks[1].endsWith(Qt.formatDate(first, "MMM")), weeks[1])
-        verify(weeks[2].endsWith(Qt.formatDate(second, "MMM")), weeks[2])
-        verify(weeks[1] !== weeks[2])
+        compare(weeks[0], "27-31 " + monthAbbreviation(at(2027, 12, 31, 9)))
+        compare(weeks[1], "")
+        compare(weeks[2], "1-2 " + monthAbbreviation(at(2028, 1, 1, 9)))
         compare(weeks[3], "")
+        compare(weeks[4], "29-31 " + monthAbbreviation(at(2029, 1, 31, 9)))
+        const month = index => list.model.data(list.model.index(index, 0), Qt.DisplayRole + 1)
+        compare(month(0), Qt.formatDate(at(2027, 12, 27, 9), "MMMM"))
+        compare(month(1), month(0))
+        compare(month(2), Qt.formatDate(at(2028, 1, 1, 9), "MMMM yyyy"))
+        compare(month(4), Qt.formatDate(at(2029, 1, 31, 11), "MMMM yyyy"))
         // The second meeting of a day has no date column.
         verify(findChild(rowOf(list, 2), "meetingDateColumn").visible)
         verify(!findChild(rowOf(list, 3), "meetingDateColumn").visible)
-        compare(list.model.data(list.model.index(4, 0), Qt.DisplayRole + 1), Qt.formatDate(at(400, 11), "MMMM yyyy"))
         compare(findChild(rowOf(list, 3), "meetingTimeLine").text, "Meeting canceled")
         compare(findChild(rowOf(list, 1), "meetingTimeLine").text, "09:00 - 10:00")
     }
@@ -182,7 +173,7 @@ FrameTestCase {
         const list = openList()
         list.selectIndex(2)
         compare(list.selectedConference.core.subject, "Review by Ann")
-        MeetingTest.addMeetings([{ "id": "extra", "subject": "Extra", "start": at(3, 16), "duration": 30 }])
+        MeetingTest.addMeetings([{ "id": "extra", "subject": "Extra", "start": at(2027, 12, 30, 16), "duration": 30 }])
         tryCompare(list, "count", 6, 15000)
         tryVerify(() => !list.loading && list.selectedConference && list.selectedConference.core
                   && list.selectedConference.core.subject === "Review by Ann", 15000)

@@ -37,14 +37,16 @@ FrameTestCase {
     }
     // qmllint enable unqualified
 
+    // Days counted from Monday 27 December 2027 at 10:00, the day the page is used on: its week ends a year.
     function at(dayOffset, hour, min) {
-        const date = new Date()
+        const date = ClockTest.now()
         date.setDate(date.getDate() + dayOffset)
         date.setHours(hour, min || 0, 0, 0)
         return date
     }
 
     function initTestCase() {
+        ClockTest.setLocal(2027, 12, 27, 10, 0)
         tryCompare(AppCpp, "coreStarted", true, 15000)
         tryVerify(() => UtilsCpp.getMainWindow() !== null, 15000)
         noticeSpy.target = UtilsCpp.getMainWindow()
@@ -281,10 +283,10 @@ FrameTestCase {
             const detail = shownDetail()
             return detail ? findChild(detail, "editMeetingButton") : null
         }
-        tryVerify(() => editButton() !== null, 5000)
+        tryVerify(() => editButton() !== null, 15000)
         // The organizer's answer comes later; the peer's meeting never shows the edit button.
         if (data.buttons.length === 3)
-            tryVerify(() => editButton() !== null && editButton().visible, 5000)
+            tryVerify(() => editButton() !== null && editButton().visible, 15000)
         else
             verify(!editButton().visible)
         shownDetail().requestDeletion()

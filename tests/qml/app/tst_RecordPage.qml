@@ -17,7 +17,8 @@ PromptTestCase {
     visible: true
     when: windowShown
 
-    readonly property int thisYear: new Date().getFullYear()
+    // The page is used in June 2027 (initTestCase sets the clock).
+    readonly property int thisYear: 2027
     property string folder
     property var files: ({})
 
@@ -36,6 +37,7 @@ PromptTestCase {
     // qmllint enable unqualified
 
     function initTestCase() {
+        ClockTest.setLocal(2027, 6, 16, 10, 0, 0, true)
         tryCompare(AppCpp, "coreStarted", true, 15000)
         tryVerify(() => UtilsCpp.getMainWindow() !== null, 15000)
         mainNoticeSpy.target = UtilsCpp.getMainWindow()

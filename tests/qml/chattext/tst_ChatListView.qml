@@ -204,24 +204,50 @@ PromptTestCase {
         compare(list.currentIndex, 0)
     }
 
+    // Seen on Wednesday 16 June 2027 at 10:00.
     function test_dates_data() {
-        const now = new Date()
-        const today = new Date(now.getFullYear(), now.getMonth(), now.getDate(), 0, 30)
-        const yesterday = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 1, 23, 50)
-        // Earlier this year: 2 January, unless that is today or yesterday.
-        const early = now.getMonth() > 0 || now.getDate() > 3
         return [
-            { tag: "today", date: today, text: "00:30" },
-            { tag: "yesterday", date: yesterday, text: "Yesterday | 23:50" },
+            { tag: "today", date: new Date(2027, 5, 16, 0, 30), text: "00:30" },
+            { tag: "yesterday", date: new Date(2027, 5, 15, 23, 50), text: "Yesterday | 23:50" },
             { tag: "earlier year", date: new Date(2023, 1, 3, 14, 5), text: "03/02/23 | 14:05" },
-            { tag: "this year", date: early ? new Date(now.getFullYear(), 0, 2, 14, 5) : today,
-              text: early ? "02/01 | 14:05" : "00:30" }
+            { tag: "this year", date: new Date(2027, 0, 2, 14, 5), text: "02/01 | 14:05" }
         ]
     }
 
     function test_dates(data) {
         const list = makeList()
-        compare(list.dateText(data.date), data.text)
+        ClockTest.setLocal(2027, 6, 16, 10, 0)
+        try {
+            compare(list.dateText(data.date), data.text)
+        } finally {
+            ClockTest.reset()
+        }
+    }
+
+    function test_datesOnHardDays_data() {
+        const rows = ClockTest.hardDays()
+        return Array.from(rows, row => Object.assign({ tag: row.name }, row))
+    }
+    // Today's and yesterday's texts and the year where the date changes oddly and far from UTC.
+    function test_datesOnHardDays(data) {
+        const list = makeList()
+        ClockTest.setZone(data.zone)
+        Date.timeZoneUpdated()
+        ClockTest.set(new Date(data.msecs))
+        try {
+            const y = data.year, m = data.month - 1, d = data.day
+            compare(list.dateText(new Date(y, m, d, 0, 0)), "00:00")
+            compare(list.dateText(new Date(y, m, d - 1, 23, 59)), "Yesterday | 23:59")
+            const twoBack = new Date(y, m, d - 2, 14, 5)
+            const dd = String(twoBack.getDate()).padStart(2, "0")
+            const mm = String(twoBack.getMonth() + 1).padStart(2, "0")
+            compare(list.dateText(twoBack), twoBack.getFullYear() === y
+                    ? dd + "/" + mm + " | 14:05" : dd + "/" + mm + "/" + String(twoBack.getFullYear()).slice(2) + " | 14:05")
+        } finally {
+            ClockTest.setZone("")
+            Date.timeZoneUpdated()
+            ClockTest.reset()
+        }
     }
 
     function test_previewIsPlainText() {

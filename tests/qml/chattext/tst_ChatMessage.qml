@@ -200,10 +200,10 @@ PromptTestCase {
         verify(!findChild(bubble, "fromNameText").visible)
     }
 
+    // Seen on Wednesday 16 June 2027 at 10:00.
     function test_time_data() {
-        const today = new Date()
-        today.setHours(9, 41, 0, 0)
-        const yesterday = new Date(today.getTime() - 24 * 3600 * 1000)
+        const today = new Date(2027, 5, 16, 9, 41)
+        const yesterday = new Date(2027, 5, 15, 9, 41)
         const older = new Date(2025, 2, 7, 18, 5)
         return [
             { tag: "today", date: today, text: "09:41" },
@@ -214,8 +214,13 @@ PromptTestCase {
 
     function test_time(data) {
         const bubble = ownMessage("time " + data.tag + " " + (++sent))
-        bubble.chatMessage.core.timestamp = data.date
-        compare(findChild(bubble, "timeText").text, data.text)
+        ClockTest.setLocal(2027, 6, 16, 10, 0)
+        try {
+            bubble.chatMessage.core.timestamp = data.date
+            compare(findChild(bubble, "timeText").text, data.text)
+        } finally {
+            ClockTest.reset()
+        }
     }
 
     function menuOf(bubble) {

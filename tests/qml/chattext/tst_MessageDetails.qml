@@ -189,12 +189,11 @@ FrameTestCase {
         verify(name.mapToItem(row, name.width, 0).x <= time.mapToItem(row, 0, 0).x + 1)
     }
 
+    // Seen on Wednesday 16 June 2027 at 10:00.
     function test_receiptTimes_data() {
-        const today = new Date()
-        today.setHours(9, 7, 0, 0)
-        const yesterday = new Date(today.getTime() - 24 * 3600 * 1000)
-        yesterday.setHours(18, 5, 0, 0)
-        const year = today.getFullYear() - 1
+        const today = new Date(2027, 5, 16, 9, 7)
+        const yesterday = new Date(2027, 5, 15, 18, 5)
+        const year = 2026
         return [
             { tag: "today", time: today, text: "09:07" },
             { tag: "yesterday", time: yesterday, text: "Yesterday | 18:05" },
@@ -205,7 +204,12 @@ FrameTestCase {
 
     function test_receiptTimes(data) {
         const page = createTemporaryObject(statusComponent, testCase)
-        compare(page.timeText(data.time), data.text)
+        ClockTest.setLocal(2027, 6, 16, 10, 0)
+        try {
+            compare(page.timeText(data.time), data.text)
+        } finally {
+            ClockTest.reset()
+        }
         // Without a message: the title, an empty tab bar and an empty list.
         compare(page.tabbarModel.length, 0)
         verify(page.tabbar.visible)

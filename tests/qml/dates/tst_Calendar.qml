@@ -1,5 +1,7 @@
 import QtQuick
 import QtTest
+import SettingsTest 1.0
+import UtilsCpp
 import Vorlane 1.0
 
 TestCase {
@@ -20,9 +22,16 @@ TestCase {
         }
     }
 
+    // The calendar is looked at on Wednesday 16 June 2027 at 10:00, unless a row names another day.
+    function initTestCase() {
+        ClockTest.setLocal(2027, 6, 16, 10, 0)
+    }
     function cleanup() {
         helper.setDefaultLocale("")
         helper.loadLanguage("en")
+        ClockTest.setZone("")
+        Date.timeZoneUpdated()
+        ClockTest.setLocal(2027, 6, 16, 10, 0)
     }
 
     function collect(item, name, out) {
@@ -37,7 +46,7 @@ TestCase {
         return collect(item, name, [])[0] ?? null
     }
     function dayOffset(days) {
-        const date = new Date()
+        const date = ClockTest.now()
         date.setDate(date.getDate() + days)
         return date
     }
@@ -66,7 +75,7 @@ TestCase {
     function test_pages(data) {
         const calendar = makeCalendar({ maxYears: data.maxYears })
         compare(calendar.count, data.pages)
-        const today = new Date()
+        const today = ClockTest.now()
         compare(calendar.currentMonth, today.getMonth() + 1)
         compare(calendar.currentYear, today.getFullYear())
         findNamed(calendar.currentItem, "previousButton").clicked()
@@ -123,13 +132,13 @@ TestCase {
         }
         verify(reached.length > 0)
         reached.forEach(cell => verify(!cell.isPast))
-        verify(sameDay(reached.find(cell => !cell.isPast).date, new Date()))
+        verify(sameDay(reached.find(cell => !cell.isPast).date, ClockTest.now()))
     }
 
     function test_leftAndRightTurnPages() {
         const calendar = makeCalendar()
         // On the first page the first focusable day is today: Left changes nothing.
-        const today = cellOf(calendar, new Date())
+        const today = cellOf(calendar, ClockTest.now())
         verify(today)
         tryVerify(() => today.activeFocus, 15000)
         keyClick(Qt.Key_Left)
@@ -175,12 +184,49 @@ TestCase {
         verify(helper.loadLanguage("fr"))
         const calendar = makeCalendar()
         const title = findNamed(calendar.currentItem, "calendarTitle")
-        const today = new Date()
+        const today = ClockTest.now()
         compare(title.text, new Date(today.getFullYear(), today.getMonth(), 15).toLocaleDateString(Qt.locale("fr"),
                                                                                            "MMMM yyyy"))
         compare(title.font.capitalization, Font.Capitalize)
         const grid = findNamed(calendar.currentItem, "monthGrid")
         compare(grid.locale.firstDayOfWeek, 0) // Sunday
         compare(grid.locale.dayName(1, 1), "Mon") // the short form
+    }
+
+    function test_hardDays_data() {
+        const rows = ClockTest.hardDays()
+        return Array.from(rows, row => Object.assign({ tag: row.name }, row))
+    }
+    // Today's mark, the past days and a chosen day on the days the date changes oddly and in the zones furthest
+    // from UTC: the grid's own dates are midnight UTC, a day east or west of the local one.
+    function test_hardDays(data) {
+        ClockTest.setZone(data.zone)
+        Date.timeZoneUpdated()
+        ClockTest.set(new Date(data.msecs))
+        const calendar = makeCalendar()
+        compare(calendar.currentMonth, data.month)
+        compare(calendar.currentYear, data.year)
+        const cells = collect(calendar.currentItem, "focusDay", [])
+        const todays = cells.filter(cell => cell.isToday)
+        compare(todays.length, 1)
+        const today = todays[0]
+        compare(UtilsCpp.toDateDayString(today.date), String(data.day))
+        compare(today.date.getDate(), data.day)
+        compare(today.date.getMonth() + 1, data.month)
+        verify(!today.isPast)
+        cells.filter(cell => cell.date < today.date).forEach(cell => verify(cell.isPast, cell.date))
+        cells.filter(cell => cell.date > today.date).forEach(cell => verify(!cell.isPast, cell.date))
+        mouseClick(today)
+        verify(calendar.selectedDate !== undefined)
+        compare(calendar.selectedDate.getDate(), data.day)
+        compare(calendar.selectedDate.getMonth() + 1, data.month)
+        // Tomorrow late in the day, preset, marks tomorrow's cell.
+        const later = new Date(data.year, data.month - 1, data.day + 1, 23, 45)
+        calendar.selectedDate = later
+        const selected = cells.filter(cell => cell.isSelectedDay)
+        if (later.getMonth() + 1 === data.month) {
+            compare(selected.length, 1)
+            compare(UtilsCpp.toDateDayString(selected[0].date), String(later.getDate()))
+        }
     }
 }

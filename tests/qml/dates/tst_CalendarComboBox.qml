@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import SettingsTest 1.0
 import Vorlane 1.0
 
 TestCase {
@@ -16,6 +17,8 @@ TestCase {
     function initTestCase() {
         helper.setDefaultLocale("")
         verify(helper.loadLanguage("en"))
+        // Used on Wednesday 16 June 2027.
+        ClockTest.setLocal(2027, 6, 16, 10, 0)
     }
 
     Component {
@@ -38,7 +41,7 @@ TestCase {
         return out
     }
     function dayOffset(days) {
-        const date = new Date()
+        const date = ClockTest.now()
         date.setDate(date.getDate() + days)
         return date
     }
@@ -93,7 +96,7 @@ TestCase {
         keyClick(Qt.Key_Escape)
         verify(box.popup.visible)
         const today = collect(box.calendar.currentItem, "focusDay", []).find(cell => cell.date.getDate()
-                                                                                     === new Date().getDate()
+                                                                                     === ClockTest.now().getDate()
                                                                                      && !cell.isPast)
         verify(today)
         mouseClick(today)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import SettingsTest 1.0
 import Vorlane 1.0
 
 TestCase {
@@ -28,8 +29,17 @@ TestCase {
         height: 30
     }
 
+    // The box is used on Wednesday 16 June 2027, unless a row names another day.
+    function initTestCase() {
+        ClockTest.setLocal(2027, 6, 16, 9, 0)
+    }
+    function cleanup() {
+        ClockTest.setZone("")
+        Date.timeZoneUpdated()
+        ClockTest.setLocal(2027, 6, 16, 9, 0)
+    }
     function at(hour, min) {
-        const date = new Date()
+        const date = ClockTest.now()
         date.setHours(hour, min, 0, 0)
         return date
     }
@@ -165,5 +175,33 @@ TestCase {
         const row = box.listView.itemAtIndex(0)
         verify(row)
         compare(row.text, "")
+    }
+
+    function test_hardDays_data() {
+        const rows = ClockTest.hardDays()
+        return Array.from(rows, row => Object.assign({ tag: row.name }, row))
+    }
+    // The rows and a typed time stay on the value's own day in every zone: a JS Date's day taken in UTC moved them
+    // to the day before or after.
+    function test_hardDays(data) {
+        ClockTest.setZone(data.zone)
+        Date.timeZoneUpdated()
+        ClockTest.set(new Date(data.msecs))
+        const day = new Date(data.year, data.month - 1, data.day, 12, 0)
+        const box = makeBox({ selectedDateTime: day, minTime: new Date(data.year, data.month - 1, data.day, 10, 0) })
+        box.popup.open()
+        tryVerify(() => box.popup.opened, 15000)
+        box.listView.forceLayout()
+        const rows = shownRows(box)
+        compare(rows.length, 27)
+        compare(rows[0], "10:30")
+        box.popup.close()
+        box.contentText.forceActiveFocus()
+        for (const key of ["1", "7", "1", "5"])
+            keyClick(key)
+        keyClick(Qt.Key_Return)
+        compare(timeOf(box.selectedDateTime), "17:15")
+        compare(box.selectedDateTime.getDate(), data.day)
+        compare(box.selectedDateTime.getMonth() + 1, data.month)
     }
 }

@@ -28,9 +28,14 @@ PromptTestCase {
     }
     // qmllint enable unqualified
 
+    // The form is used on Wednesday 16 June 2027 at 08:00.
+    function initTestCase() {
+        ClockTest.setLocal(2027, 6, 16, 8, 0)
+    }
+
     // Today (or `dayOffset` days later) at that time of day.
     function at(hour, min, sec, dayOffset) {
-        const date = new Date()
+        const date = ClockTest.now()
         date.setDate(date.getDate() + (dayOffset || 0))
         date.setHours(hour, min, sec || 0, 0)
         return date
@@ -71,7 +76,7 @@ PromptTestCase {
         compare(clock(meeting.endDateTime), data.end)
         compare(meeting.duration, data.duration)
         compare(form.durationLabel.text, data.label)
-        compare(form.dateBox.selectedDate.toDateString(), new Date().toDateString())
+        compare(form.dateBox.selectedDate.toDateString(), ClockTest.now().toDateString())
     }
 
     function test_creationRules_data() {

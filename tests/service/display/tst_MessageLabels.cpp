@@ -3,7 +3,9 @@
 #include <QLocale>
 #include <QTest>
 
+#include "framework/time/WallClock.hpp"
 #include "service/display/MessageLabels.hpp"
+#include "support/HardDays.hpp"
 #include "support/TestRunner.hpp"
 
 namespace {
@@ -20,6 +22,8 @@ private slots:
     void parseTimestamp();
     void labels_data();
     void labels();
+    void daysOnHardDays_data();
+    void daysOnHardDays();
     void providerReceipt_data();
     void providerReceipt();
 };
@@ -135,6 +139,29 @@ void TestMessageLabels::providerReceipt() {
     QFETCH(QString, status);
     QFETCH(QString, label);
     QCOMPARE(MessageLabels::providerReceipt(status), label);
+}
+
+void TestMessageLabels::daysOnHardDays_data() {
+    QTest::addColumn<HardDay>("day");
+    for (const HardDay &day : HardDays::all())
+        QTest::newRow(day.name) << day;
+}
+
+// "Today" and "Yesterday" by the local date of the application's clock, on the days the date changes oddly.
+void TestMessageLabels::daysOnHardDays() {
+    QFETCH(HardDay, day);
+    ScopedTimeZone zone(day.zone);
+    WallClock::set(day.local(), false);
+    const QDate today = day.inZone().date();
+    const QDateTime midnight = today.startOfDay();
+    const auto iso = [](const QDateTime &at) { return at.toUTC().toString(Qt::ISODateWithMs); };
+    QCOMPARE(MessageLabels::messageDay(iso(midnight)), QStringLiteral("Today"));
+    QCOMPARE(MessageLabels::messageDay(iso(day.local())), QStringLiteral("Today"));
+    QCOMPARE(MessageLabels::messageDay(iso(midnight.addSecs(-1))), QStringLiteral("Yesterday"));
+    QCOMPARE(MessageLabels::messageDay(iso(today.addDays(-2).startOfDay())),
+             today.addDays(-2).toString(QStringLiteral("MM/dd/yyyy")));
+    QCOMPARE(MessageLabels::messageDate(iso(midnight)), QStringLiteral("Today · 12:00 AM"));
+    WallClock::reset();
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestMessageLabels)

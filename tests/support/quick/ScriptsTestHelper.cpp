@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "framework/text/SystemLocale.hpp"
 #include "support/ScriptsTestPaths.hpp"
 
 namespace {
@@ -58,7 +59,7 @@ bool ScriptsTestHelper::loadLanguage(const QString &locale) {
 }
 
 void ScriptsTestHelper::setDefaultLocale(const QString &name) {
-    QLocale::setDefault(name.isEmpty() ? QLocale::system() : QLocale(name));
+    QLocale::setDefault(name.isEmpty() ? SystemLocale::get() : QLocale(name));
 }
 
 QObject *ScriptsTestHelper::createCodec(const QString &kind) {

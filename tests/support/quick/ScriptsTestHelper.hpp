@@ -23,7 +23,8 @@ public:
     Q_INVOKABLE [[nodiscard]] QStringList emojiTexts() const;
     // Installs the catalogue of the locale ("en", "de", "fr"); an empty locale removes it.
     Q_INVOKABLE bool loadLanguage(const QString &locale);
-    // Makes `name` the default locale of dates and numbers ("fr", "en"...); an empty name restores the system's.
+    // Makes `name` the default locale of dates and numbers ("fr", "en"...); an empty name restores the test's
+    // (English unless the test names another).
     Q_INVOKABLE void setDefaultLocale(const QString &name);
 
     // A codec served as `kind`: "library" (a loadable library), "notLibrary", "brokenArchive" or

@@ -812,11 +812,12 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     char *appArgv[] = {argv[0], nullptr};
     Q_UNUSED(argc)
     if (!options.language.isEmpty()) {
-        // The application takes the system's language unless its settings name one.
+        // The application takes the system's language (TOLVAR_LOCALE) unless its settings name one.
         const QByteArray locale = options.language.toUtf8() + ".UTF-8";
         qputenv("LC_ALL", locale);
         qputenv("LANG", locale);
         qputenv("LANGUAGE", options.language.toUtf8());
+        qputenv("TOLVAR_LOCALE", options.language.toUtf8());
     }
     auto app = QSharedPointer<App>::create(appArgc, appArgv);
     TestHome::shareEffectShaders();

@@ -77,6 +77,7 @@ static void restartInSteadyEnvironment(int argc, char *argv[]) {
         qputenv("LC_ALL", locale);
         qputenv("LANG", locale);
         qputenv("LANGUAGE", language);
+        qputenv("TOLVAR_LOCALE", language);
         again = true;
     }
     if (!again)

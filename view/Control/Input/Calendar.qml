@@ -161,14 +161,16 @@ ListView {
                     locale: Qt.locale(ConstantsCpp.DefaultLocale)
                     // qmllint enable type
 
-                    onClicked: date => mainItem.choose(date)
+                    // The grid's dates are the days at midnight UTC: a day of the calendar is taken at local midnight.
+                    onClicked: date => mainItem.choose(new Date(date.getUTCFullYear(), date.getUTCMonth(),
+                                                                date.getUTCDate()))
 
                     delegate: FocusScope {
                         id: focusDay
 
                         required property var model
                         required property int index
-                        readonly property date date: model.date
+                        readonly property date date: new Date(model.year, model.month, model.day)
                         readonly property bool isPast: UtilsCpp.daysOffset(UtilsCpp.getCurrentDateTimeLocal(), date) < 0
                         readonly property bool isSelectedDay: mainItem.selectedDate !== undefined
                                                               && mainItem.selectedDate !== null
@@ -190,7 +192,7 @@ ListView {
                             case Qt.Key_Space:
                             case Qt.Key_Enter:
                             case Qt.Key_Return:
-                                monthGrid.clicked(focusDay.date)
+                                mainItem.choose(focusDay.date)
                                 event.accepted = true
                                 break
                             case Qt.Key_Left:
