@@ -18,17 +18,30 @@ CallsWindowCase {
 
     function test_lastCallEndClosesTheWindow_data() {
         return [
-            { tag: "peer hangs up", byUser: false, interval: 2500 },
-            { tag: "user ends", byUser: true, interval: 1500 },
+            { tag: "peer hangs up", byUser: false, interval: 2500, notice: "Your caller has ended the call" },
+            { tag: "user ends", byUser: true, interval: 1500, notice: "You have ended the call" },
+            // The control bar's end button, as the user presses it.
+            { tag: "user presses the end button", byButton: true, interval: 1500,
+              notice: "You have ended the call" },
             // The end button of a list of calls, in the main window as in this one.
-            { tag: "user ends from a list of calls", byList: true, interval: 1500 }
+            { tag: "user ends from a list of calls", byList: true, interval: 1500,
+              notice: "You have ended the call" }
         ]
     }
 
+    // The window closes itself after the last call, the sooner when the user ended it; until then the call area
+    // says which side ended the call.
     function test_lastCallEndClosesTheWindow(data) {
         const window = answeredWindow()
+        // Started once its first second has passed on the core's clock.
+        CallTest.passTime(1000)
+        tryVerify(() => window.call.core.isStarted, 15000)
         if (data.byList) {
             Navigation.endCall(window.call, null)
+        } else if (data.byButton) {
+            tryVerify(() => window.endCallButton && window.endCallButton.visible && window.endCallButton.enabled,
+                      15000)
+            mouseClick(window.endCallButton)
         } else if (data.byUser) {
             window.callTerminatedByUser = true
             window.endCall(window.call)
@@ -37,6 +50,10 @@ CallsWindowCase {
         }
         tryCompare(window.autoCloseWindow, "running", true, 15000)
         compare(window.autoCloseWindow.interval, data.interval)
+        const notice = findChild(window.middleItemStackView.currentItem, "callTerminatedText")
+        verify(notice)
+        tryCompare(notice, "visible", true, 15000)
+        compare(notice.text, data.notice)
         closesByItself(window)
     }
 
