@@ -108,6 +108,9 @@ const QHash<QString, QString> &notes() {
          "a start over a message store filled with garbage: the store moved aside, a fresh one opened, and the notice "
          "naming where the old file is kept"},
         {"demo", "the demo environment's answering peer called from the main window"},
+        {"demo-merge",
+         "the demo environment's echo extension called, then its answering peer, and both merged from the call list "
+         "over the real SIP transport: every call in the conference"},
         {"file-views",
          "file tiles of files a peer sent (pictures, documents, a video, an animation, one on the server, one "
          "downloading) beside the picture, animation and video views"},

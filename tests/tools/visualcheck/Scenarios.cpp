@@ -451,6 +451,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
         {QStringLiteral("builder"), startScenario},
         {QStringLiteral("demo"), DemoScenario::run},
+        {QStringLiteral("demo-merge"), DemoScenario::merge},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("contact-list"), seededScenario},
@@ -824,7 +825,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     Timeline::mark("application made");
     if (!MainWindowScenarios::prepare(options.scenario, *app))
         return 1;
-    if (options.scenario == QLatin1String("demo"))
+    if (options.scenario == QLatin1String("demo") || options.scenario == QLatin1String("demo-merge"))
         if (const int prepared = DemoScenario::prepare(*app))
             return prepared;
     if (options.scenario == QLatin1String("video-h264"))

@@ -768,7 +768,7 @@ void ConferencePrivate::publish(Conference &conference) {
     const auto body = encode(roster);
     // Invitees hear of the conference once they are in it.
     for (const auto &member : memberCalls)
-        if (auto call = member.second.lock(); call && call->d->conference)
+        if (auto call = member.second.lock(); call && call->d->conference && call->d->peerTakesConferenceState)
             CorePrivate::of(*owner).callEngine()->sendInfo(*call, kConferenceStateType, body);
 }
 
