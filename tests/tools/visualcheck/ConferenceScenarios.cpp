@@ -27,6 +27,8 @@
 #include <vorlane/CallParams.hpp>
 #include <vorlane/Conference.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/Participant.hpp>
+#include <vorlane/ParticipantDevice.hpp>
 #include <vorlane/Switchboard.hpp>
 
 namespace {
@@ -215,6 +217,14 @@ bool cameraOff(App &app, const QString &step) {
     for (int row = 0; row < app.getCallList()->rowCount(); ++row)
         if (const auto call = app.getCallList()->getAt<CallCore>(row); call && call->getCameraEnabled())
             sending += call->getRemoteAddress() + QStringLiteral(" (shown) ");
+    // The own tile of a conference shows a picture only while the camera is sent.
+    Scenarios::runOnLibraryThread([&sending] {
+        for (const auto &call : CoreModel::getInstance()->getCore()->getCalls())
+            if (const auto conference = call->getConference(); conference && conference->getMe())
+                for (const auto &device : conference->getMe()->getDevices())
+                    if (device->getStreamAvailability(vorlane::StreamType::Video))
+                        sending += QStringLiteral("the own device of the conference ");
+    });
     return sending.isEmpty() || fail(QStringLiteral("After %1 the camera is on for: %2").arg(step, sending));
 }
 

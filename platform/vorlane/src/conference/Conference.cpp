@@ -444,7 +444,8 @@ void ConferencePrivate::addOwnEntry(const Account &account) {
     own.admin = true;
     own.created = own.joinedAt = nowSeconds();
     own.videoCapability = params->videoEnabled() ? MediaDirection::SendRecv : MediaDirection::Inactive;
-    own.videoAvailable = params->videoEnabled();
+    // Shown once a member's call carries the host's camera (see publish).
+    own.videoAvailable = false;
     // The host's own device is as protected as the conference asks.
     own.securityLevel =
         securityLevelOf(params->getSecurityLevel(), params->getSecurityLevel() != ConferenceSecurityLevel::None);
@@ -755,9 +756,14 @@ bool ConferencePrivate::refreshMember(const std::shared_ptr<Call> &call) {
 }
 
 void ConferencePrivate::publish(Conference &conference) {
+    // The host's own device shows video while a member's call carries its camera, not because the conference
+    // offers video.
+    const bool hostVideo = !server && hostSendsVideo();
     // Deterministic voices: the first present, unmuted device in joining order speaks.
     bool found = false;
     for (auto &e : roster) {
+        if (hosted && !server && e.device == localDevice)
+            e.videoAvailable = hostVideo;
         e.speaking = !found && e.state == ParticipantDeviceState::Present && !e.muted;
         found = found || e.speaking;
     }
