@@ -57,6 +57,34 @@ CallsWindowCase {
         closesByItself(window)
     }
 
+    // A held call ended from the list is not the shown one: when its peer then ends the shown call, the window says
+    // that the caller ended it and waits the caller's delay.
+    function test_endingAnotherCallLeavesTheShownOnesEnd() {
+        const window = answeredWindow()
+        // A handle of the test's own: the window lets go of its handle of a call it no longer shows.
+        const alice = window.call.newHandle(testCase)
+        // Started once per run: false when an earlier test started her.
+        CallTest.startPeer("carol")
+        verify(CallTest.peerCalls("carol"))
+        // Answered as the window's waiting call is: the running call is held.
+        tryVerify(() => AppCpp.calls.ringingCall !== null, 15000)
+        AppCpp.calls.ringingCall.core.lAccept(false)
+        tryVerify(() => window.call.core.remoteAddress === "sip:carol" + domain
+                  && window.call.core.state === streamsRunning, 15000)
+        Navigation.endCall(alice, window.contentItem)
+        tryCompare(window.callsModel, "count", 1, 15000)
+        verify(!window.callTerminatedByUser)
+        CallTest.passTime(1000)
+        tryVerify(() => window.call.core.isStarted, 15000)
+        CallTest.peerEnds("carol")
+        tryCompare(window.autoCloseWindow, "running", true, 15000)
+        compare(window.autoCloseWindow.interval, 2500)
+        const notice = findChild(window.middleItemStackView.currentItem, "callTerminatedText")
+        tryCompare(notice, "visible", true, 15000)
+        compare(notice.text, "Your caller has ended the call")
+        closesByItself(window)
+    }
+
     // The close timer may run out while the ended call is still listed (the list lets it go a moment after the
     // library's last-call report): the window closes once the call has left.
     function test_closeTimerBeforeTheEndedCallLeaves() {

@@ -117,7 +117,8 @@ const QHash<QString, QString> &notes() {
         {"group-settings", "a group's participant management beside its ephemeral message settings"},
         {"help-page", "the help page with its troubleshooting layout; no path of the window opens it"},
         {"incall-call", "the call window during a one-to-one call, then with the peer's video and the own preview, "
-                        "whose name leaves the camera picture's caption clear"},
+                        "whose name leaves the camera picture's caption clear, then ended by its end button (-ended): "
+                        "the user ended it"},
         {"incall-grid", "the call window's grid of a conference"},
         {"incall-grid-ringing", "the conference grid with a participant still ringing"},
         {"items-test", "the controls test window"},

@@ -316,7 +316,9 @@ AbstractWindow {
     Connections {
         target: Navigation
         function onEndCallRequested(window, call) {
-            callsWindow.callTerminatedByUser = true
+            // Another call ended from a list leaves the shown one to end as it will.
+            if (!callsWindow.call || !call || call.core === callsWindow.call.core)
+                callsWindow.callTerminatedByUser = true
             callsWindow.endCall(call)
         }
     }
@@ -575,5 +577,6 @@ AbstractWindow {
         call: callsWindow.call
         modal: true
         closePolicy: Control.Popup.NoAutoClose
+        onHangUpRequested: callsWindow.callTerminatedByUser = true
     }
 }
