@@ -107,6 +107,15 @@ CallsWindowCase {
         tryVerify(() => CallTest.callsWindow() === null, 15000)
     }
 
+    // The window system adds the application's name to a window's title: the call window's own title leaves it out,
+    // so that it is not shown twice.
+    function test_titleNamesTheApplicationOnce() {
+        const window = answeredWindow()
+        compare(Qt.application.displayName, "Zarnith")
+        compare(window.title, "Call")
+        verify(!window.title.includes(Qt.application.displayName))
+    }
+
     function test_closingDuringACallAsks() {
         const window = answeredWindow()
         window.close()

@@ -84,7 +84,8 @@ AbstractWindow {
 
     // The notices stand above the control bar: they would cover its end button.
     noticeBottomSpace: bottomButtonsLayout.visible ? bottomButtonsLayout.height + Utils.getSizeWithScreenRatio(10) : 0
-    title: "Zarnith · Call"
+    // The desktop shows the application's name after it ("Call — Zarnith"): the title does not repeat it.
+    title: "Call"
     color: DefaultStyle.grey_0
     flags: Qt.Window
     minimumWidth: Utils.getSizeWithScreenRatio(1020)
