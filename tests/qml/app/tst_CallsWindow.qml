@@ -116,6 +116,26 @@ CallsWindowCase {
         verify(!window.title.includes(Qt.application.displayName))
     }
 
+    // A notice (a recording ended, a transfer failed) keeps clear of the open side panel, where the call's
+    // conversation has its composer at the bottom; without the panel it keeps to the window's right edge.
+    function test_noticesKeepClearOfTheSidePanel() {
+        const window = answeredWindow()
+        window.showPanel("callListPanel")
+        tryCompare(window.rightPanel, "visible", true, 15000)
+        // Laid out beside the central area.
+        tryVerify(() => window.rightPanel.width > 0 && window.rightPanel.mapToItem(null, 0, 0).x > 0, 15000)
+        const notice = window.showInformationPopup("Recording", "The recording was saved", true)
+        tryCompare(notice, "opened", true, 15000)
+        const panelLeft = window.rightPanel.mapToItem(null, 0, 0).x
+        const noticeRight = window.popupLayout.mapToItem(null, notice.x + notice.width, 0).x
+        verify(noticeRight <= panelLeft, "the notice ends at " + noticeRight + ", the panel starts at " + panelLeft)
+        window.rightPanel.visible = false
+        tryCompare(window, "noticeRightSpace", 0, 15000)
+        tryVerify(() => window.popupLayout.mapToItem(null, notice.x + notice.width, 0).x > panelLeft + notice.width,
+                  15000)
+        notice.close()
+    }
+
     function test_closingDuringACallAsks() {
         const window = answeredWindow()
         window.close()

@@ -47,7 +47,9 @@ const QHash<QString, QString> &notes() {
         {"calls-group", "the Calls tab's group-call pane with a long name and two chosen participants"},
         {"calls-history",
          "the Calls tab over seeds/calls-tab.json: the second entry selected under the call-forward banner"},
-        {"callwindow-chat", "a call of a peer who wrote first, answered, the side panel on the call's conversation"},
+        {"callwindow-chat",
+         "a call of a peer who wrote first, answered, the side panel on the call's conversation, then "
+         "the notice of a recording ended beside its composer (-recorded)"},
         {"callwindow-newcall-panel",
          "the new-call panel opened after a meeting's participants panel, filled and taking typed text"},
         {"callwindow-transfer-panel",

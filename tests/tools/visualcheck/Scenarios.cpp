@@ -703,6 +703,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtpFollowUp},
+        {QStringLiteral("callwindow-chat"), CallWindowScenarios::chatFollowUp},
         {QStringLiteral("conference-merge-history"), ConferenceScenarios::mergeHistoryFollowUp},
         {QStringLiteral("incoming-without-notifications"), MainLayoutScenarios::incomingWithoutNotificationsFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},

@@ -84,6 +84,10 @@ AbstractWindow {
 
     // The notices stand above the control bar: they would cover its end button.
     noticeBottomSpace: bottomButtonsLayout.visible ? bottomButtonsLayout.height + Utils.getSizeWithScreenRatio(10) : 0
+    // Nor the side panel at the right (at the left in right-to-left), whose conversation has its composer at the
+    // bottom.
+    noticeRightSpace: rightPanel.visible && !LayoutMirroring.enabled
+                      ? rightPanel.width + Utils.getSizeWithScreenRatio(20) : 0
     // The desktop shows the application's name after it ("Call — Zarnith"): the title does not repeat it.
     title: "Call"
     color: DefaultStyle.grey_0
