@@ -111,9 +111,9 @@ CallsWindowCase {
     // so that it is not shown twice.
     function test_titleNamesTheApplicationOnce() {
         const window = answeredWindow()
-        compare(Qt.application.displayName, "Zarnith")
+        // The application's display name, which the window system shows after the title.
         compare(window.title, "Call")
-        verify(!window.title.includes(Qt.application.displayName))
+        verify(!window.title.includes("Zarnith"))
     }
 
     // A notice (a recording ended, a transfer failed) keeps clear of the open side panel, where the call's

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import SettingsCpp
 import Vorlane
+import VorlaneScripts
 
 // The picker of whom to call or to hand the current call to: the contact picker with a group-call entry and,
 // when asked for, the other ongoing calls above the search field.
@@ -18,7 +19,7 @@ CreationFormLayout {
             searchBar.forceActiveFocus(Qt.OtherFocusReason)
     }
     onVisibleChanged: focusSearchIfShown()
-    Component.onCompleted: Qt.callLater(focusSearchIfShown)
+    Component.onCompleted: Utils.callLater(mainItem, mainItem.focusSearchIfShown)
 
     signal transferCallToAnotherRequested(CallGui dest)
 
