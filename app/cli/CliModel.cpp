@@ -367,7 +367,15 @@ void CliModel::commandCall(Arguments arguments) {
         return;
     if (waitForCore(&CliModel::commandCall, arguments))
         return;
-    ToolModel::createCall(arguments.value(kCliSipAddress), {}, {}, {}, vorlane::MediaEncryption::None, nullptr);
+    const QString address = arguments.value(kCliSipAddress);
+    bool waiting = false;
+    ToolModel::createCall(address, {}, {}, {}, vorlane::MediaEncryption::None, nullptr, &waiting);
+    // A link opened before the line is ready calls once it is; the user is told the call waits.
+    if (waiting)
+        Utils::showInformationPopup(
+            QCoreApplication::translate("Utils", "information_popup_call_waiting_title"),
+            QCoreApplication::translate("Utils", "information_popup_call_waiting_message").arg(address.toHtmlEscaped()),
+            true);
 }
 
 void CliModel::commandBye(Arguments arguments) {

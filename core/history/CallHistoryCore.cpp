@@ -9,6 +9,7 @@
 #include "framework/thread/SafeConnection.hpp"
 #include "framework/thread/Thread.hpp"
 #include "framework/utils/Utils.hpp"
+#include "model/call/CallModel.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/friend/FriendModel.hpp"
 #include "model/history/CallHistoryModel.hpp"
@@ -19,6 +20,13 @@
 #include <vorlane/Friend.hpp>
 
 namespace {
+
+// A call moved on (transferred, redirected) or hung up names no reason; any other reason is a failure or a refusal.
+QString reasonTextOf(vorlane::Reason reason) {
+    const bool usualEnd = reason == vorlane::Reason::None || reason == vorlane::Reason::Transferred ||
+                          reason == vorlane::Reason::MovedPermanently;
+    return usualEnd ? QString() : CallModel::reasonText(reason, true);
+}
 
 QString historyUriOnly(const std::shared_ptr<const vorlane::Address> &address) {
     return address ? Utils::fromCoreString(address->asStringUriOnly()) : QString();
@@ -57,6 +65,9 @@ CallHistoryCore::CallHistoryCore(const std::shared_ptr<vorlane::CallLog> &callLo
     m_date = QDateTime::fromMSecsSinceEpoch(m_startDate * 1000);
     m_isOutgoing = callLog->getDir() == vorlane::CallDir::Outgoing;
     m_duration = callLog->getDuration();
+    m_reason = int(callLog->getReason());
+    // The reasons name what the called side answered: an incoming call the user let ring or refused needs none.
+    m_reasonText = callLog->getDir() == vorlane::CallDir::Outgoing ? reasonTextOf(callLog->getReason()) : QString();
     m_isConference = callLog->wasConference();
     m_remoteLibraryAddress = remote;
     if (m_isConference) {
@@ -200,7 +211,7 @@ bool CallHistoryCore::showsLog(const std::shared_ptr<vorlane::CallLog> &callLog)
     if (m_status != VorlaneEnums::CallStatus(int(callLog->getStatus())) ||
         m_startDate != qint64(callLog->getStartDate()) ||
         m_isOutgoing != (callLog->getDir() == vorlane::CallDir::Outgoing) || m_duration != callLog->getDuration() ||
-        m_isConference != callLog->wasConference())
+        m_reason != int(callLog->getReason()) || m_isConference != callLog->wasConference())
         return false;
     if (!m_isConference)
         return true;

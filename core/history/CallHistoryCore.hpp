@@ -37,6 +37,8 @@ class CallHistoryCore : public QObject, public AbstractObject {
     Q_PROPERTY(QDateTime date READ getDate CONSTANT)
     Q_PROPERTY(VorlaneEnums::CallStatus status READ getStatus CONSTANT)
     Q_PROPERTY(int duration READ getDuration NOTIFY durationChanged)
+    // Why an outgoing call ended, when it failed or was refused; empty for one that ended as usual.
+    Q_PROPERTY(QString reasonText READ getReasonText CONSTANT)
 
 public:
     // What the entries of one load found for a remote address (the full address, display name included):
@@ -63,6 +65,7 @@ public:
     [[nodiscard]] QDateTime getDate() const { return m_date; }
     [[nodiscard]] VorlaneEnums::CallStatus getStatus() const { return m_status; }
     [[nodiscard]] int getDuration() const { return m_duration; }
+    [[nodiscard]] QString getReasonText() const { return m_reasonText; }
     [[nodiscard]] std::shared_ptr<CallHistoryModel> getModel() const { return m_callHistoryModel; }
     // Library thread: whether the entry was built from this log and still shows it as it is now (status,
     // date, direction, duration, meeting and its chat). A log that changed needs a new entry.
@@ -102,6 +105,8 @@ private:
     bool m_isConference = false;
     VorlaneEnums::CallStatus m_status = VorlaneEnums::CallStatus::Success;
     int m_duration = 0;
+    int m_reason = 0;
+    QString m_reasonText;
     QSharedPointer<ConferenceInfoCore> m_conferenceInfo;
     bool m_hasChat = false;
     std::shared_ptr<CallHistoryModel> m_callHistoryModel;

@@ -820,6 +820,14 @@
         <source>call_error_server_timeout_toast</source>
         <translation>Zeitüberschreitung des Servers</translation>
     </message>
+    <message>
+        <source>call_error_address_incomplete_toast</source>
+        <translation>Unvollständige Adresse</translation>
+    </message>
+    <message>
+        <source>call_error_failed_toast</source>
+        <translation>Der Anruf ist fehlgeschlagen</translation>
+    </message>
 </context>
 <context>
     <name>FriendCore</name>

@@ -820,6 +820,14 @@
         <source>call_error_server_timeout_toast</source>
         <translation>Server timeout</translation>
     </message>
+    <message>
+        <source>call_error_address_incomplete_toast</source>
+        <translation>Incomplete address</translation>
+    </message>
+    <message>
+        <source>call_error_failed_toast</source>
+        <translation>The call failed</translation>
+    </message>
 </context>
 <context>
     <name>FriendCore</name>

@@ -820,6 +820,14 @@
         <source>call_error_server_timeout_toast</source>
         <translation>Délai du serveur dépassé</translation>
     </message>
+    <message>
+        <source>call_error_address_incomplete_toast</source>
+        <translation>Adresse incomplète</translation>
+    </message>
+    <message>
+        <source>call_error_failed_toast</source>
+        <translation>L&apos;appel a échoué</translation>
+    </message>
 </context>
 <context>
     <name>FriendCore</name>

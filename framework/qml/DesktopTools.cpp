@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QQmlEngine>
+#include <QRegion>
 #include <QScreen>
+#include <QWindow>
 
 #include "desktop/DesktopWindows.hpp"
 #include "desktop/ScreenSaverInhibitor.hpp"
@@ -28,6 +30,26 @@ void DesktopTools::setScreenSaverStatus(bool status) {
     m_inhibitor->setHeld(!status);
     m_screenSaverStatus = status;
     emit screenSaverStatusChanged(status);
+}
+
+void DesktopTools::setRoundedShape(QWindow *window, qreal radius) {
+    if (!window)
+        return;
+    const int width = window->width();
+    const int height = window->height();
+    const int r = qMin(qRound(radius), qMin(width, height) / 2);
+    if (r <= 0 || width <= 0 || height <= 0) {
+        window->setMask(QRegion());
+        return;
+    }
+    const int d = 2 * r;
+    QRegion shape(0, r, width, height - d);
+    shape += QRegion(r, 0, width - d, height);
+    shape += QRegion(0, 0, d, d, QRegion::Ellipse);
+    shape += QRegion(width - d, 0, d, d, QRegion::Ellipse);
+    shape += QRegion(0, height - d, d, d, QRegion::Ellipse);
+    shape += QRegion(width - d, height - d, d, d, QRegion::Ellipse);
+    window->setMask(shape);
 }
 
 QVariantList DesktopTools::getWindowList() {

@@ -6,6 +6,7 @@
 
 class QJSEngine;
 class QQmlEngine;
+class QWindow;
 namespace desktop {
 class ScreenSaverInhibitor;
 } // namespace desktop
@@ -26,6 +27,10 @@ public:
     [[nodiscard]] bool getScreenSaverStatus() const { return m_screenSaverStatus; }
     void setScreenSaverStatus(bool status);
 
+    // Gives the window the shape of a rectangle with rounded corners of that radius (logical pixels; 0 takes the shape
+    // away): the corners are no part of it, so the desktop shows there also where the window system draws no
+    // transparency (no compositor, a window without per-pixel alpha), instead of the black of a transparent pixel.
+    Q_INVOKABLE static void setRoundedShape(QWindow *window, qreal radius);
     // The visible top-level windows with a title: maps {"name", "windowId"}.
     [[nodiscard]] Q_INVOKABLE static QVariantList getWindowList();
     // A picture of the window's content; null (with a critical line) when it cannot be had. Any thread.

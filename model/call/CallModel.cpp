@@ -250,6 +250,12 @@ void CallModel::enableVideo(bool enabled) {
     auto params = freshParams();
     if (!params)
         return;
+    // Video switched on for a call that sent none (an audio call joining a conference) receives only: the camera
+    // stays as the user left it.
+    const bool sending = params->videoEnabled() && (params->getVideoDirection() == vorlane::MediaDirection::SendRecv ||
+                                                    params->getVideoDirection() == vorlane::MediaDirection::SendOnly);
+    if (enabled && !sending && !params->screenSharingEnabled())
+        params->setVideoDirection(vorlane::MediaDirection::RecvOnly);
     params->enableVideo(enabled);
     getLibraryObject()->update(params);
 }

@@ -79,7 +79,10 @@ public:
     // State handling (CallModelListener.cpp).
     void setConference(const std::shared_ptr<vorlane::Conference> &conference);
     void updateConferenceVideoLayout();
-    void updateErrorMessage(vorlane::Reason reason);
+    void updateErrorMessage(vorlane::Reason reason, bool failed);
+    // The text that names why a call ended; "Call failed" for a failure without a text of its own, empty for a call
+    // that ended as usual.
+    [[nodiscard]] static QString reasonText(vorlane::Reason reason, bool failed);
 
     // How often a running call reads its duration and quality again: once a second by default. Tests poll faster; a
     // call made later takes the new interval.

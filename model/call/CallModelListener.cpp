@@ -44,7 +44,7 @@ void CallModel::onStateChanged(const std::shared_ptr<vorlane::Call> &call, vorla
         updateConferenceVideoLayout();
     } else if (state == vorlane::Call::State::Error || state == vorlane::Call::State::End) {
         m_durationTimer->stop();
-        updateErrorMessage(call->getReason());
+        updateErrorMessage(call->getReason(), state == vorlane::Call::State::Error);
     }
     emit stateChanged(call, state, message);
 }
@@ -75,50 +75,45 @@ void CallModel::updateConferenceVideoLayout() {
     emit conferenceVideoLayoutChanged(layout);
 }
 
-void CallModel::updateErrorMessage(vorlane::Reason reason) {
+void CallModel::updateErrorMessage(vorlane::Reason reason, bool failed) {
     qDebug().noquote() << logFormat().arg(QStringLiteral("call Error reason %1").arg(static_cast<int>(reason)));
-    QString error;
-    switch (reason) {
-    case vorlane::Reason::NoResponse:
-        error = tr("call_error_no_response_toast");
-        break;
-    case vorlane::Reason::Forbidden:
-        error = tr("call_error_forbidden_resource_toast");
-        break;
-    case vorlane::Reason::Declined:
-        error = tr("call_error_user_declined_toast");
-        break;
-    case vorlane::Reason::NotFound:
-        error = tr("call_error_user_not_found_toast");
-        break;
-    case vorlane::Reason::NotAnswered:
-        error = tr("call_error_not_answered_toast");
-        break;
-    case vorlane::Reason::Busy:
-        error = tr("call_error_user_busy_toast");
-        break;
-    case vorlane::Reason::IOError:
-        error = tr("call_error_io_error_toast");
-        break;
-    case vorlane::Reason::DoNotDisturb:
-        error = tr("call_error_do_not_disturb_toast");
-        break;
-    case vorlane::Reason::NotAcceptable:
-        error = tr("call_error_incompatible_media_params_toast");
-        break;
-    case vorlane::Reason::TemporarilyUnavailable:
-        error = tr("call_error_temporarily_unavailable_toast");
-        break;
-    case vorlane::Reason::ServerTimeout:
-        error = tr("call_error_server_timeout_toast");
-        break;
-    default:
-        break;
-    }
+    const QString error = reasonText(reason, failed);
     if (!error.isEmpty())
         qInfo().noquote() << logFormat().arg(QStringLiteral("Call terminated with error (%1): %2")
                                                  .arg(error, QString::asprintf("%p", static_cast<void *>(this))));
     emit errorMessageChanged(error);
+}
+
+QString CallModel::reasonText(vorlane::Reason reason, bool failed) {
+    switch (reason) {
+    case vorlane::Reason::NoResponse:
+        return tr("call_error_no_response_toast");
+    case vorlane::Reason::Forbidden:
+        return tr("call_error_forbidden_resource_toast");
+    case vorlane::Reason::Declined:
+        return tr("call_error_user_declined_toast");
+    case vorlane::Reason::NotFound:
+        return tr("call_error_user_not_found_toast");
+    case vorlane::Reason::NotAnswered:
+        return tr("call_error_not_answered_toast");
+    case vorlane::Reason::Busy:
+        return tr("call_error_user_busy_toast");
+    case vorlane::Reason::IOError:
+        return tr("call_error_io_error_toast");
+    case vorlane::Reason::DoNotDisturb:
+        return tr("call_error_do_not_disturb_toast");
+    case vorlane::Reason::NotAcceptable:
+        return tr("call_error_incompatible_media_params_toast");
+    case vorlane::Reason::TemporarilyUnavailable:
+        return tr("call_error_temporarily_unavailable_toast");
+    case vorlane::Reason::ServerTimeout:
+        return tr("call_error_server_timeout_toast");
+    case vorlane::Reason::AddressIncomplete:
+        return tr("call_error_address_incomplete_toast");
+    default:
+        // A call that failed always says so, whatever its reason.
+        return failed ? tr("call_error_failed_toast") : QString();
+    }
 }
 
 // ---- callbacks that play or log before they are re-emitted ----

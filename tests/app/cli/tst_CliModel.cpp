@@ -1,11 +1,14 @@
+#include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
 
 #include "app/cli/CliModel.hpp"
+#include "framework/navigation/Navigation.hpp"
 #include "framework/qml/RequestDialog.hpp"
 #include "model/core/CoreModel.hpp"
+#include "support/RecordingUiContext.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/model/CoreModelFixture.hpp"
@@ -51,6 +54,7 @@ private slots:
     void linksPlaceOneCall_data();
     void linksPlaceOneCall();
     void byeEndsCalls();
+    void linkWaitsForTheAccount();
     void acceptAndDecline_data();
     void acceptAndDecline();
     void linkActionsAskFirst_data();
@@ -269,6 +273,40 @@ void TestCliModel::linksPlaceOneCall() {
     QCOMPARE(remote->getSecure(), secure);
     QCOMPARE(remote->getTransport() == vorlane::TransportType::Tls, secure);
     QVERIFY(m_cli->getQueue().isEmpty());
+}
+
+// A link forwarded while the account is not signed in tells the user that the call waits for it, and the call is
+// placed once the account is registered.
+void TestCliModel::linkWaitsForTheAccount() {
+    QQuickWindow mainWindow;
+    RecordingUiContext context;
+    context.mainWindow = &mainWindow;
+    UiContext *previous = UiContext::get();
+    UiContext::set(&context);
+    const auto restore = qScopeGuard([previous] { UiContext::set(previous); });
+    QSignalSpy notices(Navigation::instance(), &Navigation::informationRequested);
+    const auto setRegistered = [this](bool registered) {
+        auto params = m_me->getParams()->clone();
+        params->enableRegister(registered);
+        m_me->setParams(params);
+    };
+    setRegistered(false);
+    QTRY_VERIFY(m_me->getState() != vorlane::RegistrationState::Ok);
+
+    m_cli->executeCommand(QStringLiteral("sip:alice@cli.test"));
+    QTRY_COMPARE(notices.size(), 1);
+    QCOMPARE(notices.at(0).at(0).value<QQuickWindow *>(), &mainWindow);
+    QCOMPARE(notices.at(0).at(1).toString(), QStringLiteral("Waiting for your account"));
+    QCOMPARE(notices.at(0).at(2).toString(),
+             QStringLiteral("The call to sip:alice@cli.test starts as soon as your account is connected."));
+    QCOMPARE(notices.at(0).at(3).toBool(), true);
+    QCOMPARE(m_fixture->core()->getCallsNb(), 0);
+
+    setRegistered(true);
+    QTRY_COMPARE(m_me->getState(), vorlane::RegistrationState::Ok);
+    QTRY_COMPARE(m_alice->calls.size(), size_t(1));
+    QCOMPARE(m_fixture->core()->getCallsNb(), 1);
+    QCOMPARE(notices.size(), 1);
 }
 
 void TestCliModel::byeEndsCalls() {

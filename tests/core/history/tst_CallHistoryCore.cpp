@@ -43,6 +43,8 @@ private slots:
     void missedEntryNames_data();
     void missedEntryNames();
     void valuesOfTheLog();
+    void reasonOfAnEndedCall_data();
+    void reasonOfAnEndedCall();
     void conferenceEntries();
     void followsItsContact();
     void writingTheSameNameEmitsNothing();
@@ -109,6 +111,39 @@ void TestCallHistoryCore::valuesOfTheLog() {
     // The log changes later; the entry keeps what it read.
     log->setDuration(70);
     QCOMPARE(entry->getDuration(), 65);
+}
+
+// What the history says of why a call ended: an outgoing call names the called side's answer or the failure, a
+// call hung up, moved on or received names none.
+void TestCallHistoryCore::reasonOfAnEndedCall_data() {
+    QTest::addColumn<bool>("outgoing");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("hung up") << true << int(vorlane::Reason::None) << QString();
+    QTest::newRow("incomplete address") << true << int(vorlane::Reason::AddressIncomplete)
+                                        << QStringLiteral("call_error_address_incomplete_toast");
+    QTest::newRow("busy") << true << int(vorlane::Reason::Busy) << QStringLiteral("call_error_user_busy_toast");
+    QTest::newRow("failed without a text of its own")
+        << true << int(vorlane::Reason::Unknown) << QStringLiteral("call_error_failed_toast");
+    QTest::newRow("transferred") << true << int(vorlane::Reason::Transferred) << QString();
+    QTest::newRow("redirected") << true << int(vorlane::Reason::MovedPermanently) << QString();
+    QTest::newRow("incoming call declined here") << false << int(vorlane::Reason::Declined) << QString();
+}
+
+void TestCallHistoryCore::reasonOfAnEndedCall() {
+    QFETCH(bool, outgoing);
+    QFETCH(int, reason);
+    QFETCH(QString, text);
+    auto log = logFrom(QStringLiteral("sip:zoe@entries.test"),
+                       outgoing ? vorlane::CallDir::Outgoing : vorlane::CallDir::Incoming);
+    log->setStatus(outgoing ? vorlane::CallStatus::Aborted : vorlane::CallStatus::Declined);
+    log->setReason(vorlane::Reason(reason));
+    auto entry = CallHistoryCore::create(log);
+    // Without a translation the text is its identifier.
+    QCOMPARE(entry->getReasonText(), text);
+    QVERIFY(entry->showsLog(log));
+    log->setReason(vorlane::Reason::NotAnswered);
+    QCOMPARE(entry->showsLog(log), reason == int(vorlane::Reason::NotAnswered));
 }
 
 void TestCallHistoryCore::conferenceEntries() {

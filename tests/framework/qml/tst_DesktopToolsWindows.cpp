@@ -43,6 +43,7 @@ private slots:
     void captureGivesTheWindowContent();
     void closedWindowGivesNullImage();
     void imageProviderShowsTheCapture();
+    void roundedShapeLeavesOutTheCorners();
 
 private:
     std::unique_ptr<FilledWindow> m_window;
@@ -110,6 +111,26 @@ void TestDesktopToolsWindows::imageProviderShowsTheCapture() {
     QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1, 10000);
     QCOMPARE(image->property("implicitWidth").toReal(), qreal(m_window->width()));
     QCOMPARE(image->property("implicitHeight").toReal(), qreal(m_window->height()));
+}
+
+// The shape leaves out each corner outside its arc and keeps the rest, also after a resize; a radius of 0 takes the
+// shape away.
+void TestDesktopToolsWindows::roundedShapeLeavesOutTheCorners() {
+    FilledWindow window(QStringLiteral("Rounded"));
+    window.resize(240, 160);
+    DesktopTools::setRoundedShape(&window, 10);
+    const QRegion shape = window.mask();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(239, 0), QPoint(0, 159), QPoint(239, 159), QPoint(2, 2)})
+        QVERIFY2(!shape.contains(corner), qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
+    for (const QPoint inside :
+         {QPoint(120, 80), QPoint(0, 80), QPoint(120, 0), QPoint(239, 80), QPoint(10, 10), QPoint(229, 149)})
+        QVERIFY2(shape.contains(inside), qPrintable(QStringLiteral("%1,%2").arg(inside.x()).arg(inside.y())));
+    window.resize(400, 200);
+    DesktopTools::setRoundedShape(&window, 10);
+    QVERIFY(window.mask().contains(QPoint(395, 100)));
+    QVERIFY(!window.mask().contains(QPoint(399, 199)));
+    DesktopTools::setRoundedShape(&window, 0);
+    QVERIFY(window.mask().isEmpty());
 }
 
 TOLVAR_TEST_MAIN(TestDesktopToolsWindows)

@@ -567,6 +567,7 @@ void TestCallModel::endOfTheModel() {
 
 void TestCallModel::errorTexts_data() {
     QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("failed");
     QTest::addColumn<QString>("text");
     const QMap<int, QString> texts{{1, "No response"},
                                    {2, "403 : Forbidden resource"},
@@ -578,17 +579,23 @@ void TestCallModel::errorTexts_data() {
                                    {10, "User cannot be disturbed"},
                                    {12, "User can't accept your call"},
                                    {16, "Temporarily unavailable"},
+                                   {17, "Incomplete address"},
                                    {21, "Server timeout"}};
     for (int reason = 0; reason <= 25; ++reason)
-        QTest::addRow("reason %d", reason) << reason << texts.value(reason);
+        QTest::addRow("ended, reason %d", reason) << reason << false << texts.value(reason);
+    // A failed call names a reason even where the library gives none of its own.
+    for (int reason = 0; reason <= 25; ++reason)
+        QTest::addRow("failed, reason %d", reason)
+            << reason << true << texts.value(reason, QStringLiteral("The call failed"));
 }
 
 void TestCallModel::errorTexts() {
     QFETCH(int, reason);
+    QFETCH(bool, failed);
     QFETCH(QString, text);
     auto model = Utils::makeQObject_ptr<CallModel>(nullptr);
     QSignalSpy error(model.get(), &CallModel::errorMessageChanged);
-    model->updateErrorMessage(vorlane::Reason(reason));
+    model->updateErrorMessage(vorlane::Reason(reason), failed);
     QCOMPARE(error.count(), 1);
     QCOMPARE(error.at(0).at(0).toString(), text);
 }

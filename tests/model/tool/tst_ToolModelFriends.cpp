@@ -32,10 +32,16 @@ void TestToolModelFriends::initTestCase() {
 void TestToolModelFriends::interpretUrl_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty text") << "" << "";
-    QTest::newRow("bare name takes the default domain") << "bob" << "sip:bob@example.org";
-    QTest::newRow("full address unchanged") << "sip:bob@x" << "sip:bob@x";
-    QTest::newRow("a space makes no address") << "bo b" << "";
+    QTest::newRow("empty text") << ""
+                                << "";
+    QTest::newRow("bare name takes the default domain") << "bob"
+                                                        << "sip:bob@example.org";
+    QTest::newRow("full address unchanged") << "sip:bob@x"
+                                            << "sip:bob@x";
+    QTest::newRow("a space makes no address") << "bo b"
+                                              << "";
+    QTest::newRow("scheme before a bare name takes the default domain") << "sip:echo"
+                                                                        << "sip:echo@example.org";
 }
 
 void TestToolModelFriends::interpretUrl() {

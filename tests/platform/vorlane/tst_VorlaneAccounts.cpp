@@ -394,6 +394,16 @@ void TestVorlaneAccounts::interpretUrl_data() {
                                        << "sips:carol@other.test;transport=tls";
     QTest::newRow("user at host") << true << "dave@other.test"
                                   << "sip:dave@other.test";
+    QTest::newRow("scheme before a bare name on the default domain") << true << "sip:echo"
+                                                                     << "sip:echo@example.test";
+    QTest::newRow("secure scheme before a bare name, parameters kept") << true << "SIPS:desk;transport=tls"
+                                                                       << "sips:desk@example.test;transport=tls";
+    QTest::newRow("scheme before a host name kept") << true << "sip:pbx.other.test"
+                                                    << "sip:pbx.other.test";
+    QTest::newRow("scheme before localhost kept") << true << "sip:localhost"
+                                                  << "sip:localhost";
+    QTest::newRow("scheme before a bare name without default account") << false << "sip:echo"
+                                                                       << "sip:echo";
     QTest::newRow("empty text") << true << ""
                                 << "";
     QTest::newRow("bad syntax") << true << "bo b"

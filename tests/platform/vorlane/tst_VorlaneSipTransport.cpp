@@ -24,9 +24,11 @@
 #include <vorlane/CallStats.hpp>
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
+#include <vorlane/Conference.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
+#include <vorlane/PayloadType.hpp>
 
 using namespace real_sip;
 
@@ -52,6 +54,7 @@ private slots:
     void hangsUpAnIncomingCallAndRefusesItsVideo_data();
     void hangsUpAnIncomingCallAndRefusesItsVideo();
     void transferredByRefer();
+    void mergesHeldRunningAndAnsweredCalls();
     void unansweredCallsReleaseMedia_data();
     void unansweredCallsReleaseMedia();
 };
@@ -420,6 +423,11 @@ void TestVorlaneSipTransport::callsSippPeer() {
     const auto stats = call->getStats(vorlane::StreamType::Audio);
     QVERIFY(stats->getInterarrivalJitterMs() >= 0);
     QCOMPARE(stats->getLostPackets(), 0u);
+    // The call names the codec the peer answered with (PCMU only), not the first one this side offers.
+    const auto codec = call->getCurrentParams()->getUsedAudioPayloadType();
+    QVERIFY(codec);
+    QCOMPARE(QString::fromStdString(codec->getMimeType()), QStringLiteral("PCMU"));
+    QCOMPARE(codec->getClockRate(), 8000);
 
     // Tones go out as telephone-events and the echo brings them back.
     QCOMPARE(call->sendDtmf('1'), 0);
@@ -565,6 +573,118 @@ void TestVorlaneSipTransport::hangsUpAnIncomingCallAndRefusesItsVideo() {
     QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
     QVERIFY(network.server.output().contains(QStringLiteral("routed in dialog: BYE")));
+}
+
+// Alice calls an echoing SIPp peer, then one that plays a recording, which holds the first call; Bob's call, answered,
+// holds the second. A conference hosted here then takes all three, each call's re-INVITE crossing the proxy.
+void TestVorlaneSipTransport::mergesHeldRunningAndAnsweredCalls() {
+    const FastStatistics fast;
+    SippPeer echo, welcome;
+    QVERIFY2(echo.start(QStringLiteral("answeropus"), QString(), QStringLiteral("echo")), qPrintable(echo.error()));
+    QVERIFY2(welcome.serve(QStringLiteral("answer"), QStringLiteral("welcome"), true), qPrintable(welcome.error()));
+    Network network;
+    network.server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
+    QVERIFY(network.start({{QStringLiteral("echo"), echo.port()}, {QStringLiteral("welcome"), welcome.port()}}));
+    auto &alice = network.alice;
+    RealPeer bob;
+    QVERIFY(bob.start());
+    QVERIFY(bob.registered(bob.addAccount("bob", network.server.serverUri(), "hunter2")));
+    const auto both = [&](const std::function<bool()> &done, int timeoutMs = 15000) {
+        return TestWait::until(
+            [&] {
+                alice.peer->iterate();
+                bob.peer->iterate();
+                return done();
+            },
+            timeoutMs);
+    };
+    const auto states = [&] {
+        QStringList described;
+        for (const auto &call : alice.core()->getCalls())
+            described << QStringLiteral("%1 %2%3")
+                             .arg(QString::fromStdString(call->getRemoteAddress()->getUsername()))
+                             .arg(int(call->getState()))
+                             .arg(call->getConference() ? QStringLiteral(" (in the conference)") : QString());
+        for (const auto &call : alice.core()->getCalls())
+            if (const auto stats = call->getStats(vorlane::StreamType::Audio))
+                described << QStringLiteral("%1 received %2 sent %3")
+                                 .arg(QString::fromStdString(call->getRemoteAddress()->getUsername()))
+                                 .arg(stats->getReceivedPackets())
+                                 .arg(stats->getSentPackets());
+        return described.join(QStringLiteral(", "));
+    };
+
+    auto echoCall = network.call("echo");
+    QVERIFY(echoCall);
+    QVERIFY2(both([&] { return echoCall->getState() == CallState::StreamsRunning; }), qPrintable(states()));
+    auto welcomeCall = network.call("welcome");
+    QVERIFY(welcomeCall);
+    QVERIFY2(both([&] {
+                 return echoCall->getState() == CallState::Paused &&
+                        welcomeCall->getState() == CallState::StreamsRunning;
+             }),
+             qPrintable(states()));
+    auto bobsCall =
+        bob.core()->inviteAddressWithParams(vorlane::Address::parse(std::string("sip:alice@") + kDomain), nullptr);
+    QVERIFY(bobsCall);
+    QVERIFY(both([&] { return alice.watch->incoming != nullptr; }));
+    const auto answered = alice.watch->incoming;
+    QCOMPARE(answered->accept(), 0);
+    QVERIFY2(both([&] {
+                 return answered->getState() == CallState::StreamsRunning &&
+                        welcomeCall->getState() == CallState::Paused;
+             }),
+             qPrintable(states()));
+
+    auto params = alice.core()->createConferenceParams(nullptr);
+    params->setSubject("Merged");
+    params->enableChat(true);
+    params->enableVideo(true);
+    params->setAccount(network.account);
+    auto conference = alice.core()->createConferenceWithParams(params);
+    QVERIFY(conference);
+    QCOMPARE(conference->addParticipants(alice.core()->getCalls()), 0);
+    const std::list<std::shared_ptr<vorlane::Call>> calls{echoCall, welcomeCall, answered};
+    QVERIFY2(both([&] {
+                 for (const auto &call : calls)
+                     if (call->getConference() != conference || call->getState() != CallState::StreamsRunning)
+                         return false;
+                 return true;
+             }),
+             qPrintable(states()));
+    // The application turns video on, to receive, for the calls now in a conference.
+    for (const auto &call : calls) {
+        auto video = call->getParams()->clone();
+        video->enableVideo(true);
+        video->setVideoDirection(vorlane::MediaDirection::RecvOnly);
+        QCOMPARE(call->update(video), 0);
+    }
+    QVERIFY2(both([&] {
+                 for (const auto &call : calls)
+                     if (call->getState() != CallState::StreamsRunning)
+                         return false;
+                 return true;
+             }),
+             qPrintable(states() + echo.output().right(4000)));
+    // Every peer hears the conference again: its media run both ways.
+    QVERIFY2(both([&] {
+                 for (const auto &call : {echoCall, welcomeCall})
+                     if (const auto stats = call->getStats(vorlane::StreamType::Audio);
+                         !stats || stats->getReceivedPackets() < 10)
+                         return false;
+                 return true;
+             }),
+             qPrintable(states()));
+    // The roster of the conference goes only to a member that takes it: SIPp was sent none.
+    QVERIFY2(echo.firstReceived(QStringLiteral("^\\s*INFO sip:|\\nINFO sip:")).isEmpty(),
+             qPrintable(echo.firstReceived(QStringLiteral("INFO sip:"))));
+    // Bob's core takes it: his side lists the host and both other members.
+    QVERIFY(both([&] {
+        const auto seen = bobsCall->getConference();
+        return seen && seen->getParticipantList().size() >= 3;
+    }));
+    QCOMPARE(conference->terminate(), 0);
+    QVERIFY2(both([&] { return alice.core()->getCalls().empty(); }), qPrintable(states()));
 }
 
 void TestVorlaneSipTransport::transferredByRefer() {

@@ -262,6 +262,7 @@ private slots:
     void fullStoreRefusesMessagesAndResumes();
     void callIsStoredBeforeItsEndIsAnswered();
     void missedCallsOnAFullDiskAreWrittenOnceSpaceReturns();
+    void callLogsKeepTheirReasonAndEarlierStoresOpen();
     void fullDiskLeavesTheSettingsFile();
     void damagedStoreIsKeptAndReplaced_data();
     void damagedStoreIsKeptAndReplaced();
@@ -324,6 +325,72 @@ void TestVorlaneStorage::messageIsStoredBeforeItsAnswer() {
 
 // Bob's call history holds the missed call when his 487 leaves, and the answered call when his 200 for the
 // caller's BYE leaves.
+// A call history written before calls kept their reason opens with its calls as they were; a failed call's reason is
+// stored and read back after a restart.
+void TestVorlaneStorage::callLogsKeepTheirReasonAndEarlierStoresOpen() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("call-history.db"));
+    {
+        const QString name = QUuid::createUuid().toString();
+        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const char *statement :
+             {"CREATE TABLE call_log (call_id TEXT PRIMARY KEY, direction INTEGER NOT NULL, status INTEGER NOT NULL,"
+              " local_address TEXT NOT NULL, remote_address TEXT NOT NULL, start_date INTEGER NOT NULL,"
+              " duration INTEGER NOT NULL DEFAULT 0)",
+              "CREATE INDEX call_log_start ON call_log (start_date)",
+              "ALTER TABLE call_log ADD COLUMN conference_uri TEXT",
+              "ALTER TABLE call_log ADD COLUMN conference_subject TEXT",
+              "ALTER TABLE call_log ADD COLUMN chat_room TEXT",
+              "INSERT INTO call_log (call_id, direction, status, local_address, remote_address, start_date, duration)"
+              " VALUES ('earlier', 0, 0, 'sip:alice@storage.test', 'sip:bob@storage.test', 1700000000, 42)",
+              "PRAGMA user_version = 3"})
+            QVERIFY2(query.exec(QString::fromLatin1(statement)), statement);
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    const auto logsOf = [](const std::shared_ptr<vorlane::Account> &account) {
+        std::map<std::string, std::shared_ptr<vorlane::CallLog>> logs;
+        for (const auto &log : account->getCallLogs())
+            logs[log->getCallId()] = log;
+        return logs;
+    };
+    std::string failedId;
+    {
+        VorlanePeer alice(folder.path());
+        QVERIFY(alice.start());
+        auto account = alice.addAccount("alice", kDomain, "secret");
+        QVERIFY(alice.iterateUntil([&] { return account->getState() == vorlane::RegistrationState::Ok; }, 10000));
+        auto logs = logsOf(account);
+        QCOMPARE(logs.size(), size_t(1));
+        QCOMPARE(logs["earlier"]->getDuration(), 42);
+        QCOMPARE(logs["earlier"]->getStatus(), vorlane::CallStatus::Success);
+        QCOMPARE(logs["earlier"]->getReason(), vorlane::Reason::None);
+        // Nobody of that name: the call fails, and its log says why.
+        auto call = alice.core()->inviteAddressWithParams(address("nobody"), nullptr);
+        QVERIFY(call);
+        QVERIFY(alice.iterateUntil([&] { return call->getState() == vorlane::CallState::Released; }, 10000));
+        failedId = call->getCallLog()->getCallId();
+        QCOMPARE(call->getCallLog()->getReason(), vorlane::Reason::NotFound);
+        Reader reader(path);
+        QCOMPARE(reader.count(QStringLiteral("SELECT reason FROM call_log WHERE call_id = '%1'")
+                                  .arg(QString::fromStdString(failedId))),
+                 int(vorlane::Reason::NotFound));
+    }
+    VorlanePeer again(folder.path());
+    QVERIFY(again.start());
+    auto account = again.addAccount("alice", kDomain, "secret");
+    auto logs = logsOf(account);
+    QCOMPARE(logs.size(), size_t(2));
+    QCOMPARE(logs["earlier"]->getReason(), vorlane::Reason::None);
+    QCOMPARE(logs[failedId]->getReason(), vorlane::Reason::NotFound);
+    QCOMPARE(logs[failedId]->getStatus(), vorlane::CallStatus::Aborted);
+}
+
 void TestVorlaneStorage::callIsStoredBeforeItsEndIsAnswered() {
     auto network = std::make_shared<WatchedNetwork>();
     VorlanePeer alice;

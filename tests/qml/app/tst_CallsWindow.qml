@@ -18,17 +18,30 @@ CallsWindowCase {
 
     function test_lastCallEndClosesTheWindow_data() {
         return [
-            { tag: "peer hangs up", byUser: false, interval: 2500 },
-            { tag: "user ends", byUser: true, interval: 1500 },
+            { tag: "peer hangs up", byUser: false, interval: 2500, notice: "Your caller has ended the call" },
+            { tag: "user ends", byUser: true, interval: 1500, notice: "You have ended the call" },
+            // The control bar's end button, as the user presses it.
+            { tag: "user presses the end button", byButton: true, interval: 1500,
+              notice: "You have ended the call" },
             // The end button of a list of calls, in the main window as in this one.
-            { tag: "user ends from a list of calls", byList: true, interval: 1500 }
+            { tag: "user ends from a list of calls", byList: true, interval: 1500,
+              notice: "You have ended the call" }
         ]
     }
 
+    // The window closes itself after the last call, the sooner when the user ended it; until then the call area
+    // says which side ended the call.
     function test_lastCallEndClosesTheWindow(data) {
         const window = answeredWindow()
+        // Started once its first second has passed on the core's clock.
+        CallTest.passTime(1000)
+        tryVerify(() => window.call.core.isStarted, 15000)
         if (data.byList) {
             Navigation.endCall(window.call, null)
+        } else if (data.byButton) {
+            tryVerify(() => window.endCallButton && window.endCallButton.visible && window.endCallButton.enabled,
+                      15000)
+            mouseClick(window.endCallButton)
         } else if (data.byUser) {
             window.callTerminatedByUser = true
             window.endCall(window.call)
@@ -37,6 +50,38 @@ CallsWindowCase {
         }
         tryCompare(window.autoCloseWindow, "running", true, 15000)
         compare(window.autoCloseWindow.interval, data.interval)
+        const notice = findChild(window.middleItemStackView.currentItem, "callTerminatedText")
+        verify(notice)
+        tryCompare(notice, "visible", true, 15000)
+        compare(notice.text, data.notice)
+        closesByItself(window)
+    }
+
+    // A held call ended from the list is not the shown one: when its peer then ends the shown call, the window says
+    // that the caller ended it and waits the caller's delay.
+    function test_endingAnotherCallLeavesTheShownOnesEnd() {
+        const window = answeredWindow()
+        // A handle of the test's own: the window lets go of its handle of a call it no longer shows.
+        const alice = window.call.newHandle(testCase)
+        // Started once per run: false when an earlier test started her.
+        CallTest.startPeer("carol")
+        verify(CallTest.peerCalls("carol"))
+        // Answered as the window's waiting call is: the running call is held.
+        tryVerify(() => AppCpp.calls.ringingCall !== null, 15000)
+        AppCpp.calls.ringingCall.core.lAccept(false)
+        tryVerify(() => window.call.core.remoteAddress === "sip:carol" + domain
+                  && window.call.core.state === streamsRunning, 15000)
+        Navigation.endCall(alice, window.contentItem)
+        tryCompare(window.callsModel, "count", 1, 15000)
+        verify(!window.callTerminatedByUser)
+        CallTest.passTime(1000)
+        tryVerify(() => window.call.core.isStarted, 15000)
+        CallTest.peerEnds("carol")
+        tryCompare(window.autoCloseWindow, "running", true, 15000)
+        compare(window.autoCloseWindow.interval, 2500)
+        const notice = findChild(window.middleItemStackView.currentItem, "callTerminatedText")
+        tryCompare(notice, "visible", true, 15000)
+        compare(notice.text, "Your caller has ended the call")
         closesByItself(window)
     }
 
@@ -60,6 +105,35 @@ CallsWindowCase {
         compare(listedAtClose, 1, "the ended call was still listed when the timer ran out")
         tryCompare(AppCpp.calls, "count", 0, 15000)
         tryVerify(() => CallTest.callsWindow() === null, 15000)
+    }
+
+    // The window system adds the application's name to a window's title: the call window's own title leaves it out,
+    // so that it is not shown twice.
+    function test_titleNamesTheApplicationOnce() {
+        const window = answeredWindow()
+        // The application's display name, which the window system shows after the title.
+        compare(window.title, "Call")
+        verify(!window.title.includes("Zarnith"))
+    }
+
+    // A notice (a recording ended, a transfer failed) keeps clear of the open side panel, where the call's
+    // conversation has its composer at the bottom; without the panel it keeps to the window's right edge.
+    function test_noticesKeepClearOfTheSidePanel() {
+        const window = answeredWindow()
+        window.showPanel("callListPanel")
+        tryCompare(window.rightPanel, "visible", true, 15000)
+        // Laid out beside the central area.
+        tryVerify(() => window.rightPanel.width > 0 && window.rightPanel.mapToItem(null, 0, 0).x > 0, 15000)
+        const notice = window.showInformationPopup("Recording", "The recording was saved", true)
+        tryCompare(notice, "opened", true, 15000)
+        const panelLeft = window.rightPanel.mapToItem(null, 0, 0).x
+        const noticeRight = window.popupLayout.mapToItem(null, notice.x + notice.width, 0).x
+        verify(noticeRight <= panelLeft, "the notice ends at " + noticeRight + ", the panel starts at " + panelLeft)
+        window.rightPanel.visible = false
+        tryCompare(window, "noticeRightSpace", 0, 15000)
+        tryVerify(() => window.popupLayout.mapToItem(null, notice.x + notice.width, 0).x > panelLeft + notice.width,
+                  15000)
+        notice.close()
     }
 
     function test_closingDuringACallAsks() {

@@ -117,6 +117,24 @@ CallsWindowCase {
         verify(Qt.colorEqual(dialog.bandColor, DefaultStyle.info_500_main))
     }
 
+    // Hanging up from the alert of a wrong code is the user's end: the call area says so, and the window closes
+    // after the user's delay.
+    function test_zrtpHangUpIsTheUsersEnd() {
+        const window = zrtpWindow()
+        const dialog = window.zrtpValidation
+        // Started once its first second has passed on the core's clock.
+        CallTest.passTime(1000)
+        tryVerify(() => window.call.core.isStarted, 15000)
+        mouseClick(dialogChild(dialog, "zrtpCandidate_" + wrongToken(window.call, CallTest.peerLocalToken("alice"))))
+        tryCompare(dialog, "securityError", true, 15000)
+        mouseClick(dialogChild(dialog, "zrtpHangUpButton"))
+        tryCompare(window.autoCloseWindow, "running", true, 15000)
+        compare(window.autoCloseWindow.interval, 1500)
+        const notice = findChild(window.middleItemStackView.currentItem, "callTerminatedText")
+        tryCompare(notice, "visible", true, 15000)
+        compare(notice.text, "You have ended the call")
+    }
+
     function test_zrtpCacheMismatchAsksToAuthenticateAgain() {
         CallTest.setZrtpCacheMismatch("alice", true)
         const window = zrtpWindow()

@@ -21,6 +21,7 @@ PromptTestCase {
     readonly property string carla: "sip:carla@" + domain
     readonly property string phone: "sip:+15551234567@" + domain
     readonly property string anna: "sip:anna.lind@" + domain
+    readonly property string wrongNumber: "sip:+15550000000@" + domain
     property var pane: null
 
     // What the views ask through the navigation object; calls asked of the test's window go on to the application's
@@ -170,11 +171,14 @@ PromptTestCase {
             "callLogs": [{ "peer": phone, "outgoing": true, "status": "Success", "daysAgo": 1, "time": "10:00",
                            "duration": 65 },
                          { "peer": carla, "kind": "missed" }, { "peer": phone, "kind": "missed" },
-                         { "peer": phone, "kind": "outgoing" }, { "peer": anna, "kind": "outgoing" }],
+                         { "peer": phone, "kind": "outgoing" }, { "peer": anna, "kind": "outgoing" },
+                         // Failed before it rang: the address was incomplete (the library's reason 17).
+                         { "peer": wrongNumber, "outgoing": true, "status": "Aborted", "daysAgo": 2, "time": "09:30",
+                           "duration": 0, "reason": 17 }],
             "meetings": [{ "subject": "Planning", "peer": anna, "chat": true },
                          { "subject": "Standup", "peer": anna, "chat": false }]
         }), "")
-        tryCompare(history, "count", 7, 15000)
+        tryCompare(history, "count", 8, 15000)
         SettingsCpp.disableMeetingsFeature = false
         tryCompare(SettingsCpp, "disableMeetingsFeature", false, 5000)
     }
@@ -233,6 +237,22 @@ PromptTestCase {
         verify(Qt.colorEqual(findChild(outgoing, "dateText").color, DefaultStyle.main2_500_main))
         compare(findChild(outgoing, "durationText").text,
                 UtilsCpp.formatElapsedTime(outgoing.entry.duration, false))
+    }
+
+    // A call that failed names its reason where a call that ran shows its duration.
+    function test_04_failedCallNamesItsReason() {
+        showPane(wrongNumber)
+        const list = part("detailListView")
+        tryCompare(list, "count", 1, 15000)
+        tryVerify(() => list.itemAtIndex(0) !== null, 5000)
+        const failed = list.itemAtIndex(0)
+        compare(failed.entry.reasonText, "Incomplete address")
+        compare(findChild(failed, "callKindText").text, "Outgoing call")
+        const reason = findChild(failed, "durationText")
+        compare(reason.text, "Incomplete address")
+        verify(Qt.colorEqual(reason.color, DefaultStyle.danger_500_main))
+        // A call that ran shows its duration, in the usual colour.
+        compare(entry(carla).core.reasonText, "")
     }
 
     function test_05_otherAddressOffersAddToContacts() {

@@ -76,21 +76,21 @@ PromptTestCase {
         const s = VorlaneEnums.CallState
         return [
             { tag: "running", state: s.StreamsRunning, icon: "arrowDownLeft", tint: "success_500_main", text: "",
-              duration: true },
+              duration: true, stats: true },
             { tag: "updating", state: s.Updating, icon: "arrowDownLeft", tint: "success_500_main", text: "",
-              duration: false },
+              duration: false, stats: true },
             { tag: "updated by remote", state: s.UpdatedByRemote, icon: "arrowDownLeft", tint: "success_500_main",
-              text: "", duration: false },
+              text: "", duration: false, stats: true },
             { tag: "paused", state: s.Paused, icon: "pause", tint: "danger_500_main", text: "Call paused",
-              duration: false },
+              duration: false, stats: true },
             { tag: "paused by remote", state: s.PausedByRemote, icon: "pause", tint: "danger_500_main",
-              text: "Call paused by remote", duration: false },
+              text: "Call paused by remote", duration: false, stats: true },
             { tag: "error", state: s.Error, icon: "arrowDownLeft", tint: "success_500_main", text: "",
-              duration: false },
+              duration: false, stats: false },
             { tag: "ended", state: s.End, icon: "endCall", tint: "danger_500_main", text: "Call ended",
-              duration: false },
+              duration: false, stats: false },
             { tag: "released", state: s.Released, icon: "endCall", tint: "danger_500_main", text: "Call ended",
-              duration: false }
+              duration: false, stats: false }
         ]
     }
 
@@ -115,9 +115,12 @@ PromptTestCase {
         compare(header.callStatusText.text, data.text === "" ? remoteName : data.text)
         compare(durationText.visible, data.duration)
         compare(findChild(header, "durationSeparator").visible, data.duration)
+        // An ended call leaves no signal icon behind.
+        compare(header.openStatisticPanelButton.visible, data.stats)
         // The duration comes back with the media.
         header.callState = VorlaneEnums.CallState.StreamsRunning
         verify(durationText.visible)
+        verify(header.openStatisticPanelButton.visible)
     }
 
     // A new call of the window reads "Incoming call" again until it connects.
@@ -203,6 +206,11 @@ PromptTestCase {
         tryCompare(button, "quality", Math.floor(data.quality), 15000)
         compare(String(button.icon.source), AppIcons[data.icon])
         verify(sameColor(button.contentImageColor, DefaultStyle[data.tint]))
+        // The bars the quality leaves empty are drawn faint under it.
+        const backdrop = findChild(button, "signalBarsBackdrop")
+        verify(backdrop.visible)
+        compare(String(backdrop.imageSource), AppIcons.cellSignalFull)
+        verify(sameColor(backdrop.colorizationColor, DefaultStyle.grey_300))
         const toggled = signalSpy.createObject(testCase, { target: header, signalName: "statisticsPanelToggled" })
         mouseClick(button)
         compare(toggled.count, 1)

@@ -125,6 +125,32 @@ PromptTestCase {
         compare(endRequests.endedCall, ended)
     }
 
+    // A call held otherwise than by its own button reads paused too: held by the next call placed, or by its peer.
+    function test_2_heldCallsReadPaused_data() {
+        return [
+            { tag: "held by the next call", user: "dave", byPeer: false, state: VorlaneEnums.CallState.Paused },
+            { tag: "held by the peer", user: "gina", byPeer: true, state: VorlaneEnums.CallState.PausedByRemote }
+        ]
+    }
+
+    function test_2_heldCallsReadPaused(data) {
+        answered("dave")
+        answered("gina")
+        const list = createTemporaryObject(listComponent, testCase)
+        tryCompare(list, "count", 2, 15000)
+        tryVerify(() => rowOf(list, "dave") !== null && rowOf(list, "gina") !== null, 5000)
+        if (data.byPeer)
+            CallTest.peerPauses(data.user, true)
+        const row = rowOf(list, data.user)
+        tryCompare(row.core, "state", data.state, 15000)
+        tryCompare(findChild(row, "callNameText"), "text", data.user, 15000)
+        compare(findChild(row, "callStateText").text, "Call paused")
+        // Its pause button resumes only what this side held.
+        compare(findChild(row, "pauseButton").enabled, !data.byPeer)
+        const other = rowOf(list, data.user === "dave" ? "gina" : "dave")
+        compare(findChild(other, "callStateText").text, data.byPeer ? "Call paused" : "Ongoing Call")
+    }
+
     function test_3_transferListLeavesOutTheCurrentCallAndRingingOnes() {
         answered("dave")
         answered("gina")

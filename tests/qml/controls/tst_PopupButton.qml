@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Controls.Basic as Control
 import Vorlane 1.0
 
 TestCase {
@@ -72,6 +73,26 @@ TestCase {
         mouseRelease(button)
         compare(button.popup.visible, false)
         compare(button.Accessible.name, "Open call popup")
+    }
+
+    // The hover hint shows under the pointer while the popup is closed, and hides while the popup is open: it would
+    // lie over the menu.
+    function test_hintHidesWhileThePopupIsOpen() {
+        const button = make(20, 20)
+        button.Control.ToolTip.text = "More options"
+        const hint = findChild(button, "hintToolTip")
+        hint.delay = 1
+        mouseMove(button, 10, 10)
+        tryCompare(button, "hovered", true)
+        tryCompare(hint, "visible", true)
+        mousePress(button)
+        tryCompare(button.popup, "opened", true)
+        mouseRelease(button)
+        verify(button.hovered)
+        tryCompare(hint, "visible", false)
+        button.close()
+        tryCompare(button.popup, "visible", false)
+        tryCompare(hint, "visible", true)
     }
 
     function test_keys() {

@@ -802,6 +802,8 @@ bool StandInSeed::importCallLogs(const QJsonArray &entries, const std::shared_pt
         log->setStartDate(time_t(start.toSecsSinceEpoch()));
         log->setDuration(entry.value(QStringLiteral("duration")).toInt());
         log->setStatus(statuses.value(status));
+        // The library's reason number of a call that failed or was refused.
+        log->setReason(vorlane::Reason(entry.value(QStringLiteral("reason")).toInt()));
         logs.push_back(log);
     }
     LibraryThreadCalls::withCore(

@@ -172,6 +172,34 @@ bool CallWindowScenarios::chat(App &app, VorlanePeer &peer) {
     return true;
 }
 
+bool CallWindowScenarios::chatFollowUp(QQuickWindow *window, const QString &screenshot) {
+    auto *call = window->property("call").value<CallGui *>();
+    if (!call)
+        return fail("The window shows no call");
+    CallCore *core = call->getCore();
+    emit core->lStartRecording();
+    if (!TestWait::until([&] { return core->getRecording(); }, kTimeoutMs))
+        return fail("The call is not recorded");
+    emit core->lStopRecording();
+    QQuickItem *notice = nullptr;
+    if (!TestWait::until(
+            [&] {
+                const auto notices = window->findChildren<QObject *>(QStringLiteral("informationPopup"));
+                for (QObject *found : notices)
+                    if (found->property("opened").toBool())
+                        notice = found->property("contentItem").value<QQuickItem *>();
+                return notice != nullptr;
+            },
+            kTimeoutMs))
+        return fail("No notice of the ended recording");
+    auto *panel = window->findChild<QQuickItem *>(QStringLiteral("rightPanel"));
+    const QRectF noticeArea = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+    if (panel && noticeArea.intersects(panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()))))
+        return fail("The notice lies over the conversation's panel");
+    SceneWait::still(window);
+    return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-recorded")));
+}
+
 namespace {
 
 // The panel the side panel shows, once it is that one and its form is laid out with a search field; the typed text
@@ -203,7 +231,12 @@ bool panelFilled(QQuickWindow *window, const char *panelName, const char *formNa
     window->requestActivate();
     if (!TestWait::until([&] { return window->isActive(); }, kTimeoutMs))
         return fail("The call window did not become active");
-    field->forceActiveFocus();
+    // The panel's field takes the keyboard as the panel opens: the user types at once.
+    if (!TestWait::until([&] { return field->hasActiveFocus(); }, kTimeoutMs))
+        return fail(qPrintable(QStringLiteral("The %1's field did not take the keyboard; it is with %2")
+                                   .arg(QString::fromLatin1(panelName), window->activeFocusItem()
+                                                                            ? window->activeFocusItem()->objectName()
+                                                                            : QStringLiteral("nothing"))));
     QTest::keyClick(window, 'b');
     QTest::keyClick(window, 'o');
     if (!TestWait::until([&] { return field->property("text").toString() == QLatin1String("bo"); }, kTimeoutMs))

@@ -19,4 +19,6 @@ bool chat(App &app, VorlanePeer &peer);
 bool transferPanel(App &app, VorlanePeer &peer);
 bool newCallPanel(App &app, VorlanePeer &peer);
 bool zrtpFollowUp(QQuickWindow *window, const QString &screenshot);
+// The call recorded for a moment: the notice of the ended recording beside the conversation's composer ("-recorded").
+bool chatFollowUp(QQuickWindow *window, const QString &screenshot);
 } // namespace CallWindowScenarios

@@ -17,6 +17,7 @@
 #include "core/call/CallCore.hpp"
 #include "core/call/CallGui.hpp"
 #include "core/call/CallList.hpp"
+#include "core/utils/LibraryUtils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
@@ -24,7 +25,10 @@
 #include <vorlane/Address.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallParams.hpp>
+#include <vorlane/Conference.hpp>
 #include <vorlane/Core.hpp>
+#include <vorlane/Participant.hpp>
+#include <vorlane/ParticipantDevice.hpp>
 #include <vorlane/Switchboard.hpp>
 
 namespace {
@@ -36,22 +40,28 @@ bool fail(const QString &reason) {
     return false;
 }
 
-// Carol, the second peer, iterated while the scenario runs.
-std::unique_ptr<VorlanePeer> carol;
-std::unique_ptr<QTimer> carolTimer;
+// Carol and dave, the further peers, iterated while the scenario runs.
+std::unique_ptr<VorlanePeer> carol, dave;
+std::unique_ptr<QTimer> carolTimer, daveTimer;
+
+std::shared_ptr<vorlane::Core> startPeer(const char *user, std::unique_ptr<VorlanePeer> &peer,
+                                         std::unique_ptr<QTimer> &timer) {
+    vorlane::Switchboard::instance().addUser(Scenarios::kDomain, user, "secret");
+    peer = std::make_unique<VorlanePeer>();
+    if (!peer->start())
+        return nullptr;
+    const auto account = peer->addAccount(user, Scenarios::kDomain, "secret");
+    if (!peer->iterateUntil([&] { return account->getState() == vorlane::RegistrationState::Ok; }, kTimeoutMs))
+        return nullptr;
+    timer = std::make_unique<QTimer>();
+    VorlanePeer *iterated = peer.get();
+    QObject::connect(timer.get(), &QTimer::timeout, [iterated] { iterated->iterate(); });
+    timer->start(20);
+    return peer->core();
+}
 
 std::shared_ptr<vorlane::Core> startCarol() {
-    vorlane::Switchboard::instance().addUser(Scenarios::kDomain, "carol", "secret");
-    carol = std::make_unique<VorlanePeer>();
-    if (!carol->start())
-        return nullptr;
-    const auto account = carol->addAccount("carol", Scenarios::kDomain, "secret");
-    if (!carol->iterateUntil([&] { return account->getState() == vorlane::RegistrationState::Ok; }, kTimeoutMs))
-        return nullptr;
-    carolTimer = std::make_unique<QTimer>();
-    QObject::connect(carolTimer.get(), &QTimer::timeout, [] { carol->iterate(); });
-    carolTimer->start(20);
-    return carol->core();
+    return startPeer("carol", carol, carolTimer);
 }
 
 void setEncryption(vorlane::MediaEncryption encryption, const std::shared_ptr<vorlane::Core> &peer) {
@@ -152,7 +162,195 @@ QObject *child(QObject *root, const char *name) {
     return root ? root->findChild<QObject *>(QString::fromLatin1(name)) : nullptr;
 }
 
+// The peer's call that rings, once one does; null after the wait.
+std::shared_ptr<vorlane::Call> ringingCall(const std::shared_ptr<vorlane::Core> &peer) {
+    std::shared_ptr<vorlane::Call> ringing;
+    (void)TestWait::until(
+        [&] {
+            for (const auto &call : peer->getCalls())
+                if (call->getState() == vorlane::Call::State::IncomingReceived)
+                    ringing = call;
+            return ringing != nullptr;
+        },
+        kTimeoutMs);
+    return ringing;
+}
+
+// The application's call to the user, placed as the dial field places it, and answered by that peer (audio only).
+QSharedPointer<CallCore> placed(App &app, const std::shared_ptr<vorlane::Core> &peer, const char *user) {
+    LibraryUtils::createCall(QString::fromLatin1(user));
+    const auto ringing = ringingCall(peer);
+    if (!ringing) {
+        fail(QStringLiteral("%1 did not ring").arg(QLatin1String(user)));
+        return nullptr;
+    }
+    auto audio = peer->createCallParams(ringing);
+    audio->enableVideo(false);
+    ringing->acceptWithParams(audio);
+    QSharedPointer<CallCore> call;
+    if (!TestWait::until(
+            [&] {
+                call = app.getCallList()->getCurrentCallCore();
+                return call &&
+                       call->getRemoteAddress().startsWith(QStringLiteral("sip:%1@").arg(QLatin1String(user))) &&
+                       call->getState() == VorlaneEnums::CallState::StreamsRunning;
+            },
+            kTimeoutMs)) {
+        fail(QStringLiteral("The call to %1 did not start").arg(QLatin1String(user)));
+        return nullptr;
+    }
+    return call;
+}
+
+// No call of the application sends the camera, in the library or as the call window shows it.
+bool cameraOff(App &app, const QString &step) {
+    QString sending;
+    Scenarios::runOnLibraryThread([&sending] {
+        for (const auto &call : CoreModel::getInstance()->getCore()->getCalls()) {
+            const auto params = call->getParams();
+            const auto direction = params->getVideoDirection();
+            if (params->videoEnabled() && params->cameraEnabled() &&
+                (direction == vorlane::MediaDirection::SendRecv || direction == vorlane::MediaDirection::SendOnly))
+                sending += QString::fromStdString(call->getRemoteAddress()->getUsername()) + QLatin1Char(' ');
+        }
+    });
+    for (int row = 0; row < app.getCallList()->rowCount(); ++row)
+        if (const auto call = app.getCallList()->getAt<CallCore>(row); call && call->getCameraEnabled())
+            sending += call->getRemoteAddress() + QStringLiteral(" (shown) ");
+    // The own tile of a conference shows a picture only while the camera is sent.
+    Scenarios::runOnLibraryThread([&sending] {
+        for (const auto &call : CoreModel::getInstance()->getCore()->getCalls())
+            if (const auto conference = call->getConference(); conference && conference->getMe())
+                for (const auto &device : conference->getMe()->getDevices())
+                    if (device->getStreamAvailability(vorlane::StreamType::Video))
+                        sending += QStringLiteral("the own device of the conference ");
+    });
+    return sending.isEmpty() || fail(QStringLiteral("After %1 the camera is on for: %2").arg(step, sending));
+}
+
+bool allInConference(const QList<QSharedPointer<CallCore>> &calls) {
+    for (const auto &call : calls)
+        if (!call->getIsConference() || call->getState() != VorlaneEnums::CallState::StreamsRunning)
+            return false;
+    return true;
+}
+
+QString statesOf(const QList<QSharedPointer<CallCore>> &calls) {
+    QStringList states;
+    for (const auto &call : calls)
+        states << QStringLiteral("%1: state %2%3")
+                      .arg(call->getRemoteAddress())
+                      .arg(int(call->getState()))
+                      .arg(call->getIsConference() ? QStringLiteral(", in the conference") : QString());
+    return states.join(QStringLiteral("; "));
+}
+
+// Bob's call placed and held by carol's, placed next; dave's incoming call answered, which holds carol's; then
+// the three merged from the call list. Null with the reason written.
+QQuickWindow *threeMerged(App &app, VorlanePeer &peer, QList<QSharedPointer<CallCore>> &calls) {
+    if (!Scenarios::startWithPeer(app, peer))
+        return nullptr;
+    const auto second = startCarol();
+    const auto third = startPeer("dave", dave, daveTimer);
+    if (!second || !third) {
+        fail(QStringLiteral("The further peers did not register"));
+        return nullptr;
+    }
+    setEncryption(vorlane::MediaEncryption::None, peer.core());
+    second->setMediaEncryption(vorlane::MediaEncryption::None);
+    third->setMediaEncryption(vorlane::MediaEncryption::None);
+    const auto bobCall = placed(app, peer.core(), "bob");
+    if (!bobCall)
+        return nullptr;
+    const auto carolCall = placed(app, second, "carol");
+    if (!carolCall)
+        return nullptr;
+    const auto daveCall = answered(app, third);
+    if (!daveCall)
+        return nullptr;
+    calls = {bobCall, carolCall, daveCall};
+    if (!TestWait::until([&] { return bobCall->getPaused() && carolCall->getPaused(); }, kTimeoutMs)) {
+        fail(QStringLiteral("The earlier calls were not held: ") + statesOf(calls));
+        return nullptr;
+    }
+    if (!cameraOff(app, QStringLiteral("answering")))
+        return nullptr;
+    QQuickWindow *window = app.getOrCreateCallsWindow(QVariant());
+    if (!window) {
+        fail(QStringLiteral("No call window"));
+        return nullptr;
+    }
+    emit app.getCallList()->lMergeAll();
+    if (!TestWait::until([&] { return allInConference(calls) && window->property("isConference").toBool(); },
+                         kTimeoutMs)) {
+        fail(QStringLiteral("Not every call joined the conference: ") + statesOf(calls));
+        return nullptr;
+    }
+    return window;
+}
+
 } // namespace
+
+bool ConferenceScenarios::mergeThree(App &app, VorlanePeer &peer) {
+    QList<QSharedPointer<CallCore>> calls;
+    QQuickWindow *window = threeMerged(app, peer, calls);
+    if (!window || !cameraOff(app, QStringLiteral("merging")))
+        return false;
+    if (!TestWait::until(
+            [&] {
+                const auto *call = window->property("call").value<CallGui *>();
+                return call && call->getCore()->getDuration() > 0;
+            },
+            kTimeoutMs))
+        return fail(QStringLiteral("The conference did not start"));
+    SceneWait::still(window);
+    return true;
+}
+
+bool ConferenceScenarios::cameraStaysOff(App &app, VorlanePeer &peer) {
+    QList<QSharedPointer<CallCore>> calls;
+    QQuickWindow *window = threeMerged(app, peer, calls);
+    if (!window || !cameraOff(app, QStringLiteral("merging")))
+        return false;
+    // A participant added to the conference, as the participants panel adds one.
+    vorlane::Switchboard::instance().addUser(Scenarios::kDomain, "erin", "secret");
+    std::unique_ptr<VorlanePeer> erin;
+    std::unique_ptr<QTimer> erinTimer;
+    const auto fourth = startPeer("erin", erin, erinTimer);
+    if (!fourth)
+        return fail(QStringLiteral("Erin did not register"));
+    bool added = false;
+    Scenarios::runOnLibraryThread([&added] {
+        for (const auto &call : CoreModel::getInstance()->getCore()->getCalls())
+            if (const auto conference = call->getConference(); conference && !added)
+                added = conference->addParticipant(
+                            vorlane::Address::parse(std::string("sip:erin@") + Scenarios::kDomain)) == 0;
+    });
+    if (!added)
+        return fail(QStringLiteral("Erin could not be added"));
+    const auto ringing = ringingCall(fourth);
+    if (!ringing)
+        return fail(QStringLiteral("Erin did not ring"));
+    if (!cameraOff(app, QStringLiteral("adding a participant")))
+        return false;
+    ringing->accept();
+    if (!TestWait::until([&] { return app.getCallList()->rowCount() == 4 && cameraOff(app, QStringLiteral("")); },
+                         kTimeoutMs))
+        return cameraOff(app, QStringLiteral("the added participant answered"));
+    // Bob hands his call on to erin: the call the application places for the transfer keeps the camera off.
+    const auto bobPeerCall = peer.core()->getCalls().front();
+    if (!bobPeerCall ||
+        bobPeerCall->transferTo(vorlane::Address::parse(std::string("sip:erin@") + Scenarios::kDomain)) != 0)
+        return fail(QStringLiteral("Bob could not transfer his call"));
+    if (!ringingCall(fourth))
+        return fail(QStringLiteral("The transfer did not reach erin"));
+    if (!cameraOff(app, QStringLiteral("being transferred")))
+        return false;
+    erinTimer.reset();
+    erin.reset();
+    SceneWait::still(window);
+    return true;
+}
 
 bool ConferenceScenarios::mergeHistory(App &app, VorlanePeer &peer) {
     return mergedConference(app, peer, vorlane::MediaEncryption::None) != nullptr;
@@ -199,4 +397,6 @@ bool ConferenceScenarios::encryptionOff(App &app, VorlanePeer &peer) {
 void ConferenceScenarios::stopPeers() {
     carolTimer.reset();
     carol.reset();
+    daveTimer.reset();
+    dave.reset();
 }

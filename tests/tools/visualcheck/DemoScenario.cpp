@@ -23,9 +23,11 @@
 
 #include "CallLoadProbe.hpp"
 #include "MainWindowScenarios.hpp"
+#include "SceneWait.hpp"
 #include "VisualCheck.hpp"
 #include "app/App.hpp"
 #include "core/call/CallCore.hpp"
+#include "core/call/CallGui.hpp"
 #include "core/call/CallList.hpp"
 #include "core/utils/LibraryUtils.hpp"
 #include "model/core/CoreModel.hpp"
@@ -106,11 +108,11 @@ vorlane::Call::State stateOf(const std::shared_ptr<vorlane::Call> &call) {
     return state;
 }
 
-// Calls the user of the demo domain through the application's call path; the call once its streams run and the
-// peer's audio arrives (the echo of what the application sends, or the recording), else null.
+// Calls the user of the demo domain as the README writes it ("sip:echo"), through the path the dial field's Enter
+// takes; the call once its streams run and the peer's audio arrives (the echo of what the application sends, or the
+// recording), else null.
 std::shared_ptr<vorlane::Call> placeCall(const char *user) {
-    const QString domain = BusinessFakeAccount::sipLine().domain;
-    LibraryUtils::createCall(QStringLiteral("sip:%1@%2").arg(QLatin1String(user), domain));
+    LibraryUtils::createCall(QStringLiteral("sip:%1").arg(QLatin1String(user)));
     std::shared_ptr<vorlane::Call> call;
     if (!TestWait::until([&] { return (call = callTo(user)) != nullptr; }, kWaitMs)) {
         fail(QStringLiteral("No call to %1 was made").arg(QLatin1String(user)));
@@ -351,6 +353,93 @@ bool DemoScenario::run(App &app, VorlanePeer &) {
     progress(QStringLiteral("the line registered at ") + server);
     const auto echo = placeCall(DemoEnvironment::kEchoUser);
     return echo && callProbe() && hangUp(echo, DemoEnvironment::kEchoUser) && teamRoom(app) && idleProbe();
+}
+
+bool DemoScenario::merge(App &app, VorlanePeer &) {
+    if (!MainWindowScenarios::signInDemo(app))
+        return false;
+    if (!TestWait::until([] { return !registeredAt().isEmpty(); }, kWaitMs))
+        return fail(QStringLiteral("The provisioned line did not register"));
+    const auto echo = placeCall(DemoEnvironment::kEchoUser);
+    if (!echo)
+        return false;
+    // Calling the next peer holds the running call, as the call window's new call does.
+    const auto welcome = placeCall(DemoEnvironment::kAnswerUser);
+    if (!welcome)
+        return false;
+    if (!TestWait::until([&] { return stateOf(echo) == vorlane::Call::State::Paused; }, kWaitMs))
+        return fail(QStringLiteral("The call to echo was not held (state %1)").arg(int(stateOf(echo))));
+    const QSharedPointer<CallList> list = app.getCallList();
+    const auto listed = [list] {
+        QList<QSharedPointer<CallCore>> calls;
+        for (int row = 0; row < list->rowCount(); ++row)
+            calls << list->getAt<CallCore>(row);
+        return calls;
+    };
+    const auto states = [&listed] {
+        QStringList described;
+        for (const auto &call : listed())
+            described << QStringLiteral("%1: state %2%3")
+                             .arg(call->getRemoteAddress())
+                             .arg(int(call->getState()))
+                             .arg(call->getIsConference() ? QStringLiteral(", in the conference") : QString());
+        onLibraryThread([&described] {
+            for (const auto &call : CoreModel::getInstance()->getCore()->getCalls())
+                described << QStringLiteral("library: %1 state %2 reason %3")
+                                 .arg(QString::fromStdString(call->getRemoteAddress()->getUsername()))
+                                 .arg(int(call->getState()))
+                                 .arg(int(call->getReason()));
+        });
+        return described.join(QStringLiteral("; "));
+    };
+    // The call window's call list, its header menu's "Merge all calls", as the user merges.
+    QQuickWindow *callsWindow = shownCallsWindow();
+    if (!callsWindow ||
+        !QMetaObject::invokeMethod(callsWindow, "showPanel", Q_ARG(QVariant, QStringLiteral("callListPanel"))))
+        return fail(QStringLiteral("The call window's call list did not open"));
+    QObject *menu = nullptr;
+    if (!TestWait::until(
+            [&] {
+                menu = callsWindow->findChild<QObject *>(QStringLiteral("mergeMenuButton"));
+                return menu && menu->property("visible").toBool();
+            },
+            kWaitMs))
+        return fail(QStringLiteral("The call list offers no merge"));
+    QMetaObject::invokeMethod(menu, "open");
+    auto *popup = menu->property("popup").value<QObject *>();
+    QObject *mergeButton = nullptr;
+    if (!TestWait::until(
+            [&] {
+                mergeButton = popup ? popup->findChild<QObject *>(QStringLiteral("mergeAllButton")) : nullptr;
+                return mergeButton && mergeButton->property("visible").toBool();
+            },
+            kWaitMs) ||
+        !QMetaObject::invokeMethod(mergeButton, "clicked"))
+        return fail(QStringLiteral("The merge menu shows no \"Merge all calls\""));
+    // The conference is pictured without the side panel.
+    if (auto *panel = callsWindow->findChild<QObject *>(QStringLiteral("rightPanel")))
+        panel->setProperty("visible", false);
+    const bool merged = TestWait::until(
+        [&] {
+            const auto calls = listed();
+            for (const auto &call : calls)
+                if (!call->getIsConference() || call->getState() != VorlaneEnums::CallState::StreamsRunning)
+                    return false;
+            return calls.size() == 2;
+        },
+        kWaitMs);
+    if (!merged)
+        return fail(QStringLiteral("Not every call joined the conference: ") + states());
+    progress(QStringLiteral("both calls joined the conference: ") + states());
+    if (!TestWait::until(
+            [&] {
+                const auto *call = callsWindow->property("call").value<CallGui *>();
+                return callsWindow->property("isConference").toBool() && call && call->getCore()->getDuration() > 0;
+            },
+            kWaitMs))
+        return fail(QStringLiteral("The call window does not show the conference"));
+    SceneWait::still(callsWindow);
+    return true;
 }
 
 bool DemoScenario::answeringPeerFollowUp(QQuickWindow *, const QString &screenshot) {

@@ -19,5 +19,8 @@ inline constexpr int kSkipped = 77;
 // Starts the environment, owned by the application object, before the core starts; 0, kSkipped or 1.
 int prepare(App &app);
 bool run(App &app, VorlanePeer &peer);
+// The echo extension called, then the answering peer, which holds the first call; both merged from the call list
+// into a conference hosted here.
+bool merge(App &app, VorlanePeer &peer);
 bool answeringPeerFollowUp(QQuickWindow *window, const QString &screenshot);
 } // namespace DemoScenario

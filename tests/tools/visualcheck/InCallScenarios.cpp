@@ -1,6 +1,7 @@
 #include "InCallScenarios.hpp"
 #include "SceneWait.hpp"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -184,7 +185,27 @@ bool InCallScenarios::oneToOneFollowUp(QQuickWindow *window, const QString &scre
         return false;
     const QString own = QFileInfo(screenshot).path() + QDir::separator() + QFileInfo(screenshot).completeBaseName() +
                         QStringLiteral("-preview.png");
-    const bool written = VisualCheck::grabTo(window, own);
+    if (!VisualCheck::grabTo(window, own))
+        return false;
+    // The user presses the end button: the area says that the user ended the call.
+    QObject *bar = window->findChild<QObject *>(QStringLiteral("bottomButtonsLayout"));
+    QObject *end = bar ? bar->findChild<QObject *>(QStringLiteral("endCallButton")) : nullptr;
+    if (!end || !QMetaObject::invokeMethod(end, "clicked"))
+        return fail("No end button");
+    QObject *notice = nullptr;
+    if (!TestWait::until(
+            [&] {
+                notice = window->findChild<QObject *>(QStringLiteral("callTerminatedText"));
+                return notice && notice->property("visible").toBool() && !notice->property("text").toString().isEmpty();
+            },
+            kTimeoutMs))
+        return fail("The ended call shows no notice");
+    if (notice->property("text").toString() != QCoreApplication::translate("CallLayout", "call_ended_by_user"))
+        return fail(qPrintable(QStringLiteral("The ended call reads \"%1\"").arg(notice->property("text").toString())));
+    SceneWait::still(window);
+    const QString ended = QFileInfo(screenshot).path() + QDir::separator() + QFileInfo(screenshot).completeBaseName() +
+                          QStringLiteral("-ended.png");
+    const bool written = VisualCheck::grabTo(window, ended);
     peerCall.reset();
     appCall.reset();
     return written;

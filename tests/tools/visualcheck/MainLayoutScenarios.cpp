@@ -197,6 +197,10 @@ bool MainLayoutScenarios::incomingWithoutNotifications(App &app, VorlanePeer &pe
 
 bool MainLayoutScenarios::incomingWithoutNotificationsFollowUp(QQuickWindow *window, const QString &screenshot) {
     QQuickWindow *main = App::getInstance()->getMainWindow();
+    // Its rounded corners are cut out of the window: no black corner where the desktop draws no transparency.
+    if (window->mask().isEmpty() || window->mask().contains(QPoint(0, 0)) ||
+        !window->mask().contains(QPoint(window->width() / 2, window->height() / 2)))
+        return fail(QStringLiteral("The notification window keeps its corners"));
     if (!grabSideBySide({main, window}, VisualCheck::sibling(screenshot, QStringLiteral("-screen"))) || !hangsUp())
         return false;
     // The main window minimised, then hidden: the call still shows by itself.

@@ -49,13 +49,20 @@ const QHash<QString, QString> &notes() {
         {"calls-group", "the Calls tab's group-call pane with a long name and two chosen participants"},
         {"calls-history",
          "the Calls tab over seeds/calls-tab.json: the second entry selected under the call-forward banner"},
-        {"callwindow-chat", "a call of a peer who wrote first, answered, the side panel on the call's conversation"},
+        {"callwindow-chat",
+         "a call of a peer who wrote first, answered, the side panel on the call's conversation, then "
+         "the notice of a recording ended beside its composer (-recorded)"},
         {"callwindow-newcall-panel",
          "the new-call panel opened after a meeting's participants panel, filled and taking typed text"},
         {"callwindow-transfer-panel",
          "the transfer panel opened after the conversation panel, filled and taking typed text"},
         {"conference-encryption-off",
          "the header of a conference hosted here whose calls carry no media encryption: no security claim"},
+        {"conference-merge-three",
+         "a placed call held by a second one, that one held by an answered incoming call, and the three merged from "
+         "the call list: every call in the conference"},
+        {"camera-stays-off",
+         "three calls merged, a participant added and a member's call transferred: the camera stays off throughout"},
         {"conference-merge-history",
          "two answered calls merged into a conference hosted here, ended with one press of the end button, then the "
          "Calls tab's history (-history): both calls with their peers"},
@@ -112,6 +119,9 @@ const QHash<QString, QString> &notes() {
          "a start over a message store filled with garbage: the store moved aside, a fresh one opened, and the notice "
          "naming where the old file is kept"},
         {"demo", "the demo environment's answering peer called from the main window"},
+        {"demo-merge",
+         "the demo environment's echo extension called, then its answering peer, and both merged from the call list "
+         "over the real SIP transport: every call in the conference"},
         {"file-views",
          "file tiles of files a peer sent (pictures, documents, a video, an animation, one on the server, one "
          "downloading) beside the picture, animation and video views"},
@@ -121,7 +131,8 @@ const QHash<QString, QString> &notes() {
          "a call missed while the data folder (a tmpfs of its own, as root) is full: the notice, staying until closed, "
          "that the call history cannot be saved"},
         {"incall-call", "the call window during a one-to-one call, then with the peer's video and the own preview, "
-                        "whose name leaves the camera picture's caption clear"},
+                        "whose name leaves the camera picture's caption clear, then ended by its end button (-ended): "
+                        "the user ended it"},
         {"incall-grid", "the call window's grid of a conference"},
         {"incall-grid-ringing", "the conference grid with a participant still ringing"},
         {"items-test", "the controls test window"},

@@ -495,6 +495,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
         {QStringLiteral("builder"), startScenario},
         {QStringLiteral("demo"), DemoScenario::run},
+        {QStringLiteral("demo-merge"), DemoScenario::merge},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("contacts-arabic-hebrew"), seededScenario},
@@ -515,6 +516,8 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("callwindow-newcall-panel"), CallWindowScenarios::newCallPanel},
         {QStringLiteral("conference-merge-history"), ConferenceScenarios::mergeHistory},
         {QStringLiteral("conference-encryption-off"), ConferenceScenarios::encryptionOff},
+        {QStringLiteral("conference-merge-three"), ConferenceScenarios::mergeThree},
+        {QStringLiteral("camera-stays-off"), ConferenceScenarios::cameraStaysOff},
         {QStringLiteral("controlbar-menu"), CallControlBarScenarios::menu},
         {QStringLiteral("controlbar-participants"), CallControlBarScenarios::participants},
         {QStringLiteral("signInPassword"), MainWindowScenarios::signInPassword},
@@ -758,6 +761,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooserFollowUp},
         {QStringLiteral("incall-call"), InCallScenarios::oneToOneFollowUp},
         {QStringLiteral("callwindow-zrtp"), CallWindowScenarios::zrtpFollowUp},
+        {QStringLiteral("callwindow-chat"), CallWindowScenarios::chatFollowUp},
         {QStringLiteral("conference-merge-history"), ConferenceScenarios::mergeHistoryFollowUp},
         {QStringLiteral("incoming-without-notifications"), MainLayoutScenarios::incomingWithoutNotificationsFollowUp},
         {QStringLiteral("builder"), BuilderScenarios::builder},
@@ -880,7 +884,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     Timeline::mark("application made");
     if (!MainWindowScenarios::prepare(options.scenario, *app))
         return 1;
-    if (options.scenario == QLatin1String("demo"))
+    if (options.scenario == QLatin1String("demo") || options.scenario == QLatin1String("demo-merge"))
         if (const int prepared = DemoScenario::prepare(*app))
             return prepared;
     if (options.scenario == QLatin1String("video-h264"))

@@ -50,6 +50,8 @@ Control.Button {
                                   : hovered ? hoveredImageColor
                                   : contentImageColor
     property real radius: Math.ceil(height / 2)
+    // Whether the hover hint may show; a button whose own popup is open keeps it hidden (it would lie over it).
+    property bool hintAllowed: true
 
     // The colour the text takes in the current state; there is no checked text colour of its own.
     readonly property color currentTextColor: (checkable && checked) || down ? pressedTextColor
@@ -192,7 +194,7 @@ Control.Button {
         objectName: "hintToolTip"
         text: mainItem.Control.ToolTip.text
         delay: mainItem.Control.ToolTip.delay
-        visible: mainItem.hovered && text.length > 0
+        visible: mainItem.hovered && mainItem.hintAllowed && text.length > 0
     }
 
     // qmllint disable unqualified

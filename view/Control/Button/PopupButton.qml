@@ -14,6 +14,8 @@ Button {
     property string popUpTitle
     property int popupY: Math.trunc(height)
 
+    hintAllowed: !panel.visible
+
     function open() {
         panel.open()
     }

@@ -18,6 +18,8 @@ Popup {
     property string title
     property string description
     property int index: 0
+    // Width its creator keeps free at the parent's right edge.
+    property real rightSpace: 0
     // How long the notice stays open after it opened or the pointer left it, in ms; 0: until it is closed.
     property int lifetime: 5000
     readonly property color tint: isSuccess ? DefaultStyle.success_500_main : DefaultStyle.danger_500_main
@@ -25,7 +27,7 @@ Popup {
     signal closePopup(int index)
 
     closePolicy: Control.Popup.NoAutoClose
-    x: parent ? parent.x + parent.width - width : 0
+    x: parent ? parent.x + parent.width - width - rightSpace : 0
     rightMargin: Utils.getSizeWithScreenRatio(20)
     bottomMargin: Utils.getSizeWithScreenRatio(20)
     padding: Utils.getSizeWithScreenRatio(20)

@@ -21,6 +21,8 @@ Control.ApplicationWindow {
     readonly property alias loadingPopup: loadingPopup
     // Height kept free at the window's bottom edge below the notices (a window's own controls there).
     property real noticeBottomSpace: 0
+    // Width kept free at the window's right edge beside the notices (a panel of the window's own there).
+    property real noticeRightSpace: 0
 
     // Told for every notice shown, as the notice was asked for.
     signal informationShown(string title, string description, bool isSuccess)
@@ -56,7 +58,8 @@ Control.ApplicationWindow {
             title: title === undefined || title === null ? "" : String(title),
             description: description === undefined || description === null ? "" : String(description),
             isSuccess: success,
-            index: popupLayout.popupList.length
+            index: popupLayout.popupList.length,
+            rightSpace: Qt.binding(() => thisWindow.noticeRightSpace)
         }
         if (typeof lifetime === "number")
             properties.lifetime = lifetime

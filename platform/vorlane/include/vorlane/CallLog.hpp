@@ -28,6 +28,9 @@ public:
     void setStartDate(time_t date) { m_startDate = date; }
     [[nodiscard]] int getDuration() const { return m_duration; }
     void setDuration(int seconds) { m_duration = seconds; }
+    // Why the call ended, when something ended it (None for a call hung up as usual).
+    [[nodiscard]] Reason getReason() const { return m_reason; }
+    void setReason(Reason reason) { m_reason = reason; }
     [[nodiscard]] bool wasConference() const { return m_wasConference || m_conferenceInfo != nullptr; }
     void setWasConference(bool conference) { m_wasConference = conference; }
     // The meeting of a meeting call, else null.
@@ -44,6 +47,7 @@ private:
     std::shared_ptr<const Address> m_local, m_remote;
     time_t m_startDate;
     int m_duration = 0;
+    Reason m_reason = Reason::None;
     bool m_wasConference = false;
     std::shared_ptr<ConferenceInfo> m_conferenceInfo;
     std::shared_ptr<ChatRoom> m_chatRoom;

@@ -46,6 +46,9 @@ struct SipMediaStatistics {
     float jitterMs = 0;
     float jitterBufferMs = 0;
     float receivedLevel = 0; // 0..1
+    // The codec the stream runs ("PCMU", "PCMA", "opus") at its RTP clock rate; empty while none is chosen.
+    std::string codec;
+    int clockRate = 0;
 };
 
 class SipNetwork {

@@ -359,6 +359,21 @@ std::shared_ptr<Address> AccountEngine::interpretUrl(const std::string &input, b
     const QString text = QString::fromStdString(input).trimmed();
     if (text.isEmpty())
         return nullptr;
+    static const QRegularExpression phone(QStringLiteral("^\\+?[0-9][0-9 ()./-]*$"));
+    static const QRegularExpression userName(QStringLiteral("^[A-Za-z0-9_.!~*'()&=+$,%-]+$"));
+    // "sip:echo": a scheme before a single name that is no host (no dot, no port, no IP) names a user of the
+    // default account's domain, as the bare name does.
+    static const QRegularExpression hostless(QStringLiteral("^(sips?):([A-Za-z0-9_!~*'()&=+$,%-]+)(;[^@]*)?$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (const auto match = hostless.match(text);
+        match.hasMatch() && m_defaultAccount &&
+        match.captured(2).compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) {
+        const std::string domain = m_defaultAccount->d->params->getIdentityAddress()->getDomain();
+        return Address::parse(
+            QStringLiteral("%1:%2@%3%4")
+                .arg(match.captured(1).toLower(), match.captured(2), QString::fromStdString(domain), match.captured(3))
+                .toStdString());
+    }
     if (text.contains(u'@') || text.contains(u'<') || text.startsWith(QLatin1String("sip:"), Qt::CaseInsensitive) ||
         text.startsWith(QLatin1String("sips:"), Qt::CaseInsensitive))
         return Address::parse(text.toStdString());
@@ -366,8 +381,6 @@ std::shared_ptr<Address> AccountEngine::interpretUrl(const std::string &input, b
         return nullptr;
     const auto &params = *m_defaultAccount->d->params;
     const std::string domain = params.getIdentityAddress()->getDomain();
-    static const QRegularExpression phone(QStringLiteral("^\\+?[0-9][0-9 ()./-]*$"));
-    static const QRegularExpression userName(QStringLiteral("^[A-Za-z0-9_.!~*'()&=+$,%-]+$"));
     std::string user;
     if (phone.match(text).hasMatch()) {
         QString digits = text;

@@ -3,6 +3,7 @@
 
 #include "call/CallPrivate.hpp"
 #include "conference/ConferencePrivate.hpp"
+#include "network/SipAgent.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/Conference.hpp"
 #include "vorlane/SipMessage.hpp"
@@ -31,6 +32,7 @@ void CallEngine::markConference(const CallPrivate &d, SipMessage &request) const
 }
 
 void CallEngine::readConference(CallPrivate &d, const SipMessage &request) {
+    d.peerTakesConferenceState = SipAgent::takesInfoPackage(request, SipAgent::kReceivedInfoPackages);
     const auto address = request.header(kConferenceHeader);
     if (address.empty() || d.focus)
         return;

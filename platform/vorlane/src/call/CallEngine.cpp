@@ -242,6 +242,8 @@ void CallEngine::end(const std::shared_ptr<Call> &call, CallState state, Reason 
     m_calls.remove(call);
     d.reason = reason;
     d.awaitingAck = false;
+    // A failure names a reason in the history even where the peer gave none.
+    d.log->setReason(state == CallState::Error && reason == Reason::None ? Reason::Unknown : reason);
     finishLog(d);
     stopMedia(d);
     // The renderer may go with the call's view: nothing is drawn into it any more.

@@ -60,6 +60,15 @@ std::shared_ptr<const PayloadType> firstEnabled(const std::list<std::shared_ptr<
     return nullptr;
 }
 
+// The core's codec of that name and clock rate, which a stream runs; one of its own when the core lists none.
+std::shared_ptr<const PayloadType> runningPayloadType(const std::list<std::shared_ptr<PayloadType>> &payloadTypes,
+                                                      const std::string &codec, int clockRate) {
+    for (const auto &payloadType : payloadTypes)
+        if (iequals(payloadType->getMimeType(), codec) && payloadType->getClockRate() == clockRate)
+            return payloadType;
+    return std::make_shared<const PayloadType>(nullptr, "audio", codec, clockRate, codec);
+}
+
 // The first of `names` (a peer's order) that is switched on here.
 std::shared_ptr<const PayloadType> firstEnabledOf(const std::list<std::shared_ptr<PayloadType>> &payloadTypes,
                                                   const std::vector<std::string> &names) {
@@ -229,6 +238,10 @@ void CallEngine::reportStats(const std::shared_ptr<Call> &call) {
         audio->setJitterBufferSizeMs(measured.jitterBufferMs);
         audio->setRoundTripDelayMs(measured.roundTripMs);
         audio->setPackets(measured.sentPackets, measured.receivedPackets, measured.lostPackets, measured.jitterMs);
+        // The stream's own codec, as negotiated, replaces the first one this side offers.
+        if (!measured.codec.empty())
+            d.current->m_audioPayloadType =
+                runningPayloadType(m_core.q.getAudioPayloadTypes(), measured.codec, measured.clockRate);
         // Only a call whose streams both run expects the peer's media; a held one starts counting again.
         if (d.state == CallState::StreamsRunning)
             d.incomingMedia.update(measured.sentPackets, measured.receivedPackets, m_core.clock->now());

@@ -86,6 +86,9 @@ public:
     std::weak_ptr<Conference> joining;
     // Merged while its hold was under way: resumed into `joining` once held.
     bool joinOnceHeld = false;
+    // The peer takes the conference's roster inside the call (it listed the package in its Recv-Info): only such a
+    // member hears it, a peer that takes no INFO of it would see an unknown request.
+    bool peerTakesConferenceState = false;
     // The peer hosts a conference: its address and subject.
     std::string remoteConference, remoteConferenceSubject;
     // The host's latest conference entries, kept until this side's view of the conference exists.

@@ -175,7 +175,13 @@ void CallEngine::onRefer(const SipMessage &request) {
     respond(request, 202, d.localTag);
     d.stateBeforeRefer = d.state;
     setState(call, CallState::Referred, "Referred");
-    auto next = invite(account, address);
+    // The transferred call shows the camera only where the referred one did.
+    auto params = defaultParams();
+    params->setAccount(account);
+    params->enableVideo(d.params->videoEnabled());
+    params->setVideoDirection(d.params->getVideoDirection());
+    params->enableCamera(d.params->cameraEnabled());
+    auto next = invite(account, address, params);
     next->d->remoteTarget = target;
     next->d->replaces = replaces;
     next->d->referredBy = call;

@@ -269,6 +269,11 @@ int Conference::inviteParticipants(const std::list<std::shared_ptr<Address>> &ad
         callParams->setAccount(d->account);
         if (d->server && !params)
             callParams->enableVideo(d->params->videoEnabled());
+        // A participant added to a conference hosted here sees the host's camera only where the host shows it.
+        if (!d->server && !params && !d->hostSendsVideo()) {
+            callParams->setVideoDirection(MediaDirection::RecvOnly);
+            callParams->enableCamera(false);
+        }
         auto call = corePrivate.callEngine()->invite(d->account, address->clone(), callParams);
         auto &p = *call->d;
         p.focus = true;
@@ -439,7 +444,8 @@ void ConferencePrivate::addOwnEntry(const Account &account) {
     own.admin = true;
     own.created = own.joinedAt = nowSeconds();
     own.videoCapability = params->videoEnabled() ? MediaDirection::SendRecv : MediaDirection::Inactive;
-    own.videoAvailable = params->videoEnabled();
+    // Shown once a member's call carries the host's camera (see publish).
+    own.videoAvailable = false;
     // The host's own device is as protected as the conference asks.
     own.securityLevel =
         securityLevelOf(params->getSecurityLevel(), params->getSecurityLevel() != ConferenceSecurityLevel::None);
@@ -750,9 +756,14 @@ bool ConferencePrivate::refreshMember(const std::shared_ptr<Call> &call) {
 }
 
 void ConferencePrivate::publish(Conference &conference) {
+    // The host's own device shows video while a member's call carries its camera, not because the conference
+    // offers video.
+    const bool hostVideo = !server && hostSendsVideo();
     // Deterministic voices: the first present, unmuted device in joining order speaks.
     bool found = false;
     for (auto &e : roster) {
+        if (hosted && !server && e.device == localDevice)
+            e.videoAvailable = hostVideo;
         e.speaking = !found && e.state == ParticipantDeviceState::Present && !e.muted;
         found = found || e.speaking;
     }
@@ -763,7 +774,7 @@ void ConferencePrivate::publish(Conference &conference) {
     const auto body = encode(roster);
     // Invitees hear of the conference once they are in it.
     for (const auto &member : memberCalls)
-        if (auto call = member.second.lock(); call && call->d->conference)
+        if (auto call = member.second.lock(); call && call->d->conference && call->d->peerTakesConferenceState)
             CorePrivate::of(*owner).callEngine()->sendInfo(*call, kConferenceStateType, body);
 }
 
@@ -798,6 +809,18 @@ void ConferencePrivate::leaveForAnotherCall(CorePrivate &core, const Call &call)
             call.d->joining.lock() != conference)
             (void)conference->leave();
     }
+}
+
+bool ConferencePrivate::hostSendsVideo() const {
+    for (const auto &member : members)
+        if (const auto call = member.second.lock()) {
+            const auto params = call->getParams();
+            const auto direction = params ? params->getVideoDirection() : MediaDirection::Inactive;
+            if (params && params->videoEnabled() && params->cameraEnabled() &&
+                (direction == MediaDirection::SendRecv || direction == MediaDirection::SendOnly))
+                return true;
+        }
+    return false;
 }
 
 bool ConferencePrivate::localAway(const CallPrivate &call) {

@@ -64,6 +64,9 @@ public:
     // The call's state changed (before its callbacks): joins, views and leaves conferences.
     static void callStateChanged(CorePrivate &core, const std::shared_ptr<Call> &call, CallState state);
 
+    // Hosted here: whether a member's call carries the host's camera.
+    [[nodiscard]] bool hostSendsVideo() const;
+
     std::weak_ptr<Core> core;
     std::weak_ptr<Conference> self;
     bool hosted = false;

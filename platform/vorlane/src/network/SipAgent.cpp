@@ -2,11 +2,13 @@
 
 #include "account/AccountEngine.hpp"
 #include "core/CorePrivate.hpp"
+#include "core/Text.hpp"
 #include "network/SipStatus.hpp"
 #include "vorlane/SipNetwork.hpp"
 
 #include <QUuid>
 
+#include <algorithm>
 #include <mutex>
 
 namespace vorlane {
@@ -125,6 +127,8 @@ std::string SipAgent::sendRequest(SipMessage request, MessageHandler onResponse,
     request.vias.insert(request.vias.begin(), SipVia{m_id, branch});
     if (request.method == "INVITE" && request.header("Allow").empty())
         request.headers.emplace_back("Allow", allowed());
+    if (request.method == "INVITE" && request.header("Recv-Info").empty())
+        request.headers.emplace_back("Recv-Info", kReceivedInfoPackages);
     Transaction transaction;
     transaction.onResponse = std::move(onResponse);
     transaction.onTimeout = std::move(onTimeout);
@@ -193,14 +197,38 @@ bool SipAgent::answerChallenge(std::string branch, const SipMessage &challenge) 
 void SipAgent::sendResponse(const SipMessage &response) {
     // A dialog's peer learns from the answer to its INVITE what it may send inside the dialog (RFC 3261 13.3.1.4);
     // a 405 must say what is allowed (21.4.6).
-    if ((response.status == 405 || (response.method == "INVITE" && response.status >= 200 && response.status < 300)) &&
-        response.header("Allow").empty()) {
-        SipMessage withAllow = response;
-        withAllow.headers.emplace_back("Allow", allowed());
-        network().send(withAllow);
+    const bool answersInvite = response.method == "INVITE" && response.status >= 200 && response.status < 300;
+    const bool addsAllow = (response.status == 405 || answersInvite) && response.header("Allow").empty();
+    const bool addsPackages = answersInvite && response.header("Recv-Info").empty();
+    if (addsAllow || addsPackages) {
+        SipMessage completed = response;
+        if (addsAllow)
+            completed.headers.emplace_back("Allow", allowed());
+        if (addsPackages)
+            completed.headers.emplace_back("Recv-Info", kReceivedInfoPackages);
+        network().send(completed);
         return;
     }
     network().send(response);
+}
+
+bool SipAgent::takesInfoPackage(const SipMessage &message, const std::string &package) {
+    // Recv-Info may come as several headers, each a comma-separated list of package names.
+    for (const auto &[name, value] : message.headers) {
+        if (!iequals(name, "Recv-Info"))
+            continue;
+        std::size_t start = 0;
+        while (start <= value.size()) {
+            const std::size_t comma = std::min(value.find(',', start), value.size());
+            std::string token = value.substr(start, comma - start);
+            token.erase(0, token.find_first_not_of(" \t"));
+            token.erase(std::min(token.find_first_of(" \t;"), token.size()));
+            if (iequals(token, package))
+                return true;
+            start = comma + 1;
+        }
+    }
+    return false;
 }
 
 void SipAgent::answerOptions(const SipMessage &request) {

@@ -51,6 +51,10 @@ public:
     void answerOptions(const SipMessage &request);
     // The methods this side takes, for Allow: OPTIONS and those with a handler.
     [[nodiscard]] std::string allowed() const;
+    // The INFO packages this side takes inside an INVITE's dialog (RFC 6086), for Recv-Info.
+    static constexpr const char *kReceivedInfoPackages = "vorlane-conference";
+    // Whether the peer's INVITE or answer lists that package in its Recv-Info.
+    [[nodiscard]] static bool takesInfoPackage(const SipMessage &message, const std::string &package);
     // Told, on the core's thread, that the connection carrying the registrations of a domain closed.
     void setConnectionLostHandler(std::function<void(const std::string &domain)> handler) {
         m_connectionLost = std::move(handler);

@@ -28,7 +28,12 @@ const std::vector<std::vector<const char *>> kSchema = {
     {"ALTER TABLE call_log ADD COLUMN conference_uri TEXT", "ALTER TABLE call_log ADD COLUMN conference_subject TEXT"},
     // The conference's chat room, by its identifier.
     {"ALTER TABLE call_log ADD COLUMN chat_room TEXT"},
+    // Why the call ended (the library's reason number); the calls stored before it have none.
+    {"ALTER TABLE call_log ADD COLUMN reason INTEGER NOT NULL DEFAULT 0"},
 };
+
+// The reason numbers this store writes; another one (a newer library's) reads as unknown.
+constexpr int kLastReason = int(Reason::SasCheckRequired);
 
 QString text(const std::shared_ptr<const Address> &address) {
     return address ? QString::fromStdString(address->asString()) : QString();
@@ -53,7 +58,7 @@ std::list<std::shared_ptr<CallLog>> SqliteCallLogStore::load() {
     QSqlQuery query(m_db.handle());
     if (!query.exec(QStringLiteral(
             "SELECT call_id, direction, status, local_address, remote_address, start_date, "
-            "duration, conference_uri, conference_subject FROM call_log ORDER BY start_date DESC, rowid DESC")))
+            "duration, conference_uri, conference_subject, reason FROM call_log ORDER BY start_date DESC, rowid DESC")))
         return logs;
     while (query.next()) {
         const int direction = query.value(1).toInt();
@@ -66,6 +71,8 @@ std::list<std::shared_ptr<CallLog>> SqliteCallLogStore::load() {
         log->setStatus(CallStatus(status));
         log->setStartDate(time_t(query.value(5).toLongLong()));
         log->setDuration(query.value(6).toInt());
+        const int reason = query.value(9).toInt();
+        log->setReason(reason >= 0 && reason <= kLastReason ? Reason(reason) : Reason::Unknown);
         if (!query.value(7).isNull()) {
             auto info = std::make_shared<ConferenceInfo>();
             info->setUri(Address::parse(query.value(7).toString().toStdString()));
@@ -80,8 +87,8 @@ std::list<std::shared_ptr<CallLog>> SqliteCallLogStore::load() {
 bool SqliteCallLogStore::save(const CallLog &log) {
     QSqlQuery query(m_db.handle());
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO call_log (call_id, direction, status, local_address, "
-                                 "remote_address, start_date, duration, conference_uri, conference_subject, chat_room) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                 "remote_address, start_date, duration, conference_uri, conference_subject, chat_room, "
+                                 "reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(QString::fromStdString(log.getCallId()));
     query.addBindValue(int(log.getDir()));
     query.addBindValue(int(log.getStatus()));
@@ -94,6 +101,7 @@ bool SqliteCallLogStore::save(const CallLog &log) {
     query.addBindValue(info ? QVariant(QString::fromStdString(info->getSubject())) : QVariant());
     const auto room = log.getChatRoom();
     query.addBindValue(room ? QVariant(QString::fromStdString(room->getIdentifier())) : QVariant());
+    query.addBindValue(int(log.getReason()));
     return query.exec();
 }
 

@@ -2,19 +2,20 @@ import QtQuick
 import SettingsCpp
 import Vorlane
 
-// The Calls tab over a seeded history: the second call selected under the call-forward banner, or (groupCall) the
-// group-call pane with a long name and two chosen participants.
+// The Calls tab over a seeded history: the second call (or the one at selectedIndex) selected under the call-forward
+// banner, or (groupCall) the group-call pane with a long name and two chosen participants.
 Rectangle {
     id: page
 
     property bool groupCall: false
+    property int selectedIndex: 1
     readonly property var history: callPage.historyPane ? callPage.historyPane.listView : null
     readonly property var topPane: callPage.listStackView.currentItem
     readonly property var groupPane: callPage.shownList === "groupCall" ? topPane : null
     readonly property bool ready: !callPage.listStackView.busy && (groupCall
         ? !!groupPane && groupPane.addParticipantsLayout.participantList.count === 2
           && page.listed(groupPane.addParticipantsLayout.contactList)
-        : !!history && !history.loading && history.count >= 7 && history.currentIndex === 1
+        : !!history && !history.loading && history.count >= 7 && history.currentIndex === page.selectedIndex
           && SettingsCpp.callForwardToAddress === "voicemail")
 
     // The contact list's search came back: it is not searching before its search starts either.
@@ -46,7 +47,7 @@ Rectangle {
         enabled: !page.groupCall
         function onCountChanged() {
             if (page.history.count >= 7)
-                page.history.currentIndex = 1
+                page.history.currentIndex = page.selectedIndex
         }
     }
 

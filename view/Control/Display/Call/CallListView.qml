@@ -67,8 +67,8 @@ ListView {
         readonly property var remoteNameObj: UtilsCpp.getDisplayName(core.remoteAddress)
         readonly property string callName: !SettingsCpp.disableMeetingsFeature && isConference && core.conference
                                            ? core.conference.core.subject
-                                           : remoteNameObj ? remoteNameObj.value || "" : ""
-        readonly property bool paused: core.state === VorlaneEnums.CallState.Paused
+                                           : core.remoteName || (remoteNameObj ? remoteNameObj.value || "" : "")
+        readonly property bool paused: core.paused || core.state === VorlaneEnums.CallState.Paused
                                        || core.state === VorlaneEnums.CallState.PausedByRemote
 
         objectName: "callRow" + index

@@ -19,6 +19,9 @@ Dialog {
                                                      : isCaseMismatch ? DefaultStyle.warning_600
                                                                       : DefaultStyle.info_500_main
 
+    // The user hangs up from the alert, just before the call is asked to end.
+    signal hangUpRequested
+
     width: Utils.getSizeWithScreenRatio(436)
     leftPadding: 0
     rightPadding: 0
@@ -198,8 +201,10 @@ Dialog {
                 spacing: Utils.getSizeWithScreenRatio(15)
                 text: qsTr("call_action_hang_up")
                 onClicked: {
-                    if (mainItem.call)
-                        mainItem.call.core.lTerminate()
+                    if (!mainItem.call)
+                        return
+                    mainItem.hangUpRequested()
+                    mainItem.call.core.lTerminate()
                 }
             }
         }

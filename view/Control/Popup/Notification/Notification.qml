@@ -1,4 +1,5 @@
 import QtQuick
+import DesktopToolsCpp
 import Vorlane
 import VorlaneScripts
 
@@ -32,6 +33,11 @@ DesktopPopup {
 
     width: overriddenWidth
     height: overriddenHeight
+    // The rounded corners are cut out of the window: where the desktop draws no transparency they would be black.
+    onWidthChanged: DesktopToolsCpp.setRoundedShape(mainItem, radius)
+    onHeightChanged: DesktopToolsCpp.setRoundedShape(mainItem, radius)
+    onRadiusChanged: DesktopToolsCpp.setRoundedShape(mainItem, radius)
+    Component.onCompleted: DesktopToolsCpp.setRoundedShape(mainItem, radius)
     LayoutMirroring.enabled: Application.layoutDirection === Qt.RightToLeft
     LayoutMirroring.childrenInherit: true
 

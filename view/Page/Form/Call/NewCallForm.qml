@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import SettingsCpp
 import Vorlane
+import VorlaneScripts
 
 // The picker of whom to call or to hand the current call to: the contact picker with a group-call entry and,
 // when asked for, the other ongoing calls above the search field.
@@ -9,7 +10,16 @@ CreationFormLayout {
     id: mainItem
 
     property bool displayCurrentCalls: false
+    // In a side panel the search field takes the keyboard as the form shows: the user types at once.
+    property bool focusSearchWhenShown: false
     readonly property CallListView callList: callsPane.contentItem as CallListView
+
+    function focusSearchIfShown() {
+        if (focusSearchWhenShown && visible)
+            searchBar.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    onVisibleChanged: focusSearchIfShown()
+    Component.onCompleted: Utils.callLater(mainItem, mainItem.focusSearchIfShown)
 
     signal transferCallToAnotherRequested(CallGui dest)
 

@@ -223,6 +223,8 @@ Item {
             id: openStatisticPanelButton
             objectName: "openStatisticPanelButton"
             readonly property int quality: mainItem.callCore ? mainItem.callCore.quality : 0
+            // An ended call has no quality left to show nor statistics to open.
+            visible: !mainItem.ended && mainItem.callState !== VorlaneEnums.CallState.Error
             Layout.preferredWidth: Utils.getSizeWithScreenRatio(40)
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(40)
             Layout.rightMargin: Utils.getSizeWithScreenRatio(30)
@@ -237,6 +239,16 @@ Item {
             //: "Open statistic panel"
             Accessible.name: qsTr("open_statistic_panel_accessible_name")
             onClicked: mainItem.statisticsPanelToggled()
+            // Every bar, faint, under the ones the quality fills: a weak signal reads as bars, not as a lone dot.
+            EffectImage {
+                objectName: "signalBarsBackdrop"
+                anchors.centerIn: parent
+                width: openStatisticPanelButton.icon.width
+                height: openStatisticPanelButton.icon.height
+                z: -0.5
+                imageSource: AppIcons.cellSignalFull
+                colorizationColor: DefaultStyle.grey_300
+            }
             Keys.onTabPressed: event => {
                 if (mainItem.sidePanelVisible) {
                     nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)

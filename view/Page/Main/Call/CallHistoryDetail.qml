@@ -216,9 +216,17 @@ FocusScope {
                                 Item {
                                     Layout.fillWidth: true
                                 }
+                                // A call that never ran names why in place of its zero duration.
                                 Text {
+                                    readonly property bool showsReason: callRow.entry.duration === 0
+                                                                        && callRow.entry.reasonText.length > 0
                                     objectName: "durationText"
-                                    text: UtilsCpp.formatElapsedTime(callRow.entry.duration, false)
+                                    Layout.maximumWidth: callRow.width / 2
+                                    horizontalAlignment: Text.AlignRight
+                                    elide: Text.ElideRight
+                                    text: showsReason ? callRow.entry.reasonText
+                                                      : UtilsCpp.formatElapsedTime(callRow.entry.duration, false)
+                                    color: showsReason ? DefaultStyle.danger_500_main : DefaultStyle.main2_600
                                     font.pixelSize: Utils.getSizeWithScreenRatio(12)
                                     font.weight: 300
                                 }

@@ -84,7 +84,12 @@ AbstractWindow {
 
     // The notices stand above the control bar: they would cover its end button.
     noticeBottomSpace: bottomButtonsLayout.visible ? bottomButtonsLayout.height + Utils.getSizeWithScreenRatio(10) : 0
-    title: "Zarnith · Call"
+    // Nor the side panel at the right (at the left in right-to-left), whose conversation has its composer at the
+    // bottom.
+    noticeRightSpace: rightPanel.visible && !LayoutMirroring.enabled
+                      ? rightPanel.width + Utils.getSizeWithScreenRatio(20) : 0
+    // The desktop shows the application's name after it ("Call — Zarnith"): the title does not repeat it.
+    title: "Call"
     color: DefaultStyle.grey_0
     flags: Qt.Window
     minimumWidth: Utils.getSizeWithScreenRatio(1020)
@@ -316,7 +321,9 @@ AbstractWindow {
     Connections {
         target: Navigation
         function onEndCallRequested(window, call) {
-            callsWindow.callTerminatedByUser = true
+            // Another call ended from a list leaves the shown one to end as it will.
+            if (!callsWindow.call || !call || call.core === callsWindow.call.core)
+                callsWindow.callTerminatedByUser = true
             callsWindow.endCall(call)
         }
     }
@@ -585,5 +592,6 @@ AbstractWindow {
         call: callsWindow.call
         modal: true
         closePolicy: Control.Popup.NoAutoClose
+        onHangUpRequested: callsWindow.callTerminatedByUser = true
     }
 }

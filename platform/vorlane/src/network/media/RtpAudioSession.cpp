@@ -275,6 +275,8 @@ void RtpAudioSession::statistics(SipMediaStatistics &out) const {
     out.uploadKbps = m_uploadKbps;
     out.downloadKbps = m_downloadKbps;
     out.receivedLevel = m_receivedLevel;
+    out.codec = m_codec == Codec::Opus ? "opus" : m_codec == Codec::Pcma ? "PCMA" : "PCMU";
+    out.clockRate = m_clockRate;
     if (m_reports) {
         out.senderLossRate = std::max(0.f, m_reports->senderLossRate());
         out.roundTripMs = m_reports->roundTripMs();

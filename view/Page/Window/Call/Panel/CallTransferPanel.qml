@@ -45,6 +45,7 @@ Control.Control {
     NewCallForm {
         id: form
         objectName: "transferForm"
+        focusSearchWhenShown: true
         displayCurrentCalls: true
         startGroupButtonVisible: false
         searchBarColor: DefaultStyle.grey_0

@@ -20,6 +20,7 @@ Control.Control {
     NewCallForm {
         id: form
         objectName: "newCallForm"
+        focusSearchWhenShown: true
         startGroupButtonVisible: false
         searchBarColor: DefaultStyle.grey_0
         searchBarBorderColor: DefaultStyle.grey_200
