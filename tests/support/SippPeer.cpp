@@ -60,7 +60,7 @@ QString SippPeer::scenarioPath(const QString &name) {
 bool SippPeer::start(const QString &scenario, const QString &remote, const QString &service) {
     QStringList options{QStringLiteral("-rtp_echo"),
                         QStringLiteral("-m"),
-                        QStringLiteral("1"),
+                        QString::number(m_calls),
                         QStringLiteral("-timeout"),
                         QStringLiteral("%1s").arg(m_timeLimit),
                         QStringLiteral("-d"),

@@ -40,6 +40,8 @@ public:
     [[nodiscard]] quint16 mediaPort() const { return m_mediaPort; }
     // The signalling port of the next start, instead of a free one.
     void usePort(quint16 port) { m_fixedPort = port; }
+    // How many calls (or requests of a scenario without a call) the next start takes before it ends (1 unless set).
+    void setCalls(int calls) { m_calls = calls; }
     // How long a started call may take in all (30 s unless set).
     void setTimeLimit(int seconds) { m_timeLimit = seconds; }
     // How long the next start's scenario pauses where it pauses without a duration of its own (3 s unless set).
@@ -78,6 +80,7 @@ private:
     quint16 m_controlPort = 0;
     quint16 m_advertisedAudioPort = 0;
     QMap<QString, QString> m_variables;
+    int m_calls = 1;
     int m_timeLimit = 30;
     int m_holdMs = 3000;
     QString m_error;

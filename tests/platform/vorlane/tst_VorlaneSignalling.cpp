@@ -568,10 +568,10 @@ void TestVorlaneSignalling::messagesAndSubscriptionsAreRouted() {
     auto network = vorlane::Switchboard::instance().network();
     network->attach(Tester::kId, tester);
 
-    // A MESSAGE reaches the devices of the address; a core refuses a body that is no chat message.
+    // A MESSAGE reaches the devices of the address; a core refuses a body that is no chat message (plain text is one).
     auto message = tester->request("MESSAGE", uri("bob"));
-    message.contentType = "text/plain";
-    message.body = "hello";
+    message.contentType = "text/html";
+    message.body = "<p>hello</p>";
     network->send(message);
     network->send(tester->request("MESSAGE", uri("nobody")));
     QVERIFY(cores.iterateUntil([&] { return tester->received().size() == 2; }));

@@ -3,6 +3,7 @@
 
 #include "account/AccountEngine.hpp"
 #include "chat/ChatClock.hpp"
+#include "chat/ChatFormats.hpp"
 #include "chat/ChatMessagePrivate.hpp"
 #include "chat/ChatRoomPrivate.hpp"
 #include "chat/ContentPrivate.hpp"
@@ -29,6 +30,7 @@
 #include "vorlane/ParticipantImdnState.hpp"
 #include "vorlane/Switchboard.hpp"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +51,7 @@ time_t nowSeconds() {
     return ChatClock::now();
 }
 
-constexpr const char *kContentType = "application/vnd.vorlane.chat+json";
+constexpr const char *kContentType = chat_format::kNative;
 // Bytes copied per iteration of a file transfer.
 constexpr qint64 kChunk = 64 * 1024;
 // How often a message waiting for its account's registration looks again.
@@ -101,6 +103,27 @@ QString freePath(const QString &folder, const QString &name) {
     return path;
 }
 
+// A plain-text message or an isComposing notice as the engine's own body. The message's id comes from its
+// request, so that a request sent again is not a second message.
+std::string nativeOf(const SipMessage &request, const chat_format::Incoming &incoming) {
+    if (incoming.kind == chat_format::Incoming::Kind::Composing)
+        return body(
+            QJsonObject{{QStringLiteral("kind"), QStringLiteral("composing")},
+                        {QStringLiteral("state"), incoming.active ? QStringLiteral("active") : QStringLiteral("idle")},
+                        {QStringLiteral("refresh"), incoming.refreshSeconds}});
+    const auto id = QCryptographicHash::hash(QByteArray::fromStdString(request.callId + '\n' + request.fromTag + '\n' +
+                                                                       std::to_string(request.cseq)),
+                                             QCryptographicHash::Sha256)
+                        .toHex()
+                        .left(32);
+    const QJsonObject part{{QStringLiteral("type"), QStringLiteral("text")},
+                           {QStringLiteral("subtype"), QStringLiteral("plain")},
+                           {QStringLiteral("text"), q(incoming.text)}};
+    return body(QJsonObject{{QStringLiteral("kind"), QStringLiteral("message")},
+                            {QStringLiteral("id"), QString::fromLatin1(id)},
+                            {QStringLiteral("contents"), QJsonArray{part}}});
+}
+
 template <class L, class F> void notify(const ListenerSet<L> &listeners, F &&f) {
     listeners.notify(std::forward<F>(f));
 }
@@ -129,6 +152,7 @@ void ChatEngine::attach() {
         if (auto self = weak.lock())
             self->onMessage(request);
     });
+    agent().addAccepted(chat_format::kAccepted);
 }
 
 void ChatEngine::load() {
@@ -1128,6 +1152,14 @@ void ChatEngine::transmit(ChatRoom &room, const std::string &text, std::function
 
 void ChatEngine::transmitTo(ChatRoom &room, const std::shared_ptr<const Address> &target, const std::string &text,
                             std::function<void(bool)> done) {
+    auto finished = std::make_shared<bool>(false);
+    auto report = [done, finished](bool delivered) {
+        if (*finished)
+            return;
+        *finished = true;
+        if (done)
+            done(delivered);
+    };
     const auto &r = ChatRoomPrivate::of(room);
     auto request = SipMessage::request("MESSAGE", target->asStringUriOnly());
     request.from = r.local->asStringUriOnly();
@@ -1137,19 +1169,58 @@ void ChatEngine::transmitTo(ChatRoom &room, const std::shared_ptr<const Address>
     request.cseq = 1;
     request.contentType = kContentType;
     request.body = text;
-    auto finished = std::make_shared<bool>(false);
-    auto report = [done, finished](bool delivered) {
-        if (*finished)
+    if (r.plainTextPeer) {
+        const auto plain = plainForm(room, text);
+        if (!plain) {
+            // What plain text cannot carry (receipts, reactions, files) does not reach such a peer.
+            later([report](ChatEngine &) { report(false); });
             return;
-        *finished = true;
-        if (done)
-            done(delivered);
-    };
+        }
+        request.contentType = plain->first;
+        request.body = plain->second;
+    }
+    sendChatRequest(room, request, text, report);
+}
+
+std::optional<std::pair<std::string, std::string>> ChatEngine::plainForm(const ChatRoom &room,
+                                                                         const std::string &native) const {
+    if (auto text = chat_format::plainTextOf(native))
+        return std::make_pair(std::string(chat_format::kPlainText), std::move(*text));
+    const auto object = QJsonDocument::fromJson(QByteArray::fromStdString(native)).object();
+    if (object.value(QStringLiteral("kind")).toString() == QLatin1String("composing") &&
+        chat_format::acceptsComposing(ChatRoomPrivate::of(room).peerAccept))
+        return std::make_pair(
+            std::string(chat_format::kComposing),
+            chat_format::composingDocument(object.value(QStringLiteral("state")).toString() != QLatin1String("idle"),
+                                           object.value(QStringLiteral("refresh")).toInt()));
+    return std::nullopt;
+}
+
+void ChatEngine::sendChatRequest(ChatRoom &room, const SipMessage &request, const std::string &native,
+                                 const std::function<void(bool)> &report) {
     agent().sendRequest(
         request,
-        [report](const SipMessage &response) {
-            if (response.status >= 200)
-                report(response.status < 300);
+        [weak = weak_from_this(), room = room.shared_from_this(), request, native, report](const SipMessage &response) {
+            if (response.status < 200)
+                return;
+            auto self = weak.lock();
+            // A peer that refuses the engine's own body but takes plain text (RFC 3428) gets that from now on; the
+            // same request goes again in that form (RFC 3261 8.1.3.5).
+            if (self && response.status == 415 && request.contentType == kContentType &&
+                chat_format::acceptsPlainText(response.header("Accept"))) {
+                auto &peer = ChatRoomPrivate::of(*room);
+                peer.plainTextPeer = true;
+                peer.peerAccept = response.header("Accept");
+                if (const auto plain = self->plainForm(*room, native)) {
+                    SipMessage again = request;
+                    again.cseq = std::max(request.cseq, response.cseq) + 1;
+                    again.contentType = plain->first;
+                    again.body = plain->second;
+                    self->sendChatRequest(*room, again, native, report);
+                    return;
+                }
+            }
+            report(response.status < 300);
         },
         [report] { report(false); });
 }
@@ -1182,11 +1253,17 @@ void ChatEngine::onMessage(const SipMessage &request) {
     const auto account = m_core.accountEngine()->accountCalled(request.requestUri, request.to);
     const auto local = identityOf(account);
     const auto peer = bare(Address::parse(request.from));
-    if (request.contentType != kContentType) {
-        respond(415);
+    const auto incoming = chat_format::read(request.contentType, request.body);
+    if (incoming.kind == chat_format::Incoming::Kind::Unsupported) {
+        // A 415 says what is taken instead (RFC 3261 21.4.13).
+        auto refusal = request.response(415, phraseForStatus(415), SipAgent::newTag());
+        refusal.headers.emplace_back("Accept", chat_format::kAccepted);
+        agent().sendResponse(refusal);
         return;
     }
-    const auto document = QJsonDocument::fromJson(QByteArray::fromStdString(request.body));
+    const std::string text =
+        incoming.kind == chat_format::Incoming::Kind::Native ? request.body : nativeOf(request, incoming);
+    const auto document = QJsonDocument::fromJson(QByteArray::fromStdString(text));
     if (!local || !peer || !document.isObject()) {
         respond(!local ? 404 : 400);
         return;
@@ -1202,7 +1279,10 @@ void ChatEngine::onMessage(const SipMessage &request) {
     const size_t roomsBefore = m_rooms.size();
     const size_t receivedBefore = m_received.size();
     m_store->begin();
-    receive(account, local, peer, request.body, document.object());
+    receive(account, local, peer, text, document.object());
+    if (incoming.kind != chat_format::Incoming::Kind::Native)
+        if (const auto room = roomFor(account, local, peer, false))
+            ChatRoomPrivate::of(*room).plainTextPeer = true;
     if (flush()) {
         respond(200);
         return;

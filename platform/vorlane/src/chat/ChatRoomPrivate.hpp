@@ -46,6 +46,10 @@ public:
     // Peers composing now, by "user@domain", with the number of their latest notice.
     std::map<std::string, unsigned> composing;
     unsigned composingNotices = 0;
+    // The peer speaks plain text only (a phone, a gateway): it sent plain text or refused the engine's own body.
+    // What its Accept named, when it said.
+    bool plainTextPeer = false;
+    std::string peerAccept;
     // The events handed out so far, by row: the same object on every read.
     std::map<std::int64_t, std::shared_ptr<EventLog>> events;
 };

@@ -198,7 +198,7 @@ void SipAgent::answerOptions(const SipMessage &request) {
     // What this device takes: proxies and peers ask it to learn whether it is there.
     SipMessage answer = request.response(200, phraseForStatus(200), newTag());
     answer.headers.emplace_back("Allow", allowed());
-    answer.headers.emplace_back("Accept", "application/sdp");
+    answer.headers.emplace_back("Accept", m_accepted);
     sendResponse(answer);
 }
 

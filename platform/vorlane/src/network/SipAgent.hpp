@@ -46,6 +46,11 @@ public:
     void setRequestHandler(const std::string &method, MessageHandler handler);
     // The answer to an OPTIONS: what this side takes.
     void answerOptions(const SipMessage &request);
+    // Adds body types to what an OPTIONS answer names in Accept (the session descriptions of calls unless more).
+    void addAccepted(const std::string &types) {
+        if (m_accepted.find(types) == std::string::npos)
+            m_accepted += ", " + types;
+    }
     // The methods this side takes, for Allow: OPTIONS and those with a handler.
     [[nodiscard]] std::string allowed() const;
     // Told, on the core's thread, that the connection carrying the registrations of a domain closed.
@@ -86,6 +91,7 @@ private:
     std::map<std::string, Transaction> m_transactions; // by branch
     std::map<std::string, MessageHandler> m_handlers;  // by method
     std::function<void(const std::string &domain)> m_connectionLost;
+    std::string m_accepted = "application/sdp";
     std::map<std::string, std::string> m_repeats; // branch of a challenged request -> of its repeat
 };
 

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kClockRate = 90000;
 // Room for the RTP header, SRTP's trailer and IP within a 1500-byte link.
-constexpr int kMaxPayload = 1200;
+constexpr int kMaxVideoPayload = 1200;
 constexpr qint64 kRequestIntervalMs = 150;
 // The feedback formats read (RFC 4585, RFC 5104).
 constexpr int kPictureLoss = 1;
@@ -125,9 +125,9 @@ void RtpVideoSession::submit(const VideoFrame &frame) {
         for (const auto &encoded : m_encoder->encode(frame)) {
             std::vector<QByteArray> payloads;
             if (m_codec == VideoCodec::H264) {
-                payloads = h264::packetize(encoded.data, kMaxPayload);
+                payloads = h264::packetize(encoded.data, kMaxVideoPayload);
             } else {
-                payloads = vp8::packetize(encoded.data, m_pictureId, kMaxPayload);
+                payloads = vp8::packetize(encoded.data, m_pictureId, kMaxVideoPayload);
                 m_pictureId = (m_pictureId + 1) & 0x7fff;
             }
             for (size_t i = 0; i < payloads.size(); ++i) {

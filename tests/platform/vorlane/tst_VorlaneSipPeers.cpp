@@ -1,0 +1,153 @@
+// What a standard SIP peer (a phone, a gateway) sends and expects, played by SIPp through the stock kamailio.
+#include <QRegularExpression>
+#include <QTest>
+#include <QUdpSocket>
+
+#include "support/KamailioServer.hpp"
+#include "support/SippPeer.hpp"
+#include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
+#include "support/VorlaneRealNetwork.hpp"
+
+#include <vorlane/Account.hpp>
+#include <vorlane/Address.hpp>
+#include <vorlane/Call.hpp>
+#include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatRoom.hpp>
+#include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Core.hpp>
+#include <vorlane/CoreListener.hpp>
+
+using namespace real_sip;
+
+namespace {
+
+// The text of the SIPp scenarios' chat messages, in UTF-8.
+const std::string kText = "Grüße aus Köln – 東京 ✓ 🙂";
+
+// The texts a core received, as the bytes it handed out.
+struct Texts : vorlane::CoreListener {
+    std::vector<std::string> received;
+    void onMessagesReceived(const std::shared_ptr<vorlane::Core> &, const std::shared_ptr<vorlane::ChatRoom> &,
+                            const std::list<std::shared_ptr<vorlane::ChatMessage>> &messages) override {
+        for (const auto &message : messages)
+            received.push_back(message->getUtf8Text());
+    }
+};
+
+// Alice's one-to-one room with that user of the test's domain.
+std::shared_ptr<vorlane::ChatRoom> roomWith(Network &network, const std::string &user) {
+    auto params = network.alice.core()->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->setAccount(network.account);
+    return network.alice.core()->createChatRoom(params, {vorlane::Address::parse("sip:" + user + "@" + kDomain)});
+}
+
+} // namespace
+
+class TestVorlaneSipPeers : public QObject {
+    Q_OBJECT
+private slots:
+    void receivesPlainText_data();
+    void receivesPlainText();
+    void refusalNamesWhatIsTaken();
+    void sendsPlainTextToAPeerRefusingItsOwn_data();
+    void sendsPlainTextToAPeerRefusingItsOwn();
+};
+
+void TestVorlaneSipPeers::receivesPlainText_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::newRow("text/plain") << QStringLiteral("messagetext");
+    QTest::newRow("message/cpim") << QStringLiteral("messagecpim");
+}
+
+void TestVorlaneSipPeers::receivesPlainText() {
+    QFETCH(QString, scenario);
+    Network network;
+    QVERIFY(network.start());
+    auto texts = std::make_shared<Texts>();
+    network.alice.core()->addListener(texts);
+    SippPeer carol;
+    QVERIFY2(carol.start(scenario, QStringLiteral("127.0.0.1:%1").arg(network.server.port()), QStringLiteral("alice")),
+             qPrintable(carol.error()));
+    QVERIFY2(network.alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    QVERIFY(network.alice.until([&] { return !texts->received.empty(); }));
+    QCOMPARE(texts->received, std::vector<std::string>{kText});
+
+    // Stored as it came, byte for byte, in a room with Carol.
+    const QString folder = network.alice.dir.path();
+    network.alice.core()->stop();
+    RealPeer restarted(0, folder);
+    QVERIFY(restarted.start());
+    const auto rooms = restarted.core()->getChatRooms();
+    QCOMPARE(rooms.size(), 1u);
+    QCOMPARE(rooms.front()->getPeerAddress()->getUsername(), std::string("carol"));
+    QCOMPARE(rooms.front()->getLastMessageInHistory()->getUtf8Text(), kText);
+}
+
+void TestVorlaneSipPeers::refusalNamesWhatIsTaken() {
+    Network network;
+    QVERIFY(network.start());
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress::LocalHost, 0));
+    const QByteArray message =
+        QStringLiteral("MESSAGE sip:alice@tolvar.test SIP/2.0\r\n"
+                       "Via: SIP/2.0/UDP 127.0.0.1:%1;branch=z9hG4bKhtml\r\n"
+                       "From: <sip:carol@elsewhere.test>;tag=c\r\nTo: <sip:alice@tolvar.test>\r\n"
+                       "Call-ID: html-1\r\nCSeq: 1 MESSAGE\r\nMax-Forwards: 70\r\n"
+                       "Content-Type: text/html\r\nContent-Length: 12\r\n\r\n<b>hello</b>")
+            .arg(socket.localPort())
+            .toUtf8();
+    socket.writeDatagram(message, QHostAddress::LocalHost, network.server.port());
+    const QByteArray refusal = answerTo(
+        socket, "html-1", [&](const std::function<bool()> &done) { return network.alice.until(done); }, "415");
+    QVERIFY2(!refusal.isEmpty(), qPrintable(network.server.output()));
+    const auto accept = QRegularExpression(QStringLiteral("\r\nAccept: ([^\r]*)")).match(QString::fromUtf8(refusal));
+    QVERIFY2(accept.hasMatch(), refusal.constData());
+    const QStringList types = accept.captured(1).split(QStringLiteral(", "));
+    for (const char *type : {"text/plain", "message/cpim", "application/vnd.vorlane.chat+json"})
+        QVERIFY2(types.contains(QLatin1String(type)), refusal.constData());
+}
+
+void TestVorlaneSipPeers::sendsPlainTextToAPeerRefusingItsOwn_data() {
+    QTest::addColumn<QString>("acceptLine");
+    QTest::newRow("415 naming plain text") << QStringLiteral("Accept: text/plain, message/cpim");
+    // A 415 that names nothing: plain text is what every peer takes.
+    QTest::newRow("415 naming nothing") << QStringLiteral("Server: phone");
+}
+
+void TestVorlaneSipPeers::sendsPlainTextToAPeerRefusingItsOwn() {
+    QFETCH(QString, acceptLine);
+    SippPeer bob;
+    bob.setCalls(2);
+    bob.setVariable(QStringLiteral("accept"), acceptLine);
+    QVERIFY2(bob.start(QStringLiteral("messagerefuse"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    Network network;
+    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    auto room = roomWith(network, "bob");
+    QVERIFY(room);
+    auto first = room->createMessageFromUtf8(kText);
+    first->send();
+    QVERIFY2(network.alice.until([&] { return first->getState() == vorlane::ChatMessage::State::Delivered; }),
+             qPrintable(bob.output()));
+    // Typing and the next message: no notice the peer would refuse, the text in plain form at once.
+    room->composeTextMessage();
+    auto second = room->createMessageFromUtf8("second");
+    second->send();
+    QVERIFY2(network.alice.until([&] { return second->getState() == vorlane::ChatMessage::State::Delivered; }),
+             qPrintable(bob.output()));
+    QVERIFY2(network.alice.until([&] { return bob.hasFinished(); }), qPrintable(bob.output()));
+    QVERIFY2(bob.passed(), qPrintable(bob.output()));
+    // One request in the client's own form; the same text followed in plain form, byte for byte.
+    const QString native = QStringLiteral("Content-Type: application/vnd\\.vorlane\\.chat\\+json");
+    QCOMPARE(bob.receivedTimes(native).size(), 1);
+    const QString plain = bob.firstReceived(QStringLiteral("Content-Type: text/plain; charset=UTF-8"));
+    QVERIFY2(plain.endsWith(QStringLiteral("\n\n") + QString::fromStdString(kText) + QStringLiteral("\n\n")) ||
+                 plain.contains(QStringLiteral("\r\n\r\n") + QString::fromStdString(kText)),
+             qPrintable(plain));
+    QCOMPARE(bob.receivedTimes(QStringLiteral("Content-Type: text/plain")).size(), 2);
+}
+
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipPeers)
+#include "tst_VorlaneSipPeers.moc"
