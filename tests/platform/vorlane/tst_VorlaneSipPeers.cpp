@@ -53,6 +53,8 @@ private slots:
     void refusalNamesWhatIsTaken();
     void sendsPlainTextToAPeerRefusingItsOwn_data();
     void sendsPlainTextToAPeerRefusingItsOwn();
+    void refusesAnInviteItCannotTake_data();
+    void refusesAnInviteItCannotTake();
 };
 
 void TestVorlaneSipPeers::receivesPlainText_data() {
@@ -147,6 +149,26 @@ void TestVorlaneSipPeers::sendsPlainTextToAPeerRefusingItsOwn() {
                  plain.contains(QStringLiteral("\r\n\r\n") + QString::fromStdString(kText)),
              qPrintable(plain));
     QCOMPARE(bob.receivedTimes(QStringLiteral("Content-Type: text/plain")).size(), 2);
+}
+
+void TestVorlaneSipPeers::refusesAnInviteItCannotTake_data() {
+    QTest::addColumn<QString>("scenario");
+    // 481.
+    QTest::newRow("replaces no dialog") << QStringLiteral("callreplaces");
+}
+
+void TestVorlaneSipPeers::refusesAnInviteItCannotTake() {
+    QFETCH(QString, scenario);
+    Network network;
+    QVERIFY(network.start());
+    SippPeer carol;
+    QVERIFY2(carol.start(scenario, QStringLiteral("127.0.0.1:%1").arg(network.server.port()), QStringLiteral("alice")),
+             qPrintable(carol.error()));
+    QVERIFY2(network.alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    // Refused before it rang: no call, nothing in the history.
+    QVERIFY(!network.alice.watch->incoming);
+    QVERIFY(network.account->getCallLogs().empty());
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipPeers)

@@ -130,7 +130,8 @@ private:
     // The transferee's new call reached `state`: the transferor hears of it.
     void reportReferredCall(const std::shared_ptr<Call> &call, CallState state);
     // A call that replaces one of ours (attended transfer) is answered at once.
-    [[nodiscard]] std::shared_ptr<Call> replacedBy(const SipMessage &request) const;
+    // The running call the request's Replaces names; with `confirmedOnly` false, also one still being set up.
+    [[nodiscard]] std::shared_ptr<Call> replacedBy(const SipMessage &request, bool confirmedOnly = true) const;
     // Media (CallMedia.cpp).
     [[nodiscard]] media_description::Session session(const CallPrivate &d) const;
     void applyRemote(CallPrivate &d, const std::string &description);

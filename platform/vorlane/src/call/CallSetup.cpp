@@ -260,6 +260,11 @@ void CallEngine::onNewCall(const SipMessage &request) {
         respond(request, 486);
         return;
     }
+    // A Replaces naming no dialog of this side is refused, not rung as a new call (RFC 3891 3).
+    if (!request.header("Replaces").empty() && !replacedBy(request, false)) {
+        respond(request, 481);
+        return;
+    }
     const auto account = m_core.accountEngine()->accountCalled(request.requestUri, request.to);
     const auto remote = Address::parse(request.from);
     if (!account || !remote) {
