@@ -153,6 +153,8 @@ void TestVorlaneSipPeers::sendsPlainTextToAPeerRefusingItsOwn() {
 
 void TestVorlaneSipPeers::refusesAnInviteItCannotTake_data() {
     QTest::addColumn<QString>("scenario");
+    // 420 with Unsupported: 100rel.
+    QTest::newRow("requires an unknown extension") << QStringLiteral("callrequire");
     // 481.
     QTest::newRow("replaces no dialog") << QStringLiteral("callreplaces");
 }

@@ -2,6 +2,7 @@
 
 #include "account/AccountEngine.hpp"
 #include "core/CorePrivate.hpp"
+#include "core/Text.hpp"
 #include "network/SipStatus.hpp"
 #include "vorlane/SipNetwork.hpp"
 
@@ -15,6 +16,35 @@ namespace {
 
 std::string uuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+
+// The extensions this side speaks, for Supported, and the only ones a request may require of it.
+constexpr const char *kSupported = "replaces";
+
+// The option tags of the request's Require headers that this side does not speak, as a list.
+std::string unsupportedRequirements(const SipMessage &request) {
+    std::string missing;
+    for (const auto &[name, value] : request.headers) {
+        if (!iequals(name, "Require"))
+            continue;
+        for (size_t start = 0; start <= value.size();) {
+            const size_t end = std::min(value.find(',', start), value.size());
+            std::string tag = value.substr(start, end - start);
+            tag.erase(0, tag.find_first_not_of(" \t"));
+            tag.erase(tag.find_last_not_of(" \t") + 1);
+            bool known = false;
+            const std::string supported = kSupported;
+            for (size_t from = 0; from <= supported.size() && !tag.empty();) {
+                const size_t to = std::min(supported.find(", ", from), supported.size());
+                known = known || iequals(supported.substr(from, to - from), tag);
+                from = to + 2;
+            }
+            if (!tag.empty() && !known)
+                missing += (missing.empty() ? "" : ", ") + tag;
+            start = end + 1;
+        }
+    }
+    return missing;
 }
 
 } // namespace
@@ -116,6 +146,8 @@ std::string SipAgent::sendRequest(SipMessage request, MessageHandler onResponse,
     request.vias.insert(request.vias.begin(), SipVia{m_id, branch});
     if (request.method == "INVITE" && request.header("Allow").empty())
         request.headers.emplace_back("Allow", allowed());
+    if (request.method == "INVITE" && request.header("Supported").empty())
+        request.headers.emplace_back("Supported", kSupported);
     Transaction transaction;
     transaction.onResponse = std::move(onResponse);
     transaction.onTimeout = std::move(onTimeout);
@@ -184,10 +216,12 @@ bool SipAgent::answerChallenge(std::string branch, const SipMessage &challenge) 
 void SipAgent::sendResponse(const SipMessage &response) {
     // A dialog's peer learns from the answer to its INVITE what it may send inside the dialog (RFC 3261 13.3.1.4);
     // a 405 must say what is allowed (21.4.6).
-    if ((response.status == 405 || (response.method == "INVITE" && response.status >= 200 && response.status < 300)) &&
-        response.header("Allow").empty()) {
+    const bool inviteAnswer = response.method == "INVITE" && response.status >= 200 && response.status < 300;
+    if ((response.status == 405 || inviteAnswer) && response.header("Allow").empty()) {
         SipMessage withAllow = response;
         withAllow.headers.emplace_back("Allow", allowed());
+        if (inviteAnswer && withAllow.header("Supported").empty())
+            withAllow.headers.emplace_back("Supported", kSupported);
         network().send(withAllow);
         return;
     }
@@ -199,6 +233,7 @@ void SipAgent::answerOptions(const SipMessage &request) {
     SipMessage answer = request.response(200, phraseForStatus(200), newTag());
     answer.headers.emplace_back("Allow", allowed());
     answer.headers.emplace_back("Accept", m_accepted);
+    answer.headers.emplace_back("Supported", kSupported);
     sendResponse(answer);
 }
 
@@ -219,6 +254,15 @@ void SipAgent::dispatch(const SipMessage &message) {
         onResponse(message);
         return;
     }
+    // A request that requires an extension this side does not speak is refused with what is missing
+    // (RFC 3261 8.2.2.3); an ACK or CANCEL is not (its INVITE was answered so already).
+    if (message.method != "ACK" && message.method != "CANCEL")
+        if (const auto missing = unsupportedRequirements(message); !missing.empty()) {
+            auto refusal = message.response(420, phraseForStatus(420), newTag());
+            refusal.headers.emplace_back("Unsupported", missing);
+            sendResponse(refusal);
+            return;
+        }
     if (auto it = m_handlers.find(message.method); it != m_handlers.end()) {
         // A handler may replace handlers: run a copy.
         const auto handler = it->second;
