@@ -215,6 +215,7 @@ modparam("registrar", "min_expires", 1)
 modparam("rr", "enable_full_lr", 0)
 modparam("rr", "append_fromtag", 1)
 modparam("sanity", "autodrop", 0)
+%8
 
 request_route {
     if (!mf_process_maxfwd_header("10")) {
@@ -331,7 +332,9 @@ route[AUTH] {
                                               "        sl_send_reply(\"200\", \"OK\");\n"
                                               "        exit;\n"
                                               "    }\n")
-                             : QString());
+                             : QString())
+        .arg(m_algorithm.isEmpty() ? QString()
+                                   : QStringLiteral("modparam(\"auth\", \"algorithm\", \"%1\")").arg(m_algorithm));
 }
 
 bool KamailioServer::start() {

@@ -32,6 +32,8 @@ public:
     // Listens on TLS too, on its own port, with a certificate for 127.0.0.1 signed by a certificate authority made
     // here (`certificateAuthority()`). False when the certificates could not be made.
     bool enableTls();
+    // Challenges in that digest algorithm ("MD5" unless set, or "SHA-256").
+    void setDigestAlgorithm(const QString &algorithm) { m_algorithm = algorithm; }
     // Answers every OPTIONS itself, also those to its users, as some registrars do.
     void answerOptionsItself() { m_answerOptions = true; }
     [[nodiscard]] quint16 tlsPort() const { return m_tlsPort; }
@@ -86,6 +88,7 @@ private:
     quint16 m_port = 0;
     bool m_tcp = false;
     bool m_answerOptions = false;
+    QString m_algorithm;
     quint16 m_tlsPort = 0;
     QString m_error;
     // Processes of the stopped server that did not end even when killed.

@@ -7,16 +7,20 @@
 #include "support/SippPeer.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
+#include "support/VorlaneEventLog.hpp"
 #include "support/VorlaneRealNetwork.hpp"
 
 #include <vorlane/Account.hpp>
+#include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
+#include <vorlane/AuthInfo.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
+#include <vorlane/Factory.hpp>
 
 using namespace real_sip;
 
@@ -40,7 +44,8 @@ std::shared_ptr<vorlane::ChatRoom> roomWith(Network &network, const std::string 
     auto params = network.alice.core()->createConferenceParams(nullptr);
     params->enableChat(true);
     params->setAccount(network.account);
-    return network.alice.core()->createChatRoom(params, {vorlane::Address::parse("sip:" + user + "@" + kDomain)});
+    return network.alice.core()->createChatRoom(params,
+                                                {vorlane::Address::parse("sip:" + user + "@" + real_sip::kDomain)});
 }
 
 } // namespace
@@ -55,6 +60,9 @@ private slots:
     void sendsPlainTextToAPeerRefusingItsOwn();
     void refusesAnInviteItCannotTake_data();
     void refusesAnInviteItCannotTake();
+    void answersADigestChallengeInItsOwnAlgorithm_data();
+    void answersADigestChallengeInItsOwnAlgorithm();
+    void answersTheStrongestChallengeOffered();
 };
 
 void TestVorlaneSipPeers::receivesPlainText_data() {
@@ -171,6 +179,77 @@ void TestVorlaneSipPeers::refusesAnInviteItCannotTake() {
     // Refused before it rang: no call, nothing in the history.
     QVERIFY(!network.alice.watch->incoming);
     QVERIFY(network.account->getCallLogs().empty());
+}
+
+void TestVorlaneSipPeers::answersADigestChallengeInItsOwnAlgorithm_data() {
+    QTest::addColumn<QString>("challenge"); // the registrar's algorithm
+    QTest::addColumn<QString>("stored");    // the stored HA1's, or empty for a password
+    QTest::addColumn<bool>("registers");
+    QTest::newRow("SHA-256, password") << "SHA-256"
+                                       << "" << true;
+    QTest::newRow("SHA-256, its HA1") << "SHA-256"
+                                      << "SHA-256" << true;
+    QTest::newRow("SHA-256, an MD5 HA1") << "SHA-256"
+                                         << "MD5" << false;
+    QTest::newRow("MD5, password") << "MD5"
+                                   << "" << true;
+    QTest::newRow("MD5, its HA1") << "MD5"
+                                  << "MD5" << true;
+    QTest::newRow("MD5, a SHA-256 HA1") << "MD5"
+                                        << "SHA-256" << false;
+}
+
+void TestVorlaneSipPeers::answersADigestChallengeInItsOwnAlgorithm() {
+    QFETCH(QString, challenge);
+    QFETCH(QString, stored);
+    QFETCH(bool, registers);
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    server.setDigestAlgorithm(challenge);
+    QVERIFY(startServer(server));
+    RealPeer alice;
+    QVERIFY(alice.start());
+    auto params = alice.core()->createAccountParams();
+    params->setIdentityAddress(vorlane::Address::parse(std::string("sip:alice@") + real_sip::kDomain));
+    params->setServerAddress(vorlane::Address::parse(server.serverUri().toStdString()));
+    params->enableRegister(true);
+    auto account = alice.core()->createAccount(params);
+    alice.peer->listen(account);
+    const auto hash = stored == QLatin1String("SHA-256") ? QCryptographicHash::Sha256 : QCryptographicHash::Md5;
+    const std::string ha1 =
+        QCryptographicHash::hash(QByteArrayLiteral("alice:tolvar.test:secret"), hash).toHex().toStdString();
+    alice.core()->addAuthInfo(vorlane::Factory::get()->createAuthInfo(
+        "alice", "", stored.isEmpty() ? "secret" : "", stored.isEmpty() ? "" : ha1,
+        stored.isEmpty() ? "" : real_sip::kDomain, real_sip::kDomain, stored.toStdString()));
+    QCOMPARE(alice.core()->addAccount(account), 0);
+    QVERIFY2(alice.until([&] {
+        return account->getState() == RegistrationState::Ok || account->getState() == RegistrationState::Failed;
+    }),
+             qPrintable(server.output()));
+    QCOMPARE(account->getState(), registers ? RegistrationState::Ok : RegistrationState::Failed);
+    if (registers)
+        return;
+    // Said, and not answered in another algorithm: the registrar saw no credentials.
+    QCOMPARE(account->getError(), vorlane::Reason::Unauthorized);
+    const QString log = alice.peer->log()->messages.join(QLatin1Char('|'));
+    QVERIFY2(log.contains(QStringLiteral("cannot answer the server's digest challenge (%1)").arg(challenge)),
+             qPrintable(log));
+    QVERIFY2(!server.output().contains(QStringLiteral("register of")), qPrintable(server.output()));
+}
+
+void TestVorlaneSipPeers::answersTheStrongestChallengeOffered() {
+    SippPeer registrar;
+    QVERIFY2(registrar.start(QStringLiteral("registrarstrongest")), qPrintable(registrar.error()));
+    QVERIFY2(TestWait::until([&] { return registrar.hasFinished() || KamailioServer::udpPortTaken(registrar.port()); },
+                             10000) &&
+                 !registrar.hasFinished(),
+             qPrintable(registrar.output()));
+    RealPeer alice;
+    QVERIFY(alice.start());
+    const auto account = alice.addAccount("alice", QStringLiteral("sip:127.0.0.1:%1").arg(registrar.port()), "secret");
+    QVERIFY2(account && alice.registered(account), qPrintable(registrar.output()));
+    QVERIFY2(alice.until([&] { return registrar.hasFinished(); }), qPrintable(registrar.output()));
+    QVERIFY2(registrar.passed(), qPrintable(registrar.output()));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipPeers)
