@@ -58,6 +58,9 @@ constexpr qint64 kChunk = 64 * 1024;
 constexpr int kPendingRetryMs = 200;
 // A composing notice lapses after this long without another one; the [misc] setting "composing_idle_ms" when set.
 constexpr int kComposingIdleMs = 4000;
+// This side's composing is told again at most this often, and idle after as long without a keystroke; the [misc]
+// setting "composing_refresh_ms" when set. Below the lapse, so that a peer sees no gap while typing goes on.
+constexpr int kComposingRefreshMs = 3000;
 constexpr unsigned kOneToOneBasic = unsigned(ChatRoomCapabilities::Basic) | unsigned(ChatRoomCapabilities::OneToOne);
 
 std::string newId() {
@@ -393,8 +396,30 @@ int ChatEngine::unreadOf(const Account *account) const {
 }
 
 void ChatEngine::composing(ChatRoom &room) {
-    QJsonObject object{{QStringLiteral("kind"), QStringLiteral("composing")}};
-    transmit(room, body(object));
+    // Told when typing starts, again at most every refresh while it goes on, and idle once it stopped for as long
+    // (the pace of RFC 3994), not at each keystroke.
+    auto &r = ChatRoomPrivate::of(room);
+    const int refreshMs =
+        std::max(1, m_core.config->getInt(section::kMisc, "composing_refresh_ms", kComposingRefreshMs));
+    const auto nowMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_core.clock->now().time_since_epoch()).count();
+    const unsigned typed = ++r.composingTyped;
+    if (!r.composingSent || nowMs - r.composingSentAtMs >= refreshMs) {
+        r.composingSent = true;
+        r.composingSentAtMs = nowMs;
+        transmit(room, body(QJsonObject{{QStringLiteral("kind"), QStringLiteral("composing")},
+                                        {QStringLiteral("state"), QStringLiteral("active")},
+                                        {QStringLiteral("refresh"), std::max(1, refreshMs / 1000)}}));
+    }
+    m_core.postDelayed(refreshMs, [weak = weak_from_this(), room = room.shared_from_this(), typed] {
+        auto self = weak.lock();
+        auto &d = ChatRoomPrivate::of(*room);
+        if (!self || d.deleted || d.composingTyped != typed || !d.composingSent)
+            return;
+        d.composingSent = false;
+        self->transmit(*room, body(QJsonObject{{QStringLiteral("kind"), QStringLiteral("composing")},
+                                               {QStringLiteral("state"), QStringLiteral("idle")}}));
+    });
 }
 
 void ChatEngine::ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifetime, bool ownChange) {
@@ -1006,6 +1031,10 @@ void ChatEngine::send(const std::shared_ptr<ChatMessage> &message) {
         return;
     const bool resend = d.sent;
     d.sent = true;
+    // The message ends the composing it followed: the peer stops showing it on receipt.
+    auto &r = ChatRoomPrivate::of(*room);
+    r.composingSent = false;
+    ++r.composingTyped;
     if (d.id.empty())
         d.id = newId();
     d.time = nowSeconds();
@@ -1341,13 +1370,21 @@ void ChatEngine::receive(const std::shared_ptr<Account> &account, const std::sha
         onReaction(room, id, s(object.value(QStringLiteral("body"))), sender);
     else if (kind == QStringLiteral("retract"))
         onRetract(room, id, sender);
+    else if (kind == QStringLiteral("composing") && object.value(QStringLiteral("state")) == QLatin1String("idle"))
+        stopComposing(room, sender);
     else if (kind == QStringLiteral("composing")) {
         const unsigned generation = ++r.composingNotices;
         r.composing[aor(sender)] = generation;
         notify(r.listeners, [&](ChatRoomListener &l) { l.onIsComposingReceived(room, sender, true); });
         auto core = m_core.core();
         m_core.listeners.notify([&](CoreListener &l) { l.onIsComposingReceived(core, room); });
-        const int idleMs = std::max(1, m_core.config->getInt(section::kMisc, "composing_idle_ms", kComposingIdleMs));
+        // A peer that refreshes less often than the lapse (a phone's isComposing, every minute or two) keeps its
+        // notice until its refresh is due.
+        const int refreshMs = object.value(QStringLiteral("refresh")).toInt() * 1000;
+        const int idleMs =
+            refreshMs > kComposingIdleMs
+                ? refreshMs + 1000
+                : std::max(1, m_core.config->getInt(section::kMisc, "composing_idle_ms", kComposingIdleMs));
         m_core.postDelayed(idleMs, [weak = weak_from_this(), room, sender, generation] {
             if (auto self = weak.lock())
                 self->composingIdle(room, sender, generation);
