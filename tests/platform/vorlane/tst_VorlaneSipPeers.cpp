@@ -15,6 +15,7 @@
 #include <vorlane/Address.hpp>
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Call.hpp>
+#include <vorlane/CallStats.hpp>
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ConferenceParams.hpp>
@@ -63,6 +64,7 @@ private slots:
     void answersADigestChallengeInItsOwnAlgorithm_data();
     void answersADigestChallengeInItsOwnAlgorithm();
     void answersTheStrongestChallengeOffered();
+    void aSecondAnswerEndsWithoutTheCallsAudio();
 };
 
 void TestVorlaneSipPeers::receivesPlainText_data() {
@@ -250,6 +252,108 @@ void TestVorlaneSipPeers::answersTheStrongestChallengeOffered() {
     QVERIFY2(account && alice.registered(account), qPrintable(registrar.output()));
     QVERIFY2(alice.until([&] { return registrar.hasFinished(); }), qPrintable(registrar.output()));
     QVERIFY2(registrar.passed(), qPrintable(registrar.output()));
+}
+
+namespace {
+
+// The header lines of a request a response copies (Via, From, To, Call-ID, CSeq), with a To tag when given.
+QByteArray answerOf(const QByteArray &request, const QByteArray &status, const QByteArray &toTag,
+                    const QByteArray &extra = {}, const QByteArray &body = {}) {
+    QByteArray out = "SIP/2.0 " + status + "\r\n";
+    for (const QByteArray &line : request.split('\n')) {
+        const QByteArray header = line.trimmed();
+        if (header.startsWith("Via:") || header.startsWith("From:") || header.startsWith("Call-ID:") ||
+            header.startsWith("CSeq:"))
+            out += header + "\r\n";
+        else if (header.startsWith("To:"))
+            out += header + (toTag.isEmpty() || header.contains(";tag=") ? QByteArray() : ";tag=" + toTag) + "\r\n";
+    }
+    return out + extra + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+} // namespace
+
+void TestVorlaneSipPeers::aSecondAnswerEndsWithoutTheCallsAudio() {
+    const FastStatistics fast;
+    // The test is the far side of the call: two devices of Bob answer one INVITE, as a forking proxy relays it, the
+    // first kept, the second acknowledged and ended. Both name the same echo of the media.
+    QUdpSocket signalling, media;
+    QVERIFY(signalling.bind(QHostAddress::LocalHost, 0));
+    QVERIFY(media.bind(QHostAddress::LocalHost, 0));
+    RealPeer alice;
+    QVERIFY(alice.start());
+    auto params = alice.core()->createAccountParams();
+    params->setIdentityAddress(vorlane::Address::parse(std::string("sip:alice@") + real_sip::kDomain));
+    params->enableRegister(false);
+    QCOMPARE(alice.core()->addAccount(alice.core()->createAccount(params)), 0);
+    auto call = alice.core()->inviteAddressWithParams(
+        vorlane::Address::parse("sip:bob@127.0.0.1:" + std::to_string(signalling.localPort())), nullptr);
+    QVERIFY(call);
+    QList<QByteArray> requests;
+    QHostAddress from;
+    quint16 fromPort = 0;
+    const auto pump = [&] {
+        while (signalling.hasPendingDatagrams()) {
+            QByteArray datagram(int(signalling.pendingDatagramSize()), '\0');
+            signalling.readDatagram(datagram.data(), datagram.size(), &from, &fromPort);
+            requests << datagram;
+            if (datagram.startsWith("BYE "))
+                signalling.writeDatagram(answerOf(datagram, "200 OK", {}), from, fromPort);
+        }
+        while (media.hasPendingDatagrams()) {
+            QHostAddress source;
+            quint16 port = 0;
+            QByteArray packet(int(media.pendingDatagramSize()), '\0');
+            media.readDatagram(packet.data(), packet.size(), &source, &port);
+            media.writeDatagram(packet, source, port);
+        }
+    };
+    const auto received = [&](const QByteArray &start) {
+        return std::count_if(requests.begin(), requests.end(),
+                             [&](const QByteArray &r) { return r.startsWith(start); });
+    };
+    QVERIFY(alice.until([&] {
+        pump();
+        return received("INVITE ") > 0;
+    }));
+    const QByteArray invite = requests.first();
+    for (const char *tag : {"kept", "second"}) {
+        const QByteArray sdp =
+            QStringLiteral("v=0\r\no=bob %1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                           "m=audio %2 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\na=sendrecv\r\n")
+                .arg(qstrcmp(tag, "kept") == 0 ? 1 : 2)
+                .arg(media.localPort())
+                .toLatin1();
+        const QByteArray contact = "Contact: <sip:bob@127.0.0.1:" + QByteArray::number(signalling.localPort()) +
+                                   ">\r\nContent-Type: application/sdp\r\n";
+        signalling.writeDatagram(answerOf(invite, "200 OK", tag, contact, sdp), from, fromPort);
+    }
+    // Both answers acknowledged, the second ended.
+    QVERIFY2(alice.until([&] {
+        pump();
+        return received("ACK ") >= 2 && received("BYE ") == 1;
+    }),
+             requests.join("|").constData());
+    const QByteArray bye =
+        *std::find_if(requests.begin(), requests.end(), [](const QByteArray &r) { return r.startsWith("BYE "); });
+    QVERIFY2(bye.contains(";tag=second"), bye.constData());
+    // The kept answer's audio goes on: a second of it more after that BYE.
+    const auto audio = [&] {
+        const auto stats = call->getStats(vorlane::StreamType::Audio);
+        return stats ? stats->getReceivedPackets() : 0u;
+    };
+    const unsigned before = audio();
+    QVERIFY2(alice.until([&] {
+        pump();
+        return audio() >= before + 50;
+    }),
+             qPrintable(QStringLiteral("%1 packets, then %2").arg(before).arg(audio())));
+    QCOMPARE(call->getState(), CallState::StreamsRunning);
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(alice.until([&] {
+        pump();
+        return received("BYE ") == 2 && call->getState() == CallState::Released;
+    }));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipPeers)

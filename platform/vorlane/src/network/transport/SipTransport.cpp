@@ -583,7 +583,7 @@ void SipTransport::onRequest(wire::Received &received, const Destination &source
         message.requestUri = contact;
     incomingBody(message);
     trackDialog(message, false);
-    endMediaOn(message);
+    endMediaOn(message, false);
     deliver(message);
 }
 
@@ -662,7 +662,7 @@ void SipTransport::onResponse(wire::Received &received) {
     message.vias = {SipVia{it->second, received.topBranch}};
     incomingBody(message);
     trackDialog(message, false);
-    endMediaOn(message);
+    endMediaOn(message, false);
     deliver(message);
 }
 
@@ -750,7 +750,7 @@ void SipTransport::sendRequest(const SipMessage &original) {
     }
     trackDialog(message, true);
     outgoingBody(message, destination->address);
-    endMediaOn(message);
+    endMediaOn(message, true);
     const std::string text = wire::serialize(message, {via}, contact, contactParams);
     write(text, *destination);
     if (message.method == "INVITE") {
@@ -930,7 +930,7 @@ void SipTransport::sendResponse(const SipMessage &original) {
             message.headers.emplace_back("Record-Route", route);
     trackDialog(message, true);
     outgoingBody(message, transaction.source.address);
-    endMediaOn(message);
+    endMediaOn(message, true);
     const std::string text = wire::serialize(message, transaction.vias, contact);
     it->second.lastResponse = text;
     write(text, transaction.source);
@@ -1122,12 +1122,20 @@ void SipTransport::useRemote(MediaSession &session, const sdp::RemoteAudio &remo
     applyMedia(session);
 }
 
+std::string SipTransport::otherDialog(const MediaSession &session, const SipMessage &message, bool fromCore) {
+    // A request goes from its From to its To; a response back.
+    const std::string &remoteTag = fromCore == message.isRequest() ? message.toTag : message.fromTag;
+    return session.confirmed && !session.remoteTag.empty() && !remoteTag.empty() && remoteTag != session.remoteTag
+               ? remoteTag
+               : std::string();
+}
+
 void SipTransport::trackDialog(const SipMessage &message, bool fromCore) {
     if (message.method != "INVITE" && message.method != "UPDATE")
         return;
     std::lock_guard lock(m_mediaMutex);
     MediaSession *found = sessionFor(message);
-    if (!found)
+    if (!found || !otherDialog(*found, message, fromCore).empty())
         return;
     auto &session = *found;
     // A request goes from its From to its To; a response back.
@@ -1280,6 +1288,10 @@ void SipTransport::incomingBody(SipMessage &message) {
         for (const auto &format : remote->videoStream->formats)
             seen.videoCodecs.push_back(sdp::videoCodecName(format.codec));
     const std::string forCore = media_description::write("-", 1, remote->direction, seen);
+    if (!otherDialog(session, message, false).empty()) {
+        message.body = forCore;
+        return; // another fork's answer, which the call does not take
+    }
     if (remote->origin == session.remoteOrigin && !session.localOfferPending) {
         message.body = forCore;
         return; // the same description again (a retransmission, or the 200 after a 183)
@@ -1353,7 +1365,7 @@ bool SipTransport::useRemoteVideo(MediaSession &session, const sdp::RemoteVideo 
     return true;
 }
 
-void SipTransport::endMediaOn(const SipMessage &message) {
+void SipTransport::endMediaOn(const SipMessage &message, bool fromCore) {
     const bool ends = (message.isRequest() && (message.method == "BYE" || message.method == "CANCEL")) ||
                       (message.isResponse() && message.method == "INVITE" && message.status >= 300);
     if (!ends)
@@ -1362,6 +1374,9 @@ void SipTransport::endMediaOn(const SipMessage &message) {
         std::lock_guard lock(m_mediaMutex);
         const auto it = m_media.find(message.callId);
         if (it == m_media.end() || (message.method == "INVITE" && it->second.confirmed))
+            return;
+        // The BYE of another fork's dialog (a second answer, acknowledged and ended) leaves the call's media.
+        if (message.method == "BYE" && !otherDialog(it->second, message, fromCore).empty())
             return;
     }
     closeMedia(message.callId);

@@ -227,7 +227,10 @@ private:
     void incomingBody(SipMessage &message);
     bool handleDtmfInfo(const SipMessage &request);
     void trackDialog(const SipMessage &message, bool fromCore);
-    void endMediaOn(const SipMessage &message);
+    void endMediaOn(const SipMessage &message, bool fromCore);
+    // The remote tag of a message of another dialog than the one a confirmed call's media belongs to (another fork's);
+    // empty for the call's own dialog.
+    [[nodiscard]] static std::string otherDialog(const MediaSession &session, const SipMessage &message, bool fromCore);
     // The media session of the message's dialog, made for a first INVITE; under m_mediaMutex.
     MediaSession *sessionFor(const SipMessage &message);
     void useRemote(MediaSession &session, const sdp::RemoteAudio &remote);
