@@ -65,6 +65,8 @@ private slots:
     void answersADigestChallengeInItsOwnAlgorithm();
     void answersTheStrongestChallengeOffered();
     void aSecondAnswerEndsWithoutTheCallsAudio();
+    void sendsALargeRequestOverAConnection_data();
+    void sendsALargeRequestOverAConnection();
 };
 
 void TestVorlaneSipPeers::receivesPlainText_data() {
@@ -354,6 +356,48 @@ void TestVorlaneSipPeers::aSecondAnswerEndsWithoutTheCallsAudio() {
         pump();
         return received("BYE ") == 2 && call->getState() == CallState::Released;
     }));
+}
+
+void TestVorlaneSipPeers::sendsALargeRequestOverAConnection_data() {
+    QTest::addColumn<int>("length"); // of the text, in characters
+    QTest::addColumn<bool>("proxyOnTcp");
+    QTest::addColumn<QString>("via"); // of the request as it reached the peer; empty when it never did
+    QTest::newRow("short, over UDP") << 100 << true << "UDP";
+    QTest::newRow("1,400 characters, over TCP") << 1400 << true << "TCP";
+    // Refused by the server's port at once, instead of datagrams past the MTU.
+    QTest::newRow("1,400 characters, no TCP") << 1400 << false << "";
+}
+
+void TestVorlaneSipPeers::sendsALargeRequestOverAConnection() {
+    QFETCH(int, length);
+    QFETCH(bool, proxyOnTcp);
+    QFETCH(QString, via);
+    SippPeer bob;
+    QVERIFY2(bob.start(QStringLiteral("messageanswer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    Network network;
+    if (proxyOnTcp)
+        network.server.enableTcp();
+    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    auto room = roomWith(network, "bob");
+    QVERIFY(room);
+    auto message = room->createMessageFromUtf8(std::string(size_t(length), 'x'));
+    message->send();
+    QVERIFY2(network.alice.until([&] {
+        return message->getState() == vorlane::ChatMessage::State::Delivered ||
+               message->getState() == vorlane::ChatMessage::State::NotDelivered;
+    }),
+             qPrintable(bob.output()));
+    QCOMPARE(message->getState(),
+             via.isEmpty() ? vorlane::ChatMessage::State::NotDelivered : vorlane::ChatMessage::State::Delivered);
+    if (via.isEmpty()) {
+        QVERIFY(bob.firstReceived(QStringLiteral("MESSAGE sip:")).isEmpty());
+        return;
+    }
+    QVERIFY2(network.alice.until([&] { return bob.hasFinished(); }), qPrintable(bob.output()));
+    // This side's hop, below the proxy's.
+    const QString received = bob.firstReceived(QStringLiteral("MESSAGE sip:"));
+    const QStringList vias = received.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Via: ")));
+    QVERIFY2(vias.size() == 2 && vias[1].startsWith(QStringLiteral("Via: SIP/2.0/") + via), qPrintable(received));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipPeers)

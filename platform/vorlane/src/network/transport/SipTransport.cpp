@@ -23,6 +23,7 @@
 #include <QUdpSocket>
 #include <QVariant>
 #include <algorithm>
+#include <tuple>
 
 namespace vorlane {
 
@@ -36,6 +37,8 @@ constexpr const char *kServerPrefix = "wire:";
 constexpr const char *kStreamKey = "sipStream";
 constexpr const char *kLocalPrefix = "media:";
 constexpr const char *kDtmfType = "application/dtmf-relay";
+// The largest request sent as a UDP datagram where the path's MTU is unknown (RFC 3261 18.1.1).
+constexpr size_t kLargestUdpRequest = 1300;
 constexpr const char *kSipfragType = "message/sipfrag";
 
 // The engine reports a transfer's progress in INFO requests; peers expect NOTIFY of the refer event.
@@ -696,7 +699,7 @@ void SipTransport::sendRequest(const SipMessage &original) {
     if (handleDtmfInfo(message))
         return;
     knowDialog(message.callId, message.fromTag);
-    const auto destination = destinationOf(message);
+    auto destination = destinationOf(message);
     if (!destination) {
         logWarning("no route for " + message.method + " to " + wire::printable(message.requestUri));
         return;
@@ -728,30 +731,21 @@ void SipTransport::sendRequest(const SipMessage &original) {
         if (const auto routes = m_routes.find(message.callId); routes != m_routes.end())
             for (const auto &route : routes->second.hops)
                 message.headers.emplace_back("Route", route);
-    // Over a connection, Via and Contact name its own local port: a proxy that looks connections up by address and
-    // port finds this one for its requests to the contact, and may reuse it for them (RFC 5923 alias).
-    const bool stream = destination->transport != Transport::Udp;
-    const quint16 localPort = stream ? streamPort(streamTo(*destination)) : m_port;
-    const char *protocol = destination->transport == Transport::Tls   ? "SIP/2.0/TLS "
-                           : destination->transport == Transport::Tcp ? "SIP/2.0/TCP "
-                                                                      : "SIP/2.0/UDP ";
-    const std::string via = protocol + hostPort(destination->address, localPort) + ";branch=" + branch + ";rport" +
-                            (stream ? ";alias" : "");
-    std::string contact =
-        message.contact.empty() ? std::string() : wireContact(message.contact, *destination, localPort);
-    std::string contactParams;
-    if (message.method == "REGISTER" && !contact.empty() && !m_instanceId.empty()) {
-        // RFC 5626 outbound: the binding is this installation's flow, which a registrar that knows instances
-        // replaces at the next start; one that does not support outbound keeps it as a plain binding.
-        contact += ";ob";
-        contactParams = ";+sip.instance=\"<" + m_instanceId + ">\";reg-id=1";
-        if (message.header("Supported").empty())
-            message.headers.emplace_back("Supported", "outbound, path");
-    }
+    if (message.method == "REGISTER" && !message.contact.empty() && !m_instanceId.empty() &&
+        message.header("Supported").empty())
+        message.headers.emplace_back("Supported", "outbound, path");
     trackDialog(message, true);
     outgoingBody(message, destination->address);
     endMediaOn(message, true);
-    const std::string text = wire::serialize(message, {via}, contact, contactParams);
+    auto [via, text] = wireRequest(message, *destination, branch);
+    if (destination->transport == Transport::Udp && text.size() > kLargestUdpRequest) {
+        // A request near the path's MTU, unknown here, goes over a congestion-controlled transport (RFC 3261 18.1.1),
+        // its Via saying so; where the server takes no connection, it fails at once.
+        logMessage(message.method + " of " + std::to_string(text.size()) + " bytes goes over TCP to " +
+                   hostPort(destination->address, destination->port) + ": too large for UDP");
+        destination->transport = Transport::Tcp;
+        std::tie(via, text) = wireRequest(message, *destination, branch);
+    }
     write(text, *destination);
     if (message.method == "INVITE") {
         m_clientInvites[branch] = ClientInvite{message, via, *destination, {}};
@@ -950,6 +944,28 @@ void SipTransport::sendResponse(const SipMessage &original) {
             Unacknowledged{text, transaction.source, message.status < 300, m_t1Ms, now, now + m_t1Ms};
         armRetransmit();
     }
+}
+
+std::pair<std::string, std::string> SipTransport::wireRequest(const SipMessage &message, const Destination &to,
+                                                              const std::string &branch) {
+    // Over a connection, Via and Contact name its own local port: a proxy that looks connections up by address and
+    // port finds this one for its requests to the contact, and may reuse it for them (RFC 5923 alias).
+    const bool stream = to.transport != Transport::Udp;
+    const quint16 localPort = stream ? streamPort(streamTo(to)) : m_port;
+    const char *protocol = to.transport == Transport::Tls   ? "SIP/2.0/TLS "
+                           : to.transport == Transport::Tcp ? "SIP/2.0/TCP "
+                                                            : "SIP/2.0/UDP ";
+    const std::string via =
+        protocol + hostPort(to.address, localPort) + ";branch=" + branch + ";rport" + (stream ? ";alias" : "");
+    std::string contact = message.contact.empty() ? std::string() : wireContact(message.contact, to, localPort);
+    std::string contactParams;
+    if (message.method == "REGISTER" && !contact.empty() && !m_instanceId.empty()) {
+        // RFC 5626 outbound: the binding is this installation's flow, which a registrar that knows instances
+        // replaces at the next start; one that does not support outbound keeps it as a plain binding.
+        contact += ";ob";
+        contactParams = ";+sip.instance=\"<" + m_instanceId + ">\";reg-id=1";
+    }
+    return {via, wire::serialize(message, {via}, contact, contactParams)};
 }
 
 bool SipTransport::write(const std::string &text, const Destination &to) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "network/media/SessionDescription.hpp"
@@ -228,6 +229,9 @@ private:
     bool handleDtmfInfo(const SipMessage &request);
     void trackDialog(const SipMessage &message, bool fromCore);
     void endMediaOn(const SipMessage &message, bool fromCore);
+    // The Via and the wire form of a request to that destination.
+    std::pair<std::string, std::string> wireRequest(const SipMessage &message, const Destination &to,
+                                                    const std::string &branch);
     // The remote tag of a message of another dialog than the one a confirmed call's media belongs to (another fork's);
     // empty for the call's own dialog.
     [[nodiscard]] static std::string otherDialog(const MediaSession &session, const SipMessage &message, bool fromCore);
