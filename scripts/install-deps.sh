@@ -18,7 +18,7 @@ packages=(
   openssl
   libsodium-dev libsecret-1-dev gnome-keyring slapd ldap-utils libldap-dev
   libsofia-sip-ua-dev libopus-dev libsrtp2-dev libspeexdsp-dev libvpx-dev libyuv-dev libopenh264-dev kamailio kamailio-tls-modules sip-tester dnsmasq-base
-  libical-dev
+  libical-dev libc-ares-dev
   radicale
   ffmpeg
   mkvtoolnix

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
+
 #include <pthread.h>
 #include <sched.h>
 
@@ -32,10 +34,11 @@ public:
     }
     [[nodiscard]] quint16 port() const { return m_socket->localPort(); }
 
-    void impair(double lossPercent, int maxDelayMs) {
+    void impair(double lossPercent, int maxDelayMs, int minDelayMs) {
         std::lock_guard lock(m_mutex);
         m_loss = lossPercent / 100.0;
         m_maxDelayMs = maxDelayMs;
+        m_minDelayMs = std::min(minDelayMs, maxDelayMs);
         m_figures = {};
         m_measured = false;
     }
@@ -75,7 +78,8 @@ private:
                 ++m_figures.dropped;
                 continue;
             }
-            const qint64 at = m_clock.nsecsElapsed() + qint64(m_uniform(m_random) * m_maxDelayMs * 1e6);
+            const qint64 at = m_clock.nsecsElapsed() +
+                              qint64((m_minDelayMs + m_uniform(m_random) * (m_maxDelayMs - m_minDelayMs)) * 1e6);
             m_waiting.emplace(at, datagram);
         }
         schedule();
@@ -127,6 +131,7 @@ private:
     mutable std::mutex m_mutex;
     double m_loss = 0;
     int m_maxDelayMs = 0;
+    int m_minDelayMs = 0;
     Figures m_figures;
     double m_transit = 0;
     bool m_measured = false;
@@ -186,8 +191,8 @@ QList<QByteArray> UdpRelay::packets(From side) const {
     return m_worker->packets(side);
 }
 
-void UdpRelay::impair(double lossPercent, int maxDelayMs) {
-    m_worker->impair(lossPercent, maxDelayMs);
+void UdpRelay::impair(double lossPercent, int maxDelayMs, int minDelayMs) {
+    m_worker->impair(lossPercent, maxDelayMs, minDelayMs);
 }
 
 UdpRelay::Figures UdpRelay::figures() const {

@@ -38,8 +38,8 @@ public:
     [[nodiscard]] QList<QByteArray> packets(From side) const;
     [[nodiscard]] quint16 port() const { return m_port; }
     // From now on towards the near side: `lossPercent` of the packets dropped, the rest each delayed by a
-    // uniform random time of 0 to `maxDelayMs`.
-    void impair(double lossPercent, int maxDelayMs);
+    // uniform random time of `minDelayMs` to `maxDelayMs`.
+    void impair(double lossPercent, int maxDelayMs, int minDelayMs = 0);
 
     struct Figures {
         quint64 forwarded = 0, dropped = 0;

@@ -1,12 +1,15 @@
 // What a standard SIP peer (a phone, a gateway) sends and expects, played by SIPp through the stock kamailio.
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUdpSocket>
 
+#include "support/DnsmasqServer.hpp"
 #include "support/KamailioServer.hpp"
 #include "support/SippPeer.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
+#include "support/UdpRelay.hpp"
 #include "support/VorlaneEventLog.hpp"
 #include "support/VorlaneRealNetwork.hpp"
 
@@ -65,6 +68,7 @@ private slots:
     void answersADigestChallengeInItsOwnAlgorithm();
     void answersTheStrongestChallengeOffered();
     void aSecondAnswerEndsWithoutTheCallsAudio();
+    void aSlowNameServerLeavesTheCallsAudio();
     void sendsALargeRequestOverAConnection_data();
     void sendsALargeRequestOverAConnection();
 };
@@ -273,28 +277,42 @@ QByteArray answerOf(const QByteArray &request, const QByteArray &status, const Q
     return out + extra + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
-} // namespace
-
-void TestVorlaneSipPeers::aSecondAnswerEndsWithoutTheCallsAudio() {
-    const FastStatistics fast;
-    // The test is the far side of the call: two devices of Bob answer one INVITE, as a forking proxy relays it, the
-    // first kept, the second acknowledged and ended. Both name the same echo of the media.
+// The far side of a call made straight to it, played by the test: its signalling socket answers what the test
+// says and every BYE with 200, its media socket echoes each packet and notes when it came.
+struct FarEnd {
     QUdpSocket signalling, media;
-    QVERIFY(signalling.bind(QHostAddress::LocalHost, 0));
-    QVERIFY(media.bind(QHostAddress::LocalHost, 0));
-    RealPeer alice;
-    QVERIFY(alice.start());
-    auto params = alice.core()->createAccountParams();
-    params->setIdentityAddress(vorlane::Address::parse(std::string("sip:alice@") + real_sip::kDomain));
-    params->enableRegister(false);
-    QCOMPARE(alice.core()->addAccount(alice.core()->createAccount(params)), 0);
-    auto call = alice.core()->inviteAddressWithParams(
-        vorlane::Address::parse("sip:bob@127.0.0.1:" + std::to_string(signalling.localPort())), nullptr);
-    QVERIFY(call);
     QList<QByteArray> requests;
     QHostAddress from;
     quint16 fromPort = 0;
-    const auto pump = [&] {
+    QElapsedTimer clock;
+    QList<qint64> arrivals; // of the media, in ms of `clock`
+
+    bool start() {
+        clock.start();
+        QObject::connect(&media, &QUdpSocket::readyRead, &media, [this] { echo(); });
+        return signalling.bind(QHostAddress::LocalHost, 0) && media.bind(QHostAddress::LocalHost, 0);
+    }
+    // A core with an account that registers nowhere, calling this side.
+    std::shared_ptr<vorlane::Call> calledBy(RealPeer &peer) {
+        auto params = peer.core()->createAccountParams();
+        params->setIdentityAddress(vorlane::Address::parse(std::string("sip:alice@") + real_sip::kDomain));
+        params->enableRegister(false);
+        if (peer.core()->addAccount(peer.core()->createAccount(params)) != 0)
+            return nullptr;
+        return peer.core()->inviteAddressWithParams(
+            vorlane::Address::parse("sip:bob@127.0.0.1:" + std::to_string(signalling.localPort())), nullptr);
+    }
+    void echo() {
+        while (media.hasPendingDatagrams()) {
+            QHostAddress source;
+            quint16 port = 0;
+            QByteArray packet(int(media.pendingDatagramSize()), '\0');
+            media.readDatagram(packet.data(), packet.size(), &source, &port);
+            arrivals << clock.elapsed();
+            media.writeDatagram(packet, source, port);
+        }
+    }
+    void pump() {
         while (signalling.hasPendingDatagrams()) {
             QByteArray datagram(int(signalling.pendingDatagramSize()), '\0');
             signalling.readDatagram(datagram.data(), datagram.size(), &from, &fromPort);
@@ -302,42 +320,65 @@ void TestVorlaneSipPeers::aSecondAnswerEndsWithoutTheCallsAudio() {
             if (datagram.startsWith("BYE "))
                 signalling.writeDatagram(answerOf(datagram, "200 OK", {}), from, fromPort);
         }
-        while (media.hasPendingDatagrams()) {
-            QHostAddress source;
-            quint16 port = 0;
-            QByteArray packet(int(media.pendingDatagramSize()), '\0');
-            media.readDatagram(packet.data(), packet.size(), &source, &port);
-            media.writeDatagram(packet, source, port);
-        }
-    };
-    const auto received = [&](const QByteArray &start) {
-        return std::count_if(requests.begin(), requests.end(),
-                             [&](const QByteArray &r) { return r.startsWith(start); });
-    };
-    QVERIFY(alice.until([&] {
-        pump();
-        return received("INVITE ") > 0;
-    }));
-    const QByteArray invite = requests.first();
-    for (const char *tag : {"kept", "second"}) {
+        echo();
+    }
+    [[nodiscard]] int count(const QByteArray &start) const {
+        return int(
+            std::count_if(requests.begin(), requests.end(), [&](const QByteArray &r) { return r.startsWith(start); }));
+    }
+    // A 200 to the INVITE with that To tag and a session description whose audio is this side's echo.
+    void answer(const QByteArray &invite, const QByteArray &tag, int version) {
         const QByteArray sdp =
             QStringLiteral("v=0\r\no=bob %1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
                            "m=audio %2 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\na=sendrecv\r\n")
-                .arg(qstrcmp(tag, "kept") == 0 ? 1 : 2)
+                .arg(version)
                 .arg(media.localPort())
                 .toLatin1();
         const QByteArray contact = "Contact: <sip:bob@127.0.0.1:" + QByteArray::number(signalling.localPort()) +
                                    ">\r\nContent-Type: application/sdp\r\n";
         signalling.writeDatagram(answerOf(invite, "200 OK", tag, contact, sdp), from, fromPort);
     }
+    // The longest time between two media packets that came after `since`.
+    // The longest time without a media packet from `since` to now.
+    [[nodiscard]] qint64 longestGapSince(qint64 since) const {
+        qint64 longest = 0;
+        qint64 last = since;
+        for (const qint64 at : arrivals)
+            if (at >= since) {
+                longest = std::max(longest, at - last);
+                last = at;
+            }
+        return std::max(longest, clock.elapsed() - last);
+    }
+};
+
+} // namespace
+
+void TestVorlaneSipPeers::aSecondAnswerEndsWithoutTheCallsAudio() {
+    const FastStatistics fast;
+    // Two devices of Bob answer one INVITE, as a forking proxy relays it: the first kept, the second acknowledged and
+    // ended. Both name the same echo of the media.
+    FarEnd bob;
+    QVERIFY(bob.start());
+    RealPeer alice;
+    QVERIFY(alice.start());
+    auto call = bob.calledBy(alice);
+    QVERIFY(call);
+    QVERIFY(alice.until([&] {
+        bob.pump();
+        return bob.count("INVITE ") > 0;
+    }));
+    const QByteArray invite = bob.requests.first();
+    bob.answer(invite, "kept", 1);
+    bob.answer(invite, "second", 2);
     // Both answers acknowledged, the second ended.
     QVERIFY2(alice.until([&] {
-        pump();
-        return received("ACK ") >= 2 && received("BYE ") == 1;
+        bob.pump();
+        return bob.count("ACK ") >= 2 && bob.count("BYE ") == 1;
     }),
-             requests.join("|").constData());
-    const QByteArray bye =
-        *std::find_if(requests.begin(), requests.end(), [](const QByteArray &r) { return r.startsWith("BYE "); });
+             bob.requests.join("|").constData());
+    const QByteArray bye = *std::find_if(bob.requests.begin(), bob.requests.end(),
+                                         [](const QByteArray &r) { return r.startsWith("BYE "); });
     QVERIFY2(bye.contains(";tag=second"), bye.constData());
     // The kept answer's audio goes on: a second of it more after that BYE.
     const auto audio = [&] {
@@ -346,16 +387,63 @@ void TestVorlaneSipPeers::aSecondAnswerEndsWithoutTheCallsAudio() {
     };
     const unsigned before = audio();
     QVERIFY2(alice.until([&] {
-        pump();
+        bob.pump();
         return audio() >= before + 50;
     }),
              qPrintable(QStringLiteral("%1 packets, then %2").arg(before).arg(audio())));
     QCOMPARE(call->getState(), CallState::StreamsRunning);
     QCOMPARE(call->terminate(), 0);
     QVERIFY(alice.until([&] {
-        pump();
-        return received("BYE ") == 2 && call->getState() == CallState::Released;
+        bob.pump();
+        return bob.count("BYE ") == 2 && call->getState() == CallState::Released;
     }));
+}
+
+void TestVorlaneSipPeers::aSlowNameServerLeavesTheCallsAudio() {
+    // Every answer of the name server comes 5 s late; the call's peer is an address, which needs no lookup.
+    DnsmasqServer dns;
+    dns.addHost(QStringLiteral("slow.test"), QStringLiteral("127.0.0.1"));
+    QVERIFY2(dns.start(), qPrintable(dns.error()));
+    UdpRelay late;
+    QVERIFY(late.start());
+    late.setFarPort(quint16(dns.nameserver().section(QLatin1Char(':'), 1).toUInt()));
+    late.impair(0, 5000, 5000);
+    FarEnd bob;
+    QVERIFY(bob.start());
+    RealPeer alice(0, QString(), QStringLiteral("dns_server=127.0.0.1:%1\n").arg(late.port()));
+    QVERIFY(alice.start());
+    auto call = bob.calledBy(alice);
+    QVERIFY(call);
+    QVERIFY(alice.until([&] {
+        bob.pump();
+        return bob.count("INVITE ") > 0;
+    }));
+    bob.answer(bob.requests.first(), "b", 1);
+    QVERIFY(alice.until([&] {
+        bob.pump();
+        return call->getState() == CallState::StreamsRunning && bob.arrivals.size() > 25;
+    }));
+
+    // A registration at a name: its lookups wait on the server while the call's packets keep their pace.
+    auto params = alice.core()->createAccountParams();
+    params->setIdentityAddress(vorlane::Address::parse("sip:carol@slow.test"));
+    params->setServerAddress(vorlane::Address::parse("sip:slow.test"));
+    params->enableRegister(true);
+    const qint64 asked = bob.clock.elapsed();
+    QCOMPARE(alice.core()->addAccount(alice.core()->createAccount(params)), 0);
+    QVERIFY2(alice.until(
+                 [&] {
+                     bob.pump();
+                     return late.figures().forwarded > 0 && bob.clock.elapsed() > asked + 5000;
+                 },
+                 15000),
+             qPrintable(dns.output()));
+    // The figure: the longest the call's audio paused while the lookup waited (at 50 packets a second, 20 ms).
+    const qint64 gap = bob.longestGapSince(asked);
+    qInfo("longest gap of the call's audio during a 5 s lookup: %lld ms", gap);
+    QVERIFY2(gap <= 60, qPrintable(QString::number(gap)));
+    QTRY_VERIFY2(dns.output().contains(QStringLiteral("query[NAPTR] slow.test")), qPrintable(dns.output()));
+    QCOMPARE(call->getState(), CallState::StreamsRunning);
 }
 
 void TestVorlaneSipPeers::sendsALargeRequestOverAConnection_data() {

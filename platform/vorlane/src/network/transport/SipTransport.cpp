@@ -5,7 +5,7 @@
 #include "network/DatagramReads.hpp"
 #include "network/media/RtpAudioSession.hpp"
 #include "network/media/RtpVideoSession.hpp"
-#include "network/transport/DnsLookup.hpp"
+#include "network/transport/DnsRecords.hpp"
 #include "network/wire/SipWire.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/LoggingService.hpp"
@@ -37,6 +37,11 @@ constexpr const char *kServerPrefix = "wire:";
 constexpr const char *kStreamKey = "sipStream";
 constexpr const char *kLocalPrefix = "media:";
 constexpr const char *kDtmfType = "application/dtmf-relay";
+// Whether the transport's sockets reach that address: they are IPv4 ones.
+bool usable(const QHostAddress &ip) {
+    return ip.protocol() == QAbstractSocket::IPv4Protocol;
+}
+
 // The largest request sent as a UDP datagram where the path's MTU is unknown (RFC 3261 18.1.1).
 constexpr size_t kLargestUdpRequest = 1300;
 constexpr const char *kSipfragType = "message/sipfrag";
@@ -165,12 +170,15 @@ SipTransport::SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFrom
     , m_onlyFromProxy(onlyFromProxy)
     , m_rootCa(std::move(rootCa))
     , m_nameserver(std::move(nameserver))
+    , m_resolver(new dns::DnsResolver(m_nameserver, this))
     , m_videoBitrateKbps(std::clamp(videoBitrateKbps, 50, 10000))
     , m_keepAlivePeriodMs(std::clamp(keepAliveMs, 100, 3600000))
     , m_instanceId(std::move(instanceId))
     , m_t1Ms(std::clamp(t1Ms, 10, 5000))
     , m_t2Ms(8 * m_t1Ms)
-    , m_giveUpMs(64 * qint64(m_t1Ms)) {}
+    , m_giveUpMs(64 * qint64(m_t1Ms)) {
+    m_resolver->setOnAnswer([this] { resolved(); });
+}
 
 SipTransport::~SipTransport() {
     shutdown();
@@ -698,8 +706,15 @@ void SipTransport::sendRequest(const SipMessage &original) {
     }
     if (handleDtmfInfo(message))
         return;
+    bool pending = false;
+    auto destination = destinationOf(message, &pending);
+    if (!destination && pending) {
+        // Sent once the lookup answered; the thread goes on with the rest meanwhile.
+        if (m_unresolved.size() < kMaxUnacknowledged)
+            m_unresolved.push_back(original);
+        return;
+    }
     knowDialog(message.callId, message.fromTag);
-    auto destination = destinationOf(message);
     if (!destination) {
         logWarning("no route for " + message.method + " to " + wire::printable(message.requestUri));
         return;
@@ -982,7 +997,14 @@ bool SipTransport::write(const std::string &text, const Destination &to) {
 
 // ---- addresses ----
 
-std::optional<SipTransport::Destination> SipTransport::resolve(const std::string &uri) const {
+void SipTransport::resolved() {
+    auto waiting = std::move(m_unresolved);
+    m_unresolved.clear();
+    for (const SipMessage &request : waiting)
+        sendRequest(request);
+}
+
+std::optional<SipTransport::Destination> SipTransport::resolve(const std::string &uri, bool *pending) {
     const auto address = Address::parse(uri);
     if (!address || address->getDomain().empty())
         return std::nullopt;
@@ -999,10 +1021,16 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
                                                                  : 5060),
                            transport, domain};
     // A name without port and transport: the transports its NAPTR records offer (RFC 3263 4.1), in their order and
-    // preference, TLS before TCP before UDP where they tie; a sips address takes TLS alone.
+    // preference, TLS before TCP before UDP where they tie; a sips address takes TLS alone. Each lookup may still be
+    // on its way: the request waits for it.
+    const auto answered = [pending](const auto &answer) {
+        if (answer.pending)
+            *pending = true;
+        return answer.records;
+    };
     if (port <= 0 && !address->hasUriParam("transport")) {
         std::vector<std::pair<dns::NaptrRecord, Transport>> offered;
-        for (dns::NaptrRecord &record : dns::naptr(domain, m_nameserver)) {
+        for (dns::NaptrRecord &record : answered(m_resolver->naptr(domain))) {
             const std::string service = lower(record.service);
             const std::optional<Transport> kind = service == "sips+d2t"  ? std::optional(Transport::Tls)
                                                   : service == "sip+d2t" ? std::optional(Transport::Tcp)
@@ -1018,10 +1046,15 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
                 return a.first.preference < b.first.preference;
             return int(a.second) > int(b.second);
         });
+        if (*pending)
+            return std::nullopt;
         for (const auto &[record, kind] : offered)
-            for (const dns::ServiceTarget &target : dns::services(record.replacement, m_nameserver))
-                for (const QHostAddress &ip : dns::addresses(target.host, m_nameserver))
-                    return Destination{ip, target.port, kind, domain};
+            for (const dns::ServiceTarget &target : answered(m_resolver->services(record.replacement)))
+                for (const QHostAddress &ip : answered(m_resolver->addresses(target.host)))
+                    if (usable(ip))
+                        return Destination{ip, target.port, kind, domain};
+        if (*pending)
+            return std::nullopt;
     }
     // A name without a port: the servers its SRV records name for the transport (RFC 3263 4.2), in order; the
     // certificate of a TLS server must still carry the domain itself.
@@ -1029,36 +1062,39 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
         const char *service = transport == Transport::Tls   ? "_sips._tcp."
                               : transport == Transport::Tcp ? "_sip._tcp."
                                                             : "_sip._udp.";
-        for (const dns::ServiceTarget &target : dns::services(service + domain, m_nameserver))
-            for (const QHostAddress &ip : dns::addresses(target.host, m_nameserver))
-                return Destination{ip, target.port, transport, domain};
+        for (const dns::ServiceTarget &target : answered(m_resolver->services(service + domain)))
+            for (const QHostAddress &ip : answered(m_resolver->addresses(target.host)))
+                if (usable(ip))
+                    return Destination{ip, target.port, transport, domain};
+        if (*pending)
+            return std::nullopt;
     }
-    const auto found = dns::addresses(domain, m_nameserver);
-    if (found.empty())
-        return std::nullopt;
-    return Destination{found.front(),
-                       quint16(port > 0 && port < 65536      ? port
-                               : transport == Transport::Tls ? 5061
-                                                             : 5060),
-                       transport, domain};
+    for (const QHostAddress &ip : answered(m_resolver->addresses(domain)))
+        if (usable(ip))
+            return Destination{ip,
+                               quint16(port > 0 && port < 65536      ? port
+                                       : transport == Transport::Tls ? 5061
+                                                                     : 5060),
+                               transport, domain};
+    return std::nullopt;
 }
 
-std::optional<SipTransport::Destination> SipTransport::destinationOf(const SipMessage &request) {
+std::optional<SipTransport::Destination> SipTransport::destinationOf(const SipMessage &request, bool *pending) {
     if (request.method == "REGISTER") {
         // Through the first outbound proxy it names, else to the registrar.
         if (const std::string route = request.header("Route"); !route.empty())
-            return resolve(route);
-        return resolve(request.requestUri);
+            return resolve(route, pending);
+        return resolve(request.requestUri, pending);
     }
     if (!request.toTag.empty()) {
         // Inside a dialog: the first hop of its route set (loose routing), else the peer itself.
         if (const auto routes = m_routes.find(request.callId); routes != m_routes.end() && !routes->second.hops.empty())
-            return resolve(routes->second.hops.front());
-        return resolve(request.requestUri);
+            return resolve(routes->second.hops.front(), pending);
+        return resolve(request.requestUri, pending);
     }
     if (const auto it = m_registrars.find(domainOf(request.from)); it != m_registrars.end())
         return it->second;
-    return resolve(request.requestUri);
+    return resolve(request.requestUri, pending);
 }
 
 QHostAddress SipTransport::advertisedFor(const QHostAddress &peer) const {

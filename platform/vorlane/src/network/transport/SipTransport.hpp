@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "network/media/SessionDescription.hpp"
+#include "network/transport/DnsResolver.hpp"
 #include "network/transport/SourceBudget.hpp"
 #include "network/transport/WarningBudget.hpp"
 #include "vorlane/SipMessage.hpp"
@@ -214,8 +215,11 @@ private:
     bool acknowledgeFailure(const std::string &branch, const SipMessage &response);
     void learnRoutes(const SipMessage &message, const std::vector<std::string> &recordRoutes, bool reversed);
 
-    std::optional<Destination> resolve(const std::string &uri) const;
-    std::optional<Destination> destinationOf(const SipMessage &request);
+    // Where a URI leads (RFC 3263); nothing with `*pending` set while a lookup it needs is on its way.
+    std::optional<Destination> resolve(const std::string &uri, bool *pending);
+    std::optional<Destination> destinationOf(const SipMessage &request, bool *pending);
+    // Sends again the requests that waited for a lookup.
+    void resolved();
     QHostAddress advertisedFor(const QHostAddress &peer) const;
     std::string hostPort(const QHostAddress &peer, quint16 port) const;
     // The local port of a connection, else the listening port.
@@ -253,6 +257,9 @@ private:
     const bool m_onlyFromProxy;
     std::string m_rootCa;
     const std::string m_nameserver;
+    dns::DnsResolver *m_resolver = nullptr;
+    // Requests waiting for a lookup of their destination, in order.
+    std::vector<SipMessage> m_unresolved;
     const int m_videoBitrateKbps;
     const qint64 m_keepAlivePeriodMs;
     const std::string m_instanceId;
