@@ -161,6 +161,10 @@ QString KamailioServer::serverUri() const {
     return QStringLiteral("sip:127.0.0.1:%1").arg(m_port);
 }
 
+QString KamailioServer::serverUri6() const {
+    return QStringLiteral("sip:[::1]:%1").arg(m_port);
+}
+
 QString KamailioServer::output() const {
     QFile file(m_dir.filePath(QStringLiteral("kamailio.log")));
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
@@ -194,7 +198,7 @@ memlog=5
 children=1
 auto_aliases=no
 listen=udp:127.0.0.1:%1
-%6alias="%2"
+%9%6alias="%2"
 mpath="%3"
 loadmodule "kex.so"
 loadmodule "tm.so"
@@ -334,7 +338,8 @@ route[AUTH] {
                                               "    }\n")
                              : QString())
         .arg(m_algorithm.isEmpty() ? QString()
-                                   : QStringLiteral("modparam(\"auth\", \"algorithm\", \"%1\")").arg(m_algorithm));
+                                   : QStringLiteral("modparam(\"auth\", \"algorithm\", \"%1\")").arg(m_algorithm))
+        .arg(m_ipv6 ? QStringLiteral("listen=udp:[::1]:%1\n").arg(m_port) : QString());
 }
 
 bool KamailioServer::start() {

@@ -1,6 +1,9 @@
 // What a standard SIP peer (a phone, a gateway) sends and expects, played by SIPp through the stock kamailio.
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -69,6 +72,7 @@ private slots:
     void answersTheStrongestChallengeOffered();
     void aSecondAnswerEndsWithoutTheCallsAudio();
     void aSlowNameServerLeavesTheCallsAudio();
+    void registersAndCallsOverIpv6();
     void sendsALargeRequestOverAConnection_data();
     void sendsALargeRequestOverAConnection();
 };
@@ -275,6 +279,26 @@ QByteArray answerOf(const QByteArray &request, const QByteArray &status, const Q
             out += header + (toTag.isEmpty() || header.contains(";tag=") ? QByteArray() : ";tag=" + toTag) + "\r\n";
     }
     return out + extra + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+// The UDP sockets of this process bound to [::1]: the calls' media over IPv6 add theirs.
+int loopbackIpv6Sockets() {
+    QFile table(QStringLiteral("/proc/net/udp6"));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    QSet<QByteArray> sockets;
+    table.readLine();
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() > 9 && fields.at(1).startsWith("00000000000000000000000001000000:"))
+            sockets << "socket:[" + fields.at(9) + "]";
+    }
+    int held = 0;
+    const QDir folder(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : folder.entryList(QDir::System | QDir::NoDotAndDotDot))
+        if (sockets.contains(QFile::symLinkTarget(folder.filePath(fd)).section(QLatin1Char('/'), -1).toLatin1()))
+            ++held;
+    return held;
 }
 
 // The far side of a call made straight to it, played by the test: its signalling socket answers what the test
@@ -486,6 +510,48 @@ void TestVorlaneSipPeers::sendsALargeRequestOverAConnection() {
     const QString received = bob.firstReceived(QStringLiteral("MESSAGE sip:"));
     const QStringList vias = received.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^Via: ")));
     QVERIFY2(vias.size() == 2 && vias[1].startsWith(QStringLiteral("Via: SIP/2.0/") + via), qPrintable(received));
+}
+
+void TestVorlaneSipPeers::registersAndCallsOverIpv6() {
+    const FastStatistics fast;
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
+    server.enableIpv6();
+    QVERIFY(startServer(server));
+    RealPeer alice, bob;
+    QVERIFY(alice.start());
+    QVERIFY(bob.start());
+    auto account = alice.addAccount("alice", server.serverUri6(), "secret");
+    QVERIFY2(account && alice.registered(account), qPrintable(server.output()));
+    QVERIFY2(bob.registered(bob.addAccount("bob", server.serverUri6(), "hunter2")), qPrintable(server.output()));
+    const auto both = [&](const std::function<bool()> &done) {
+        return TestWait::until(
+            [&] {
+                alice.peer->iterate();
+                bob.peer->iterate();
+                return done();
+            },
+            10000);
+    };
+    const int beforeCall = loopbackIpv6Sockets();
+    auto call = alice.core()->inviteAddressWithParams(vorlane::Address::parse("sip:bob@tolvar.test"), nullptr);
+    QVERIFY(call);
+    QVERIFY2(both([&] { return bob.watch->incoming != nullptr; }), qPrintable(server.output()));
+    QCOMPARE(bob.watch->incoming->accept(), 0);
+    QVERIFY(both([&] {
+        const auto sent = call->getStats(vorlane::StreamType::Audio);
+        const auto received = bob.watch->incoming->getStats(vorlane::StreamType::Audio);
+        return call->getState() == CallState::StreamsRunning && sent && received && sent->getReceivedPackets() > 10 &&
+               received->getReceivedPackets() > 10;
+    }));
+    // The proxy reached Bob at his IPv6 contact, and the audio went between sockets of [::1] (IN IP6).
+    QVERIFY2(server.output().contains(QRegularExpression(QStringLiteral("relayed to a local user: INVITE \\S+ to "
+                                                                        "\\S*sip:bob@\\[::1\\]:\\d+"))),
+             qPrintable(server.output()));
+    QVERIFY2(loopbackIpv6Sockets() >= beforeCall + 2, qPrintable(QString::number(loopbackIpv6Sockets())));
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(both([&] { return bob.watch->incoming->getState() == CallState::Released; }));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSipPeers)

@@ -37,11 +37,6 @@ constexpr const char *kServerPrefix = "wire:";
 constexpr const char *kStreamKey = "sipStream";
 constexpr const char *kLocalPrefix = "media:";
 constexpr const char *kDtmfType = "application/dtmf-relay";
-// Whether the transport's sockets reach that address: they are IPv4 ones.
-bool usable(const QHostAddress &ip) {
-    return ip.protocol() == QAbstractSocket::IPv4Protocol;
-}
-
 // The largest request sent as a UDP datagram where the path's MTU is unknown (RFC 3261 18.1.1).
 constexpr size_t kLargestUdpRequest = 1300;
 constexpr const char *kSipfragType = "message/sipfrag";
@@ -215,7 +210,8 @@ bool SipTransport::open() {
         m_socket = nullptr;
     }
     m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(1 << 20));
-    connect(m_socket, &QUdpSocket::readyRead, this, &SipTransport::readPending);
+    connect(m_socket, &QUdpSocket::readyRead, this, [this] { readPending(m_socket); });
+    openIpv6();
     if (m_tcpServer)
         connect(m_tcpServer, &QTcpServer::newConnection, this, &SipTransport::acceptStreams);
     m_clock.start();
@@ -255,23 +251,58 @@ void SipTransport::shutdown() {
         stream.socket->abort();
         stream.socket->deleteLater();
     }
-    if (m_socket) {
-        m_socket->close();
-        delete m_socket;
-        m_socket = nullptr;
+    for (QUdpSocket **socket : {&m_socket, &m_socket6})
+        if (*socket) {
+            (*socket)->close();
+            delete *socket;
+            *socket = nullptr;
+        }
+}
+
+void SipTransport::openIpv6() {
+    // Dual stack: the same port on the IPv6 side of the address bound (the loopback's for the loopback's, every
+    // address for every address). A specific IPv4 address has none; a system without IPv6 listens on IPv4 alone.
+    const bool any = m_bindAddress.isNull() || m_bindAddress == QHostAddress::Any ||
+                     m_bindAddress == QHostAddress::AnyIPv4 || m_bindAddress == QHostAddress::AnyIPv6;
+    const QHostAddress local = any ? QHostAddress(QHostAddress::AnyIPv6)
+                               : m_bindAddress.isLoopback() && m_bindAddress.protocol() == QAbstractSocket::IPv4Protocol
+                                   ? QHostAddress(QHostAddress::LocalHostIPv6)
+                                   : QHostAddress();
+    if (local.isNull() || m_bindAddress.protocol() == QAbstractSocket::IPv6Protocol)
+        return;
+    m_socket6 = new QUdpSocket(this);
+    if (!m_socket6->bind(local, m_port)) {
+        logMessage("no IPv6 on UDP port " + std::to_string(m_port) + ": " + m_socket6->errorString().toStdString());
+        delete m_socket6;
+        m_socket6 = nullptr;
+        return;
     }
+    m_socket6->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(1 << 20));
+    connect(m_socket6, &QUdpSocket::readyRead, this, [this] { readPending(m_socket6); });
+    logMessage("listening on UDP port " + std::to_string(m_port) + " of " + local.toString().toStdString());
+}
+
+bool SipTransport::usable(const QHostAddress &ip) const {
+    return ip.protocol() == QAbstractSocket::IPv4Protocol ||
+           (m_socket6 && ip.protocol() == QAbstractSocket::IPv6Protocol);
+}
+
+QHostAddress SipTransport::bindFor(const QHostAddress &peer) const {
+    if (peer.protocol() != QAbstractSocket::IPv6Protocol || !m_socket6)
+        return m_bindAddress;
+    return m_socket6->localAddress();
 }
 
 // ---- receiving ----
 
-void SipTransport::readPending() {
+void SipTransport::readPending(QUdpSocket *socket) {
     if (m_datagram.isEmpty())
         m_datagram.resize(wire::kMaxMessageSize + 1);
-    for (int i = 0; i < kDatagramsPerWake && m_socket; ++i) {
+    for (int i = 0; i < kDatagramsPerWake && socket && (socket == m_socket || socket == m_socket6); ++i) {
         QHostAddress from;
         quint16 port = 0;
         // One system call a datagram; one longer than a message fills the room and is dropped.
-        const qint64 read = m_socket->readDatagram(m_datagram.data(), m_datagram.size(), &from, &port);
+        const qint64 read = socket->readDatagram(m_datagram.data(), m_datagram.size(), &from, &port);
         if (read < 0)
             break;
         if (read > wire::kMaxMessageSize) {
@@ -992,7 +1023,9 @@ bool SipTransport::write(const std::string &text, const Destination &to) {
         QTcpSocket *socket = streamTo(to);
         return socket && socket->write(text.data(), qint64(text.size())) == qint64(text.size());
     }
-    return m_socket->writeDatagram(text.data(), qint64(text.size()), to.address, to.port) == qint64(text.size());
+    QUdpSocket *socket = to.address.protocol() == QAbstractSocket::IPv6Protocol ? m_socket6 : m_socket;
+    return socket &&
+           socket->writeDatagram(text.data(), qint64(text.size()), to.address, to.port) == qint64(text.size());
 }
 
 // ---- addresses ----
@@ -1013,7 +1046,9 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
                                                                                                       : Transport::Udp;
     const std::string &domain = address->getDomain();
     const int port = address->getPort();
-    const QHostAddress literal(QString::fromStdString(domain));
+    // An IPv6 literal stands in brackets.
+    const bool bracketed = domain.size() > 2 && domain.front() == '[' && domain.back() == ']';
+    const QHostAddress literal(QString::fromStdString(bracketed ? domain.substr(1, domain.size() - 2) : domain));
     if (!literal.isNull())
         return Destination{literal,
                            quint16(port > 0 && port < 65536      ? port
@@ -1098,18 +1133,25 @@ std::optional<SipTransport::Destination> SipTransport::destinationOf(const SipMe
 }
 
 QHostAddress SipTransport::advertisedFor(const QHostAddress &peer) const {
-    if (!m_bindAddress.isNull() && m_bindAddress != QHostAddress::Any && m_bindAddress != QHostAddress::AnyIPv4)
+    // A peer reached over IPv6 is told an IPv6 address of this side.
+    const bool v6 = peer.protocol() == QAbstractSocket::IPv6Protocol && m_socket6;
+    if (v6 && !m_socket6->localAddress().isNull() && m_socket6->localAddress() != QHostAddress::AnyIPv6)
+        return m_socket6->localAddress();
+    if (!v6 && !m_bindAddress.isNull() && m_bindAddress != QHostAddress::Any && m_bindAddress != QHostAddress::AnyIPv4)
         return m_bindAddress;
     if (peer.isLoopback())
-        return QHostAddress::LocalHost;
+        return v6 ? QHostAddress(QHostAddress::LocalHostIPv6) : QHostAddress(QHostAddress::LocalHost);
+    const auto family = v6 ? QAbstractSocket::IPv6Protocol : QAbstractSocket::IPv4Protocol;
     for (const auto &candidate : QNetworkInterface::allAddresses())
-        if (candidate.protocol() == QAbstractSocket::IPv4Protocol && !candidate.isLoopback())
+        if (candidate.protocol() == family && !candidate.isLoopback() && !candidate.isLinkLocal())
             return candidate;
-    return QHostAddress::LocalHost;
+    return v6 ? QHostAddress(QHostAddress::LocalHostIPv6) : QHostAddress(QHostAddress::LocalHost);
 }
 
 std::string SipTransport::hostPort(const QHostAddress &peer, quint16 port) const {
-    return advertisedFor(peer).toString().toStdString() + ':' + std::to_string(port);
+    const QHostAddress address = advertisedFor(peer);
+    const std::string host = address.toString().toStdString();
+    return (address.protocol() == QAbstractSocket::IPv6Protocol ? '[' + host + ']' : host) + ':' + std::to_string(port);
 }
 
 quint16 SipTransport::streamPort(const QTcpSocket *socket) const {
@@ -1222,7 +1264,8 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
     if (wanted.encryption != MediaEncryption::None && wanted.encryption != MediaEncryption::SRTP)
         logMessage("only SRTP encrypts media on this network");
     if (!session.rtp) {
-        session.rtp = new RtpAudioSession(m_bindAddress, this);
+        session.bind = bindFor(peer);
+        session.rtp = new RtpAudioSession(session.bind, this);
         if (!session.rtp->open()) {
             logWarning("no free port for a call's audio");
             delete session.rtp;
@@ -1382,7 +1425,7 @@ void SipTransport::applyMedia(MediaSession &session) {
 bool SipTransport::openVideo(MediaSession &session) {
     if (session.video)
         return true;
-    session.video = new RtpVideoSession(m_bindAddress, this);
+    session.video = new RtpVideoSession(session.bind.isNull() ? m_bindAddress : session.bind, this);
     if (!session.video->open()) {
         logWarning("no free port for a call's video");
         closeVideo(session);

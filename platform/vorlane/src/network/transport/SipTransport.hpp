@@ -166,12 +166,19 @@ private:
         bool telephoneEvents = false;
         bool confirmed = false;
         std::string localKey; // SRTP master key and salt this side sends with, once asked for
+        QHostAddress bind;    // the local address of its media: of the family of the peer's
         // The dialog as this side sees it, for the requests the media itself brings (DTMF).
         std::string localUri, localTag, remoteUri, remoteTag, localContact;
         unsigned infoCseq = 0;
     };
 
-    void readPending();
+    void readPending(QUdpSocket *socket);
+    // Listens on the IPv6 side of the bound address as well, where the system has one.
+    void openIpv6();
+    // Whether the sockets reach that address.
+    [[nodiscard]] bool usable(const QHostAddress &ip) const;
+    // The local address a call's media with that peer binds.
+    [[nodiscard]] QHostAddress bindFor(const QHostAddress &peer) const;
     void onMessage(const QByteArray &data, const Destination &source);
     void acceptStreams();
     // Follows a connection under the key of its peer's address and port.
@@ -264,7 +271,8 @@ private:
     const qint64 m_keepAlivePeriodMs;
     const std::string m_instanceId;
     QUdpSocket *m_socket = nullptr;
-    QByteArray m_datagram; // room for one datagram as it is read
+    QUdpSocket *m_socket6 = nullptr; // the same port on IPv6, where there is one
+    QByteArray m_datagram;           // room for one datagram as it is read
     QTcpServer *m_tcpServer = nullptr;
     std::map<std::string, Stream> m_streams; // by the peer's "address:port"
     StreamLimits m_streamLimits;
