@@ -46,6 +46,20 @@ struct Texts : vorlane::CoreListener {
     }
 };
 
+// SIPp as Carol of another domain plays the scenario to Alice through the proxy: true once it passed to its end.
+bool carolPlays(Network &network, const QString &scenario) {
+    SippPeer carol;
+    if (!carol.start(scenario, QStringLiteral("127.0.0.1:%1").arg(network.server.port()), QStringLiteral("alice"))) {
+        qWarning("%s", qPrintable(carol.error()));
+        return false;
+    }
+    if (!network.alice.until([&] { return carol.hasFinished(); }) || !carol.passed()) {
+        qWarning("%s", qPrintable(carol.output()));
+        return false;
+    }
+    return true;
+}
+
 // Alice's one-to-one room with that user of the test's domain.
 std::shared_ptr<vorlane::ChatRoom> roomWith(Network &network, const std::string &user) {
     auto params = network.alice.core()->createConferenceParams(nullptr);
@@ -89,11 +103,7 @@ void TestVorlaneSipPeers::receivesPlainText() {
     QVERIFY(network.start());
     auto texts = std::make_shared<Texts>();
     network.alice.core()->addListener(texts);
-    SippPeer carol;
-    QVERIFY2(carol.start(scenario, QStringLiteral("127.0.0.1:%1").arg(network.server.port()), QStringLiteral("alice")),
-             qPrintable(carol.error()));
-    QVERIFY2(network.alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
-    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    QVERIFY(carolPlays(network, scenario));
     QVERIFY(network.alice.until([&] { return !texts->received.empty(); }));
     QCOMPARE(texts->received, std::vector<std::string>{kText});
 
@@ -183,11 +193,7 @@ void TestVorlaneSipPeers::refusesAnInviteItCannotTake() {
     QFETCH(QString, scenario);
     Network network;
     QVERIFY(network.start());
-    SippPeer carol;
-    QVERIFY2(carol.start(scenario, QStringLiteral("127.0.0.1:%1").arg(network.server.port()), QStringLiteral("alice")),
-             qPrintable(carol.error()));
-    QVERIFY2(network.alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
-    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    QVERIFY(carolPlays(network, scenario));
     // Refused before it rang: no call, nothing in the history.
     QVERIFY(!network.alice.watch->incoming);
     QVERIFY(network.account->getCallLogs().empty());
@@ -251,11 +257,7 @@ void TestVorlaneSipPeers::answersADigestChallengeInItsOwnAlgorithm() {
 
 void TestVorlaneSipPeers::answersTheStrongestChallengeOffered() {
     SippPeer registrar;
-    QVERIFY2(registrar.start(QStringLiteral("registrarstrongest")), qPrintable(registrar.error()));
-    QVERIFY2(TestWait::until([&] { return registrar.hasFinished() || KamailioServer::udpPortTaken(registrar.port()); },
-                             10000) &&
-                 !registrar.hasFinished(),
-             qPrintable(registrar.output()));
+    QVERIFY2(registrar.startListening(QStringLiteral("registrarstrongest")), qPrintable(registrar.error()));
     RealPeer alice;
     QVERIFY(alice.start());
     const auto account = alice.addAccount("alice", QStringLiteral("sip:127.0.0.1:%1").arg(registrar.port()), "secret");
