@@ -81,6 +81,8 @@ private slots:
     void sendsPlainTextToAPeerRefusingItsOwn();
     void refusesAnInviteItCannotTake_data();
     void refusesAnInviteItCannotTake();
+    void acknowledgesAReliableEarlyAnswer();
+    void ringsReliablyWhenTheCallerRequiresIt();
     void answersADigestChallengeInItsOwnAlgorithm_data();
     void answersADigestChallengeInItsOwnAlgorithm();
     void answersTheStrongestChallengeOffered();
@@ -183,7 +185,7 @@ void TestVorlaneSipPeers::sendsPlainTextToAPeerRefusingItsOwn() {
 
 void TestVorlaneSipPeers::refusesAnInviteItCannotTake_data() {
     QTest::addColumn<QString>("scenario");
-    // 420 with Unsupported: 100rel.
+    // 420 with Unsupported: the one of its two it does not speak.
     QTest::newRow("requires an unknown extension") << QStringLiteral("callrequire");
     // 481.
     QTest::newRow("replaces no dialog") << QStringLiteral("callreplaces");
@@ -197,6 +199,43 @@ void TestVorlaneSipPeers::refusesAnInviteItCannotTake() {
     // Refused before it rang: no call, nothing in the history.
     QVERIFY(!network.alice.watch->incoming);
     QVERIFY(network.account->getCallLogs().empty());
+}
+
+void TestVorlaneSipPeers::acknowledgesAReliableEarlyAnswer() {
+    // A gateway's 183 with early media, sent reliably and repeated until its PRACK.
+    SippPeer bob;
+    QVERIFY2(bob.start(QStringLiteral("answer100rel"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    Network network;
+    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    auto call = network.call("bob");
+    QVERIFY(call);
+    QVERIFY2(network.alice.until([&] { return call->getState() == CallState::StreamsRunning; }),
+             qPrintable(bob.output()));
+    // One PRACK, however often the 183 came.
+    QCOMPARE(bob.receivedTimes(QStringLiteral("PRACK sip:")).size(), 1);
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY2(network.alice.until([&] { return bob.hasFinished(); }), qPrintable(bob.output()));
+    QVERIFY2(bob.passed(), qPrintable(bob.output()));
+}
+
+void TestVorlaneSipPeers::ringsReliablyWhenTheCallerRequiresIt() {
+    Network network;
+    QVERIFY(network.start());
+    SippPeer carol;
+    QVERIFY2(carol.start(QStringLiteral("callreliable"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
+                         QStringLiteral("alice")),
+             qPrintable(carol.error()));
+    auto &alice = network.alice;
+    QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
+    // The 180 went reliably and its PRACK was answered before the call is taken.
+    QVERIFY2(alice.until([&] { return !carol.firstReceived(QStringLiteral("CSeq: 2 PRACK")).isEmpty(); }),
+             qPrintable(carol.output()));
+    QVERIFY2(carol.firstReceived(QStringLiteral("SIP/2.0 180")).contains(QStringLiteral("RSeq: 1")),
+             qPrintable(carol.output()));
+    QCOMPARE(alice.watch->incoming->accept(), 0);
+    QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
+    QVERIFY2(carol.passed(), qPrintable(carol.output()));
+    QVERIFY(alice.until([&] { return alice.watch->incoming->getState() == CallState::Released; }));
 }
 
 void TestVorlaneSipPeers::answersADigestChallengeInItsOwnAlgorithm_data() {

@@ -67,6 +67,7 @@ void CallEngine::attach() {
     sip.setRequestHandler("CANCEL", handle(&CallEngine::onCancel));
     sip.setRequestHandler("INFO", handle(&CallEngine::onInfo));
     sip.setRequestHandler("REFER", handle(&CallEngine::onRefer));
+    sip.setRequestHandler("PRACK", handle(&CallEngine::onPrack));
 }
 
 void CallEngine::load() {

@@ -115,6 +115,13 @@ private:
     void onCancel(const SipMessage &request);
     // Answers to this core's requests.
     void onInviteResponse(const std::shared_ptr<Call> &call, const SipMessage &response);
+    // Reliable provisional answers (CallReliable.cpp). A callee's reliable 18x gets its PRACK; false for a repeat of
+    // one acknowledged already, which is dropped.
+    bool acknowledgeReliable(const std::shared_ptr<Call> &call, const SipMessage &response);
+    // The 180 of an incoming call: reliable, and repeated until its PRACK, when the caller requires it.
+    void sendRinging(const std::shared_ptr<Call> &call, SipMessage ringing);
+    void repeatReliable(const std::shared_ptr<Call> &call, int waitMs, int waitedMs);
+    void onPrack(const SipMessage &request);
     void onReInviteResponse(const std::shared_ptr<Call> &call, const SipMessage &response);
     void endUnwantedDialog(CallPrivate &d, const SipMessage &response);
     // False when the core insists on encryption, the call offered it, and the peer's description has none.

@@ -136,7 +136,7 @@ void CallEngine::onInviteResponse(const std::shared_ptr<Call> &call, const SipMe
     auto &d = *call->d;
     const bool ended = hasEnded(d.state);
     if (response.status < 200) {
-        if (ended || response.status < 180 || d.confirmed)
+        if (ended || response.status < 180 || d.confirmed || !acknowledgeReliable(call, response))
             return;
         // A provisional answer with a session description brings early media: the provider's ringback, an
         // announcement, a voice menu. Heard only when encrypted as the core insists.
@@ -323,7 +323,7 @@ void CallEngine::onNewCall(const SipMessage &request) {
     recordProgress(d, CallStatus::Missed);
     auto ringing = request.response(180, phraseForStatus(180), d.localTag);
     ringing.contact = d.localContact;
-    agent().sendResponse(ringing);
+    sendRinging(call, ringing);
     if (const int ringMs = std::atoi(request.header("X-Ring-Timeout").c_str()); ringMs > 0)
         m_core.postDelayed(ringMs, [weak = weak_from_this(), call] {
             auto self = weak.lock();

@@ -19,7 +19,7 @@ std::string uuid() {
 }
 
 // The extensions this side speaks, for Supported, and the only ones a request may require of it.
-constexpr const char *kSupported = "replaces";
+constexpr const char *kSupported = "100rel, replaces";
 
 // The option tags of the request's Require headers that this side does not speak, as a list.
 std::string unsupportedRequirements(const SipMessage &request) {
