@@ -19,6 +19,7 @@ public:
     std::atomic<quint16> farPort{0};
     std::atomic<quint16> fixedNearPort{0};
     std::atomic<bool> keeping{false};
+    std::atomic<bool> timing{false};
 
     bool open(quint16 port) {
         m_socket = new QUdpSocket(this);
@@ -50,6 +51,11 @@ public:
         std::lock_guard lock(m_mutex);
         return side == From::Near ? m_fromNear : m_fromFar;
     }
+    QList<qint64> arrivals() const {
+        std::lock_guard lock(m_mutex);
+        return m_arrivals;
+    }
+    [[nodiscard]] qint64 elapsedMs() const { return m_clock.elapsed(); }
 
 private:
     void read() {
@@ -64,6 +70,10 @@ private:
                 (fromPort == farPort ? m_fromFar : m_fromNear).append(datagram);
             }
             if (fromPort != farPort) {
+                if (timing) {
+                    std::lock_guard lock(m_mutex);
+                    m_arrivals.append(m_clock.elapsed());
+                }
                 m_nearPort = fromPort;
                 if (farPort != 0)
                     m_socket->writeDatagram(datagram, QHostAddress::LocalHost, farPort);
@@ -136,6 +146,7 @@ private:
     double m_transit = 0;
     bool m_measured = false;
     QList<QByteArray> m_fromNear, m_fromFar;
+    QList<qint64> m_arrivals;
 };
 
 UdpRelay::UdpRelay()
@@ -185,6 +196,18 @@ void UdpRelay::setNearPort(quint16 port) {
 
 void UdpRelay::keepPackets() {
     m_worker->keeping = true;
+}
+
+void UdpRelay::noteArrivals() {
+    m_worker->timing = true;
+}
+
+QList<qint64> UdpRelay::arrivals() const {
+    return m_worker->arrivals();
+}
+
+qint64 UdpRelay::elapsedMs() const {
+    return m_worker->elapsedMs();
 }
 
 QList<QByteArray> UdpRelay::packets(From side) const {

@@ -34,6 +34,12 @@ public:
     void setNearPort(quint16 port);
     // Keeps, from now on, every packet received (before any is lost), for a look at what passed on the wire.
     void keepPackets();
+    // Notes, from now on, when each packet of the near side came, on the relay's own thread: the pace at which the near
+    // side sends, without the waits of whoever reads the notes.
+    void noteArrivals();
+    // Those times, and the time now, in milliseconds since the relay started.
+    [[nodiscard]] QList<qint64> arrivals() const;
+    [[nodiscard]] qint64 elapsedMs() const;
     enum class From { Near, Far };
     [[nodiscard]] QList<QByteArray> packets(From side) const;
     [[nodiscard]] quint16 port() const { return m_port; }

@@ -349,11 +349,8 @@ struct FarEnd {
     QList<QByteArray> requests;
     QHostAddress from;
     quint16 fromPort = 0;
-    QElapsedTimer clock;
-    QList<qint64> arrivals; // of the media, in ms of `clock`
 
     bool start() {
-        clock.start();
         QObject::connect(&media, &QUdpSocket::readyRead, &media, [this] { echo(); });
         return signalling.bind(QHostAddress::LocalHost, 0) && media.bind(QHostAddress::LocalHost, 0);
     }
@@ -373,7 +370,6 @@ struct FarEnd {
             quint16 port = 0;
             QByteArray packet(int(media.pendingDatagramSize()), '\0');
             media.readDatagram(packet.data(), packet.size(), &source, &port);
-            arrivals << clock.elapsed();
             media.writeDatagram(packet, source, port);
         }
     }
@@ -391,30 +387,20 @@ struct FarEnd {
         return int(
             std::count_if(requests.begin(), requests.end(), [&](const QByteArray &r) { return r.startsWith(start); }));
     }
-    // A 200 to the INVITE with that To tag and a session description whose audio is this side's echo.
-    void answer(const QByteArray &invite, const QByteArray &tag, int version) {
+    // A 200 to the INVITE with that To tag and a session description whose audio is this side's echo (or a relay in
+    // front of it, on `mediaPort`).
+    void answer(const QByteArray &invite, const QByteArray &tag, int version, quint16 mediaPort = 0) {
         const QByteArray sdp =
             QStringLiteral("v=0\r\no=bob %1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
                            "m=audio %2 RTP/AVP 0\r\na=rtpmap:0 PCMU/8000\r\na=sendrecv\r\n")
                 .arg(version)
-                .arg(media.localPort())
+                .arg(mediaPort != 0 ? mediaPort : media.localPort())
                 .toLatin1();
         const QByteArray contact = "Contact: <sip:bob@127.0.0.1:" + QByteArray::number(signalling.localPort()) +
                                    ">\r\nContent-Type: application/sdp\r\n";
         signalling.writeDatagram(answerOf(invite, "200 OK", tag, contact, sdp), from, fromPort);
     }
     // The longest time between two media packets that came after `since`.
-    // The longest time without a media packet from `since` to now.
-    [[nodiscard]] qint64 longestGapSince(qint64 since) const {
-        qint64 longest = 0;
-        qint64 last = since;
-        for (const qint64 at : arrivals)
-            if (at >= since) {
-                longest = std::max(longest, at - last);
-                last = at;
-            }
-        return std::max(longest, clock.elapsed() - last);
-    }
 };
 
 } // namespace
@@ -475,6 +461,11 @@ void TestVorlaneSipPeers::aSlowNameServerLeavesTheCallsAudio() {
     late.impair(0, 5000, 5000);
     FarEnd bob;
     QVERIFY(bob.start());
+    // The call's audio reaches Bob's echo through a relay that notes when each packet came, on a thread of its own.
+    UdpRelay pace;
+    pace.runAtRealTime();
+    QVERIFY(pace.start());
+    pace.setFarPort(bob.media.localPort());
     RealPeer alice(0, QString(), QStringLiteral("dns_server=127.0.0.1:%1\n").arg(late.port()));
     QVERIFY(alice.start());
     auto call = bob.calledBy(alice);
@@ -483,10 +474,11 @@ void TestVorlaneSipPeers::aSlowNameServerLeavesTheCallsAudio() {
         bob.pump();
         return bob.count("INVITE ") > 0;
     }));
-    bob.answer(bob.requests.first(), "b", 1);
+    bob.answer(bob.requests.first(), "b", 1, pace.port());
+    pace.noteArrivals();
     QVERIFY(alice.until([&] {
         bob.pump();
-        return call->getState() == CallState::StreamsRunning && bob.arrivals.size() > 25;
+        return call->getState() == CallState::StreamsRunning && pace.arrivals().size() > 25;
     }));
 
     // A registration at a name: its lookups wait on the server while the call's packets keep their pace.
@@ -494,17 +486,24 @@ void TestVorlaneSipPeers::aSlowNameServerLeavesTheCallsAudio() {
     params->setIdentityAddress(vorlane::Address::parse("sip:carol@slow.test"));
     params->setServerAddress(vorlane::Address::parse("sip:slow.test"));
     params->enableRegister(true);
-    const qint64 asked = bob.clock.elapsed();
+    const qint64 asked = pace.elapsedMs();
     QCOMPARE(alice.core()->addAccount(alice.core()->createAccount(params)), 0);
     QVERIFY2(alice.until(
                  [&] {
                      bob.pump();
-                     return late.figures().forwarded > 0 && bob.clock.elapsed() > asked + 5000;
+                     return late.figures().forwarded > 0 && pace.elapsedMs() > asked + 5000;
                  },
                  15000),
              qPrintable(dns.output()));
     // The figure: the longest the call's audio paused while the lookup waited (at 50 packets a second, 20 ms).
-    const qint64 gap = bob.longestGapSince(asked);
+    qint64 gap = 0;
+    qint64 last = asked;
+    for (const qint64 at : pace.arrivals())
+        if (at >= asked) {
+            gap = std::max(gap, at - last);
+            last = at;
+        }
+    gap = std::max(gap, pace.elapsedMs() - last);
     qInfo("longest gap of the call's audio during a 5 s lookup: %lld ms", gap);
     QVERIFY2(gap <= 60, qPrintable(QString::number(gap)));
     QTRY_VERIFY2(dns.output().contains(QStringLiteral("query[NAPTR] slow.test")), qPrintable(dns.output()));
