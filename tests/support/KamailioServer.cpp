@@ -339,7 +339,10 @@ route[AUTH] {
                              : QString())
         .arg(m_algorithm.isEmpty() ? QString()
                                    : QStringLiteral("modparam(\"auth\", \"algorithm\", \"%1\")").arg(m_algorithm))
-        .arg(m_ipv6 ? QStringLiteral("listen=udp:[::1]:%1\n").arg(m_port) : QString());
+        .arg(m_ipv6 ? QStringLiteral("listen=udp:[::1]:%1\n%2")
+                          .arg(m_port)
+                          .arg(m_tcp ? QStringLiteral("listen=tcp:[::1]:%1\n").arg(m_port) : QString())
+                    : QString());
 }
 
 bool KamailioServer::start() {

@@ -32,7 +32,7 @@ public:
     // Listens on TLS too, on its own port, with a certificate for 127.0.0.1 signed by a certificate authority made
     // here (`certificateAuthority()`). False when the certificates could not be made.
     bool enableTls();
-    // Listens on UDP of [::1] too, on the same port.
+    // Listens on [::1] too, on the same port: UDP, and TCP when enabled.
     void enableIpv6() { m_ipv6 = true; }
     // Challenges in that digest algorithm ("MD5" unless set, or "SHA-256").
     void setDigestAlgorithm(const QString &algorithm) { m_algorithm = algorithm; }

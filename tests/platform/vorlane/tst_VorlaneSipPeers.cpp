@@ -88,6 +88,7 @@ private slots:
     void answersTheStrongestChallengeOffered();
     void aSecondAnswerEndsWithoutTheCallsAudio();
     void aSlowNameServerLeavesTheCallsAudio();
+    void registersAndCallsOverIpv6_data();
     void registersAndCallsOverIpv6();
     void sendsALargeRequestOverAConnection_data();
     void sendsALargeRequestOverAConnection();
@@ -552,19 +553,32 @@ void TestVorlaneSipPeers::sendsALargeRequestOverAConnection() {
     QVERIFY2(vias.size() == 2 && vias[1].startsWith(QStringLiteral("Via: SIP/2.0/") + via), qPrintable(received));
 }
 
+void TestVorlaneSipPeers::registersAndCallsOverIpv6_data() {
+    QTest::addColumn<QString>("transport");
+    QTest::newRow("udp") << QStringLiteral("udp");
+    QTest::newRow("tcp") << QStringLiteral("tcp");
+}
+
 void TestVorlaneSipPeers::registersAndCallsOverIpv6() {
+    QFETCH(QString, transport);
     const FastStatistics fast;
     KamailioServer server;
     server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
     server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
     server.enableIpv6();
+    if (transport == QLatin1String("tcp"))
+        server.enableTcp();
     QVERIFY(startServer(server));
     RealPeer alice, bob;
     QVERIFY(alice.start());
     QVERIFY(bob.start());
-    auto account = alice.addAccount("alice", server.serverUri6(), "secret");
+    const QString uri =
+        server.serverUri6() + (transport == QLatin1String("tcp") ? QStringLiteral(";transport=tcp") : QString());
+    auto account = alice.addAccount("alice", uri, "secret");
     QVERIFY2(account && alice.registered(account), qPrintable(server.output()));
-    QVERIFY2(bob.registered(bob.addAccount("bob", server.serverUri6(), "hunter2")), qPrintable(server.output()));
+    QVERIFY2(bob.registered(bob.addAccount("bob", uri, "hunter2")), qPrintable(server.output()));
+    QVERIFY2(server.output().contains(QStringLiteral("register of sip:bob@tolvar.test over ") + transport),
+             qPrintable(server.output()));
     const auto both = [&](const std::function<bool()> &done) {
         return TestWait::until(
             [&] {

@@ -213,7 +213,7 @@ bool SipTransport::open() {
     connect(m_socket, &QUdpSocket::readyRead, this, [this] { readPending(m_socket); });
     openIpv6();
     if (m_tcpServer)
-        connect(m_tcpServer, &QTcpServer::newConnection, this, &SipTransport::acceptStreams);
+        connect(m_tcpServer, &QTcpServer::newConnection, this, [this] { acceptStreams(m_tcpServer); });
     m_clock.start();
     setStreamLimits(m_streamLimits);
     // Armed for the next repetition, give-up or keep-alive that is due, not on a fixed beat.
@@ -244,8 +244,9 @@ void SipTransport::detach(const std::string &endpointId) {
 
 void SipTransport::shutdown() {
     detach(m_endpointId);
-    if (m_tcpServer)
-        m_tcpServer->close();
+    for (QTcpServer *server : {m_tcpServer, m_tcpServer6})
+        if (server)
+            server->close();
     for (auto &[key, stream] : std::exchange(m_streams, {})) {
         stream.socket->disconnect(this);
         stream.socket->abort();
@@ -279,6 +280,16 @@ void SipTransport::openIpv6() {
     }
     m_socket6->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(1 << 20));
     connect(m_socket6, &QUdpSocket::readyRead, this, [this] { readPending(m_socket6); });
+    // TCP beside it, as on IPv4.
+    if (m_tcpServer) {
+        m_tcpServer6 = new QTcpServer(this);
+        if (m_tcpServer6->listen(local, m_port)) {
+            connect(m_tcpServer6, &QTcpServer::newConnection, this, [this] { acceptStreams(m_tcpServer6); });
+        } else {
+            delete m_tcpServer6;
+            m_tcpServer6 = nullptr;
+        }
+    }
     logMessage("listening on UDP port " + std::to_string(m_port) + " of " + local.toString().toStdString());
 }
 
@@ -313,8 +324,8 @@ void SipTransport::readPending(QUdpSocket *socket) {
     }
 }
 
-void SipTransport::acceptStreams() {
-    while (QTcpSocket *socket = m_tcpServer->nextPendingConnection()) {
+void SipTransport::acceptStreams(QTcpServer *server) {
+    while (QTcpSocket *socket = server->nextPendingConnection()) {
         if (!admitIncoming(socket->peerAddress())) {
             socket->abort();
             socket->deleteLater();

@@ -180,7 +180,9 @@ private:
     // The local address a call's media with that peer binds.
     [[nodiscard]] QHostAddress bindFor(const QHostAddress &peer) const;
     void onMessage(const QByteArray &data, const Destination &source);
-    void acceptStreams();
+    void acceptStreams(QTcpServer *server);
+    // Stops or resumes taking connections on every listening port.
+    void pauseAccepting(bool pause);
     // Follows a connection under the key of its peer's address and port.
     void adoptStream(QTcpSocket *socket, const std::string &key);
     void readStream(QTcpSocket *socket);
@@ -274,6 +276,7 @@ private:
     QUdpSocket *m_socket6 = nullptr; // the same port on IPv6, where there is one
     QByteArray m_datagram;           // room for one datagram as it is read
     QTcpServer *m_tcpServer = nullptr;
+    QTcpServer *m_tcpServer6 = nullptr;
     std::map<std::string, Stream> m_streams; // by the peer's "address:port"
     StreamLimits m_streamLimits;
     std::size_t m_incomingTotal = 0;
