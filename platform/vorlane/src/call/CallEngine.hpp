@@ -124,6 +124,8 @@ private:
     void onPrack(const SipMessage &request);
     void onReInviteResponse(const std::shared_ptr<Call> &call, const SipMessage &response);
     void endUnwantedDialog(CallPrivate &d, const SipMessage &response);
+    // The dialog an answer to the call's INVITE makes (another fork's, or an early one), with the call's identifiers.
+    static void dialogOfAnswer(CallPrivate &dialog, const CallPrivate &d, const SipMessage &response);
     // False when the core insists on encryption, the call offered it, and the peer's description has none.
     [[nodiscard]] bool acceptableEncryption(const CallPrivate &d, const std::string &description) const;
     // In-dialog INFO (CallMedia.cpp): tones, recording notices, transfer progress.

@@ -24,20 +24,8 @@ constexpr int kRepeatsFor = 64 * kFirstRepeatMs;
 
 // Whether a header of that name (Require, Supported) lists the option tag.
 bool namesOption(const SipMessage &message, const std::string &header, const std::string &option) {
-    for (const auto &[name, value] : message.headers) {
-        if (!iequals(name, header))
-            continue;
-        for (size_t start = 0; start <= value.size();) {
-            const size_t end = std::min(value.find(',', start), value.size());
-            std::string tag = value.substr(start, end - start);
-            tag.erase(0, tag.find_first_not_of(" \t"));
-            tag.erase(tag.find_last_not_of(" \t") + 1);
-            if (iequals(tag, option))
-                return true;
-            start = end + 1;
-        }
-    }
-    return false;
+    const auto tags = SipAgent::optionTags(message, header);
+    return std::any_of(tags.begin(), tags.end(), [&](const std::string &tag) { return iequals(tag, option); });
 }
 
 } // namespace
@@ -55,13 +43,7 @@ bool CallEngine::acknowledgeReliable(const std::shared_ptr<Call> &call, const Si
     last = rseq;
     // The PRACK goes in the early dialog the answer made, to its Contact, through its route set.
     CallPrivate early;
-    early.callId = d.callId;
-    early.localTag = d.localTag;
-    early.localUri = d.localUri;
-    early.remoteUri = d.remoteUri;
-    early.localContact = d.localContact;
-    early.remoteTag = response.toTag;
-    early.remoteTarget = response.contact.empty() ? d.remoteTarget : response.contact;
+    dialogOfAnswer(early, d, response);
     early.localCseq = std::max(d.localCseq, response.cseq);
     SipMessage prack = inDialog(early, "PRACK");
     prack.setHeader("RAck", std::to_string(rseq) + ' ' + std::to_string(response.cseq) + " INVITE");

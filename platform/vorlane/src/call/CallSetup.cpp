@@ -218,16 +218,20 @@ bool CallEngine::acceptableEncryption(const CallPrivate &d, const std::string &d
     return offered == MediaEncryption::None || media_description::read(description).encryption != MediaEncryption::None;
 }
 
+void CallEngine::dialogOfAnswer(CallPrivate &dialog, const CallPrivate &d, const SipMessage &response) {
+    dialog.callId = d.callId;
+    dialog.localTag = d.localTag;
+    dialog.localUri = d.localUri;
+    dialog.remoteUri = d.remoteUri;
+    dialog.localContact = d.localContact;
+    dialog.remoteTag = response.toTag;
+    dialog.remoteTarget = response.contact.empty() ? d.remoteTarget : response.contact;
+}
+
 void CallEngine::endUnwantedDialog(CallPrivate &d, const SipMessage &response) {
     // Answered after this side gave up, or by a second device: acknowledged, then ended.
     CallPrivate extra;
-    extra.callId = d.callId;
-    extra.localTag = d.localTag;
-    extra.localUri = d.localUri;
-    extra.remoteUri = d.remoteUri;
-    extra.localContact = d.localContact;
-    extra.remoteTag = response.toTag;
-    extra.remoteTarget = response.contact.empty() ? d.remoteTarget : response.contact;
+    dialogOfAnswer(extra, d, response);
     extra.localCseq = response.cseq;
     sendAck(extra, response.cseq);
     sendBye(extra);

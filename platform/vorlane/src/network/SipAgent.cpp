@@ -8,6 +8,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <mutex>
 
 namespace vorlane {
@@ -24,26 +25,12 @@ constexpr const char *kSupported = "100rel, replaces";
 // The option tags of the request's Require headers that this side does not speak, as a list.
 std::string unsupportedRequirements(const SipMessage &request) {
     std::string missing;
-    for (const auto &[name, value] : request.headers) {
-        if (!iequals(name, "Require"))
-            continue;
-        for (size_t start = 0; start <= value.size();) {
-            const size_t end = std::min(value.find(',', start), value.size());
-            std::string tag = value.substr(start, end - start);
-            tag.erase(0, tag.find_first_not_of(" \t"));
-            tag.erase(tag.find_last_not_of(" \t") + 1);
-            bool known = false;
-            const std::string supported = kSupported;
-            for (size_t from = 0; from <= supported.size() && !tag.empty();) {
-                const size_t to = std::min(supported.find(", ", from), supported.size());
-                known = known || iequals(supported.substr(from, to - from), tag);
-                from = to + 2;
-            }
-            if (!tag.empty() && !known)
-                missing += (missing.empty() ? "" : ", ") + tag;
-            start = end + 1;
-        }
-    }
+    SipMessage supported;
+    supported.headers.emplace_back("Supported", kSupported);
+    const auto known = SipAgent::optionTags(supported, "Supported");
+    for (const std::string &tag : SipAgent::optionTags(request, "Require"))
+        if (std::none_of(known.begin(), known.end(), [&](const std::string &k) { return iequals(k, tag); }))
+            missing += (missing.empty() ? "" : ", ") + tag;
     return missing;
 }
 
@@ -127,6 +114,24 @@ void SipAgent::detach() {
         return;
     m_attached = false;
     m_core.network->detach(m_id);
+}
+
+std::vector<std::string> SipAgent::optionTags(const SipMessage &message, const std::string &header) {
+    std::vector<std::string> tags;
+    for (const auto &[name, value] : message.headers) {
+        if (!iequals(name, header))
+            continue;
+        for (size_t start = 0; start <= value.size();) {
+            const size_t end = std::min(value.find(',', start), value.size());
+            std::string tag = value.substr(start, end - start);
+            tag.erase(0, tag.find_first_not_of(" \t"));
+            tag.erase(tag.find_last_not_of(" \t") + 1);
+            if (!tag.empty())
+                tags.push_back(std::move(tag));
+            start = end + 1;
+        }
+    }
+    return tags;
 }
 
 std::string SipAgent::newTag() {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vorlane/SipMessage.hpp"
 
@@ -61,6 +62,8 @@ public:
     // Whether the response answers an unregistration still awaited.
     [[nodiscard]] bool answersUnregistration(const SipMessage &response) const;
 
+    // The option tags a header of that name (Require, Supported, Unsupported) lists, in every header of it.
+    [[nodiscard]] static std::vector<std::string> optionTags(const SipMessage &message, const std::string &header);
     [[nodiscard]] static std::string newTag();
     [[nodiscard]] static std::string newCallId();
     [[nodiscard]] static std::string newBranch();
