@@ -96,19 +96,26 @@ private slots:
 
 void TestVorlaneSipPeers::receivesPlainText_data() {
     QTest::addColumn<QString>("scenario");
-    QTest::newRow("text/plain") << QStringLiteral("messagetext");
-    QTest::newRow("message/cpim") << QStringLiteral("messagecpim");
+    QTest::addColumn<QByteArray>("text"); // as stored, in UTF-8
+    QTest::newRow("text/plain") << QStringLiteral("messagetext") << QByteArray::fromStdString(kText);
+    QTest::newRow("message/cpim") << QStringLiteral("messagecpim") << QByteArray::fromStdString(kText);
+    // Read by its charset, stored in UTF-8.
+    QTest::newRow("text/plain in ISO-8859-1") << QStringLiteral("messagelatin1")
+                                              << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                                            "e aus K\xc3\xb6ln, 5 \xc2\xa3 \xc2\xb7 "
+                                                            "\xc2\xbd \xc2\xb7 \xc2\xa9");
 }
 
 void TestVorlaneSipPeers::receivesPlainText() {
     QFETCH(QString, scenario);
+    QFETCH(QByteArray, text);
     Network network;
     QVERIFY(network.start());
     auto texts = std::make_shared<Texts>();
     network.alice.core()->addListener(texts);
     QVERIFY(carolPlays(network, scenario));
     QVERIFY(network.alice.until([&] { return !texts->received.empty(); }));
-    QCOMPARE(texts->received, std::vector<std::string>{kText});
+    QCOMPARE(texts->received, std::vector<std::string>{text.toStdString()});
 
     // Stored as it came, byte for byte, in a room with Carol.
     const QString folder = network.alice.dir.path();
@@ -118,7 +125,7 @@ void TestVorlaneSipPeers::receivesPlainText() {
     const auto rooms = restarted.core()->getChatRooms();
     QCOMPARE(rooms.size(), 1u);
     QCOMPARE(rooms.front()->getPeerAddress()->getUsername(), std::string("carol"));
-    QCOMPARE(rooms.front()->getLastMessageInHistory()->getUtf8Text(), kText);
+    QCOMPARE(rooms.front()->getLastMessageInHistory()->getUtf8Text(), text.toStdString());
 }
 
 void TestVorlaneSipPeers::refusalNamesWhatIsTaken() {
