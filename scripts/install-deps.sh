@@ -19,6 +19,7 @@ packages=(
   libsodium-dev libsecret-1-dev gnome-keyring slapd ldap-utils libldap-dev
   libsofia-sip-ua-dev libopus-dev libsrtp2-dev libspeexdsp-dev libvpx-dev libyuv-dev libopenh264-dev kamailio kamailio-tls-modules sip-tester dnsmasq-base
   iproute2 nftables conntrack util-linux coturn
+  libical-dev libc-ares-dev
   radicale
   ffmpeg
   mkvtoolnix

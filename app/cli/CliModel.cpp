@@ -40,18 +40,17 @@ bool isRinging(const std::shared_ptr<vorlane::Call> &call) {
     return state == vorlane::CallState::IncomingReceived || state == vorlane::CallState::IncomingEarlyMedia;
 }
 
-// The call an argument names: the current call for an empty value or "*" (a ringing incoming call when
-// `ringing` and nothing runs), otherwise the call with the interpreted remote address.
+// The call an argument names: for an empty value or "*", the ringing incoming call when `ringing` (accept and
+// decline act on it, also while another call runs) and else the current call; otherwise the call with the
+// interpreted remote address.
 std::shared_ptr<vorlane::Call> findCall(const std::shared_ptr<vorlane::Core> &core, const QString &value,
                                         bool ringing) {
     if (value.isEmpty() || value == QLatin1String("*")) {
-        if (auto call = core->getCurrentCall())
-            return call;
         if (ringing)
             for (const auto &call : core->getCalls())
                 if (isRinging(call))
                     return call;
-        return nullptr;
+        return core->getCurrentCall();
     }
     const auto address = ToolModel::interpretUrl(value);
     return address ? core->getCallByRemoteAddress2(address) : nullptr;

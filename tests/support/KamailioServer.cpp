@@ -162,6 +162,10 @@ QString KamailioServer::serverUri() const {
     return QStringLiteral("sip:%1:%2").arg(m_host).arg(m_port);
 }
 
+QString KamailioServer::serverUri6() const {
+    return QStringLiteral("sip:[::1]:%1").arg(m_port);
+}
+
 QString KamailioServer::output() const {
     QFile file(m_dir.filePath(QStringLiteral("kamailio.log")));
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
@@ -195,8 +199,13 @@ memdbg=5
 memlog=5
 children=1
 auto_aliases=no
+<<<<<<< HEAD
 listen=udp:%8:%1
 %6alias="%2"
+=======
+listen=udp:127.0.0.1:%1
+%9%6alias="%2"
+>>>>>>> sip-every-peer
 mpath="%3"
 loadmodule "kex.so"
 loadmodule "tm.so"
@@ -218,6 +227,7 @@ modparam("registrar", "gruu_enabled", 0)
 modparam("rr", "enable_full_lr", 0)
 modparam("rr", "append_fromtag", 1)
 modparam("sanity", "autodrop", 0)
+%8
 
 request_route {
     if (!mf_process_maxfwd_header("10")) {
@@ -336,7 +346,16 @@ route[AUTH] {
                                               "        exit;\n"
                                               "    }\n")
                              : QString())
+<<<<<<< HEAD
         .arg(m_host);
+=======
+        .arg(m_algorithm.isEmpty() ? QString()
+                                   : QStringLiteral("modparam(\"auth\", \"algorithm\", \"%1\")").arg(m_algorithm))
+        .arg(m_ipv6 ? QStringLiteral("listen=udp:[::1]:%1\n%2")
+                          .arg(m_port)
+                          .arg(m_tcp ? QStringLiteral("listen=tcp:[::1]:%1\n").arg(m_port) : QString())
+                    : QString());
+>>>>>>> sip-every-peer
 }
 
 bool KamailioServer::start() {

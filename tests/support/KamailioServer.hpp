@@ -36,6 +36,10 @@ public:
     // Listens on TLS too, on its own port, with a certificate for 127.0.0.1 signed by a certificate authority made
     // here (`certificateAuthority()`). False when the certificates could not be made.
     bool enableTls();
+    // Listens on [::1] too, on the same port: UDP, and TCP when enabled.
+    void enableIpv6() { m_ipv6 = true; }
+    // Challenges in that digest algorithm ("MD5" unless set, or "SHA-256").
+    void setDigestAlgorithm(const QString &algorithm) { m_algorithm = algorithm; }
     // Answers every OPTIONS itself, also those to its users, as some registrars do.
     void answerOptionsItself() { m_answerOptions = true; }
     [[nodiscard]] quint16 tlsPort() const { return m_tlsPort; }
@@ -61,6 +65,8 @@ public:
     [[nodiscard]] qint64 processId() const { return m_process.processId(); }
     // "sip:<host>:<port>", the account's server address.
     [[nodiscard]] QString serverUri() const;
+    // "sip:[::1]:<port>", the server's address over IPv6.
+    [[nodiscard]] QString serverUri6() const;
     [[nodiscard]] QString error() const { return m_error; }
     [[nodiscard]] QString output() const;
     // `callback` runs with the output when the process ends, also when it is stopped with the object.
@@ -92,6 +98,8 @@ private:
     quint16 m_port = 0;
     bool m_tcp = false;
     bool m_answerOptions = false;
+    QString m_algorithm;
+    bool m_ipv6 = false;
     quint16 m_tlsPort = 0;
     QString m_error;
     // Processes of the stopped server that did not end even when killed.

@@ -61,7 +61,7 @@ QString SippPeer::scenarioPath(const QString &name) {
 bool SippPeer::start(const QString &scenario, const QString &remote, const QString &service) {
     QStringList options{QStringLiteral("-rtp_echo"),
                         QStringLiteral("-m"),
-                        QStringLiteral("1"),
+                        QString::number(m_calls),
                         QStringLiteral("-timeout"),
                         QStringLiteral("%1s").arg(m_timeLimit),
                         QStringLiteral("-d"),
@@ -73,6 +73,16 @@ bool SippPeer::start(const QString &scenario, const QString &remote, const QStri
     if (!remote.isEmpty())
         options << remote;
     return launch(scenario, options);
+}
+
+bool SippPeer::startListening(const QString &scenario) {
+    if (!start(scenario))
+        return false;
+    if (TestWait::until([this] { return hasFinished() || KamailioServer::udpPortTaken(m_port); }, 10000) &&
+        !hasFinished())
+        return true;
+    m_error = QStringLiteral("SIPp did not stay up on 127.0.0.1 port %1: %2").arg(m_port).arg(output().right(400));
+    return false;
 }
 
 bool SippPeer::placeCalls(const QString &scenario, const QString &remote, const QString &service, int total,

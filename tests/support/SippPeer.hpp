@@ -19,6 +19,9 @@ public:
     // Answers one call (`remote` empty) or places it to `remote` ("127.0.0.1:<port>"), with the
     // scenario's `[service]` set to `service` (the called user). False with `error()` when SIPp fails.
     bool start(const QString &scenario, const QString &remote = QString(), const QString &service = QString());
+    // Answers as start() does with no remote, and returns once SIPp holds its port; false, with `error()` saying why,
+    // when it ended first.
+    bool startListening(const QString &scenario);
     // Places `total` calls to `remote`, at most `together` at a time and `perSecond` a second, each pausing
     // `pauseMs` where its scenario pauses without a duration of its own; no message trace. The time limit counts
     // for all of them.
@@ -44,6 +47,8 @@ public:
     [[nodiscard]] quint16 mediaPort() const { return m_mediaPort; }
     // The signalling port of the next start, instead of a free one.
     void usePort(quint16 port) { m_fixedPort = port; }
+    // How many calls (or requests of a scenario without a call) the next start takes before it ends (1 unless set).
+    void setCalls(int calls) { m_calls = calls; }
     // How long a started call may take in all (30 s unless set).
     void setTimeLimit(int seconds) { m_timeLimit = seconds; }
     // How long the next start's scenario pauses where it pauses without a duration of its own (3 s unless set).
@@ -84,6 +89,7 @@ private:
     QString m_host = QStringLiteral("127.0.0.1");
     int m_namespace = -1;
     QMap<QString, QString> m_variables;
+    int m_calls = 1;
     int m_timeLimit = 30;
     int m_holdMs = 3000;
     QString m_error;

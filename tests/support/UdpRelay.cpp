@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
+
 #include <pthread.h>
 #include <sched.h>
 
@@ -17,6 +19,7 @@ public:
     std::atomic<quint16> farPort{0};
     std::atomic<quint16> fixedNearPort{0};
     std::atomic<bool> keeping{false};
+    std::atomic<bool> timing{false};
 
     bool open(quint16 port) {
         m_socket = new QUdpSocket(this);
@@ -32,10 +35,11 @@ public:
     }
     [[nodiscard]] quint16 port() const { return m_socket->localPort(); }
 
-    void impair(double lossPercent, int maxDelayMs) {
+    void impair(double lossPercent, int maxDelayMs, int minDelayMs) {
         std::lock_guard lock(m_mutex);
         m_loss = lossPercent / 100.0;
         m_maxDelayMs = maxDelayMs;
+        m_minDelayMs = std::min(minDelayMs, maxDelayMs);
         m_figures = {};
         m_measured = false;
     }
@@ -51,6 +55,11 @@ public:
         std::lock_guard lock(m_mutex);
         return side == From::Near ? m_fromNear : m_fromFar;
     }
+    QList<qint64> arrivals() const {
+        std::lock_guard lock(m_mutex);
+        return m_arrivals;
+    }
+    [[nodiscard]] qint64 elapsedMs() const { return m_clock.elapsed(); }
 
 private:
     void read() {
@@ -65,6 +74,10 @@ private:
                 (fromPort == farPort ? m_fromFar : m_fromNear).append(datagram);
             }
             if (fromPort != farPort) {
+                if (timing) {
+                    std::lock_guard lock(m_mutex);
+                    m_arrivals.append(m_clock.elapsed());
+                }
                 m_nearPort = fromPort;
                 if (farPort != 0)
                     m_socket->writeDatagram(datagram, QHostAddress::LocalHost, farPort);
@@ -79,7 +92,8 @@ private:
                 ++m_figures.dropped;
                 continue;
             }
-            const qint64 at = m_clock.nsecsElapsed() + qint64(m_uniform(m_random) * m_maxDelayMs * 1e6);
+            const qint64 at = m_clock.nsecsElapsed() +
+                              qint64((m_minDelayMs + m_uniform(m_random) * (m_maxDelayMs - m_minDelayMs)) * 1e6);
             m_waiting.emplace(at, datagram);
         }
         schedule();
@@ -131,11 +145,13 @@ private:
     mutable std::mutex m_mutex;
     double m_loss = 0;
     int m_maxDelayMs = 0;
+    int m_minDelayMs = 0;
     Figures m_figures;
     double m_transit = 0;
     double m_unitsPerMs = 8.0;
     bool m_measured = false;
     QList<QByteArray> m_fromNear, m_fromFar;
+    QList<qint64> m_arrivals;
 };
 
 UdpRelay::UdpRelay()
@@ -187,12 +203,24 @@ void UdpRelay::keepPackets() {
     m_worker->keeping = true;
 }
 
+void UdpRelay::noteArrivals() {
+    m_worker->timing = true;
+}
+
+QList<qint64> UdpRelay::arrivals() const {
+    return m_worker->arrivals();
+}
+
+qint64 UdpRelay::elapsedMs() const {
+    return m_worker->elapsedMs();
+}
+
 QList<QByteArray> UdpRelay::packets(From side) const {
     return m_worker->packets(side);
 }
 
-void UdpRelay::impair(double lossPercent, int maxDelayMs) {
-    m_worker->impair(lossPercent, maxDelayMs);
+void UdpRelay::impair(double lossPercent, int maxDelayMs, int minDelayMs) {
+    m_worker->impair(lossPercent, maxDelayMs, minDelayMs);
 }
 
 void UdpRelay::setClockRate(int hz) {

@@ -34,12 +34,18 @@ public:
     void setNearPort(quint16 port);
     // Keeps, from now on, every packet received (before any is lost), for a look at what passed on the wire.
     void keepPackets();
+    // Notes, from now on, when each packet of the near side came, on the relay's own thread: the pace at which the near
+    // side sends, without the waits of whoever reads the notes.
+    void noteArrivals();
+    // Those times, and the time now, in milliseconds since the relay started.
+    [[nodiscard]] QList<qint64> arrivals() const;
+    [[nodiscard]] qint64 elapsedMs() const;
     enum class From { Near, Far };
     [[nodiscard]] QList<QByteArray> packets(From side) const;
     [[nodiscard]] quint16 port() const { return m_port; }
     // From now on towards the near side: `lossPercent` of the packets dropped, the rest each delayed by a
-    // uniform random time of 0 to `maxDelayMs`.
-    void impair(double lossPercent, int maxDelayMs);
+    // uniform random time of `minDelayMs` to `maxDelayMs`.
+    void impair(double lossPercent, int maxDelayMs, int minDelayMs = 0);
     // The RTP clock rate of the stream the jitter is measured of: 8 kHz unless told.
     void setClockRate(int hz);
 

@@ -118,11 +118,14 @@ void TestDemoEnvironment::servesLoopbackOnlyOneAtATime() {
     const QTemporaryDir &folder = *m_folder;
     QProcess &first = *m_first;
 
-    // Every socket of the environment, its servers and peers lies on 127.0.0.1.
+    // Every socket of the environment, its servers and peers lies on the loopback: 127.0.0.1, or ::1 beside it where
+    // a SIP transport listens on both.
     const QStringList addresses = boundAddresses(first.processId());
     QVERIFY(addresses.size() >= 5);
     for (const QString &address : addresses)
-        QVERIFY2(address.startsWith(QLatin1String("0100007F:")), qPrintable(addresses.join(QLatin1Char(' '))));
+        QVERIFY2(address.startsWith(QLatin1String("0100007F:")) ||
+                     address.startsWith(QLatin1String("00000000000000000000000001000000:")),
+                 qPrintable(addresses.join(QLatin1Char(' '))));
 
     QFile file(DemoEnvironment::developmentFile(folder.path()));
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -340,24 +340,39 @@ void TestCliModel::byeEndsCalls() {
 void TestCliModel::acceptAndDecline_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("accept the ringing call") << "accept" << true;
-    QTest::newRow("accept any call") << "accept sip-address=*" << true;
-    QTest::newRow("accept by address") << "accept sip-address=sip:bob@cli.test" << true;
-    QTest::newRow("decline the ringing call") << "decline" << false;
-    QTest::newRow("decline by address") << "decline sip-address=sip:bob@cli.test" << false;
+    QTest::addColumn<bool>("duringACall"); // a call with Alice runs while Bob's rings
+    QTest::newRow("accept the ringing call") << "accept" << true << false;
+    QTest::newRow("accept any call") << "accept sip-address=*" << true << false;
+    QTest::newRow("accept by address") << "accept sip-address=sip:bob@cli.test" << true << false;
+    QTest::newRow("decline the ringing call") << "decline" << false << false;
+    QTest::newRow("decline by address") << "decline sip-address=sip:bob@cli.test" << false << false;
+    // Without an address, the ringing call, not the running one.
+    QTest::newRow("accept during a call") << "accept" << true << true;
+    QTest::newRow("decline during a call") << "decline" << false << true;
 }
 
 void TestCliModel::acceptAndDecline() {
     QFETCH(QString, text);
     QFETCH(bool, accepted);
+    QFETCH(bool, duringACall);
+    std::shared_ptr<vorlane::Call> running;
+    if (duringACall) {
+        m_alice->answer = true;
+        m_cli->executeCommand(QStringLiteral("call sip-address=") + m_alice->uri());
+        QTRY_VERIFY(m_alice->last() && m_alice->last()->getState() == CallState::StreamsRunning);
+        running = m_fixture->core()->getCurrentCall();
+        QVERIFY(running);
+    }
     const auto call = ringingFromBob();
     QVERIFY(call);
     m_cli->executeCommand(text);
     if (accepted) {
         QTRY_COMPARE(call->getState(), CallState::StreamsRunning);
     } else {
-        QTRY_VERIFY(m_fixture->core()->getCallsNb() == 0);
         QTRY_COMPARE(m_bob->core.core()->getCallsNb(), 0);
+        QTRY_VERIFY(m_fixture->core()->getCallsNb() == (duringACall ? 1 : 0));
+        if (running)
+            QCOMPARE(running->getState(), CallState::StreamsRunning);
     }
 }
 

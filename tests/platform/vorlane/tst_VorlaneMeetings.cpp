@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "conference/MeetingCalendar.hpp"
+#include "support/HardDays.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
 #include "support/VorlanePeer.hpp"
@@ -141,6 +142,8 @@ private slots:
     void calendarRoundTrip();
     void calendarTextKeepsItsEdges_data();
     void calendarTextKeepsItsEdges();
+    void invitationsFromOtherCalendars_data();
+    void invitationsFromOtherCalendars();
 };
 
 void TestVorlaneMeetings::init() {
@@ -361,6 +364,103 @@ void TestVorlaneMeetings::calendarTextKeepsItsEdges() {
     QCOMPARE(reread->getSubject(), info->getSubject());
     QCOMPARE(reread->getDescription(), info->getDescription());
     QCOMPARE(again, sequence);
+}
+
+namespace {
+// An invitation of one event with those lines (DTSTART, DTEND, RRULE, …), and the calendar's other components first.
+std::string invitation(const QString &eventLines, const QString &components = {}) {
+    QString text =
+        QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other Calendar//EN\r\nMETHOD:REQUEST\r\n") +
+        components + QStringLiteral("BEGIN:VEVENT\r\nUID:1@other.test\r\nSUMMARY:Review\r\n") + eventLines +
+        QStringLiteral("URL:sip:conference-7@meetings.test\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    text.replace(QLatin1String("|"), QLatin1String("\r\n"));
+    return text.toStdString();
+}
+
+// A zone as a calendar program that names zones its own way describes it.
+const QString kEasternZone = QStringLiteral(
+    "BEGIN:VTIMEZONE|TZID:Eastern Standard Time|BEGIN:STANDARD|DTSTART:16011104T020000|"
+    "RRULE:FREQ=YEARLY;BYDAY=1SU;BYMONTH=11|TZOFFSETFROM:-0400|TZOFFSETTO:-0500|END:STANDARD|BEGIN:DAYLIGHT|"
+    "DTSTART:16010311T020000|RRULE:FREQ=YEARLY;BYDAY=2SU;BYMONTH=3|TZOFFSETFROM:-0500|TZOFFSETTO:-0400|END:DAYLIGHT|"
+    "END:VTIMEZONE|");
+} // namespace
+
+void TestVorlaneMeetings::invitationsFromOtherCalendars_data() {
+    QTest::addColumn<QString>("lines");      // of the event, "|" for a line break
+    QTest::addColumn<QString>("components"); // before the event
+    QTest::addColumn<QByteArray>("zone");    // this machine's
+    QTest::addColumn<QString>("now");        // UTC, for a recurring meeting
+    QTest::addColumn<QString>("start");      // UTC
+    QTest::addColumn<int>("minutes");
+    const QString none;
+    const QString noon = QStringLiteral("2030-01-16T12:00:00Z");
+    QTest::newRow("UTC") << "DTSTART:20300115T090000Z|DTEND:20300115T100000Z|" << none << QByteArray("Europe/Berlin")
+                         << noon << "2030-01-15T09:00:00Z" << 60;
+    QTest::newRow("zone named, winter") << "DTSTART;TZID=America/New_York:20300115T090000|"
+                                           "DTEND;TZID=America/New_York:20300115T103000|"
+                                        << none << QByteArray("Europe/Berlin") << noon << "2030-01-15T14:00:00Z" << 90;
+    QTest::newRow("zone named, summer") << "DTSTART;TZID=America/New_York:20300715T090000|DURATION:PT45M|" << none
+                                        << QByteArray("Asia/Kolkata") << noon << "2030-07-15T13:00:00Z" << 45;
+    QTest::newRow("zone described, summer")
+        << "DTSTART;TZID=\"Eastern Standard Time\":20300715T090000|DTEND;TZID=\"Eastern Standard "
+           "Time\":20300715T100000|"
+        << kEasternZone << QByteArray("Europe/Berlin") << noon << "2030-07-15T13:00:00Z" << 60;
+    QTest::newRow("zone described, winter")
+        << "DTSTART;TZID=\"Eastern Standard Time\":20301202T090000|DURATION:PT1H|" << kEasternZone
+        << QByteArray("Pacific/Kiritimati") << noon << "2030-12-02T14:00:00Z" << 60;
+    QTest::newRow("floating, in Berlin") << "DTSTART:20300115T090000|DURATION:PT1H|" << none
+                                         << QByteArray("Europe/Berlin") << noon << "2030-01-15T08:00:00Z" << 60;
+    QTest::newRow("floating, half-hour zone") << "DTSTART:20300115T090000|DURATION:PT1H|" << none
+                                              << QByteArray("Asia/Kolkata") << noon << "2030-01-15T03:30:00Z" << 60;
+    QTest::newRow("all day") << "DTSTART;VALUE=DATE:20300115|DTEND;VALUE=DATE:20300116|" << none
+                             << QByteArray("Europe/Berlin") << noon << "2030-01-14T23:00:00Z" << 24 * 60;
+    // Weekly on Mondays at 9:00 in New York since 2029: the next Monday, in the zone's time of that day.
+    const QString weekly =
+        QStringLiteral("DTSTART;TZID=America/New_York:20290101T090000|DURATION:PT1H|RRULE:FREQ=WEEKLY;BYDAY=MO|");
+    QTest::newRow("weekly, next one") << weekly << none << QByteArray("Europe/Berlin") << noon << "2030-01-21T14:00:00Z"
+                                      << 60;
+    QTest::newRow("weekly, under way") << weekly << none << QByteArray("Europe/Berlin") << "2030-01-21T14:30:00Z"
+                                       << "2030-01-21T14:00:00Z" << 60;
+    QTest::newRow("weekly, past the summer-time change")
+        << weekly << none << QByteArray("Europe/Berlin") << "2030-03-12T12:00:00Z"
+        << "2030-03-18T13:00:00Z" << 60;
+    QTest::newRow("weekly, the next one excepted")
+        << weekly + QStringLiteral("EXDATE;TZID=America/New_York:20300121T090000|") << none
+        << QByteArray("Europe/Berlin") << noon << "2030-01-28T14:00:00Z" << 60;
+    QTest::newRow("weekly in a described zone")
+        << "DTSTART;TZID=\"Eastern Standard Time\":20290101T090000|DURATION:PT1H|RRULE:FREQ=WEEKLY;BYDAY=MO|"
+        << kEasternZone << QByteArray("Europe/Berlin") << "2030-03-12T12:00:00Z"
+        << "2030-03-18T13:00:00Z" << 60;
+    QTest::newRow("every occurrence over") << weekly.chopped(1) + QStringLiteral(";COUNT=3|") << none
+                                           << QByteArray("Europe/Berlin") << noon << "2029-01-01T14:00:00Z" << 60;
+}
+
+void TestVorlaneMeetings::invitationsFromOtherCalendars() {
+    QFETCH(QString, lines);
+    QFETCH(QString, components);
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, now);
+    QFETCH(QString, start);
+    QFETCH(int, minutes);
+    const ScopedTimeZone local(zone);
+    const auto instant = [](const QString &text) {
+        return time_t(QDateTime::fromString(text, Qt::ISODate).toSecsSinceEpoch());
+    };
+    int sequence = -1;
+    const auto info = vorlane::meetingCalendar::parse(invitation(lines, components), &sequence, instant(now));
+    QVERIFY(info);
+    QCOMPARE(QDateTime::fromSecsSinceEpoch(info->getDateTime(), Qt::UTC).toString(Qt::ISODate), start);
+    QCOMPARE(info->getDuration(), minutes);
+    QCOMPARE(info->getSubject(), std::string("Review"));
+    QCOMPARE(sequence, 0);
+    // Written again in UTC, it reads as the same instant on a machine of any zone.
+    const std::string composed = vorlane::meetingCalendar::compose(*info, 1, false);
+    const ScopedTimeZone elsewhere("Pacific/Kiritimati");
+    const auto reread = vorlane::meetingCalendar::parse(composed, &sequence);
+    QVERIFY(reread);
+    QCOMPARE(reread->getDateTime(), info->getDateTime());
+    QCOMPARE(reread->getDuration(), minutes);
+    QCOMPARE(sequence, 1);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneMeetings)

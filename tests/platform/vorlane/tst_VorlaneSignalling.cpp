@@ -14,6 +14,10 @@
 #include <vorlane/BearerToken.hpp>
 #include <vorlane/Call.hpp>
 #include <vorlane/CallLog.hpp>
+#include <vorlane/ChatMessage.hpp>
+#include <vorlane/ChatRoom.hpp>
+#include <vorlane/ChatRoomListener.hpp>
+#include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Clock.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
@@ -170,6 +174,7 @@ private slots:
     void bearerTokenTravelsWhole();
     void presenceTravelsAsPidf();
     void messagesAndSubscriptionsAreRouted();
+    void composingIsToldAtItsPace();
 };
 
 void TestVorlaneSignalling::init() {
@@ -568,10 +573,10 @@ void TestVorlaneSignalling::messagesAndSubscriptionsAreRouted() {
     auto network = vorlane::Switchboard::instance().network();
     network->attach(Tester::kId, tester);
 
-    // A MESSAGE reaches the devices of the address; a core refuses a body that is no chat message.
+    // A MESSAGE reaches the devices of the address; a core refuses a body that is no chat message (plain text is one).
     auto message = tester->request("MESSAGE", uri("bob"));
-    message.contentType = "text/plain";
-    message.body = "hello";
+    message.contentType = "text/html";
+    message.body = "<p>hello</p>";
     network->send(message);
     network->send(tester->request("MESSAGE", uri("nobody")));
     QVERIFY(cores.iterateUntil([&] { return tester->received().size() == 2; }));
@@ -600,6 +605,54 @@ void TestVorlaneSignalling::messagesAndSubscriptionsAreRouted() {
     QCOMPARE(notify.contentType, std::string("application/pidf+xml"));
     QVERIFY(notify.body.find("busy") != std::string::npos);
     network->detach(Tester::kId);
+}
+
+void TestVorlaneSignalling::composingIsToldAtItsPace() {
+    auto clock = std::make_shared<vorlane::ManualClock>();
+    Cores cores;
+    QVERIFY(cores.add("alice", "alice", clock));
+    QVERIFY(cores.add("bob", "bob", clock));
+    auto &alice = cores.peer("alice");
+    auto params = alice.core()->createConferenceParams(nullptr);
+    params->enableChat(true);
+    params->setAccount(alice.core()->getDefaultAccount());
+    auto room = alice.core()->createChatRoom(params, {vorlane::Address::parse(uri("bob"))});
+    QVERIFY(room);
+    auto first = room->createMessageFromUtf8("hello");
+    first->send();
+    std::shared_ptr<vorlane::ChatRoom> bobRoom;
+    QVERIFY(cores.iterateUntil([&] {
+        const auto rooms = cores.peer("bob").core()->getChatRooms();
+        bobRoom = rooms.empty() ? nullptr : rooms.front();
+        return bobRoom && first->getState() == vorlane::ChatMessage::State::DeliveredToUser;
+    }));
+    struct Composing : vorlane::ChatRoomListener {
+        QList<bool> seen;
+        void onIsComposingReceived(const std::shared_ptr<vorlane::ChatRoom> &,
+                                   const std::shared_ptr<const vorlane::Address> &, bool composing) override {
+            seen << composing;
+        }
+    };
+    auto composing = std::make_shared<Composing>();
+    bobRoom->addListener(composing);
+    cores.takeTraffic();
+
+    // 1,426 keystrokes a tenth of a second apart, 142.6 s of typing: told at its start and every 3 s after.
+    constexpr int kKeys = 1426;
+    for (int key = 0; key < kKeys; ++key) {
+        room->composeTextMessage();
+        clock->advance(std::chrono::milliseconds(100));
+        alice.iterate();
+        cores.peer("bob").iterate();
+    }
+    QVERIFY(cores.iterateUntil([&] { return !composing->seen.isEmpty(); }));
+    QVERIFY(!composing->seen.contains(false));
+    // Idle once typing stopped for the refresh time: one notice more.
+    clock->advance(std::chrono::milliseconds(3000));
+    QVERIFY(cores.iterateUntil([&] { return composing->seen.endsWith(false); }));
+    const int notices = int(cores.takeTraffic().filter(QStringLiteral("alice > MESSAGE")).size());
+    QVERIFY2(notices >= kKeys / 30 && notices <= kKeys / 30 + 2, qPrintable(QString::number(notices)));
+    QCOMPARE(composing->seen.count(false), 1);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneSignalling)

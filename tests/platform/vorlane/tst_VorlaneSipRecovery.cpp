@@ -296,11 +296,7 @@ void TestVorlaneSipRecovery::stoppingJustAfterASignOutEndsItsUnregistration() {
     QFETCH(bool, removed);
     // The registrar challenges the unregistration too: the binding goes only once the core answers that challenge.
     SippPeer registrar;
-    QVERIFY2(registrar.start(QStringLiteral("registrar")), qPrintable(registrar.error()));
-    QVERIFY2(TestWait::until([&] { return registrar.hasFinished() || KamailioServer::udpPortTaken(registrar.port()); },
-                             10000) &&
-                 !registrar.hasFinished(),
-             qPrintable(registrar.output()));
+    QVERIFY2(registrar.startListening(QStringLiteral("registrar")), qPrintable(registrar.error()));
     RealPeer alice;
     QVERIFY(alice.start());
     const auto account = alice.addAccount("alice", QStringLiteral("sip:127.0.0.1:%1").arg(registrar.port()), "secret");

@@ -102,6 +102,8 @@ void TestVorlaneSipVideo::twoCoresSeeEachOther() {
     QFETCH(QString, switchedOff);
     QFETCH(QString, used);
     TwoPeers peers;
+    // An offer of encrypted audio and video is past what goes in one datagram: it reaches the proxy over TCP.
+    peers.server.enableTcp();
     QVERIFY(peers.start());
     for (const auto &payloadType : peers.bob.core()->getVideoPayloadTypes())
         payloadType->enable(QString::fromStdString(payloadType->getMimeType()) != switchedOff);

@@ -60,6 +60,8 @@
 #include <vorlane/ParticipantInfo.hpp>
 #include <vorlane/PresenceActivity.hpp>
 #include <vorlane/PresenceModel.hpp>
+#include <vorlane/SipMessage.hpp>
+#include <vorlane/SipNetwork.hpp>
 #include <vorlane/Switchboard.hpp>
 #include <vorlane/TestChatRooms.hpp>
 #include <vorlane/Vcard.hpp>
@@ -487,19 +489,24 @@ bool StandInSeed::seedRooms(const QJsonValue &value) {
         nextConversation();
         const QString peer = entry.toObject().value(QStringLiteral("peer")).toString();
         const QJsonArray messages = entry.toObject().value(QStringLiteral("messages")).toArray();
-        auto account = peerAccount(peer);
-        if (!account)
-            return false;
-        auto params = m_peer->core()->createConferenceParams(nullptr);
-        params->enableChat(true);
-        params->setAccount(account);
-        auto room = m_peer->core()->createChatRoom(params, {me->clone()});
-        if (!room)
-            return fail(QStringLiteral("The peer %1 could not open a room").arg(peer));
-        for (const QJsonValue &message : messages)
-            room->createMessageFromUtf8(core(message.toString()))->send();
         const auto peerAddress = vorlane::Address::parse(core(peer));
         int count = int(messages.size());
+        std::shared_ptr<vorlane::ChatRoom> room;
+        if (entry.toObject().value(QStringLiteral("plainText")).toBool()) {
+            sendPlainText(peer, *me, messages);
+        } else {
+            auto account = peerAccount(peer);
+            if (!account)
+                return false;
+            auto params = m_peer->core()->createConferenceParams(nullptr);
+            params->enableChat(true);
+            params->setAccount(account);
+            room = m_peer->core()->createChatRoom(params, {me->clone()});
+            if (!room)
+                return fail(QStringLiteral("The peer %1 could not open a room").arg(peer));
+            for (const QJsonValue &message : messages)
+                room->createMessageFromUtf8(core(message.toString()))->send();
+        }
         const auto arrived = [&] {
             return waitOnLibrary(
                 [peerAddress, count] {
@@ -527,6 +534,8 @@ bool StandInSeed::seedRooms(const QJsonValue &value) {
             });
         // Files one at a time: the application fetches each on arrival or leaves it on the server.
         for (const QJsonValue &value : entry.toObject().value(QStringLiteral("files")).toArray()) {
+            if (!room)
+                return fail(QStringLiteral("A phone of plain text sends no files"));
             const QJsonObject file = value.toObject();
             const QString name = file.value(QStringLiteral("name")).toString();
             const QString path = m_files.filePath(name);
@@ -548,6 +557,31 @@ bool StandInSeed::seedRooms(const QJsonValue &value) {
         conversationSeeded();
     }
     return true;
+}
+
+void StandInSeed::sendPlainText(const QString &from, const vorlane::Address &to, const QJsonArray &texts) {
+    // A phone on the switchboard that sends plain text (RFC 3428), no chat body of the library's own.
+    struct Phone : vorlane::SipEndpoint {
+        void receive(const vorlane::SipMessage &) override {}
+    };
+    static const auto phone = std::make_shared<Phone>();
+    static constexpr const char *kId = "plain-text-phone";
+    auto network = vorlane::Switchboard::instance().network();
+    network->attach(kId, phone);
+    static int sent = 0;
+    for (const QJsonValue &text : texts) {
+        auto message = vorlane::SipMessage::request("MESSAGE", to.asStringUriOnly());
+        ++sent;
+        message.vias = {{kId, "z9hG4bKphone" + std::to_string(sent)}};
+        message.from = "<" + core(from) + ">";
+        message.fromTag = "phone" + std::to_string(sent);
+        message.to = "<" + to.asStringUriOnly() + ">";
+        message.callId = "phone-" + std::to_string(sent) + "@" + to.getDomain();
+        message.cseq = 1;
+        message.contentType = "text/plain; charset=UTF-8";
+        message.body = core(text.toString());
+        network->send(message);
+    }
 }
 
 std::shared_ptr<vorlane::ChatRoom> StandInSeed::groupRoom(const QString &address, const std::string &subject) {

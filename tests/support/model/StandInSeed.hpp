@@ -36,8 +36,9 @@ class ChatRoom;
 //                 "phones": [{"label", "number"}], "photo",
 //                 "starred", "organization", "job", "devices": [{"address", "level"}], "presence", "note"}]
 //   "rooms":    [{"peer", "messages": ["text"], "files": [{"kind", "name", "width", "height", "extra", "fetched"}],
-//                 "muted", "ephemeral"}]
-//               the peer writes to the application's default account, then sends each file (SampleFiles::write
+//                 "muted", "ephemeral", "plainText"}]
+//               the peer writes to the application's default account (with "plainText", as a phone does: text/plain
+//               MESSAGE requests from a bare endpoint, no files), then sends each file (SampleFiles::write
 //               makes it), which the application fetches on arrival unless "fetched" is false; the application then
 //               mutes the conversation or turns on ephemeral messages of that many seconds
 //   "groups":   [{"subject", "creator", "members": [address], "meAdmin", "messages": [{"from", "text", "reply",
@@ -91,6 +92,8 @@ private:
     // The account service of the domain, and further devices registering as that user with those user agents.
     bool seedDevices(const QString &user, const QString &password, const QJsonObject &description);
     bool seedFriends(const QJsonValue &value);
+    // Sends each text to `to` as a plain-text MESSAGE from `from`, as a phone does.
+    void sendPlainText(const QString &from, const vorlane::Address &to, const QJsonArray &texts);
     bool seedRooms(const QJsonValue &value);
     bool seedGroups(const QJsonValue &value);
     // With "conversationsApart", moves the library's chat clock past the second of the last conversation, so that

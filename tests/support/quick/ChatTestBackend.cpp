@@ -35,6 +35,7 @@
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ChatRoomListener.hpp>
 #include <vorlane/ConferenceParams.hpp>
+#include <vorlane/Config.hpp>
 #include <vorlane/Content.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/CoreListener.hpp>
@@ -116,6 +117,10 @@ bool ChatTestBackend::signIn() {
     // Every test file signs in again; the first account of bob is the one his rooms belong to.
     if (auto account = QuickTestDomain::signInBob(m_account, true)) {
         m_account = account;
+        // The views' composing notices are counted one by one: each goes out, not at the pace of continued typing
+        // (the library's own tests check that pace).
+        LibraryThreadCalls::run(
+            [] { CoreModel::getInstance()->getCore()->getConfig()->setInt("misc", "composing_refresh_ms", 1); });
         return true;
     }
     return false;

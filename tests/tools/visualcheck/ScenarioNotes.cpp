@@ -92,6 +92,7 @@ const QHash<QString, QString> &notes() {
          "bubble intact"},
         {"chat-page-group", "the conversations page's group form with a name and two participants picked"},
         {"chat-text", "message texts with links, mentions and emoji"},
+        {"chat-plain-text", "the conversation with a phone that sends plain text, its non-ASCII text as sent"},
         {"composer", "the message composer empty, with a two-line draft, and on its voice page previewing a recording"},
         {"confirmation", "a confirmation question of the application over the main window"},
         {"contact-edition", "the contact editor scrolled to its labelled addresses and numbers"},

@@ -585,6 +585,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("notification-group"), NotificationScenarios::groupMessage},
         {QStringLiteral("account-list"), seededScenario},
         {QStringLiteral("chat-text"), seededScenario},
+        {QStringLiteral("chat-plain-text"), seededScenario},
         {QStringLiteral("file-views"), seededScenario},
         {QStringLiteral("chat-bubbles"), seededScenario},
         {QStringLiteral("chat-list"), seededScenario},
@@ -704,6 +705,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
         // The conversations page with one conversation open, and its group form with two participants picked.
         {QStringLiteral("chat-page"),
          {QStringLiteral(":/visualcheck/seeds/chat-page.json"), QStringLiteral("ChatOverviewPage")}},
+        // Plain text from a phone, as any conversation.
+        {QStringLiteral("chat-plain-text"),
+         {QStringLiteral(":/visualcheck/seeds/chat-plain-text.json"), QStringLiteral("ChatOverviewPage")}},
         {QStringLiteral("chat-page-group"),
          {QStringLiteral(":/visualcheck/seeds/chat-page.json"), QStringLiteral("ChatGroupFormPage")}},
         // The open conversation stays while another one moves to the top of the list.

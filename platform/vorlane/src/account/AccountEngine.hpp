@@ -85,6 +85,9 @@ public:
 
 private:
     // The registration client (AccountRegistration.cpp).
+    // Takes the strongest digest challenge of a 401 that the stored credentials answer as the account's; false, with
+    // the account failed and the reason said, when they answer none of those offered.
+    bool chooseChallenge(const std::shared_ptr<Account> &account, const SipMessage &response);
     // A refresh of a registered account reports Refreshing instead of Progress.
     void scheduleRegistration(const std::shared_ptr<Account> &account, bool refresh = false);
     void startRegistration(const std::shared_ptr<Account> &account, bool refresh = false);

@@ -32,7 +32,7 @@ public:
 
     // The current registration transaction; a reply or time-out of an older one is dropped.
     std::uint64_t transaction = 0;
-    std::string challengeRealm, challengeNonce, challengeOpaque;
+    std::string challengeRealm, challengeNonce, challengeOpaque, challengeAlgorithm;
     bool challengeQop = false;  // the challenge offers qop=auth
     unsigned challengeUses = 0; // answers sent with its nonce
     bool staleAnswered = false; // this registration answered a stale nonce once already

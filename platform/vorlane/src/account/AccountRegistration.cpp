@@ -150,15 +150,39 @@ struct Challenge {
     unsigned uses = 1; // the nonce's use count this answer takes
 };
 
-// The digest credentials for `challenge` from stored credentials, with the algorithm they were stored with.
-std::string digestAnswer(digest::Challenge challenge, const AuthInfo &credentials, const std::string &method,
+// Whether the stored credentials answer a challenge in that algorithm: a password answers any this side knows, a
+// stored HA1 only its own.
+bool answers(const AuthInfo &credentials, const std::string &algorithm) {
+    if (digest::strength(algorithm) == 0)
+        return false;
+    if (!credentials.getPassword().empty())
+        return true;
+    return !credentials.getHa1().empty() &&
+           digest::algorithmName(credentials.getAlgorithm()) == digest::algorithmName(algorithm);
+}
+
+// The digest credentials for `challenge` in the challenge's own algorithm, from stored credentials that answer it.
+std::string digestAnswer(const digest::Challenge &challenge, const AuthInfo &credentials, const std::string &method,
                          const std::string &uri, unsigned uses) {
     const std::string authName = credentials.getUserid().empty() ? credentials.getUsername() : credentials.getUserid();
-    challenge.algorithm = credentials.getAlgorithm();
-    const std::string ha1 = !credentials.getHa1().empty() ? credentials.getHa1()
-                                                          : digest::ha1(challenge.algorithm, authName, challenge.realm,
-                                                                        credentials.getPassword());
+    const bool storedHa1 = !credentials.getHa1().empty() && digest::algorithmName(credentials.getAlgorithm()) ==
+                                                                digest::algorithmName(challenge.algorithm);
+    const std::string ha1 =
+        storedHa1 ? credentials.getHa1()
+                  : digest::ha1(challenge.algorithm, authName, challenge.realm, credentials.getPassword());
     return digest::answer(challenge, authName, ha1, method, uri, uses);
+}
+
+// What a server offered that the stored credentials cannot answer, for the account's log and state.
+std::string unanswerable(const std::vector<digest::Challenge> &offered, const AuthInfo &credentials) {
+    std::string algorithms;
+    for (const auto &challenge : offered)
+        if (algorithms.find(digest::algorithmName(challenge.algorithm)) == std::string::npos)
+            algorithms += (algorithms.empty() ? "" : ", ") + digest::algorithmName(challenge.algorithm);
+    return "The stored credentials (" +
+           std::string(credentials.getPassword().empty() ? digest::algorithmName(credentials.getAlgorithm()) + " HA1"
+                                                         : "password") +
+           ") cannot answer the server's digest challenge (" + (algorithms.empty() ? "unknown" : algorithms) + ")";
 }
 
 void authorize(SipMessage &request, const Challenge &challenge, const AuthInfo &credentials) {
@@ -178,6 +202,7 @@ Challenge lastChallenge(AccountPrivate &d) {
     out.digest.realm = d.challengeRealm;
     out.digest.nonce = d.challengeNonce;
     out.digest.opaque = d.challengeOpaque;
+    out.digest.algorithm = d.challengeAlgorithm;
     out.digest.qopAuth = d.challengeQop;
     out.uses = ++d.challengeUses;
     return out;
@@ -284,10 +309,13 @@ void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uin
         d.challengeRealm = challenge.param("realm");
         d.challengeNonce = challenge.param("nonce");
         d.challengeOpaque = challenge.param("opaque");
+        d.challengeAlgorithm = challenge.param("algorithm");
         d.challengeQop = digest::Challenge::from(challenge).qopAuth;
         d.challengeUses = 0;
         d.challengeMethod = iequals(challenge.scheme, "Bearer") ? AuthMethod::Bearer : AuthMethod::HttpDigest;
         d.authorizationServer = challenge.param("authz_server");
+        if (d.challengeMethod == AuthMethod::HttpDigest && !chooseChallenge(account, response))
+            return;
         auto credentials = credentialsFor(*account);
         // The same credentials go again once when the server only found the nonce stale.
         const bool staleAgain = iequals(challenge.param("stale"), "true") && !d.staleAnswered;
@@ -446,20 +474,53 @@ void AccountEngine::onTimeout(const std::shared_ptr<Account> &account, std::uint
     scheduleRetry(account);
 }
 
+bool AccountEngine::chooseChallenge(const std::shared_ptr<Account> &account, const SipMessage &response) {
+    // Of the server's challenges, the strongest the stored credentials answer (RFC 8760).
+    auto &d = *account->d;
+    const auto identity = d.params->getIdentityAddress();
+    const auto offered = digest::challenges(response, "WWW-Authenticate");
+    std::shared_ptr<AuthInfo> unusable;
+    for (const auto &challenge : offered) {
+        const auto credentials = m_credentials.forChallenge(identity->getUsername(), identity->getDomain(),
+                                                            challenge.realm, AuthMethod::HttpDigest);
+        if (credentials && answers(*credentials, challenge.algorithm)) {
+            d.challengeRealm = challenge.realm;
+            d.challengeNonce = challenge.nonce;
+            d.challengeOpaque = challenge.opaque;
+            d.challengeAlgorithm = challenge.algorithm;
+            d.challengeQop = challenge.qopAuth;
+            return true;
+        }
+        unusable = unusable ? unusable : credentials;
+    }
+    if (!unusable)
+        unusable = credentialsFor(*account);
+    if (!unusable)
+        return true; // nothing stored: the application is asked
+    // Credentials that cannot answer in any algorithm offered: said once, not sent in another algorithm.
+    ++d.transaction;
+    const std::string why = unanswerable(offered, *unusable);
+    LoggingService::get()->log("vorlane", LogLevel::Warning, "Account " + identity->asStringUriOnly() + ": " + why);
+    setState(account, RegistrationState::Failed, Reason::Unauthorized, why);
+    return false;
+}
+
 bool AccountEngine::answerChallenge(SipMessage &request, const SipMessage &challenge) const {
     const bool proxy = challenge.status == 407;
-    const auto header = digest::parse(challenge.header(proxy ? "Proxy-Authenticate" : "WWW-Authenticate"));
     const auto from = Address::parse(request.from);
-    if (!iequals(header.scheme, "Digest") || !from)
+    if (!from)
         return false;
-    const auto asked = digest::Challenge::from(header);
-    const auto credentials =
-        m_credentials.forChallenge(from->getUsername(), from->getDomain(), asked.realm, AuthMethod::HttpDigest);
-    if (!credentials)
-        return false;
-    request.setHeader(proxy ? "Proxy-Authorization" : "Authorization",
-                      digestAnswer(asked, *credentials, request.method, request.requestUri, 1));
-    return true;
+    // The strongest challenge offered that the stored credentials answer, in its own algorithm.
+    for (const auto &asked : digest::challenges(challenge, proxy ? "Proxy-Authenticate" : "WWW-Authenticate")) {
+        const auto credentials =
+            m_credentials.forChallenge(from->getUsername(), from->getDomain(), asked.realm, AuthMethod::HttpDigest);
+        if (!credentials || !answers(*credentials, asked.algorithm))
+            continue;
+        request.setHeader(proxy ? "Proxy-Authorization" : "Authorization",
+                          digestAnswer(asked, *credentials, request.method, request.requestUri, 1));
+        return true;
+    }
+    return false;
 }
 
 void AccountEngine::onNotify(const SipMessage &request) {
@@ -529,10 +590,23 @@ void AccountEngine::unbind(Account &account) {
                     return;
                 }
                 *retried = true;
-                const auto challenge = digest::parse(response.header("WWW-Authenticate"));
+                const auto offered = digest::challenges(response, "WWW-Authenticate");
+                const auto usable = std::find_if(offered.begin(), offered.end(), [&](const digest::Challenge &c) {
+                    return answers(*credentials, c.algorithm);
+                });
+                if (last.method == AuthMethod::HttpDigest && usable == offered.end()) {
+                    settled();
+                    return;
+                }
                 auto again = request;
                 ++again.cseq;
-                authorize(again, Challenge{last.method, digest::Challenge::from(challenge), 1}, *credentials);
+                authorize(again,
+                          Challenge{last.method,
+                                    usable != offered.end()
+                                        ? *usable
+                                        : digest::Challenge::from(digest::parse(response.header("WWW-Authenticate"))),
+                                    1},
+                          *credentials);
                 ++self->m_unregistering;
                 settled();
                 self->m_core.sipAgent()->sendRequest(

@@ -70,6 +70,7 @@ void CallEngine::attach() {
     sip.setRequestHandler("BYE", handle(&CallEngine::onBye));       // CallEngine.cpp
     sip.setRequestHandler("INFO", handle(&CallEngine::onInfo));     // CallMedia.cpp
     sip.setRequestHandler("REFER", handle(&CallEngine::onRefer));   // CallTransfer.cpp
+    sip.setRequestHandler("PRACK", handle(&CallEngine::onPrack));   // CallReliable.cpp
 }
 
 void CallEngine::load() {

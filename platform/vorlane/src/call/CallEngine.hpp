@@ -118,8 +118,17 @@ private:
     void onCancel(const SipMessage &request);
     // Answers to this core's requests.
     void onInviteResponse(const std::shared_ptr<Call> &call, const SipMessage &response);
+    // Reliable provisional answers (CallReliable.cpp). A callee's reliable 18x gets its PRACK; false for a repeat of
+    // one acknowledged already, which is dropped.
+    bool acknowledgeReliable(const std::shared_ptr<Call> &call, const SipMessage &response);
+    // The 180 of an incoming call: reliable, and repeated until its PRACK, when the caller requires it.
+    void sendRinging(const std::shared_ptr<Call> &call, SipMessage ringing);
+    void repeatReliable(const std::shared_ptr<Call> &call, int waitMs, int waitedMs);
+    void onPrack(const SipMessage &request);
     void onReInviteResponse(const std::shared_ptr<Call> &call, const SipMessage &response);
     void endUnwantedDialog(CallPrivate &d, const SipMessage &response);
+    // The dialog an answer to the call's INVITE makes (another fork's, or an early one), with the call's identifiers.
+    static void dialogOfAnswer(CallPrivate &dialog, const CallPrivate &d, const SipMessage &response);
     // False when the core insists on encryption, the call offered it, and the peer's description has none.
     [[nodiscard]] bool acceptableEncryption(const CallPrivate &d, const std::string &description) const;
     // In-dialog INFO (CallMedia.cpp): tones, recording notices, transfer progress.
@@ -133,7 +142,8 @@ private:
     // The transferee's new call reached `state`: the transferor hears of it.
     void reportReferredCall(const std::shared_ptr<Call> &call, CallState state);
     // A call that replaces one of ours (attended transfer) is answered at once.
-    [[nodiscard]] std::shared_ptr<Call> replacedBy(const SipMessage &request) const;
+    // The running call the request's Replaces names; with `confirmedOnly` false, also one still being set up.
+    [[nodiscard]] std::shared_ptr<Call> replacedBy(const SipMessage &request, bool confirmedOnly = true) const;
     // Media (CallMedia.cpp).
     [[nodiscard]] media_description::Session session(const CallPrivate &d) const;
     void applyRemote(CallPrivate &d, const std::string &description);

@@ -137,7 +137,7 @@ void CallEngine::onInviteResponse(const std::shared_ptr<Call> &call, const SipMe
     auto &d = *call->d;
     const bool ended = hasEnded(d.state);
     if (response.status < 200) {
-        if (ended || response.status < 180 || d.confirmed)
+        if (ended || response.status < 180 || d.confirmed || !acknowledgeReliable(call, response))
             return;
         // A provisional answer with a session description brings early media: the provider's ringback, an
         // announcement, a voice menu. Heard only when encrypted as the core insists.
@@ -219,16 +219,20 @@ bool CallEngine::acceptableEncryption(const CallPrivate &d, const std::string &d
     return offered == MediaEncryption::None || media_description::read(description).encryption != MediaEncryption::None;
 }
 
+void CallEngine::dialogOfAnswer(CallPrivate &dialog, const CallPrivate &d, const SipMessage &response) {
+    dialog.callId = d.callId;
+    dialog.localTag = d.localTag;
+    dialog.localUri = d.localUri;
+    dialog.remoteUri = d.remoteUri;
+    dialog.localContact = d.localContact;
+    dialog.remoteTag = response.toTag;
+    dialog.remoteTarget = response.contact.empty() ? d.remoteTarget : response.contact;
+}
+
 void CallEngine::endUnwantedDialog(CallPrivate &d, const SipMessage &response) {
     // Answered after this side gave up, or by a second device: acknowledged, then ended.
     CallPrivate extra;
-    extra.callId = d.callId;
-    extra.localTag = d.localTag;
-    extra.localUri = d.localUri;
-    extra.remoteUri = d.remoteUri;
-    extra.localContact = d.localContact;
-    extra.remoteTag = response.toTag;
-    extra.remoteTarget = response.contact.empty() ? d.remoteTarget : response.contact;
+    dialogOfAnswer(extra, d, response);
     extra.localCseq = response.cseq;
     sendAck(extra, response.cseq);
     sendBye(extra);
@@ -259,6 +263,11 @@ void CallEngine::onNewCall(const SipMessage &request) {
     if (std::count_if(m_calls.begin(), m_calls.end(), [](const auto &call) { return !hasEnded(call->d->state); }) >=
         maxCalls) {
         respond(request, 486);
+        return;
+    }
+    // A Replaces naming no dialog of this side is refused, not rung as a new call (RFC 3891 3).
+    if (!request.header("Replaces").empty() && !replacedBy(request, false)) {
+        respond(request, 481);
         return;
     }
     const auto account = m_core.accountEngine()->accountCalled(request.requestUri, request.to);
@@ -319,7 +328,7 @@ void CallEngine::onNewCall(const SipMessage &request) {
     recordProgress(d, CallStatus::Missed);
     auto ringing = request.response(180, phraseForStatus(180), d.localTag);
     ringing.contact = d.localContact;
-    agent().sendResponse(ringing);
+    sendRinging(call, ringing);
     if (const int ringMs = std::atoi(request.header("X-Ring-Timeout").c_str()); ringMs > 0)
         m_core.postDelayed(ringMs, [weak = weak_from_this(), call] {
             auto self = weak.lock();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,12 @@ public:
     int redirects = 0;
     // A 2xx of this side waits for its ACK.
     bool awaitingAck = false;
+    // Reliable provisional answers (RFC 3262): outgoing, the last RSeq acknowledged of each early dialog, by its tag;
+    // incoming, the one this side sent, its number and whether its PRACK came.
+    std::map<std::string, unsigned long> prackedRseq;
+    SipMessage reliable;
+    unsigned long reliableRseq = 0;
+    bool reliableAcknowledged = true;
     // Hold: this side holds the call, the peer holds it; a re-INVITE of this side is in progress.
     bool holding = false, heldByRemote = false;
     bool updating = false;

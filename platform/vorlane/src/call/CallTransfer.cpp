@@ -210,16 +210,18 @@ void CallEngine::reportReferredCall(const std::shared_ptr<Call> &call, CallState
     }
 }
 
-std::shared_ptr<Call> CallEngine::replacedBy(const SipMessage &request) const {
+std::shared_ptr<Call> CallEngine::replacedBy(const SipMessage &request, bool confirmedOnly) const {
     const std::string replaces = request.header("Replaces");
     if (replaces.empty())
         return nullptr;
-    const std::string callId = replaces.substr(0, replaces.find(';'));
+    std::string callId = replaces.substr(0, replaces.find(';'));
+    callId.erase(0, callId.find_first_not_of(' '));
+    callId.erase(callId.find_last_not_of(' ') + 1);
     const std::string toTag = parameter(replaces, "to-tag");
     const std::string fromTag = parameter(replaces, "from-tag");
     for (const auto &call : m_calls) {
         const auto &d = *call->d;
-        if (d.callId == callId && d.confirmed &&
+        if (d.callId == callId && (d.confirmed || (!confirmedOnly && !hasEnded(d.state))) &&
             ((d.localTag == toTag && d.remoteTag == fromTag) || (d.localTag == fromTag && d.remoteTag == toTag)))
             return call;
     }

@@ -3,6 +3,7 @@
 
 #include "account/AccountEngine.hpp"
 #include "chat/ChatClock.hpp"
+#include "chat/ChatFormats.hpp"
 #include "chat/ChatMessagePrivate.hpp"
 #include "chat/ChatRoomPrivate.hpp"
 #include "chat/ContentPrivate.hpp"
@@ -29,6 +30,7 @@
 #include "vorlane/ParticipantImdnState.hpp"
 #include "vorlane/Switchboard.hpp"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,13 +51,16 @@ time_t nowSeconds() {
     return ChatClock::now();
 }
 
-constexpr const char *kContentType = "application/vnd.vorlane.chat+json";
+constexpr const char *kContentType = chat_format::kNative;
 // Bytes copied per iteration of a file transfer.
 constexpr qint64 kChunk = 64 * 1024;
 // How often a message waiting for its account's registration looks again.
 constexpr int kPendingRetryMs = 200;
 // A composing notice lapses after this long without another one; the [misc] setting "composing_idle_ms" when set.
 constexpr int kComposingIdleMs = 4000;
+// This side's composing is told again at most this often, and idle after as long without a keystroke; the [misc]
+// setting "composing_refresh_ms" when set. Below the lapse, so that a peer sees no gap while typing goes on.
+constexpr int kComposingRefreshMs = 3000;
 constexpr unsigned kOneToOneBasic = unsigned(ChatRoomCapabilities::Basic) | unsigned(ChatRoomCapabilities::OneToOne);
 
 std::string newId() {
@@ -101,6 +106,27 @@ QString freePath(const QString &folder, const QString &name) {
     return path;
 }
 
+// A plain-text message or an isComposing notice as the engine's own body. The message's id comes from its
+// request, so that a request sent again is not a second message.
+std::string nativeOf(const SipMessage &request, const chat_format::Incoming &incoming) {
+    if (incoming.kind == chat_format::Incoming::Kind::Composing)
+        return body(
+            QJsonObject{{QStringLiteral("kind"), QStringLiteral("composing")},
+                        {QStringLiteral("state"), incoming.active ? QStringLiteral("active") : QStringLiteral("idle")},
+                        {QStringLiteral("refresh"), incoming.refreshSeconds}});
+    const auto id = QCryptographicHash::hash(QByteArray::fromStdString(request.callId + '\n' + request.fromTag + '\n' +
+                                                                       std::to_string(request.cseq)),
+                                             QCryptographicHash::Sha256)
+                        .toHex()
+                        .left(32);
+    const QJsonObject part{{QStringLiteral("type"), QStringLiteral("text")},
+                           {QStringLiteral("subtype"), QStringLiteral("plain")},
+                           {QStringLiteral("text"), q(incoming.text)}};
+    return body(QJsonObject{{QStringLiteral("kind"), QStringLiteral("message")},
+                            {QStringLiteral("id"), QString::fromLatin1(id)},
+                            {QStringLiteral("contents"), QJsonArray{part}}});
+}
+
 template <class L, class F> void notify(const ListenerSet<L> &listeners, F &&f) {
     listeners.notify(std::forward<F>(f));
 }
@@ -129,6 +155,7 @@ void ChatEngine::attach() {
         if (auto self = weak.lock())
             self->onMessage(request);
     });
+    agent().addAccepted(chat_format::kAccepted);
 }
 
 void ChatEngine::load() {
@@ -369,8 +396,30 @@ int ChatEngine::unreadOf(const Account *account) const {
 }
 
 void ChatEngine::composing(ChatRoom &room) {
-    QJsonObject object{{QStringLiteral("kind"), QStringLiteral("composing")}};
-    transmit(room, body(object));
+    // Told when typing starts, again at most every refresh while it goes on, and idle once it stopped for as long
+    // (the pace of RFC 3994), not at each keystroke.
+    auto &r = ChatRoomPrivate::of(room);
+    const int refreshMs =
+        std::max(1, m_core.config->getInt(section::kMisc, "composing_refresh_ms", kComposingRefreshMs));
+    const auto nowMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_core.clock->now().time_since_epoch()).count();
+    const unsigned typed = ++r.composingTyped;
+    if (!r.composingSent || nowMs - r.composingSentAtMs >= refreshMs) {
+        r.composingSent = true;
+        r.composingSentAtMs = nowMs;
+        transmit(room, body(QJsonObject{{QStringLiteral("kind"), QStringLiteral("composing")},
+                                        {QStringLiteral("state"), QStringLiteral("active")},
+                                        {QStringLiteral("refresh"), std::max(1, refreshMs / 1000)}}));
+    }
+    m_core.postDelayed(refreshMs, [weak = weak_from_this(), room = room.shared_from_this(), typed] {
+        auto self = weak.lock();
+        auto &d = ChatRoomPrivate::of(*room);
+        if (!self || d.deleted || d.composingTyped != typed || !d.composingSent)
+            return;
+        d.composingSent = false;
+        self->transmit(*room, body(QJsonObject{{QStringLiteral("kind"), QStringLiteral("composing")},
+                                               {QStringLiteral("state"), QStringLiteral("idle")}}));
+    });
 }
 
 void ChatEngine::ephemeralChanged(ChatRoom &room, bool wasEnabled, long oldLifetime, bool ownChange) {
@@ -982,6 +1031,10 @@ void ChatEngine::send(const std::shared_ptr<ChatMessage> &message) {
         return;
     const bool resend = d.sent;
     d.sent = true;
+    // The message ends the composing it followed: the peer stops showing it on receipt.
+    auto &r = ChatRoomPrivate::of(*room);
+    r.composingSent = false;
+    ++r.composingTyped;
     if (d.id.empty())
         d.id = newId();
     d.time = nowSeconds();
@@ -1128,6 +1181,14 @@ void ChatEngine::transmit(ChatRoom &room, const std::string &text, std::function
 
 void ChatEngine::transmitTo(ChatRoom &room, const std::shared_ptr<const Address> &target, const std::string &text,
                             std::function<void(bool)> done) {
+    auto finished = std::make_shared<bool>(false);
+    auto report = [done, finished](bool delivered) {
+        if (*finished)
+            return;
+        *finished = true;
+        if (done)
+            done(delivered);
+    };
     const auto &r = ChatRoomPrivate::of(room);
     auto request = SipMessage::request("MESSAGE", target->asStringUriOnly());
     request.from = r.local->asStringUriOnly();
@@ -1137,19 +1198,58 @@ void ChatEngine::transmitTo(ChatRoom &room, const std::shared_ptr<const Address>
     request.cseq = 1;
     request.contentType = kContentType;
     request.body = text;
-    auto finished = std::make_shared<bool>(false);
-    auto report = [done, finished](bool delivered) {
-        if (*finished)
+    if (r.plainTextPeer) {
+        const auto plain = plainForm(room, text);
+        if (!plain) {
+            // What plain text cannot carry (receipts, reactions, files) does not reach such a peer.
+            later([report](ChatEngine &) { report(false); });
             return;
-        *finished = true;
-        if (done)
-            done(delivered);
-    };
+        }
+        request.contentType = plain->first;
+        request.body = plain->second;
+    }
+    sendChatRequest(room, request, text, report);
+}
+
+std::optional<std::pair<std::string, std::string>> ChatEngine::plainForm(const ChatRoom &room,
+                                                                         const std::string &native) const {
+    if (auto text = chat_format::plainTextOf(native))
+        return std::make_pair(std::string(chat_format::kPlainText), std::move(*text));
+    const auto object = QJsonDocument::fromJson(QByteArray::fromStdString(native)).object();
+    if (object.value(QStringLiteral("kind")).toString() == QLatin1String("composing") &&
+        chat_format::acceptsComposing(ChatRoomPrivate::of(room).peerAccept))
+        return std::make_pair(
+            std::string(chat_format::kComposing),
+            chat_format::composingDocument(object.value(QStringLiteral("state")).toString() != QLatin1String("idle"),
+                                           object.value(QStringLiteral("refresh")).toInt()));
+    return std::nullopt;
+}
+
+void ChatEngine::sendChatRequest(ChatRoom &room, const SipMessage &request, const std::string &native,
+                                 const std::function<void(bool)> &report) {
     agent().sendRequest(
         request,
-        [report](const SipMessage &response) {
-            if (response.status >= 200)
-                report(response.status < 300);
+        [weak = weak_from_this(), room = room.shared_from_this(), request, native, report](const SipMessage &response) {
+            if (response.status < 200)
+                return;
+            auto self = weak.lock();
+            // A peer that refuses the engine's own body but takes plain text (RFC 3428) gets that from now on; the
+            // same request goes again in that form (RFC 3261 8.1.3.5).
+            if (self && response.status == 415 && request.contentType == kContentType &&
+                chat_format::acceptsPlainText(response.header("Accept"))) {
+                auto &peer = ChatRoomPrivate::of(*room);
+                peer.plainTextPeer = true;
+                peer.peerAccept = response.header("Accept");
+                if (const auto plain = self->plainForm(*room, native)) {
+                    SipMessage again = request;
+                    again.cseq = std::max(request.cseq, response.cseq) + 1;
+                    again.contentType = plain->first;
+                    again.body = plain->second;
+                    self->sendChatRequest(*room, again, native, report);
+                    return;
+                }
+            }
+            report(response.status < 300);
         },
         [report] { report(false); });
 }
@@ -1182,11 +1282,17 @@ void ChatEngine::onMessage(const SipMessage &request) {
     const auto account = m_core.accountEngine()->accountCalled(request.requestUri, request.to);
     const auto local = identityOf(account);
     const auto peer = bare(Address::parse(request.from));
-    if (request.contentType != kContentType) {
-        respond(415);
+    const auto incoming = chat_format::read(request.contentType, request.body);
+    if (incoming.kind == chat_format::Incoming::Kind::Unsupported) {
+        // A 415 says what is taken instead (RFC 3261 21.4.13).
+        auto refusal = request.response(415, phraseForStatus(415), SipAgent::newTag());
+        refusal.headers.emplace_back("Accept", chat_format::kAccepted);
+        agent().sendResponse(refusal);
         return;
     }
-    const auto document = QJsonDocument::fromJson(QByteArray::fromStdString(request.body));
+    const std::string text =
+        incoming.kind == chat_format::Incoming::Kind::Native ? request.body : nativeOf(request, incoming);
+    const auto document = QJsonDocument::fromJson(QByteArray::fromStdString(text));
     if (!local || !peer || !document.isObject()) {
         respond(!local ? 404 : 400);
         return;
@@ -1202,7 +1308,10 @@ void ChatEngine::onMessage(const SipMessage &request) {
     const size_t roomsBefore = m_rooms.size();
     const size_t receivedBefore = m_received.size();
     m_store->begin();
-    receive(account, local, peer, request.body, document.object());
+    receive(account, local, peer, text, document.object());
+    if (incoming.kind != chat_format::Incoming::Kind::Native)
+        if (const auto room = roomFor(account, local, peer, false))
+            ChatRoomPrivate::of(*room).plainTextPeer = true;
     if (flush()) {
         respond(200);
         return;
@@ -1261,13 +1370,21 @@ void ChatEngine::receive(const std::shared_ptr<Account> &account, const std::sha
         onReaction(room, id, s(object.value(QStringLiteral("body"))), sender);
     else if (kind == QStringLiteral("retract"))
         onRetract(room, id, sender);
+    else if (kind == QStringLiteral("composing") && object.value(QStringLiteral("state")) == QLatin1String("idle"))
+        stopComposing(room, sender);
     else if (kind == QStringLiteral("composing")) {
         const unsigned generation = ++r.composingNotices;
         r.composing[aor(sender)] = generation;
         notify(r.listeners, [&](ChatRoomListener &l) { l.onIsComposingReceived(room, sender, true); });
         auto core = m_core.core();
         m_core.listeners.notify([&](CoreListener &l) { l.onIsComposingReceived(core, room); });
-        const int idleMs = std::max(1, m_core.config->getInt(section::kMisc, "composing_idle_ms", kComposingIdleMs));
+        // A peer that refreshes less often than the lapse (a phone's isComposing, every minute or two) keeps its
+        // notice until its refresh is due.
+        const int refreshMs = object.value(QStringLiteral("refresh")).toInt() * 1000;
+        const int idleMs =
+            refreshMs > kComposingIdleMs
+                ? refreshMs + 1000
+                : std::max(1, m_core.config->getInt(section::kMisc, "composing_idle_ms", kComposingIdleMs));
         m_core.postDelayed(idleMs, [weak = weak_from_this(), room, sender, generation] {
             if (auto self = weak.lock())
                 self->composingIdle(room, sender, generation);

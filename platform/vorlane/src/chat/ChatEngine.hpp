@@ -4,6 +4,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,6 +149,13 @@ private:
     void transmit(ChatRoom &room, const std::string &body, std::function<void(bool)> done = {});
     void transmitTo(ChatRoom &room, const std::shared_ptr<const Address> &target, const std::string &body,
                     std::function<void(bool)> done = {});
+    // Sends a chat request; a 415 to the engine's own body from a peer that takes plain text sends `native` again in
+    // plain form and marks the room's peer as one of plain text.
+    void sendChatRequest(ChatRoom &room, const SipMessage &request, const std::string &native,
+                         const std::function<void(bool)> &report);
+    // The Content-Type and body a plain-text peer gets for a body of the engine's own, if it can carry it.
+    [[nodiscard]] std::optional<std::pair<std::string, std::string>> plainForm(const ChatRoom &room,
+                                                                               const std::string &native) const;
     // After InProgress: waits for the registration, uploads the file, then transmits.
     void proceed(const std::shared_ptr<ChatMessage> &message);
     void transmitMessage(const std::shared_ptr<ChatMessage> &message);

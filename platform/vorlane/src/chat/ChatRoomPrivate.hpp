@@ -46,6 +46,15 @@ public:
     // Peers composing now, by "user@domain", with the number of their latest notice.
     std::map<std::string, unsigned> composing;
     unsigned composingNotices = 0;
+    // This side's own composing: whether the peer was told it is active, when last, and the keystrokes counted, so
+    // that the idle notice follows only the last one.
+    bool composingSent = false;
+    std::int64_t composingSentAtMs = 0;
+    unsigned composingTyped = 0;
+    // The peer speaks plain text only (a phone, a gateway): it sent plain text or refused the engine's own body.
+    // What its Accept named, when it said.
+    bool plainTextPeer = false;
+    std::string peerAccept;
     // The events handed out so far, by row: the same object on every read.
     std::map<std::int64_t, std::shared_ptr<EventLog>> events;
 };

@@ -1,4 +1,5 @@
 #include "vorlane/ConferenceInfo.hpp"
+#include "chat/ChatClock.hpp"
 
 #include "conference/MeetingCalendar.hpp"
 #include "vorlane/Content.hpp"
@@ -38,7 +39,7 @@ std::shared_ptr<ConferenceInfo>
 Factory::createConferenceInfoFromIcalendarContent(const std::shared_ptr<const Content> &content) const {
     if (!content || !content->isIcalendar())
         return nullptr;
-    return meetingCalendar::parse(content->getUtf8Text(), nullptr);
+    return meetingCalendar::parse(content->getUtf8Text(), nullptr, ChatClock::now());
 }
 
 } // namespace vorlane

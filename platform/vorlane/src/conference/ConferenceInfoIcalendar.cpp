@@ -1,4 +1,6 @@
-// Meetings read from calendar invitations (RFC 5545 VEVENT inside a VCALENDAR).
+// Meetings read from and written to calendar invitations (RFC 5545 VEVENT inside a VCALENDAR) with libical: times
+// in UTC, in a zone the calendar describes (VTIMEZONE) or names (TZID), floating ones in the local zone, and the
+// occurrence of a recurring meeting that is next or under way.
 #include "conference/MeetingCalendar.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/ConferenceInfo.hpp"
@@ -9,61 +11,54 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <libical/ical.h>
+
 #include <algorithm>
 #include <ctime>
 #include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace vorlane {
 
 namespace {
-struct Property {
-    QString name;
-    QString value;
-};
 
-// Unfolded content lines of the first VEVENT, names upper-cased and parameters dropped; false when the
-// calendar holds no event. Values stand as written: a text's edge spaces are its own (an escaped "\ " begins
-// one), so only the values read as dates, numbers and addresses are trimmed where they are read.
-bool eventProperties(const QString &text, QString *method, QList<Property> *properties) {
-    QString unfolded = text;
-    unfolded.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    static const QRegularExpression fold(QStringLiteral("\n[ \t]"));
-    unfolded.remove(fold);
-    bool inEvent = false;
-    bool seenEvent = false;
-    for (const QString &line : unfolded.split(QLatin1Char('\n'))) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon <= 0)
-            continue;
-        QString name = line.left(colon);
-        const qsizetype semicolon = name.indexOf(QLatin1Char(';'));
-        if (semicolon >= 0)
-            name.truncate(semicolon);
-        name = name.trimmed().toUpper();
-        const QString value = line.mid(colon + 1);
-        const QString trimmed = value.trimmed();
-        if (name == QLatin1String("BEGIN") && trimmed.compare(QLatin1String("VEVENT"), Qt::CaseInsensitive) == 0) {
-            inEvent = !seenEvent;
-            seenEvent = true;
-        } else if (name == QLatin1String("END") && trimmed.compare(QLatin1String("VEVENT"), Qt::CaseInsensitive) == 0) {
-            inEvent = false;
-        } else if (inEvent) {
-            const bool text = name == QLatin1String("SUMMARY") || name == QLatin1String("DESCRIPTION");
-            properties->append({name, text ? value : trimmed});
-        } else if (name == QLatin1String("METHOD")) {
-            *method = trimmed.toUpper();
-        }
-    }
-    return seenEvent;
+// Occurrences of a recurring meeting looked at before giving up on finding one that is not over.
+constexpr int kMaxOccurrences = 20000;
+
+struct ComponentFree {
+    void operator()(icalcomponent *component) const { icalcomponent_free(component); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+
+void quietErrors() {
+    // Malformed input is the peer's, never a reason to stop: libical reports it as X-LIC-ERROR properties instead.
+    static std::once_flag once;
+    std::call_once(once, [] { icalerror_set_errors_are_fatal(0); });
 }
 
+// The text with folded lines joined, and the values of properties other than free texts trimmed: an invitation
+// written by hand ("DTSTART: 20300101T100000Z ") reads as one of a calendar program. The free texts of the first event
+// are kept as written, since the parser trims their edges, which are the text's own (an escaped "\ " begins one).
+struct Normalized {
+    std::string text;
+    std::optional<QString> summary, description;
+};
+
+// A free text as it stands: escapes undone, control characters (which a text value may not carry) left out.
 QString unescapeText(const QString &value) {
     QString text;
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
+        if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f)
+            continue;
         if (c == u'\\' && i + 1 < value.size()) {
             const QChar next = value.at(++i);
-            text += (next == u'n' || next == u'N') ? QChar(u'\n') : next;
+            if (next == u'n' || next == u'N')
+                text += QChar(u'\n');
+            else if (next.unicode() >= 0x20 && next.unicode() != 0x7f)
+                text += next;
         } else {
             text += c;
         }
@@ -71,76 +66,186 @@ QString unescapeText(const QString &value) {
     return text;
 }
 
-time_t parseDateTime(const QString &value) {
-    QDateTime when = QDateTime::fromString(value, QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    if (when.isValid()) {
-        when.setTimeZone(QTimeZone::utc());
-    } else {
-        when = QDateTime::fromString(value, QStringLiteral("yyyyMMdd'T'HHmmss"));
-        if (!when.isValid())
-            when = QDateTime::fromString(value, QStringLiteral("yyyyMMdd"));
+// The position of the colon that ends a content line's name and parameters (one inside a quoted parameter does not).
+qsizetype valueColon(const QString &line) {
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) == u'"')
+            quoted = !quoted;
+        else if (line.at(i) == u':' && !quoted)
+            return i;
     }
-    return when.isValid() ? time_t(when.toSecsSinceEpoch()) : 0;
+    return -1;
 }
 
-// Minutes of an RFC 5545 duration such as "PT1H30M" or "P1D"; 0 when unreadable.
-int parseDurationMinutes(const QString &value) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\+?P(?:(\\d+)W)?(?:(\\d+)D)?(?:T(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+)S)?)?$"));
-    const auto match = pattern.match(value.toUpper());
-    if (!match.hasMatch())
+Normalized normalized(const std::string &text) {
+    Normalized out;
+    QString unfolded = QString::fromStdString(text);
+    unfolded.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    static const QRegularExpression fold(QStringLiteral("\n[ \t]"));
+    unfolded.remove(fold);
+    QStringList lines;
+    int events = 0;
+    for (QString line : unfolded.split(QLatin1Char('\n'))) {
+        const qsizetype colon = valueColon(line);
+        if (colon > 0) {
+            QString name = line.left(colon);
+            if (const qsizetype semicolon = name.indexOf(QLatin1Char(';')); semicolon >= 0)
+                name.truncate(semicolon);
+            name = name.trimmed().toUpper();
+            const QString value = line.mid(colon + 1);
+            if (name == QLatin1String("BEGIN") &&
+                value.trimmed().compare(QLatin1String("VEVENT"), Qt::CaseInsensitive) == 0)
+                ++events;
+            const bool summary = name == QLatin1String("SUMMARY");
+            const bool description = name == QLatin1String("DESCRIPTION");
+            if (events == 1 && summary && !out.summary)
+                out.summary = unescapeText(value);
+            if (events == 1 && description && !out.description)
+                out.description = unescapeText(value);
+            if (!summary && !description && name != QLatin1String("COMMENT") && name != QLatin1String("LOCATION"))
+                line = line.left(colon).trimmed() + QLatin1Char(':') + value.trimmed();
+        }
+        lines << line;
+    }
+    out.text = lines.join(QLatin1String("\r\n")).toStdString();
+    return out;
+}
+
+// The instant of a time of the event: UTC, in its zone, or floating (and all-day) in the local zone.
+time_t instantOf(icaltimetype time) {
+    if (icaltime_is_null_time(time) || !icaltime_is_valid_time(time))
         return 0;
-    const qint64 minutes = match.captured(1).toLongLong() * 7 * 24 * 60 + match.captured(2).toLongLong() * 24 * 60 +
-                           match.captured(3).toLongLong() * 60 + match.captured(4).toLongLong() +
-                           match.captured(5).toLongLong() / 60;
-    return int(qBound<qint64>(0, minutes, qint64(1) << 30));
+    if (icaltime_is_utc(time) || time.zone)
+        return icaltime_as_timet_with_zone(time, time.zone ? time.zone : icaltimezone_get_utc_timezone());
+    const QDateTime local(QDate(time.year, time.month, time.day),
+                          time.is_date ? QTime(0, 0) : QTime(time.hour, time.minute, time.second), Qt::LocalTime);
+    return local.isValid() ? time_t(local.toSecsSinceEpoch()) : 0;
 }
 
-std::shared_ptr<const Address> parseAddress(const QString &value) {
-    const QString uri = value.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) ? QString() : value;
-    return uri.isEmpty() ? nullptr : Address::parse(uri.toStdString());
+// The event's start or end: its TZID is looked up in the calendar's VTIMEZONE components first, then among the
+// zones the system knows.
+icaltimetype timeOf(icalcomponent *calendar, icalproperty *property) {
+    if (!property)
+        return icaltime_null_time();
+    icaltimetype time = icalvalue_get_datetime(icalproperty_get_value(property));
+    if (icalparameter *tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER)) {
+        const char *name = icalparameter_get_tzid(tzid);
+        icaltimezone *zone = calendar && name ? icalcomponent_get_timezone(calendar, name) : nullptr;
+        if (!zone && name)
+            zone = icaltimezone_get_builtin_timezone(name);
+        if (zone)
+            time = icaltime_set_timezone(&time, zone);
+    }
+    return time;
 }
+
+std::shared_ptr<const Address> parseAddress(const char *value) {
+    const QString uri = QString::fromUtf8(value ? value : "").trimmed();
+    if (uri.isEmpty() || uri.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        return nullptr;
+    return Address::parse(uri.toStdString());
+}
+
+// The start of the occurrence of a recurring event that is under way or next at `now`; the first start when every
+// occurrence is over, or when the rule is unreadable.
+time_t occurrenceAt(icalcomponent *event, icaltimetype start, int durationMinutes, time_t now) {
+    icalproperty *rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+    const time_t first = instantOf(start);
+    if (!rule || now <= 0 || first <= 0 || first + time_t(durationMinutes) * 60 > now)
+        return first;
+    std::list<time_t> excluded;
+    for (icalproperty *date = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); date;
+         date = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
+        excluded.push_back(instantOf(timeOf(icalcomponent_get_parent(event), date)));
+    icalrecur_iterator *occurrences = icalrecur_iterator_new(icalproperty_get_rrule(rule), start);
+    if (!occurrences)
+        return first;
+    time_t found = first;
+    for (int n = 0; n < kMaxOccurrences; ++n) {
+        icaltimetype next = icalrecur_iterator_next(occurrences);
+        if (icaltime_is_null_time(next))
+            break;
+        next.zone = start.zone;
+        const time_t at = instantOf(next);
+        if (std::find(excluded.begin(), excluded.end(), at) != excluded.end())
+            continue;
+        if (at + time_t(durationMinutes) * 60 > now) {
+            found = at;
+            break;
+        }
+    }
+    icalrecur_iterator_free(occurrences);
+    return found;
+}
+
+std::list<std::shared_ptr<ParticipantInfo>> attendeesOf(icalcomponent *event) {
+    std::list<std::shared_ptr<ParticipantInfo>> participants;
+    for (icalproperty *attendee = icalcomponent_get_first_property(event, ICAL_ATTENDEE_PROPERTY); attendee;
+         attendee = icalcomponent_get_next_property(event, ICAL_ATTENDEE_PROPERTY))
+        if (auto address = parseAddress(icalproperty_get_attendee(attendee)))
+            participants.push_back(std::make_shared<ParticipantInfo>(address));
+    return participants;
+}
+
+// The meeting's address: X-CONFURI, else URL.
+std::shared_ptr<const Address> meetingAddressOf(icalcomponent *event) {
+    std::shared_ptr<const Address> url;
+    for (icalproperty *property = icalcomponent_get_first_property(event, ICAL_ANY_PROPERTY); property;
+         property = icalcomponent_get_next_property(event, ICAL_ANY_PROPERTY)) {
+        const auto kind = icalproperty_isa(property);
+        if (kind == ICAL_X_PROPERTY && icalproperty_get_x_name(property) &&
+            QString::fromUtf8(icalproperty_get_x_name(property))
+                    .compare(QLatin1String("X-CONFURI"), Qt::CaseInsensitive) == 0)
+            return parseAddress(icalproperty_get_x(property));
+        if (kind == ICAL_URL_PROPERTY && !url)
+            url = parseAddress(icalproperty_get_url(property));
+    }
+    return url;
+}
+
 } // namespace
 
-std::shared_ptr<ConferenceInfo> meetingCalendar::parse(const std::string &text, int *sequenceOut) {
-    QString method;
-    QList<Property> properties;
-    if (!eventProperties(QString::fromStdString(text), &method, &properties))
+std::shared_ptr<ConferenceInfo> meetingCalendar::parse(const std::string &text, int *sequenceOut, time_t now) {
+    quietErrors();
+    const Normalized input = normalized(text);
+    const Component root(icalparser_parse_string(input.text.c_str()));
+    if (!root)
+        return nullptr;
+    icalcomponent *calendar = icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT ? root.get() : nullptr;
+    icalcomponent *event = icalcomponent_isa(root.get()) == ICAL_VEVENT_COMPONENT
+                               ? root.get()
+                               : icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT);
+    if (!event)
         return nullptr;
 
     auto info = std::make_shared<ConferenceInfo>();
-    bool cancelled = method == QLatin1String("CANCEL");
-    int sequence = 0;
-    time_t end = 0;
-    bool hasDuration = false;
-    std::list<std::shared_ptr<ParticipantInfo>> participants;
-    for (const auto &[name, value] : properties) {
-        if (name == QLatin1String("SUMMARY"))
-            info->setSubject(unescapeText(value).toStdString());
-        else if (name == QLatin1String("DESCRIPTION"))
-            info->setDescription(unescapeText(value).toStdString());
-        else if (name == QLatin1String("ORGANIZER"))
-            info->setOrganizer(parseAddress(value));
-        else if (name == QLatin1String("ATTENDEE")) {
-            if (auto address = parseAddress(value))
-                participants.push_back(std::make_shared<ParticipantInfo>(address));
-        } else if (name == QLatin1String("X-CONFURI") || (name == QLatin1String("URL") && !info->getUri()))
-            info->setUri(parseAddress(value));
-        else if (name == QLatin1String("DTSTART"))
-            info->setDateTime(parseDateTime(value));
-        else if (name == QLatin1String("DTEND"))
-            end = parseDateTime(value);
-        else if (name == QLatin1String("DURATION")) {
-            info->setDuration(parseDurationMinutes(value));
-            hasDuration = true;
-        } else if (name == QLatin1String("SEQUENCE"))
-            sequence = value.toInt();
-        else if (name == QLatin1String("STATUS") && value.compare(QLatin1String("CANCELLED"), Qt::CaseInsensitive) == 0)
-            cancelled = true;
+    bool cancelled = calendar && icalcomponent_get_method(calendar) == ICAL_METHOD_CANCEL;
+    info->setSubject(input.summary.value_or(QString()).toStdString());
+    info->setDescription(input.description.value_or(QString()).toStdString());
+    if (icalproperty *organizer = icalcomponent_get_first_property(event, ICAL_ORGANIZER_PROPERTY))
+        info->setOrganizer(parseAddress(icalproperty_get_organizer(organizer)));
+    info->setUri(meetingAddressOf(event));
+
+    const icaltimetype start = timeOf(calendar, icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY));
+    const time_t first = instantOf(start);
+    int duration = 0;
+    if (icalproperty *length = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+        const int seconds = icaldurationtype_as_int(icalproperty_get_duration(length));
+        duration = std::clamp(seconds / 60, 0, 1 << 30);
+    } else if (const time_t end =
+                   instantOf(timeOf(calendar, icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)));
+               end > first && first > 0) {
+        duration = int(std::min<time_t>((end - first) / 60, 1 << 30));
     }
-    if (!hasDuration && end > info->getDateTime() && info->getDateTime() > 0)
-        info->setDuration(int((end - info->getDateTime()) / 60));
-    info->setParticipantInfos(participants);
+    info->setDateTime(occurrenceAt(event, start, duration, now));
+    info->setDuration(duration);
+    int sequence = 0;
+    if (icalproperty *number = icalcomponent_get_first_property(event, ICAL_SEQUENCE_PROPERTY))
+        sequence = icalproperty_get_sequence(number);
+    if (icalproperty *status = icalcomponent_get_first_property(event, ICAL_STATUS_PROPERTY))
+        cancelled = cancelled || icalproperty_get_status(status) == ICAL_STATUS_CANCELLED;
+    info->setParticipantInfos(attendeesOf(event));
     info->setState(cancelled      ? ConferenceInfo::State::Cancelled
                    : sequence > 0 ? ConferenceInfo::State::Updated
                                   : ConferenceInfo::State::New);
@@ -150,43 +255,48 @@ std::shared_ptr<ConferenceInfo> meetingCalendar::parse(const std::string &text, 
 }
 
 std::string meetingCalendar::compose(const ConferenceInfo &info, int sequence, bool cancel) {
-    const auto escape = [](const std::string &text) {
-        QString value = QString::fromStdString(text);
-        value.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        value.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-            .replace(QLatin1Char(';'), QLatin1String("\\;"))
-            .replace(QLatin1Char(','), QLatin1String("\\,"))
-            .replace(QLatin1Char('\n'), QLatin1String("\\n"));
-        return value.toStdString();
-    };
+    quietErrors();
     const auto uriOf = [](const std::shared_ptr<const Address> &address) {
         return address ? address->asStringUriOnly() : std::string();
     };
-    const auto when = [](time_t seconds) {
-        return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc())
-            .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
-            .toStdString();
+    const auto utc = [](time_t seconds) {
+        return icaltime_from_timet_with_zone(seconds, 0, icaltimezone_get_utc_timezone());
     };
-    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//vorlane//EN\r\nMETHOD:";
-    text += cancel ? "CANCEL" : "REQUEST";
-    text += "\r\nBEGIN:VEVENT\r\nUID:" + uriOf(info.getUri()) + "\r\n";
-    text += "DTSTAMP:" + when(std::time(nullptr)) + "\r\n";
-    text += "DTSTART:" + when(info.getDateTime()) + "\r\n";
-    text += "DURATION:PT" + std::to_string(std::max(0, info.getDuration())) + "M\r\n";
+    const Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//vorlane//EN"));
+    icalcomponent_add_property(calendar.get(),
+                               icalproperty_new_method(cancel ? ICAL_METHOD_CANCEL : ICAL_METHOD_REQUEST));
+    icalcomponent *event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+    const std::string uri = uriOf(info.getUri());
+    icalcomponent_add_property(event, icalproperty_new_uid(uri.c_str()));
+    icalcomponent_add_property(event, icalproperty_new_dtstamp(utc(std::time(nullptr))));
+    icalcomponent_add_property(event, icalproperty_new_dtstart(utc(info.getDateTime())));
+    icalcomponent_add_property(
+        event, icalproperty_new_duration(icaldurationtype_from_int(std::max(0, info.getDuration()) * 60)));
     if (const auto organizer = uriOf(info.getOrganizer()); !organizer.empty())
-        text += "ORGANIZER:" + organizer + "\r\n";
+        icalcomponent_add_property(event, icalproperty_new_organizer(organizer.c_str()));
     for (const auto &participant : info.getParticipantInfos())
         if (const auto address = uriOf(participant->getAddress()); !address.empty())
-            text += "ATTENDEE:" + address + "\r\n";
-    text += "SUMMARY:" + escape(info.getSubject()) + "\r\n";
+            icalcomponent_add_property(event, icalproperty_new_attendee(address.c_str()));
+    // A lone carriage return is a line break like the others.
+    const auto lines = [](const std::string &text) {
+        QString value = QString::fromStdString(text);
+        value.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return value.toStdString();
+    };
+    icalcomponent_add_property(event, icalproperty_new_summary(lines(info.getSubject()).c_str()));
     if (!info.getDescription().empty())
-        text += "DESCRIPTION:" + escape(info.getDescription()) + "\r\n";
-    text += "URL:" + uriOf(info.getUri()) + "\r\n";
-    text += "SEQUENCE:" + std::to_string(sequence) + "\r\n";
+        icalcomponent_add_property(event, icalproperty_new_description(lines(info.getDescription()).c_str()));
+    icalcomponent_add_property(event, icalproperty_new_url(uri.c_str()));
+    icalcomponent_add_property(event, icalproperty_new_sequence(sequence));
     if (cancel)
-        text += "STATUS:CANCELLED\r\n";
-    text += "END:VEVENT\r\nEND:VCALENDAR\r\n";
-    return text;
+        icalcomponent_add_property(event, icalproperty_new_status(ICAL_STATUS_CANCELLED));
+    icalcomponent_add_component(calendar.get(), event);
+    char *text = icalcomponent_as_ical_string_r(calendar.get());
+    std::string out = text ? text : "";
+    icalmemory_free_buffer(text);
+    return out;
 }
 
 } // namespace vorlane

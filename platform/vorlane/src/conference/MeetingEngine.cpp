@@ -1,5 +1,6 @@
 // Meetings of one core: stored records, schedulers' work and calendar invitations.
 #include "conference/MeetingEngine.hpp"
+#include "chat/ChatClock.hpp"
 
 #include "account/AccountPrivate.hpp"
 #include "conference/ConferenceSchedulerPrivate.hpp"
@@ -348,7 +349,7 @@ void MeetingEngine::received(const std::shared_ptr<ChatMessage> &message) {
         if (!content->isIcalendar())
             continue;
         int sequence = 0;
-        auto info = meetingCalendar::parse(content->getUtf8Text(), &sequence);
+        auto info = meetingCalendar::parse(content->getUtf8Text(), &sequence, ChatClock::now());
         const auto key = info ? keyOf(info->getUri()) : std::string();
         if (key.empty())
             continue;

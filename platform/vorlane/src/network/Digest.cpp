@@ -1,6 +1,7 @@
 #include "network/Digest.hpp"
 
 #include "core/Text.hpp"
+#include "vorlane/SipMessage.hpp"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -13,7 +14,7 @@ namespace vorlane::digest {
 namespace {
 
 std::string hash(const std::string &algorithm, const std::string &text) {
-    const auto method = algorithm == "SHA-256" ? QCryptographicHash::Sha256 : QCryptographicHash::Md5;
+    const auto method = algorithmName(algorithm) == "SHA-256" ? QCryptographicHash::Sha256 : QCryptographicHash::Md5;
     return QCryptographicHash::hash(QByteArray::fromStdString(text), method).toHex().toStdString();
 }
 
@@ -105,7 +106,7 @@ Challenge Challenge::from(const Credentials &header) {
 std::string answer(const Challenge &challenge, const std::string &authName, const std::string &ha1,
                    const std::string &method, const std::string &uri, unsigned nonceCount) {
     // Only MD5 and SHA-256 are known; the header names what the response was made with.
-    const std::string algorithm = challenge.algorithm == "SHA-256" ? challenge.algorithm : std::string();
+    const std::string algorithm = algorithmName(challenge.algorithm) == "SHA-256" ? "SHA-256" : std::string();
     std::string value = "Digest " + quoted("username", authName) + ", " + quoted("realm", challenge.realm) + ", " +
                         quoted("nonce", challenge.nonce) + ", " + quoted("uri", uri) + ", ";
     if (!algorithm.empty())
@@ -124,6 +125,37 @@ std::string answer(const Challenge &challenge, const std::string &authName, cons
     if (!challenge.opaque.empty())
         value += ", " + quoted("opaque", challenge.opaque);
     return value;
+}
+
+std::string algorithmName(const std::string &algorithm) {
+    if (algorithm.empty() || iequals(algorithm, "MD5"))
+        return "MD5";
+    std::string upper = algorithm;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return upper;
+}
+
+int strength(const std::string &algorithm) {
+    const std::string name = algorithmName(algorithm);
+    return name == "SHA-256" ? 2 : name == "MD5" ? 1 : 0;
+}
+
+std::vector<Challenge> challenges(const SipMessage &message, const std::string &header) {
+    std::vector<Challenge> out;
+    for (const auto &[name, value] : message.headers) {
+        if (!iequals(name, header))
+            continue;
+        const auto credentials = parse(value);
+        if (!iequals(credentials.scheme, "Digest"))
+            continue;
+        auto challenge = Challenge::from(credentials);
+        if (strength(challenge.algorithm) > 0)
+            out.push_back(std::move(challenge));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Challenge &a, const Challenge &b) {
+        return strength(a.algorithm) > strength(b.algorithm);
+    });
+    return out;
 }
 
 std::string quoted(const std::string &name, const std::string &value) {

@@ -2,8 +2,11 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vorlane {
+
+struct SipMessage;
 
 // HTTP digest authentication as SIP uses it (RFC 2617, qop=auth when offered), in lower-case hexadecimal.
 namespace digest {
@@ -34,6 +37,14 @@ struct Challenge {
 // fresh client nonce goes with it.
 std::string answer(const Challenge &challenge, const std::string &authName, const std::string &ha1,
                    const std::string &method, const std::string &uri, unsigned nonceCount);
+// The algorithm's name as this side writes it ("MD5" for none, "SHA-256"), or the name in upper case when unknown.
+std::string algorithmName(const std::string &algorithm);
+// How strong an algorithm this side answers is (RFC 8760): SHA-256 over MD5; 0 for one it cannot answer.
+int strength(const std::string &algorithm);
+// Every digest challenge of the message's headers of that name (a server may offer one per algorithm), the strongest
+// first and otherwise in the server's order; none in an algorithm this side cannot answer.
+std::vector<Challenge> challenges(const SipMessage &message, const std::string &header);
+
 // `name="value"` with quotes and backslashes escaped.
 std::string quoted(const std::string &name, const std::string &value);
 

@@ -19,6 +19,21 @@ std::string uuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
 }
 
+// The extensions this side speaks, for Supported, and the only ones a request may require of it.
+constexpr const char *kSupported = "100rel, replaces";
+
+// The option tags of the request's Require headers that this side does not speak, as a list.
+std::string unsupportedRequirements(const SipMessage &request) {
+    std::string missing;
+    SipMessage supported;
+    supported.headers.emplace_back("Supported", kSupported);
+    const auto known = SipAgent::optionTags(supported, "Supported");
+    for (const std::string &tag : SipAgent::optionTags(request, "Require"))
+        if (std::none_of(known.begin(), known.end(), [&](const std::string &k) { return iequals(k, tag); }))
+            missing += (missing.empty() ? "" : ", ") + tag;
+    return missing;
+}
+
 } // namespace
 
 // Queues what the network delivers for the core's next iterate(); the network may call it on any thread
@@ -110,6 +125,24 @@ void SipAgent::detach() {
     m_core.network->detach(m_id);
 }
 
+std::vector<std::string> SipAgent::optionTags(const SipMessage &message, const std::string &header) {
+    std::vector<std::string> tags;
+    for (const auto &[name, value] : message.headers) {
+        if (!iequals(name, header))
+            continue;
+        for (size_t start = 0; start <= value.size();) {
+            const size_t end = std::min(value.find(',', start), value.size());
+            std::string tag = value.substr(start, end - start);
+            tag.erase(0, tag.find_first_not_of(" \t"));
+            tag.erase(tag.find_last_not_of(" \t") + 1);
+            if (!tag.empty())
+                tags.push_back(std::move(tag));
+            start = end + 1;
+        }
+    }
+    return tags;
+}
+
 std::string SipAgent::newTag() {
     return uuid().substr(0, 8);
 }
@@ -129,6 +162,8 @@ std::string SipAgent::sendRequest(SipMessage request, MessageHandler onResponse,
         request.headers.emplace_back("Allow", allowed());
     if (request.method == "INVITE" && request.header("Recv-Info").empty())
         request.headers.emplace_back("Recv-Info", kReceivedInfoPackages);
+    if (request.method == "INVITE" && request.header("Supported").empty())
+        request.headers.emplace_back("Supported", kSupported);
     Transaction transaction;
     transaction.onResponse = std::move(onResponse);
     transaction.onTimeout = std::move(onTimeout);
@@ -200,12 +235,15 @@ void SipAgent::sendResponse(const SipMessage &response) {
     const bool answersInvite = response.method == "INVITE" && response.status >= 200 && response.status < 300;
     const bool addsAllow = (response.status == 405 || answersInvite) && response.header("Allow").empty();
     const bool addsPackages = answersInvite && response.header("Recv-Info").empty();
-    if (addsAllow || addsPackages) {
+    const bool addsSupported = answersInvite && response.header("Supported").empty();
+    if (addsAllow || addsPackages || addsSupported) {
         SipMessage completed = response;
         if (addsAllow)
             completed.headers.emplace_back("Allow", allowed());
         if (addsPackages)
             completed.headers.emplace_back("Recv-Info", kReceivedInfoPackages);
+        if (addsSupported)
+            completed.headers.emplace_back("Supported", kSupported);
         network().send(completed);
         return;
     }
@@ -235,7 +273,8 @@ void SipAgent::answerOptions(const SipMessage &request) {
     // What this device takes: proxies and peers ask it to learn whether it is there.
     SipMessage answer = request.response(200, phraseForStatus(200), newTag());
     answer.headers.emplace_back("Allow", allowed());
-    answer.headers.emplace_back("Accept", "application/sdp");
+    answer.headers.emplace_back("Accept", m_accepted);
+    answer.headers.emplace_back("Supported", kSupported);
     sendResponse(answer);
 }
 
@@ -256,6 +295,15 @@ void SipAgent::dispatch(const SipMessage &message) {
         onResponse(message);
         return;
     }
+    // A request that requires an extension this side does not speak is refused with what is missing
+    // (RFC 3261 8.2.2.3); an ACK or CANCEL is not (its INVITE was answered so already).
+    if (message.method != "ACK" && message.method != "CANCEL")
+        if (const auto missing = unsupportedRequirements(message); !missing.empty()) {
+            auto refusal = message.response(420, phraseForStatus(420), newTag());
+            refusal.headers.emplace_back("Unsupported", missing);
+            sendResponse(refusal);
+            return;
+        }
     if (auto it = m_handlers.find(message.method); it != m_handlers.end()) {
         // A handler may replace handlers: run a copy.
         const auto handler = it->second;

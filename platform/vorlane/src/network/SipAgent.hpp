@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vorlane/SipMessage.hpp"
 
@@ -49,6 +50,11 @@ public:
     void setRequestHandler(const std::string &method, MessageHandler handler);
     // The answer to an OPTIONS: what this side takes.
     void answerOptions(const SipMessage &request);
+    // Adds body types to what an OPTIONS answer names in Accept (the session descriptions of calls unless more).
+    void addAccepted(const std::string &types) {
+        if (m_accepted.find(types) == std::string::npos)
+            m_accepted += ", " + types;
+    }
     // The methods this side takes, for Allow: OPTIONS and those with a handler.
     [[nodiscard]] std::string allowed() const;
     // The INFO packages this side takes inside an INVITE's dialog (RFC 6086), for Recv-Info.
@@ -67,6 +73,8 @@ public:
     // Whether the response answers an unregistration still awaited.
     [[nodiscard]] bool answersUnregistration(const SipMessage &response) const;
 
+    // The option tags a header of that name (Require, Supported, Unsupported) lists, in every header of it.
+    [[nodiscard]] static std::vector<std::string> optionTags(const SipMessage &message, const std::string &header);
     [[nodiscard]] static std::string newTag();
     [[nodiscard]] static std::string newCallId();
     [[nodiscard]] static std::string newBranch();
@@ -98,6 +106,7 @@ private:
     std::map<std::string, MessageHandler> m_handlers;  // by method
     std::function<void(const std::string &domain)> m_connectionLost;
     std::function<void(bool listening, const std::string &detail)> m_listeningChanged;
+    std::string m_accepted = "application/sdp";
     std::map<std::string, std::string> m_repeats; // branch of a challenged request -> of its repeat
 };
 

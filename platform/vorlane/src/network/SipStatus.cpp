@@ -29,6 +29,7 @@ constexpr std::array kStatuses{
     StatusEntry{408, Reason::NoResponse, "Request Timeout"},
     StatusEntry{410, Reason::Gone, "Gone"},
     StatusEntry{415, Reason::UnsupportedContent, "Unsupported Media Type"},
+    StatusEntry{420, Reason::Unknown, "Bad Extension"},
     StatusEntry{422, Reason::SessionIntervalTooSmall, "Session Interval Too Small"},
     StatusEntry{480, Reason::TemporarilyUnavailable, "Temporarily Unavailable"},
     StatusEntry{481, Reason::NoMatch, "Call/Transaction Does Not Exist"},

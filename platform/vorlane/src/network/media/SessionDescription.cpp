@@ -340,11 +340,13 @@ std::string unusableOffer(const std::string &text) {
 
 std::string write(const LocalAudio &audio) {
     std::ostringstream out;
+    // The path's family: an IPv6 address names its own (RFC 4566 5.7).
+    const bool ipv6 = audio.address.find(':') != std::string::npos;
     out << "v=0\r\n"
         << "o=" << (audio.user.empty() ? "-" : audio.user) << ' ' << audio.sessionId << ' ' << audio.version
-        << " IN IP4 " << audio.address << "\r\n"
+        << (ipv6 ? " IN IP6 " : " IN IP4 ") << audio.address << "\r\n"
         << "s=-\r\n"
-        << "c=IN IP4 " << audio.address << "\r\n"
+        << (ipv6 ? "c=IN IP6 " : "c=IN IP4 ") << audio.address << "\r\n"
         << "t=0 0\r\n";
     const auto writeVideo = [&out, &audio] {
         const auto &video = *audio.video;

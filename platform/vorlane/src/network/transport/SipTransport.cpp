@@ -5,7 +5,7 @@
 #include "network/DatagramReads.hpp"
 #include "network/media/RtpAudioSession.hpp"
 #include "network/media/RtpVideoSession.hpp"
-#include "network/transport/DnsLookup.hpp"
+#include "network/transport/DnsRecords.hpp"
 #include "network/wire/SipWire.hpp"
 #include "vorlane/Address.hpp"
 #include "vorlane/LoggingService.hpp"
@@ -23,6 +23,7 @@
 #include <QUdpSocket>
 #include <QVariant>
 #include <algorithm>
+#include <tuple>
 
 namespace vorlane {
 
@@ -37,6 +38,8 @@ constexpr const char *kServerPrefix = "wire:";
 constexpr const char *kStreamKey = "sipStream";
 constexpr const char *kLocalPrefix = "media:";
 constexpr const char *kDtmfType = "application/dtmf-relay";
+// The largest request sent as a UDP datagram where the path's MTU is unknown (RFC 3261 18.1.1).
+constexpr size_t kLargestUdpRequest = 1300;
 constexpr const char *kSipfragType = "message/sipfrag";
 
 // The engine reports a transfer's progress in INFO requests; peers expect NOTIFY of the refer event.
@@ -175,12 +178,15 @@ SipTransport::SipTransport(QHostAddress bindAddress, quint16 port, bool onlyFrom
     , m_onlyFromProxy(onlyFromProxy)
     , m_rootCa(std::move(rootCa))
     , m_nameserver(std::move(nameserver))
+    , m_resolver(new dns::DnsResolver(m_nameserver, this))
     , m_videoBitrateKbps(std::clamp(videoBitrateKbps, 50, 10000))
     , m_keepAlivePeriodMs(std::clamp(keepAliveMs, 100, 3600000))
     , m_instanceId(std::move(instanceId))
     , m_t1Ms(std::clamp(t1Ms, 10, 5000))
     , m_t2Ms(8 * m_t1Ms)
-    , m_giveUpMs(64 * qint64(m_t1Ms)) {}
+    , m_giveUpMs(64 * qint64(m_t1Ms)) {
+    m_resolver->setOnAnswer([this] { resolved(); });
+}
 
 SipTransport::~SipTransport() {
     shutdown();
@@ -241,9 +247,10 @@ bool SipTransport::listen() {
     }
     m_listenError.clear();
     m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(1 << 20));
-    connect(m_socket, &QUdpSocket::readyRead, this, &SipTransport::readPending);
+    connect(m_socket, &QUdpSocket::readyRead, this, [this] { readPending(m_socket); });
+    openIpv6();
     if (m_tcpServer)
-        connect(m_tcpServer, &QTcpServer::newConnection, this, &SipTransport::acceptStreams);
+        connect(m_tcpServer, &QTcpServer::newConnection, this, [this] { acceptStreams(m_tcpServer); });
     setStreamLimits(m_streamLimits);
     logMessage("listening on UDP port " + std::to_string(m_port));
     return true;
@@ -292,11 +299,12 @@ void SipTransport::detach(const std::string &endpointId) {
 void SipTransport::closeSockets() {
     if (m_listenRetry)
         m_listenRetry->stop();
-    if (m_tcpServer) {
-        m_tcpServer->close();
-        delete m_tcpServer;
-        m_tcpServer = nullptr;
-    }
+    for (QTcpServer **server : {&m_tcpServer, &m_tcpServer6})
+        if (*server) {
+            (*server)->close();
+            delete *server;
+            *server = nullptr;
+        }
     for (auto &[key, stream] : std::exchange(m_streams, {})) {
         stream.socket->disconnect(this);
         stream.socket->abort();
@@ -304,11 +312,56 @@ void SipTransport::closeSockets() {
     }
     m_incomingTotal = 0;
     m_incomingPerSource.clear();
-    if (m_socket) {
-        m_socket->close();
-        delete m_socket;
-        m_socket = nullptr;
+    for (QUdpSocket **socket : {&m_socket, &m_socket6})
+        if (*socket) {
+            (*socket)->close();
+            delete *socket;
+            *socket = nullptr;
+        }
+}
+
+void SipTransport::openIpv6() {
+    // Dual stack: the same port on the IPv6 side of the address bound (the loopback's for the loopback's, every
+    // address for every address). A specific IPv4 address has none; a system without IPv6 listens on IPv4 alone.
+    const bool any = m_bindAddress.isNull() || m_bindAddress == QHostAddress::Any ||
+                     m_bindAddress == QHostAddress::AnyIPv4 || m_bindAddress == QHostAddress::AnyIPv6;
+    const QHostAddress local = any ? QHostAddress(QHostAddress::AnyIPv6)
+                               : m_bindAddress.isLoopback() && m_bindAddress.protocol() == QAbstractSocket::IPv4Protocol
+                                   ? QHostAddress(QHostAddress::LocalHostIPv6)
+                                   : QHostAddress();
+    if (local.isNull() || m_bindAddress.protocol() == QAbstractSocket::IPv6Protocol)
+        return;
+    m_socket6 = new QUdpSocket(this);
+    if (!m_socket6->bind(local, m_port)) {
+        logMessage("no IPv6 on UDP port " + std::to_string(m_port) + ": " + m_socket6->errorString().toStdString());
+        delete m_socket6;
+        m_socket6 = nullptr;
+        return;
     }
+    m_socket6->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(1 << 20));
+    connect(m_socket6, &QUdpSocket::readyRead, this, [this] { readPending(m_socket6); });
+    // TCP beside it, as on IPv4.
+    if (m_tcpServer) {
+        m_tcpServer6 = new QTcpServer(this);
+        if (m_tcpServer6->listen(local, m_port)) {
+            connect(m_tcpServer6, &QTcpServer::newConnection, this, [this] { acceptStreams(m_tcpServer6); });
+        } else {
+            delete m_tcpServer6;
+            m_tcpServer6 = nullptr;
+        }
+    }
+    logMessage("listening on UDP port " + std::to_string(m_port) + " of " + local.toString().toStdString());
+}
+
+bool SipTransport::usable(const QHostAddress &ip) const {
+    return ip.protocol() == QAbstractSocket::IPv4Protocol ||
+           (m_socket6 && ip.protocol() == QAbstractSocket::IPv6Protocol);
+}
+
+QHostAddress SipTransport::bindFor(const QHostAddress &peer) const {
+    if (peer.protocol() != QAbstractSocket::IPv6Protocol || !m_socket6)
+        return m_bindAddress;
+    return m_socket6->localAddress();
 }
 
 void SipTransport::shutdown() {
@@ -318,14 +371,14 @@ void SipTransport::shutdown() {
 
 // ---- receiving ----
 
-void SipTransport::readPending() {
+void SipTransport::readPending(QUdpSocket *socket) {
     if (m_datagram.isEmpty())
         m_datagram.resize(wire::kMaxMessageSize + 1);
-    for (int i = 0; i < kDatagramsPerWake && m_socket; ++i) {
+    for (int i = 0; i < kDatagramsPerWake && socket && (socket == m_socket || socket == m_socket6); ++i) {
         QHostAddress from;
         quint16 port = 0;
         // One system call a datagram; one longer than a message fills the room and is dropped.
-        const qint64 read = m_socket->readDatagram(m_datagram.data(), m_datagram.size(), &from, &port);
+        const qint64 read = socket->readDatagram(m_datagram.data(), m_datagram.size(), &from, &port);
         if (read < 0)
             break;
         if (read > wire::kMaxMessageSize) {
@@ -336,8 +389,8 @@ void SipTransport::readPending() {
     }
 }
 
-void SipTransport::acceptStreams() {
-    while (QTcpSocket *socket = m_tcpServer->nextPendingConnection()) {
+void SipTransport::acceptStreams(QTcpServer *server) {
+    while (QTcpSocket *socket = server->nextPendingConnection()) {
         if (!admitIncoming(socket->peerAddress())) {
             socket->abort();
             socket->deleteLater();
@@ -655,7 +708,7 @@ void SipTransport::onRequest(wire::Received &received, const Destination &source
         message.requestUri = contact;
     incomingBody(message);
     trackDialog(message, false);
-    endMediaOn(message);
+    endMediaOn(message, false);
     deliver(message);
 }
 
@@ -735,7 +788,7 @@ void SipTransport::onResponse(wire::Received &received, const Destination &sourc
     message.vias = {SipVia{it->second, received.topBranch}};
     incomingBody(message);
     trackDialog(message, false);
-    endMediaOn(message);
+    endMediaOn(message, false);
     deliver(message);
     // After the answer, so that the account is registered when it is asked to register again.
     if (auto endpoint = m_endpoint.lock(); renew && endpoint)
@@ -773,8 +826,15 @@ void SipTransport::sendRequest(const SipMessage &original) {
     }
     if (handleDtmfInfo(message))
         return;
+    bool pending = false;
+    auto destination = destinationOf(message, &pending);
+    if (!destination && pending) {
+        // Sent once the lookup answered; the thread goes on with the rest meanwhile.
+        if (m_unresolved.size() < kMaxUnacknowledged)
+            m_unresolved.push_back(original);
+        return;
+    }
     knowDialog(message.callId, message.fromTag);
-    const auto destination = destinationOf(message);
     if (!destination) {
         logWarning("no route for " + message.method + " to " + wire::printable(message.requestUri));
         return;
@@ -806,30 +866,21 @@ void SipTransport::sendRequest(const SipMessage &original) {
         if (const auto routes = m_routes.find(message.callId); routes != m_routes.end())
             for (const auto &route : routes->second.hops)
                 message.headers.emplace_back("Route", route);
-    // Over a connection, Via and Contact name its own local port: a proxy that looks connections up by address and
-    // port finds this one for its requests to the contact, and may reuse it for them (RFC 5923 alias).
-    const bool stream = destination->transport != Transport::Udp;
-    const quint16 localPort = stream ? streamPort(streamTo(*destination)) : m_port;
-    const char *protocol = destination->transport == Transport::Tls   ? "SIP/2.0/TLS "
-                           : destination->transport == Transport::Tcp ? "SIP/2.0/TCP "
-                                                                      : "SIP/2.0/UDP ";
-    const std::string via =
-        protocol + sentBy(*destination, localPort) + ";branch=" + branch + ";rport" + (stream ? ";alias" : "");
-    std::string contact =
-        message.contact.empty() ? std::string() : wireContact(message.contact, *destination, localPort);
-    std::string contactParams;
-    if (message.method == "REGISTER" && !contact.empty() && !m_instanceId.empty()) {
-        // RFC 5626 outbound: the binding is this installation's flow, which a registrar that knows instances
-        // replaces at the next start; one that does not support outbound keeps it as a plain binding.
-        contact += ";ob";
-        contactParams = ";+sip.instance=\"<" + m_instanceId + ">\";reg-id=1";
-        if (message.header("Supported").empty())
-            message.headers.emplace_back("Supported", "outbound, path");
-    }
+    if (message.method == "REGISTER" && !message.contact.empty() && !m_instanceId.empty() &&
+        message.header("Supported").empty())
+        message.headers.emplace_back("Supported", "outbound, path");
     trackDialog(message, true);
     outgoingBody(message, destination->address);
-    endMediaOn(message);
-    const std::string text = wire::serialize(message, {via}, contact, contactParams);
+    endMediaOn(message, true);
+    auto [via, text] = wireRequest(message, *destination, branch);
+    if (destination->transport == Transport::Udp && text.size() > kLargestUdpRequest) {
+        // A request near the path's MTU, unknown here, goes over a congestion-controlled transport (RFC 3261 18.1.1),
+        // its Via saying so; where the server takes no connection, it fails at once.
+        logMessage(message.method + " of " + std::to_string(text.size()) + " bytes goes over TCP to " +
+                   hostPort(destination->address, destination->port) + ": too large for UDP");
+        destination->transport = Transport::Tcp;
+        std::tie(via, text) = wireRequest(message, *destination, branch);
+    }
     write(text, *destination);
     if (message.method == "INVITE") {
         m_clientInvites[branch] = ClientInvite{message, via, *destination, {}};
@@ -1008,7 +1059,7 @@ void SipTransport::sendResponse(const SipMessage &original) {
             message.headers.emplace_back("Record-Route", route);
     trackDialog(message, true);
     outgoingBody(message, transaction.source.address);
-    endMediaOn(message);
+    endMediaOn(message, true);
     const std::string text = wire::serialize(message, transaction.vias, contact);
     it->second.lastResponse = text;
     write(text, transaction.source);
@@ -1030,6 +1081,28 @@ void SipTransport::sendResponse(const SipMessage &original) {
     }
 }
 
+std::pair<std::string, std::string> SipTransport::wireRequest(const SipMessage &message, const Destination &to,
+                                                              const std::string &branch) {
+    // Over a connection, Via and Contact name its own local port: a proxy that looks connections up by address and
+    // port finds this one for its requests to the contact, and may reuse it for them (RFC 5923 alias).
+    const bool stream = to.transport != Transport::Udp;
+    const quint16 localPort = stream ? streamPort(streamTo(to)) : m_port;
+    const char *protocol = to.transport == Transport::Tls   ? "SIP/2.0/TLS "
+                           : to.transport == Transport::Tcp ? "SIP/2.0/TCP "
+                                                            : "SIP/2.0/UDP ";
+    const std::string via =
+        protocol + sentBy(to, localPort) + ";branch=" + branch + ";rport" + (stream ? ";alias" : "");
+    std::string contact = message.contact.empty() ? std::string() : wireContact(message.contact, to, localPort);
+    std::string contactParams;
+    if (message.method == "REGISTER" && !contact.empty() && !m_instanceId.empty()) {
+        // RFC 5626 outbound: the binding is this installation's flow, which a registrar that knows instances
+        // replaces at the next start; one that does not support outbound keeps it as a plain binding.
+        contact += ";ob";
+        contactParams = ";+sip.instance=\"<" + m_instanceId + ">\";reg-id=1";
+    }
+    return {via, wire::serialize(message, {via}, contact, contactParams)};
+}
+
 bool SipTransport::write(const std::string &text, const Destination &to) {
     if (text.size() > size_t(wire::kMaxMessageSize)) {
         logWarning("message too large to send");
@@ -1039,13 +1112,21 @@ bool SipTransport::write(const std::string &text, const Destination &to) {
         QTcpSocket *socket = streamTo(to);
         return socket && socket->write(text.data(), qint64(text.size())) == qint64(text.size());
     }
-    return m_socket &&
-           m_socket->writeDatagram(text.data(), qint64(text.size()), to.address, to.port) == qint64(text.size());
+    QUdpSocket *socket = to.address.protocol() == QAbstractSocket::IPv6Protocol ? m_socket6 : m_socket;
+    return socket &&
+           socket->writeDatagram(text.data(), qint64(text.size()), to.address, to.port) == qint64(text.size());
 }
 
 // ---- addresses ----
 
-std::optional<SipTransport::Destination> SipTransport::resolve(const std::string &uri) const {
+void SipTransport::resolved() {
+    auto waiting = std::move(m_unresolved);
+    m_unresolved.clear();
+    for (const SipMessage &request : waiting)
+        sendRequest(request);
+}
+
+std::optional<SipTransport::Destination> SipTransport::resolve(const std::string &uri, bool *pending) {
     const auto address = Address::parse(uri);
     if (!address || address->getDomain().empty())
         return std::nullopt;
@@ -1054,7 +1135,9 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
                                                                                                       : Transport::Udp;
     const std::string &domain = address->getDomain();
     const int port = address->getPort();
-    const QHostAddress literal(QString::fromStdString(domain));
+    // An IPv6 literal stands in brackets.
+    const bool bracketed = domain.size() > 2 && domain.front() == '[' && domain.back() == ']';
+    const QHostAddress literal(QString::fromStdString(bracketed ? domain.substr(1, domain.size() - 2) : domain));
     if (!literal.isNull())
         return Destination{literal,
                            quint16(port > 0 && port < 65536      ? port
@@ -1062,10 +1145,16 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
                                                                  : 5060),
                            transport, domain};
     // A name without port and transport: the transports its NAPTR records offer (RFC 3263 4.1), in their order and
-    // preference, TLS before TCP before UDP where they tie; a sips address takes TLS alone.
+    // preference, TLS before TCP before UDP where they tie; a sips address takes TLS alone. Each lookup may still be
+    // on its way: the request waits for it.
+    const auto answered = [pending](const auto &answer) {
+        if (answer.pending)
+            *pending = true;
+        return answer.records;
+    };
     if (port <= 0 && !address->hasUriParam("transport")) {
         std::vector<std::pair<dns::NaptrRecord, Transport>> offered;
-        for (dns::NaptrRecord &record : dns::naptr(domain, m_nameserver)) {
+        for (dns::NaptrRecord &record : answered(m_resolver->naptr(domain))) {
             const std::string service = lower(record.service);
             const std::optional<Transport> kind = service == "sips+d2t"  ? std::optional(Transport::Tls)
                                                   : service == "sip+d2t" ? std::optional(Transport::Tcp)
@@ -1081,10 +1170,15 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
                 return a.first.preference < b.first.preference;
             return int(a.second) > int(b.second);
         });
+        if (*pending)
+            return std::nullopt;
         for (const auto &[record, kind] : offered)
-            for (const dns::ServiceTarget &target : dns::services(record.replacement, m_nameserver))
-                for (const QHostAddress &ip : dns::addresses(target.host, m_nameserver))
-                    return Destination{ip, target.port, kind, domain};
+            for (const dns::ServiceTarget &target : answered(m_resolver->services(record.replacement)))
+                for (const QHostAddress &ip : answered(m_resolver->addresses(target.host)))
+                    if (usable(ip))
+                        return Destination{ip, target.port, kind, domain};
+        if (*pending)
+            return std::nullopt;
     }
     // A name without a port: the servers its SRV records name for the transport (RFC 3263 4.2), in order; the
     // certificate of a TLS server must still carry the domain itself.
@@ -1092,51 +1186,61 @@ std::optional<SipTransport::Destination> SipTransport::resolve(const std::string
         const char *service = transport == Transport::Tls   ? "_sips._tcp."
                               : transport == Transport::Tcp ? "_sip._tcp."
                                                             : "_sip._udp.";
-        for (const dns::ServiceTarget &target : dns::services(service + domain, m_nameserver))
-            for (const QHostAddress &ip : dns::addresses(target.host, m_nameserver))
-                return Destination{ip, target.port, transport, domain};
+        for (const dns::ServiceTarget &target : answered(m_resolver->services(service + domain)))
+            for (const QHostAddress &ip : answered(m_resolver->addresses(target.host)))
+                if (usable(ip))
+                    return Destination{ip, target.port, transport, domain};
+        if (*pending)
+            return std::nullopt;
     }
-    const auto found = dns::addresses(domain, m_nameserver);
-    if (found.empty())
-        return std::nullopt;
-    return Destination{found.front(),
-                       quint16(port > 0 && port < 65536      ? port
-                               : transport == Transport::Tls ? 5061
-                                                             : 5060),
-                       transport, domain};
+    for (const QHostAddress &ip : answered(m_resolver->addresses(domain)))
+        if (usable(ip))
+            return Destination{ip,
+                               quint16(port > 0 && port < 65536      ? port
+                                       : transport == Transport::Tls ? 5061
+                                                                     : 5060),
+                               transport, domain};
+    return std::nullopt;
 }
 
-std::optional<SipTransport::Destination> SipTransport::destinationOf(const SipMessage &request) {
+std::optional<SipTransport::Destination> SipTransport::destinationOf(const SipMessage &request, bool *pending) {
     if (request.method == "REGISTER") {
         // Through the first outbound proxy it names, else to the registrar.
         if (const std::string route = request.header("Route"); !route.empty())
-            return resolve(route);
-        return resolve(request.requestUri);
+            return resolve(route, pending);
+        return resolve(request.requestUri, pending);
     }
     if (!request.toTag.empty()) {
         // Inside a dialog: the first hop of its route set (loose routing), else the peer itself.
         if (const auto routes = m_routes.find(request.callId); routes != m_routes.end() && !routes->second.hops.empty())
-            return resolve(routes->second.hops.front());
-        return resolve(request.requestUri);
+            return resolve(routes->second.hops.front(), pending);
+        return resolve(request.requestUri, pending);
     }
     if (const auto it = m_registrars.find(domainOf(request.from)); it != m_registrars.end())
         return it->second;
-    return resolve(request.requestUri);
+    return resolve(request.requestUri, pending);
 }
 
 QHostAddress SipTransport::advertisedFor(const QHostAddress &peer) const {
-    if (!m_bindAddress.isNull() && m_bindAddress != QHostAddress::Any && m_bindAddress != QHostAddress::AnyIPv4)
+    // A peer reached over IPv6 is told an IPv6 address of this side.
+    const bool v6 = peer.protocol() == QAbstractSocket::IPv6Protocol && m_socket6;
+    if (v6 && !m_socket6->localAddress().isNull() && m_socket6->localAddress() != QHostAddress::AnyIPv6)
+        return m_socket6->localAddress();
+    if (!v6 && !m_bindAddress.isNull() && m_bindAddress != QHostAddress::Any && m_bindAddress != QHostAddress::AnyIPv4)
         return m_bindAddress;
     if (peer.isLoopback())
-        return QHostAddress::LocalHost;
+        return v6 ? QHostAddress(QHostAddress::LocalHostIPv6) : QHostAddress(QHostAddress::LocalHost);
+    const auto family = v6 ? QAbstractSocket::IPv6Protocol : QAbstractSocket::IPv4Protocol;
     for (const auto &candidate : QNetworkInterface::allAddresses())
-        if (candidate.protocol() == QAbstractSocket::IPv4Protocol && !candidate.isLoopback())
+        if (candidate.protocol() == family && !candidate.isLoopback() && !candidate.isLinkLocal())
             return candidate;
-    return QHostAddress::LocalHost;
+    return v6 ? QHostAddress(QHostAddress::LocalHostIPv6) : QHostAddress(QHostAddress::LocalHost);
 }
 
 std::string SipTransport::hostPort(const QHostAddress &peer, quint16 port) const {
-    return advertisedFor(peer).toString().toStdString() + ':' + std::to_string(port);
+    const QHostAddress address = advertisedFor(peer);
+    const std::string host = address.toString().toStdString();
+    return (address.protocol() == QAbstractSocket::IPv6Protocol ? '[' + host + ']' : host) + ':' + std::to_string(port);
 }
 
 bool SipTransport::onLink(const QHostAddress &peer) {
@@ -1249,12 +1353,20 @@ void SipTransport::useRemote(MediaSession &session, const sdp::RemoteAudio &remo
     applyMedia(session);
 }
 
+std::string SipTransport::otherDialog(const MediaSession &session, const SipMessage &message, bool fromCore) {
+    // A request goes from its From to its To; a response back.
+    const std::string &remoteTag = fromCore == message.isRequest() ? message.toTag : message.fromTag;
+    return session.confirmed && !session.remoteTag.empty() && !remoteTag.empty() && remoteTag != session.remoteTag
+               ? remoteTag
+               : std::string();
+}
+
 void SipTransport::trackDialog(const SipMessage &message, bool fromCore) {
     if (message.method != "INVITE" && message.method != "UPDATE")
         return;
     std::lock_guard lock(m_mediaMutex);
     MediaSession *found = sessionFor(message);
-    if (!found)
+    if (!found || !otherDialog(*found, message, fromCore).empty())
         return;
     auto &session = *found;
     // A request goes from its From to its To; a response back.
@@ -1289,7 +1401,8 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
     if (wanted.encryption != MediaEncryption::None && wanted.encryption != MediaEncryption::SRTP)
         logMessage("only SRTP encrypts media on this network");
     if (!session.rtp) {
-        session.rtp = new RtpAudioSession(m_bindAddress, this);
+        session.bind = bindFor(peer);
+        session.rtp = new RtpAudioSession(session.bind, this);
         if (!session.rtp->open()) {
             logWarning("no free port for a call's audio");
             delete session.rtp;
@@ -1478,6 +1591,10 @@ void SipTransport::incomingBody(SipMessage &message) {
         for (const auto &format : remote->videoStream->formats)
             seen.videoCodecs.push_back(sdp::videoCodecName(format.codec));
     const std::string forCore = media_description::write("-", 1, remote->direction, seen);
+    if (!otherDialog(session, message, false).empty()) {
+        message.body = forCore;
+        return; // another fork's answer, which the call does not take
+    }
     if (remote->origin == session.remoteOrigin && !session.localOfferPending) {
         message.body = forCore;
         return; // the same description again (a retransmission, or the 200 after a 183)
@@ -1525,7 +1642,7 @@ void SipTransport::applyMedia(MediaSession &session) {
 bool SipTransport::openVideo(MediaSession &session) {
     if (session.video)
         return true;
-    session.video = new RtpVideoSession(m_bindAddress, this);
+    session.video = new RtpVideoSession(session.bind.isNull() ? m_bindAddress : session.bind, this);
     if (!session.video->open()) {
         logWarning("no free port for a call's video");
         closeVideo(session);
@@ -1561,7 +1678,7 @@ bool SipTransport::useRemoteVideo(MediaSession &session, const sdp::RemoteVideo 
     return true;
 }
 
-void SipTransport::endMediaOn(const SipMessage &message) {
+void SipTransport::endMediaOn(const SipMessage &message, bool fromCore) {
     const bool ends = (message.isRequest() && (message.method == "BYE" || message.method == "CANCEL")) ||
                       (message.isResponse() && message.method == "INVITE" && message.status >= 300);
     if (!ends)
@@ -1570,6 +1687,9 @@ void SipTransport::endMediaOn(const SipMessage &message) {
         std::lock_guard lock(m_mediaMutex);
         const auto it = m_media.find(message.callId);
         if (it == m_media.end() || (message.method == "INVITE" && it->second.confirmed))
+            return;
+        // The BYE of another fork's dialog (a second answer, acknowledged and ended) leaves the call's media.
+        if (message.method == "BYE" && !otherDialog(it->second, message, fromCore).empty())
             return;
     }
     closeMedia(message.callId);

@@ -11,11 +11,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "network/media/SessionDescription.hpp"
 #include "network/media/StunBinding.hpp"
 #include "network/transport/PublicAddresses.hpp"
+#include "network/transport/DnsResolver.hpp"
 #include "network/transport/SourceBudget.hpp"
 #include "network/transport/WarningBudget.hpp"
 #include "vorlane/SipMessage.hpp"
@@ -177,14 +179,23 @@ private:
             std::optional<stun::Mapped> rtp, rtcp;
         };
         Reflexive audioReflexive, videoReflexive;
+        QHostAddress bind;    // the local address of its media: of the family of the peer's
         // The dialog as this side sees it, for the requests the media itself brings (DTMF).
         std::string localUri, localTag, remoteUri, remoteTag, localContact;
         unsigned infoCseq = 0;
     };
 
-    void readPending();
+    void readPending(QUdpSocket *socket);
+    // Listens on the IPv6 side of the bound address as well, where the system has one.
+    void openIpv6();
+    // Whether the sockets reach that address.
+    [[nodiscard]] bool usable(const QHostAddress &ip) const;
+    // The local address a call's media with that peer binds.
+    [[nodiscard]] QHostAddress bindFor(const QHostAddress &peer) const;
     void onMessage(const QByteArray &data, const Destination &source);
-    void acceptStreams();
+    void acceptStreams(QTcpServer *server);
+    // Stops or resumes taking connections on every listening port.
+    void pauseAccepting(bool pause);
     // Follows a connection under the key of its peer's address and port.
     void adoptStream(QTcpSocket *socket, const std::string &key);
     void readStream(QTcpSocket *socket);
@@ -238,8 +249,11 @@ private:
     bool acknowledgeFailure(const std::string &branch, const SipMessage &response);
     void learnRoutes(const SipMessage &message, const std::vector<std::string> &recordRoutes, bool reversed);
 
-    std::optional<Destination> resolve(const std::string &uri) const;
-    std::optional<Destination> destinationOf(const SipMessage &request);
+    // Where a URI leads (RFC 3263); nothing with `*pending` set while a lookup it needs is on its way.
+    std::optional<Destination> resolve(const std::string &uri, bool *pending);
+    std::optional<Destination> destinationOf(const SipMessage &request, bool *pending);
+    // Sends again the requests that waited for a lookup.
+    void resolved();
     QHostAddress advertisedFor(const QHostAddress &peer) const;
     std::string hostPort(const QHostAddress &peer, quint16 port) const;
     // This side's address and port as the peer sees them over that flow: the one a registrar reported on it,
@@ -259,7 +273,13 @@ private:
                         std::unique_lock<std::mutex> &lock);
     bool handleDtmfInfo(const SipMessage &request);
     void trackDialog(const SipMessage &message, bool fromCore);
-    void endMediaOn(const SipMessage &message);
+    void endMediaOn(const SipMessage &message, bool fromCore);
+    // The Via and the wire form of a request to that destination.
+    std::pair<std::string, std::string> wireRequest(const SipMessage &message, const Destination &to,
+                                                    const std::string &branch);
+    // The remote tag of a message of another dialog than the one a confirmed call's media belongs to (another fork's);
+    // empty for the call's own dialog.
+    [[nodiscard]] static std::string otherDialog(const MediaSession &session, const SipMessage &message, bool fromCore);
     // The media session of the message's dialog, made for a first INVITE; under m_mediaMutex.
     MediaSession *sessionFor(const SipMessage &message);
     void useRemote(MediaSession &session, const sdp::RemoteAudio &remote);
@@ -281,12 +301,17 @@ private:
     const bool m_onlyFromProxy;
     std::string m_rootCa;
     const std::string m_nameserver;
+    dns::DnsResolver *m_resolver = nullptr;
+    // Requests waiting for a lookup of their destination, in order.
+    std::vector<SipMessage> m_unresolved;
     const int m_videoBitrateKbps;
     qint64 m_keepAlivePeriodMs;
     const std::string m_instanceId;
     QUdpSocket *m_socket = nullptr;
-    QByteArray m_datagram; // room for one datagram as it is read
+    QUdpSocket *m_socket6 = nullptr; // the same port on IPv6, where there is one
+    QByteArray m_datagram;           // room for one datagram as it is read
     QTcpServer *m_tcpServer = nullptr;
+    QTcpServer *m_tcpServer6 = nullptr;
     std::map<std::string, Stream> m_streams; // by the peer's "address:port"
     StreamLimits m_streamLimits;
     std::size_t m_incomingTotal = 0;

@@ -45,14 +45,14 @@ bool SipTransport::admitIncoming(const QHostAddress &peer) {
         if (fromSource == 0)
             m_incomingPerSource.erase(source);
         dropped("refused a connection from " + source + ": too many connections");
-        if (m_incomingTotal >= m_streamLimits.total && m_tcpServer)
-            m_tcpServer->pauseAccepting();
+        if (m_incomingTotal >= m_streamLimits.total)
+            pauseAccepting(true);
         return false;
     }
     ++fromSource;
     // At the total, further connections wait in the kernel's queue, holding no descriptor of this process.
-    if (++m_incomingTotal >= m_streamLimits.total && m_tcpServer)
-        m_tcpServer->pauseAccepting();
+    if (++m_incomingTotal >= m_streamLimits.total)
+        pauseAccepting(true);
     return true;
 }
 
@@ -62,8 +62,16 @@ void SipTransport::releaseIncoming(const QHostAddress &peer) {
             m_incomingPerSource.erase(it);
     if (m_incomingTotal > 0)
         --m_incomingTotal;
-    if (m_incomingTotal < m_streamLimits.total && m_tcpServer)
-        m_tcpServer->resumeAccepting();
+    if (m_incomingTotal < m_streamLimits.total)
+        pauseAccepting(false);
+}
+
+void SipTransport::pauseAccepting(bool pause) {
+    for (QTcpServer *server : {m_tcpServer, m_tcpServer6})
+        if (server && pause)
+            server->pauseAccepting();
+        else if (server)
+            server->resumeAccepting();
 }
 
 void SipTransport::sweepStreams() {

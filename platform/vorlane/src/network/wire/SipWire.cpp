@@ -155,8 +155,14 @@ std::optional<Received> parse(const char *data, size_t size, std::string *error)
     m.cseq = sip->sip_cseq->cs_seq;
     if (sip->sip_contact)
         m.contact = urlText(sip->sip_contact->m_url);
-    if (sip->sip_content_type && sip->sip_content_type->c_type)
+    if (sip->sip_content_type && sip->sip_content_type->c_type) {
         m.contentType = sip->sip_content_type->c_type;
+        // A text keeps its charset, which says how to read its bytes; other types stand as their name alone.
+        if (lower(m.contentType).rfind("text/", 0) == 0 && sip->sip_content_type->c_params)
+            for (const msg_param_t *param = sip->sip_content_type->c_params; *param; ++param)
+                if (lower(std::string(*param)).rfind("charset=", 0) == 0)
+                    m.contentType += std::string("; ") + *param;
+    }
     if (sip->sip_payload && sip->sip_payload->pl_data)
         m.body.assign(sip->sip_payload->pl_data, sip->sip_payload->pl_len);
 
