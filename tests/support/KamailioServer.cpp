@@ -199,13 +199,8 @@ memdbg=5
 memlog=5
 children=1
 auto_aliases=no
-<<<<<<< HEAD
 listen=udp:%8:%1
-%6alias="%2"
-=======
-listen=udp:127.0.0.1:%1
-%9%6alias="%2"
->>>>>>> sip-every-peer
+%10%6alias="%2"
 mpath="%3"
 loadmodule "kex.so"
 loadmodule "tm.so"
@@ -227,7 +222,7 @@ modparam("registrar", "gruu_enabled", 0)
 modparam("rr", "enable_full_lr", 0)
 modparam("rr", "append_fromtag", 1)
 modparam("sanity", "autodrop", 0)
-%8
+%9
 
 request_route {
     if (!mf_process_maxfwd_header("10")) {
@@ -346,16 +341,13 @@ route[AUTH] {
                                               "        exit;\n"
                                               "    }\n")
                              : QString())
-<<<<<<< HEAD
-        .arg(m_host);
-=======
+        .arg(m_host)
         .arg(m_algorithm.isEmpty() ? QString()
                                    : QStringLiteral("modparam(\"auth\", \"algorithm\", \"%1\")").arg(m_algorithm))
         .arg(m_ipv6 ? QStringLiteral("listen=udp:[::1]:%1\n%2")
                           .arg(m_port)
                           .arg(m_tcp ? QStringLiteral("listen=tcp:[::1]:%1\n").arg(m_port) : QString())
                     : QString());
->>>>>>> sip-every-peer
 }
 
 bool KamailioServer::start() {
