@@ -77,6 +77,7 @@ private slots:
     void receivesPlainText_data();
     void receivesPlainText();
     void refusalNamesWhatIsTaken();
+    void takesAPhonesComposingNotices();
     void sendsPlainTextToAPeerRefusingItsOwn_data();
     void sendsPlainTextToAPeerRefusingItsOwn();
     void refusesAnInviteItCannotTake_data();
@@ -150,6 +151,25 @@ void TestVorlaneSipPeers::refusalNamesWhatIsTaken() {
     const QStringList types = accept.captured(1).split(QStringLiteral(", "));
     for (const char *type : {"text/plain", "message/cpim", "application/vnd.vorlane.chat+json"})
         QVERIFY2(types.contains(QLatin1String(type)), refusal.constData());
+}
+
+void TestVorlaneSipPeers::takesAPhonesComposingNotices() {
+    struct Composing : vorlane::CoreListener {
+        int notices = 0;
+        void onIsComposingReceived(const std::shared_ptr<vorlane::Core> &,
+                                   const std::shared_ptr<vorlane::ChatRoom> &) override {
+            ++notices;
+        }
+    };
+    Network network;
+    QVERIFY(network.start());
+    auto composing = std::make_shared<Composing>();
+    network.alice.core()->addListener(composing);
+    QVERIFY(carolPlays(network, QStringLiteral("messagecomposing")));
+    // Composing started with the active notice and ended with the idle one, not by a lapse: its refresh is 90 s.
+    QVERIFY(network.alice.until([&] { return composing->notices >= 2; }));
+    QCOMPARE(composing->notices, 2);
+    QCOMPARE(network.alice.watch->texts, QStringList{QStringLiteral("Hello")});
 }
 
 void TestVorlaneSipPeers::sendsPlainTextToAPeerRefusingItsOwn_data() {
