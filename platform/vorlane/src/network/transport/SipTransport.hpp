@@ -16,8 +16,8 @@
 
 #include "network/media/SessionDescription.hpp"
 #include "network/media/StunBinding.hpp"
-#include "network/transport/PublicAddresses.hpp"
 #include "network/transport/DnsResolver.hpp"
+#include "network/transport/PublicAddresses.hpp"
 #include "network/transport/SourceBudget.hpp"
 #include "network/transport/WarningBudget.hpp"
 #include "vorlane/SipMessage.hpp"
@@ -179,7 +179,7 @@ private:
             std::optional<stun::Mapped> rtp, rtcp;
         };
         Reflexive audioReflexive, videoReflexive;
-        QHostAddress bind;    // the local address of its media: of the family of the peer's
+        QHostAddress bind; // the local address of its media: of the family of the peer's
         // The dialog as this side sees it, for the requests the media itself brings (DTMF).
         std::string localUri, localTag, remoteUri, remoteTag, localContact;
         unsigned infoCseq = 0;
