@@ -32,13 +32,30 @@ std::string PublicAddresses::viaParam(const std::string &via, const std::string 
     return {};
 }
 
+namespace {
+
+// A host as a Via writes it: an IPv6 address in brackets, which its received parameter gives bare.
+std::string viaHost(const std::string &host) {
+    QString text = QString::fromStdString(host);
+    if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')))
+        text = text.mid(1, text.size() - 2);
+    const QHostAddress address(text);
+    if (address.isNull())
+        return host;
+    return address.protocol() == QAbstractSocket::IPv6Protocol ? '[' + address.toString().toStdString() + ']'
+                                                               : address.toString().toStdString();
+}
+
+} // namespace
+
 PublicAddresses::Learned PublicAddresses::learn(const std::string &flow, const std::string &topVia,
-                                                const std::string &sentHost, int sentPort) {
+                                                const std::string &sentHostText, int sentPort) {
+    const std::string sentHost = viaHost(sentHostText);
     HostPort seen{sentHost, sentPort};
     // Only an address is taken from the answer: a name or anything else stays what this side named.
     if (const std::string received = viaParam(topVia, "received");
         !received.empty() && !QHostAddress(QString::fromStdString(received)).isNull())
-        seen.host = QHostAddress(QString::fromStdString(received)).toString().toStdString();
+        seen.host = viaHost(received);
     if (const std::string rport = viaParam(topVia, "rport"); !rport.empty()) {
         bool number = false;
         const int port = QString::fromStdString(rport).toInt(&number);
