@@ -232,6 +232,17 @@ struct Network {
     }
 };
 
+// Iterates both cores until `done`.
+inline bool iterateBoth(RealPeer &one, RealPeer &other, const std::function<bool()> &done, int timeoutMs) {
+    return TestWait::until(
+        [&] {
+            one.peer->iterate();
+            other.peer->iterate();
+            return done();
+        },
+        timeoutMs);
+}
+
 // Kamailio with Alice and Bob, each on a core of their own, registered there.
 struct TwoPeers {
     KamailioServer server;
@@ -251,13 +262,7 @@ struct TwoPeers {
     }
     // Iterates both cores until `done`.
     bool both(const std::function<bool()> &done, int timeoutMs = 10000) {
-        return TestWait::until(
-            [&] {
-                alice.peer->iterate();
-                bob.peer->iterate();
-                return done();
-            },
-            timeoutMs);
+        return iterateBoth(alice, bob, done, timeoutMs);
     }
     // Alice calls Bob; once Bob's core rings, he answers: the call once both streams run, else null.
     std::shared_ptr<vorlane::Call> callAnswered() {

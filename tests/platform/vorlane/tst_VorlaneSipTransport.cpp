@@ -589,15 +589,7 @@ void TestVorlaneSipTransport::mergesHeldRunningAndAnsweredCalls() {
     RealPeer bob;
     QVERIFY(bob.start());
     QVERIFY(bob.registered(bob.addAccount("bob", network.server.serverUri(), "hunter2")));
-    const auto both = [&](const std::function<bool()> &done, int timeoutMs = 15000) {
-        return TestWait::until(
-            [&] {
-                alice.peer->iterate();
-                bob.peer->iterate();
-                return done();
-            },
-            timeoutMs);
-    };
+    const auto both = [&](const std::function<bool()> &done) { return iterateBoth(alice, bob, done, 15000); };
     const auto states = [&] {
         QStringList described;
         for (const auto &call : alice.core()->getCalls())

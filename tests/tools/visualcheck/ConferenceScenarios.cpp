@@ -245,9 +245,33 @@ QString statesOf(const QList<QSharedPointer<CallCore>> &calls) {
     return states.join(QStringLiteral("; "));
 }
 
+// The call window's call list opened, and its header menu's "Merge all calls" pressed, as the user merges.
+bool mergedFromTheCallList(QQuickWindow *window) {
+    QMetaObject::invokeMethod(window, "showPanel", Q_ARG(QVariant, QStringLiteral("callListPanel")));
+    QObject *menu = nullptr;
+    if (!TestWait::until(
+            [&] {
+                menu = child(window, "mergeMenuButton");
+                return menu && menu->property("visible").toBool();
+            },
+            kTimeoutMs))
+        return fail(QStringLiteral("The call list offers no merge"));
+    QMetaObject::invokeMethod(menu, "open");
+    auto *popup = menu->property("popup").value<QObject *>();
+    QObject *merge = nullptr;
+    if (!TestWait::until(
+            [&] {
+                merge = popup ? popup->findChild<QObject *>(QStringLiteral("mergeAllButton")) : nullptr;
+                return merge && merge->property("visible").toBool();
+            },
+            kTimeoutMs))
+        return fail(QStringLiteral("The merge menu shows no entry"));
+    return QMetaObject::invokeMethod(merge, "clicked") || fail(QStringLiteral("The merge entry takes no click"));
+}
+
 // Bob's call placed and held by carol's, placed next; dave's incoming call answered, which holds carol's; then
-// the three merged from the call list. Null with the reason written.
-QQuickWindow *threeMerged(App &app, VorlanePeer &peer, QList<QSharedPointer<CallCore>> &calls) {
+// the three merged, from the call list's menu when `fromTheList`. Null with the reason written.
+QQuickWindow *threeMerged(App &app, VorlanePeer &peer, QList<QSharedPointer<CallCore>> &calls, bool fromTheList) {
     if (!Scenarios::startWithPeer(app, peer))
         return nullptr;
     const auto second = startCarol();
@@ -280,7 +304,12 @@ QQuickWindow *threeMerged(App &app, VorlanePeer &peer, QList<QSharedPointer<Call
         fail(QStringLiteral("No call window"));
         return nullptr;
     }
-    emit app.getCallList()->lMergeAll();
+    if (fromTheList) {
+        if (!mergedFromTheCallList(window))
+            return nullptr;
+    } else {
+        emit app.getCallList()->lMergeAll();
+    }
     if (!TestWait::until([&] { return allInConference(calls) && window->property("isConference").toBool(); },
                          kTimeoutMs)) {
         fail(QStringLiteral("Not every call joined the conference: ") + statesOf(calls));
@@ -293,9 +322,13 @@ QQuickWindow *threeMerged(App &app, VorlanePeer &peer, QList<QSharedPointer<Call
 
 bool ConferenceScenarios::mergeThree(App &app, VorlanePeer &peer) {
     QList<QSharedPointer<CallCore>> calls;
-    QQuickWindow *window = threeMerged(app, peer, calls);
+    QQuickWindow *window = threeMerged(app, peer, calls, true);
     if (!window || !cameraOff(app, QStringLiteral("merging")))
         return false;
+    // The call list names every call as a call of the meeting.
+    QObject *list = child(window, "callListView");
+    if (!list || !TestWait::until([&] { return list->property("count").toInt() == 3; }, kTimeoutMs))
+        return fail(QStringLiteral("The call list does not show the three calls"));
     if (!TestWait::until(
             [&] {
                 const auto *call = window->property("call").value<CallGui *>();
@@ -309,7 +342,7 @@ bool ConferenceScenarios::mergeThree(App &app, VorlanePeer &peer) {
 
 bool ConferenceScenarios::cameraStaysOff(App &app, VorlanePeer &peer) {
     QList<QSharedPointer<CallCore>> calls;
-    QQuickWindow *window = threeMerged(app, peer, calls);
+    QQuickWindow *window = threeMerged(app, peer, calls, false);
     if (!window || !cameraOff(app, QStringLiteral("merging")))
         return false;
     // A participant added to the conference, as the participants panel adds one.

@@ -416,9 +416,6 @@ bool DemoScenario::merge(App &app, VorlanePeer &) {
             kWaitMs) ||
         !QMetaObject::invokeMethod(mergeButton, "clicked"))
         return fail(QStringLiteral("The merge menu shows no \"Merge all calls\""));
-    // The conference is pictured without the side panel.
-    if (auto *panel = callsWindow->findChild<QObject *>(QStringLiteral("rightPanel")))
-        panel->setProperty("visible", false);
     const bool merged = TestWait::until(
         [&] {
             const auto calls = listed();

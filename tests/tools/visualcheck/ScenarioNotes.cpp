@@ -59,8 +59,8 @@ const QHash<QString, QString> &notes() {
         {"conference-encryption-off",
          "the header of a conference hosted here whose calls carry no media encryption: no security claim"},
         {"conference-merge-three",
-         "a placed call held by a second one, that one held by an answered incoming call, and the three merged from "
-         "the call list: every call in the conference"},
+         "a placed call held by a second one, that one held by an answered incoming call, and the three merged with "
+         "the call list's \"Merge all calls\": every call in the conference, the list open beside it"},
         {"camera-stays-off",
          "three calls merged, a participant added and a member's call transferred: the camera stays off throughout"},
         {"conference-merge-history",

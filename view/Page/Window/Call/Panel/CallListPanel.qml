@@ -26,7 +26,9 @@ ColumnLayout {
         id: callListPane
         objectName: "callListPane"
         Layout.fillWidth: true
-        Layout.maximumHeight: mainItem.frame ? mainItem.frame.contentItemHeight : implicitHeight
+        // At most the panel's own height, which the frame gives: its content height would follow this pane's, and
+        // rows that come and go (calls merged into a conference) would lay the panel out again and again.
+        Layout.maximumHeight: Math.max(0, mainItem.height - Layout.topMargin - Layout.bottomMargin)
         Layout.topMargin: Utils.getSizeWithScreenRatio(15)
         Layout.bottomMargin: Utils.getSizeWithScreenRatio(16)
         Layout.leftMargin: Utils.getSizeWithScreenRatio(16)

@@ -201,6 +201,8 @@ CallSettingsPanel {
             objectName: "callListPanel"
             callsModel: rightPanel.callsModel
             frame: rightPanel
+            // The frame's height, not the list's: the pane inside keeps to it.
+            implicitHeight: rightPanel.contentItemHeight
             Keys.onEscapePressed: rightPanel.visible = false
         }
     }
