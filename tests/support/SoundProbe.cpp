@@ -120,6 +120,17 @@ int SoundProbe::listen(const std::string &cardId) {
     return int(m_listeners.size()) - 1;
 }
 
+float SoundProbe::voiced(long long n, int rate, float amplitude) {
+    const double t = double(n) / rate;
+    const double syllable = std::fmod(t, 0.3);
+    const double envelope = syllable < 0.22 ? std::sin(std::numbers::pi * syllable / 0.22) : 0;
+    const double pitch = 120 + 40 * std::sin(2 * std::numbers::pi * 0.7 * t);
+    double value = 0;
+    for (int harmonic = 1; harmonic * pitch < 3800; ++harmonic)
+        value += std::sin(2 * std::numbers::pi * harmonic * pitch * t) / harmonic;
+    return float(amplitude * envelope * value / 3);
+}
+
 void SoundProbe::play(Signal signal, float amplitude) {
     m_amplitude = amplitude;
     m_signal = int(signal);
@@ -144,6 +155,8 @@ void SoundProbe::fill(void *self, float *samples, int frames, int rate, int chan
         } else if (signal == Signal::Symbols || signal == Signal::SymbolsWithPauses) {
             value = SymbolTrack::sample(probe.m_produced * SymbolTrack::kRate / rate, amplitude,
                                         signal == Signal::SymbolsWithPauses);
+        } else if (signal == Signal::Voiced) {
+            value = voiced(probe.m_produced, rate, amplitude);
         } else if (signal == Signal::Speech) {
             // Syllables of 250 ms that never fall silent, white noise inside.
             probe.m_noise = probe.m_noise * 1103515245u + 12345u;

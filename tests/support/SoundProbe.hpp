@@ -18,7 +18,7 @@ struct VsmTicker;
 // measured from outside it.
 class SoundProbe {
 public:
-    enum class Signal { Silence, Tone, Speech, Ticks, Symbols, SymbolsWithPauses };
+    enum class Signal { Silence, Tone, Speech, Ticks, Symbols, SymbolsWithPauses, Voiced };
     static constexpr int kTickMs = 100;
 
     SoundProbe();
@@ -37,9 +37,12 @@ public:
     // has no such playback card.
     bool feed(const std::string &cardId, int pieceMs = 10);
     // What is played from now: silence, a 1 kHz tone, a speech-like signal (noise shaped by syllables, never silent) or
-    // ticks (5 ms of the tone every kTickMs) or the tones of SymbolTrack (with its pauses), of that
-    // peak amplitude.
+    // ticks (5 ms of the tone every kTickMs), the tones of SymbolTrack (with its pauses) or voiced speech (voiced()),
+    // of that peak amplitude.
     void play(Signal signal, float amplitude);
+    // Voiced speech: harmonics of a gliding pitch falling off with frequency, in syllables with pauses, of that peak
+    // amplitude; `n` in samples of `rate`.
+    [[nodiscard]] static float voiced(long long n, int rate, float amplitude);
     // Plays what a capture card takes into a playback card, at that gain (a room's echo); false without the cards.
     bool loop(const std::string &fromCard, const std::string &toCard, float gain);
     // Listens to a capture card; its index, or -1 when it has no such card.

@@ -151,6 +151,7 @@ private slots:
     void gainControlRaisesAQuietTalker();
     void cleanSpeechPassesTheCanceller_data();
     void cleanSpeechPassesTheCanceller();
+    void cleanSpeechReachesThePeerAsLoud();
     void aStandingBacklogToTheSpeakerIsCut();
     void channelReadsOnItsOwnTurns_data();
     void channelReadsOnItsOwnTurns();
@@ -582,19 +583,6 @@ RoomLevels soundThroughARoom(std::size_t delay, float far, float near, int cance
             vorlane::levelDb(rested.data(), rested.size())};
 }
 
-// Voiced speech (harmonics of a gliding pitch falling off with frequency, syllables with pauses), peaks of
-// `amplitude`, at the device's rate; `n` in samples.
-float voicedSpeech(long long n, float amplitude) {
-    const double t = double(n) / vorlane::CallAudioPort::kRate;
-    const double syllable = std::fmod(t, 0.3);
-    const double envelope = syllable < 0.22 ? std::sin(std::numbers::pi * syllable / 0.22) : 0;
-    const double pitch = 120 + 40 * std::sin(2 * std::numbers::pi * 0.7 * t);
-    double value = 0;
-    for (int harmonic = 1; harmonic * pitch < 3800; ++harmonic)
-        value += std::sin(2 * std::numbers::pi * harmonic * pitch * t) / harmonic;
-    return float(amplitude * envelope * value / 3);
-}
-
 // The level (dB) of each band of a signal at 16 kHz, over windows of 512 samples.
 std::vector<double> bandLevels(const std::vector<double> &signal, const std::vector<std::pair<int, int>> &bands) {
     constexpr int kWindow = 512;
@@ -673,7 +661,7 @@ void TestVorlaneCallAudio::cleanSpeechPassesTheCanceller() {
     for (int f = 0; f < 500; ++f) {
         voice.playback(silence.data(), played.data());
         for (auto &sample : device)
-            sample = voicedSpeech(n++, amplitude);
+            sample = SoundProbe::voiced(n++, vorlane::CallAudioPort::kRate, amplitude);
         voice.capture(device.data(), frame.data(), true, noiseSuppression);
         if (f < 100)
             continue; // the gain control's level settles
@@ -707,6 +695,38 @@ void TestVorlaneCallAudio::cleanSpeechPassesTheCanceller() {
     QVERIFY2(correlation >= 0.9, qPrintable(QString::number(correlation)));
     QVERIFY2(std::abs(gainDb) <= 3, qPrintable(QString::number(gainDb)));
     QVERIFY2(apart <= 3, qPrintable(QString::number(apart)));
+}
+
+// A loud voice into the microphone with the canceller on and no echo in the room: what comes back from the echoing
+// peer is as loud as what the microphone took, within 3 dB.
+void TestVorlaneCallAudio::cleanSpeechReachesThePeerAsLoud() {
+    SoundProbe probe;
+    QVERIFY(probe.waitForCards({kMicFeed, kSpeakerOut}));
+    QVERIFY(probe.feed(kMicFeed, kSteadyFeedMs));
+    const int speaker = probe.listen(kSpeakerOut);
+    const int mic = probe.listen(kMic);
+    probe.play(SoundProbe::Signal::Voiced, 0.8f);
+    SippPeer bob;
+    Network network;
+    std::shared_ptr<vorlane::Call> call;
+    QVERIFY2(callEchoingPeer(bob, network, call), qPrintable(bob.output()));
+    auto &alice = network.alice;
+    alice.core()->enableEchoCancellation(true);
+    const auto packets = [&] {
+        const auto stats = call->getStats(vorlane::StreamType::Audio);
+        return stats ? stats->getReceivedPackets() : 0u;
+    };
+    // The gain control's level settles over a second or two of speech.
+    const auto settled = packets() + 150;
+    QVERIFY(alice.until([&] { return packets() >= settled; }, 10000));
+    probe.startAverage();
+    const auto measured = packets() + 250;
+    QVERIFY(alice.until([&] { return packets() >= measured; }, 10000));
+    const float taken = probe.averageLevel(mic), heard = probe.averageLevel(speaker);
+    qInfo("%.1f dB into the microphone, %.1f dB back from the peer", double(taken), double(heard));
+    QVERIFY2(std::abs(heard - taken) <= 3.f, qPrintable(QStringLiteral("%1 dB, then %2 dB").arg(taken).arg(heard)));
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(alice.until([&] { return call->getState() == CallState::Released; }));
 }
 
 // A backlog left for the speaker (frames handed over together after a stall) is cut once it stood for a second of
