@@ -544,8 +544,8 @@ void TestVorlaneSipPeers::sendsALargeRequestOverAConnection_data() {
     QTest::addColumn<QString>("via"); // of the request as it reached the peer; empty when it never did
     QTest::newRow("short, over UDP") << 100 << true << "UDP";
     QTest::newRow("1,400 characters, over TCP") << 1400 << true << "TCP";
-    // Refused by the server's port at once, instead of datagrams past the MTU.
-    QTest::newRow("1,400 characters, no TCP") << 1400 << false << "";
+    // The server takes no connection: the datagram after all (RFC 3261 18.1.1).
+    QTest::newRow("1,400 characters, no TCP") << 1400 << false << "UDP";
 }
 
 void TestVorlaneSipPeers::sendsALargeRequestOverAConnection() {

@@ -461,6 +461,20 @@ void SipTransport::dropStream(QTcpSocket *socket, const std::string &why) {
             ++it;
             continue;
         }
+        if (!established && !it->second.udpText.empty()) {
+            // Over a connection for its size alone, and none came: the datagram after all (RFC 3261 18.1.1).
+            Retransmission &pending = it->second;
+            pending.to.transport = Transport::Udp;
+            pending.text = std::exchange(pending.udpText, {});
+            if (const auto invite = m_clientInvites.find(it->first); invite != m_clientInvites.end()) {
+                invite->second.via = pending.udpVia;
+                invite->second.to = pending.to;
+            }
+            logMessage("no connection to " + key + ": the request goes over UDP");
+            write(pending.text, pending.to);
+            ++it;
+            continue;
+        }
         if (it->second.invite)
             closeMedia(it->second.callId);
         failed.push_back(std::move(it->second.request));
@@ -873,11 +887,14 @@ void SipTransport::sendRequest(const SipMessage &original) {
     outgoingBody(message, destination->address);
     endMediaOn(message, true);
     auto [via, text] = wireRequest(message, *destination, branch);
+    std::string udpVia, udpText;
     if (destination->transport == Transport::Udp && text.size() > kLargestUdpRequest) {
         // A request near the path's MTU, unknown here, goes over a congestion-controlled transport (RFC 3261 18.1.1),
-        // its Via saying so; where the server takes no connection, it fails at once.
+        // its Via saying so; where the server takes no connection, it goes over UDP after all.
         logMessage(message.method + " of " + std::to_string(text.size()) + " bytes goes over TCP to " +
                    hostPort(destination->address, destination->port) + ": too large for UDP");
+        udpVia = via;
+        udpText = text;
         destination->transport = Transport::Tcp;
         std::tie(via, text) = wireRequest(message, *destination, branch);
     }
@@ -898,7 +915,9 @@ void SipTransport::sendRequest(const SipMessage &original) {
                                                    m_t1Ms,
                                                    m_clock.elapsed(),
                                                    m_clock.elapsed() + m_t1Ms,
-                                                   original};
+                                                   original,
+                                                   udpText,
+                                                   udpVia};
         armRetransmit();
     }
     if (message.method == "BYE" || message.method == "CANCEL")

@@ -127,6 +127,9 @@ private:
         int intervalMs = 0;
         qint64 startedMs = 0, nextMs = 0;
         SipMessage request; // as the engine sent it, for the answer a failed connection gives
+        // A request sent over a connection for its size alone: its UDP form, sent after all when the server takes
+        // no connection (RFC 3261 18.1.1).
+        std::string udpText, udpVia;
     };
     // The ACK of an answered INVITE, sent again when the answer is repeated.
     struct Acknowledgement {
