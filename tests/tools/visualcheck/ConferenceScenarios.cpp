@@ -371,10 +371,14 @@ bool ConferenceScenarios::cameraStaysOff(App &app, VorlanePeer &peer) {
                          kTimeoutMs))
         return cameraOff(app, QStringLiteral("the added participant answered"));
     // Bob hands his call on to erin: the call the application places for the transfer keeps the camera off.
+    // A call takes a transfer once its streams run again: the conference's re-INVITE for erin may still be under way.
     const auto bobPeerCall = peer.core()->getCalls().front();
     if (!bobPeerCall ||
-        bobPeerCall->transferTo(vorlane::Address::parse(std::string("sip:erin@") + Scenarios::kDomain)) != 0)
-        return fail(QStringLiteral("Bob could not transfer his call"));
+        !TestWait::until([&] { return bobPeerCall->getState() == vorlane::Call::State::StreamsRunning; }, kTimeoutMs))
+        return fail(QStringLiteral("Bob's call did not run again (state %1)")
+                        .arg(bobPeerCall ? int(bobPeerCall->getState()) : -1));
+    if (bobPeerCall->transferTo(vorlane::Address::parse(std::string("sip:erin@") + Scenarios::kDomain)) != 0)
+        return fail(QStringLiteral("Bob could not transfer his call (state %1)").arg(int(bobPeerCall->getState())));
     if (!ringingCall(fourth))
         return fail(QStringLiteral("The transfer did not reach erin"));
     if (!cameraOff(app, QStringLiteral("being transferred")))
