@@ -12,6 +12,9 @@
 
 #include <vesmira/vsm.h>
 
+#include "AudioBlock.hpp"
+#include "FactoryState.hpp"
+#include "VolumeFilter.hpp"
 #include "support/TestRunner.hpp"
 
 namespace {
@@ -355,60 +358,30 @@ void TestVesmira::mutedMonitorPlaysSilence() {
 }
 
 // A tick the ticker's thread met late is followed by one a moment later, whose block holds a few samples: the level
-// read after it is still the signal's, not that of a sliver of a sine.
+// read after it is still the signal's, not that of a sliver of a sine. The blocks are given to the meter as a ticker
+// hands them on, in sizes chosen here: which sizes a real ticker makes depends on how the machine schedules it.
 void TestVesmira::meterKeepsItsLevelThroughShortBlocks() {
-    VsmFactory *factory = vsm_factory_new();
-    struct Run {
-        double phase = 0.;
-        VsmFilter *meter = nullptr;
-        std::atomic<int> blocks{0};
-        std::atomic<int> shortBlocks{0};
-        std::atomic<float> worstDb{-9.03f};
-    } run;
     constexpr int kRate = 16000;
-    const auto fill = [](void *userData, float *samples, int frames, int rate, int) {
-        auto *r = static_cast<Run *>(userData);
-        for (int f = 0; f < frames; ++f) {
-            samples[f] = float(0.5 * std::sin(r->phase));
-            r->phase = std::fmod(r->phase + 2. * std::numbers::pi * 440. / rate, 2. * std::numbers::pi);
+    // 10 ms, then slivers after late ticks (1, 3 and 16 frames), a late tick's long block, and 10 ms again.
+    const QList<int> sizes{160, 3, 160, 1, 16, 304, 2, 160, 15, 160};
+    vesmira::VolumeFilter meter(std::make_shared<vesmira::FactoryState>());
+    double phase = 0.;
+    for (const int frames : sizes) {
+        vesmira::AudioBlock block;
+        block.rate = kRate;
+        block.channels = 1;
+        block.samples.resize(std::size_t(frames));
+        for (auto &sample : block.samples) {
+            sample = float(0.5 * std::sin(phase));
+            phase = std::fmod(phase + 2. * std::numbers::pi * 440. / kRate, 2. * std::numbers::pi);
         }
-    };
-    // Runs on the ticker's thread after the meter: reads its level, and every few blocks holds the thread for a
-    // tick and most of another, so that the tick after next comes just after the late one.
-    const auto heard = [](void *userData, const float *, int frames, int, int) {
-        auto *r = static_cast<Run *>(userData);
-        const int block = ++r->blocks;
+        meter.process(block);
         float db = 0.f;
-        vsm_filter_call_method(r->meter, VSM_VOLUME_GET_DB, &db);
-        if (block > 3 && std::abs(db + 9.03f) > std::abs(r->worstDb + 9.03f))
-            r->worstDb = db;
-        if (frames < kRate / 1000)
-            ++r->shortBlocks;
-        if (block % 4 == 0) {
-            const auto held = std::chrono::microseconds(19000 + 100 * ((block / 4) % 10));
-            const auto until = std::chrono::steady_clock::now() + held;
-            while (std::chrono::steady_clock::now() < until) {
-            }
-        }
-    };
-    VsmFilter *source = vsm_factory_create_sample_source(factory, kRate, 1, fill, &run);
-    run.meter = vsm_factory_create_filter(factory, VSM_FILTER_VOLUME);
-    VsmFilter *sink = vsm_factory_create_sample_sink(factory, heard, &run);
-    QVERIFY(source && run.meter && sink);
-    QCOMPARE(vsm_filter_link(source, 0, run.meter, 0), 0);
-    QCOMPARE(vsm_filter_link(run.meter, 0, sink, 0), 0);
-    VsmTicker *ticker = vsm_ticker_new();
-    QCOMPARE(vsm_ticker_attach(ticker, source), 0);
-    // Blocks of under a millisecond come as the held ticks fall; five of them are enough to show the level.
-    QTRY_VERIFY_WITH_TIMEOUT(run.shortBlocks >= 5, 30000);
-    QCOMPARE(vsm_ticker_detach(ticker, source), 0);
-    QVERIFY2(std::abs(run.worstDb + 9.03f) < 0.5f, qPrintable(QStringLiteral("level %1 dB").arg(run.worstDb)));
-    vsm_ticker_destroy(ticker);
-    vsm_filter_unlink(run.meter, 0, sink, 0);
-    vsm_filter_unlink(source, 0, run.meter, 0);
-    for (auto *f : {sink, run.meter, source})
-        vsm_filter_destroy(f);
-    vsm_factory_destroy(factory);
+        QCOMPARE(meter.callMethod(VSM_VOLUME_GET_DB, &db), 0);
+        // Half scale of a sine: -9.03 dB.
+        QVERIFY2(std::abs(db + 9.03f) < 0.5f,
+                 qPrintable(QStringLiteral("level %1 dB after a block of %2 frames").arg(db).arg(frames)));
+    }
 }
 
 void TestVesmira::resamplerConvertsRateAndChannels() {
