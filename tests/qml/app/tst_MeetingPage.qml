@@ -303,6 +303,28 @@ FrameTestCase {
         tryVerify(() => rowWith(page, data.subject) < 0, 15000)
     }
 
+    // The meeting the user looks at stays selected, its details shown, when the day changes (the application's
+    // date check at midnight), also where a restore of an earlier load of the list was still queued.
+    function test_6b_selectionKeptOverANewDay() {
+        MeetingTest.addMeetings([{ "id": "kept", "subject": "Kept", "start": at(3, 11), "duration": 30 }])
+        const page = openPage()
+        tryVerify(() => rowWith(page, "Kept") >= 0, 15000)
+        list(page).selectIndex(rowWith(page, "Kept"))
+        tryCompare(page.rightPanelStackView.currentItem, "objectName", "meetingDetail", 5000)
+        ClockTest.advance(24 * 3600 * 1000)
+        try {
+            AppCpp.currentDateChanged()
+            // Every queued restore of the list has run by the next frames.
+            rendered(page)
+            compare(list(page).selectedConference.core.subject, "Kept")
+            const detail = page.rightPanelStackView.currentItem
+            compare(detail.objectName, "meetingDetail")
+            compare(detail.meeting.subject, "Kept")
+        } finally {
+            ClockTest.advance(-24 * 3600 * 1000)
+        }
+    }
+
     // A domain without meetings: the scheduler fails, the notice says so, and the entries stay for another try.
     function test_7_schedulingError() {
         const page = openPage()

@@ -123,17 +123,21 @@ ComboBox {
             required property int modelData
             readonly property int hour: Math.floor(modelData / 2)
             readonly property int min: modelData % 2 === 0 ? 0 : 30
-            readonly property var currentDateTime: UtilsCpp.createDateTime(mainItem.selectedDateTime, hour, min)
+            // None while no date is chosen yet.
+            readonly property var currentDateTime: mainItem.selectedDateTime
+                                                   ? UtilsCpp.createDateTime(mainItem.selectedDateTime, hour, min)
+                                                   : null
 
             // Strictly later than the lower bound. Not `visible`, which reads false while the popup is closed.
             readonly property bool shown: !mainItem.boundSet(mainItem.minTime)
-                                          || UtilsCpp.timeOffset(mainItem.minTime, currentDateTime) > 0
+                                          || (!!currentDateTime
+                                              && UtilsCpp.timeOffset(mainItem.minTime, currentDateTime) > 0)
 
             objectName: "hourRow"
             visible: shown
             height: shown ? 25 : 0
             width: mainItem.width
-            text: Qt.formatDateTime(currentDateTime, "hh:mm")
+            text: currentDateTime ? Qt.formatDateTime(currentDateTime, "hh:mm") : ""
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: Typography.p1.pixelSize

@@ -22,8 +22,11 @@ ListView {
 
     signal meetingDeletionRequested(ConferenceInfoGui confInfo, bool canCancel)
 
+    // The user's choice: a restore still queued from an earlier load keeps it.
     function selectIndex(index) {
         currentIndex = index
+        if (!loading)
+            confToBeSelected = selectedConference
     }
 
     function resetSelections() {
@@ -37,7 +40,7 @@ ListView {
         moveToCurrentItem()
     }
 
-    // After a load: the meeting selected before it, else today's meeting or place.
+    // After a load: the meeting selected before it (or by the user since), else today's meeting or place.
     function restoreSelection() {
         if (confToBeSelected)
             confInfoProxy.selectData(confToBeSelected)
@@ -135,6 +138,10 @@ ListView {
             mainItem.loading = false
             Utils.callLater(mainItem, mainItem.restoreSelection)
         }
+        // A re-sort or re-filter (a meeting added or removed, a new day) rebuilds the view's rows as a reset does:
+        // the selection is kept the same way.
+        onLayoutAboutToBeChanged: mainItem.confToBeSelected = mainItem.selectedConference
+        onLayoutChanged: Utils.callLater(mainItem, mainItem.restoreSelection)
         onConferenceInfoUpdated: confInfoGui => mainItem.selectData(confInfoGui)
     }
 
