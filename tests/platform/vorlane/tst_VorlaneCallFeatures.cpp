@@ -171,6 +171,7 @@ private slots:
     void updateRenegotiatesVideo();
     void updateAskedDuringThePeersFollowsIt();
     void newCallPausesTheRunningOne();
+    void newCallHoldsTheOneStillConnecting();
     void blindTransfer_data();
     void blindTransfer();
     void ringingCallTransferredRedirectsTheCaller();
@@ -385,6 +386,39 @@ void TestVorlaneCallFeatures::newCallPausesTheRunningOne() {
     QVERIFY(peers.all(
         [&] { return first->getState() == CallState::Released && second->getState() == CallState::Released; }));
     QCOMPARE(peers.alice.core()->getCallsNb(), 0);
+}
+
+// A call placed in the moment the first one is answered (its media not yet running) holds that one too, once it runs.
+void TestVorlaneCallFeatures::newCallHoldsTheOneStillConnecting() {
+    // Places the second call when the first one reports that it connected.
+    struct OnConnected : vorlane::CallListener {
+        std::function<void()> then;
+        void onStateChanged(const std::shared_ptr<vorlane::Call> &, CallState state, const std::string &) override {
+            if (state == CallState::Connected && then)
+                std::exchange(then, nullptr)();
+        }
+    };
+    Peers peers;
+    QVERIFY(peers.start());
+    auto first = peers.alice.core()->inviteAddressWithParams(address("bob"), nullptr);
+    QVERIFY(first);
+    std::shared_ptr<vorlane::Call> second;
+    auto listener = std::make_shared<OnConnected>();
+    listener->then = [&] { second = peers.alice.core()->inviteAddressWithParams(address("carol"), nullptr); };
+    first->addListener(listener);
+    QVERIFY(peers.all([&] { return !peers.b->calls.empty(); }));
+    QCOMPARE(peers.b->last()->accept(), 0);
+    QVERIFY(peers.all([&] { return second && !peers.c->calls.empty(); }));
+    QCOMPARE(peers.c->last()->accept(), 0);
+    QVERIFY2(
+        peers.all(
+            [&] { return first->getState() == CallState::Paused && second->getState() == CallState::StreamsRunning; }),
+        qPrintable(QStringLiteral("first %1, second %2").arg(int(first->getState())).arg(int(second->getState()))));
+    QCOMPARE(peers.alice.core()->getCurrentCall(), second);
+    first->removeListener(listener);
+    peers.alice.core()->terminateAllCalls();
+    QVERIFY(peers.all(
+        [&] { return first->getState() == CallState::Released && second->getState() == CallState::Released; }));
 }
 
 void TestVorlaneCallFeatures::ringingCallTransferredRedirectsTheCaller() {

@@ -145,6 +145,8 @@ void CallEngine::setState(const std::shared_ptr<Call> &call, CallState state, co
     updateSound(call);
     if (state == CallState::StreamsRunning)
         onStreamsRunning(call);
+    if (state == CallState::StreamsRunning && std::exchange(d.holdOnceRunning, false) && !d.focus)
+        (void)pause(*call);
     if (!d.referredBy.expired())
         reportReferredCall(call, state);
 }

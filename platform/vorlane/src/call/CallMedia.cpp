@@ -191,9 +191,14 @@ void CallEngine::pauseOthers(const std::shared_ptr<Call> &call) {
     // The calls of a conference hosted here are not held one by one: the host leaves the conference instead.
     if (!call->d->focus)
         ConferencePrivate::leaveForAnotherCall(m_core, *call);
-    for (const auto &other : m_calls)
-        if (other != call && other->d->state == CallState::StreamsRunning && !other->d->focus)
+    for (const auto &other : m_calls) {
+        if (other == call || other->d->focus)
+            continue;
+        if (other->d->state == CallState::StreamsRunning)
             pause(*other);
+        else if (other->d->state == CallState::Connected)
+            other->d->holdOnceRunning = true;
+    }
 }
 
 // ---- running media ----

@@ -93,6 +93,8 @@ public:
     std::weak_ptr<Conference> joining;
     // Merged while its hold was under way: resumed into `joining` once held.
     bool joinOnceHeld = false;
+    // Another call was placed or answered while this one was connecting: it is held once its media run.
+    bool holdOnceRunning = false;
     // The peer takes the conference's roster inside the call (it listed the package in its Recv-Info): only such a
     // member hears it, a peer that takes no INFO of it would see an unknown request.
     bool peerTakesConferenceState = false;
