@@ -216,6 +216,7 @@ loadmodule "siputils.so"
 loadmodule "sanity.so"
 loadmodule "xlog.so"
 loadmodule "auth.so"
+loadmodule "textopsx.so"
 modparam("usrloc", "db_mode", 0)
 modparam("registrar", "min_expires", 1)
 modparam("registrar", "gruu_enabled", 0)
@@ -255,7 +256,7 @@ request_route {
         record_route();
     if (is_method("REGISTER")) {
         xlog("L_NOTICE", "register of $fu over $pr\n");
-        if (!save("location"))
+%11        if (!save("location"))
             sl_reply_error();
         exit;
     }
@@ -347,7 +348,12 @@ route[AUTH] {
         .arg(m_ipv6 ? QStringLiteral("listen=udp:[::1]:%1\n%2")
                           .arg(m_port)
                           .arg(m_tcp ? QStringLiteral("listen=tcp:[::1]:%1\n").arg(m_port) : QString())
-                    : QString());
+                    : QString())
+        .arg(m_ignoreInstances
+                 ? QStringLiteral("        remove_hf(\"Supported\");\n"
+                                  "        subst_hf(\"Contact\", '/;[+]sip[.]instance=\"[^\"]*\"//', \"a\");\n"
+                                  "        msg_apply_changes();\n")
+                 : QString());
 }
 
 bool KamailioServer::start() {
