@@ -216,7 +216,6 @@ loadmodule "siputils.so"
 loadmodule "sanity.so"
 loadmodule "xlog.so"
 loadmodule "auth.so"
-loadmodule "textopsx.so"
 modparam("usrloc", "db_mode", 0)
 modparam("registrar", "min_expires", 1)
 modparam("registrar", "gruu_enabled", 0)
@@ -343,8 +342,9 @@ route[AUTH] {
                                               "    }\n")
                              : QString())
         .arg(m_host)
-        .arg(m_algorithm.isEmpty() ? QString()
-                                   : QStringLiteral("modparam(\"auth\", \"algorithm\", \"%1\")").arg(m_algorithm))
+        .arg((m_algorithm.isEmpty() ? QString()
+                                    : QStringLiteral("modparam(\"auth\", \"algorithm\", \"%1\")\n").arg(m_algorithm)) +
+             (m_ignoreInstances ? QStringLiteral("loadmodule \"textopsx.so\"\n") : QString()))
         .arg(m_ipv6 ? QStringLiteral("listen=udp:[::1]:%1\n%2")
                           .arg(m_port)
                           .arg(m_tcp ? QStringLiteral("listen=tcp:[::1]:%1\n").arg(m_port) : QString())
