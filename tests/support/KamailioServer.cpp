@@ -255,7 +255,7 @@ request_route {
         record_route();
     if (is_method("REGISTER")) {
         xlog("L_NOTICE", "register of $fu over $pr\n");
-        if (!save("location"))
+%11        if (!save("location"))
             sl_reply_error();
         exit;
     }
@@ -342,12 +342,18 @@ route[AUTH] {
                                               "    }\n")
                              : QString())
         .arg(m_host)
-        .arg(m_algorithm.isEmpty() ? QString()
-                                   : QStringLiteral("modparam(\"auth\", \"algorithm\", \"%1\")").arg(m_algorithm))
+        .arg((m_algorithm.isEmpty() ? QString()
+                                    : QStringLiteral("modparam(\"auth\", \"algorithm\", \"%1\")\n").arg(m_algorithm)) +
+             (m_ignoreInstances ? QStringLiteral("loadmodule \"textopsx.so\"\n") : QString()))
         .arg(m_ipv6 ? QStringLiteral("listen=udp:[::1]:%1\n%2")
                           .arg(m_port)
                           .arg(m_tcp ? QStringLiteral("listen=tcp:[::1]:%1\n").arg(m_port) : QString())
-                    : QString());
+                    : QString())
+        .arg(m_ignoreInstances
+                 ? QStringLiteral("        remove_hf(\"Supported\");\n"
+                                  "        subst_hf(\"Contact\", '/;[+]sip[.]instance=\"[^\"]*\"//', \"a\");\n"
+                                  "        msg_apply_changes();\n")
+                 : QString());
 }
 
 bool KamailioServer::start() {

@@ -42,6 +42,9 @@ public:
     void setDigestAlgorithm(const QString &algorithm) { m_algorithm = algorithm; }
     // Answers every OPTIONS itself, also those to its users, as some registrars do.
     void answerOptionsItself() { m_answerOptions = true; }
+    // Binds contacts as a registrar without RFC 5626 does: a REGISTER's instance id and its support of outbound are
+    // dropped before the binding is saved, so that a contact replaces only a binding of the same URI.
+    void ignoreInstanceIds() { m_ignoreInstances = true; }
     [[nodiscard]] quint16 tlsPort() const { return m_tlsPort; }
     // The PEM file of the authority that signed the server's certificate.
     [[nodiscard]] QString certificateAuthority() const;
@@ -98,6 +101,7 @@ private:
     quint16 m_port = 0;
     bool m_tcp = false;
     bool m_answerOptions = false;
+    bool m_ignoreInstances = false;
     QString m_algorithm;
     bool m_ipv6 = false;
     quint16 m_tlsPort = 0;

@@ -66,6 +66,7 @@ private slots:
     void dropsAConnectionThatStoppedAnsweringKeepAlives();
     void aFixedPortOutlivesRestartsOfTheCore();
     void aTakenPortIsToldAndListenedOnOnceFree();
+    void aStartAfterAKillOnAnotherPortLeavesOneBinding_data();
     void aStartAfterAKillOnAnotherPortLeavesOneBinding();
 };
 
@@ -466,11 +467,22 @@ void TestVorlaneSipRecovery::aTakenPortIsToldAndListenedOnOnceFree() {
     QVERIFY(alice.registered(account));
 }
 
+void TestVorlaneSipRecovery::aStartAfterAKillOnAnotherPortLeavesOneBinding_data() {
+    QTest::addColumn<bool>("instanceIds");
+    // The registrar replaces the binding of the installation's instance id.
+    QTest::newRow("registrar matching instance ids") << true;
+    // The registrar replaces only a binding of the same contact: the new start removes the one it stored.
+    QTest::newRow("registrar matching contacts only") << false;
+}
+
 void TestVorlaneSipRecovery::aStartAfterAKillOnAnotherPortLeavesOneBinding() {
     // The device is killed on one port and starts again on another over the same files: the registrar keeps the new
     // binding alone, so a call rings there only and its cancelling is answered at once.
+    QFETCH(bool, instanceIds);
     KamailioServer server;
     server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    if (!instanceIds)
+        server.ignoreInstanceIds();
     QVERIFY(startServer(server));
     const quint16 killedPort = KamailioServer::freeUdpPort();
     QTemporaryDir folder;

@@ -46,6 +46,8 @@ void AccountEngine::load() {
         account->d->added = true;
         account->d->configIndex = stored.index;
         account->d->missedCalls = stored.missedCalls;
+        account->d->registeredContact = stored.registeredContact;
+        account->d->staleContact = stored.registeredContact;
         m_accounts.push_back(account);
     }
     const int defaultIndex = m_store.loadDefaultIndex();

@@ -48,6 +48,10 @@ public:
     unsigned registerCseq = 0;
     std::string boundTarget, boundIdentity, boundContact;
     std::vector<std::string> boundRoutes; // the outbound proxies the binding's REGISTER passed
+    // The contact as the registrar last bound it, stored with the account. At a start, the stored one is stale: the
+    // first registration removes it, for a registrar that does not match the installation's instance id and would
+    // keep the killed start's binding beside the new one.
+    std::string registeredContact, staleContact;
 
     // Checks of the binding between refreshes that did not reach this side, in a row.
     int unreachedAnswers = 0;

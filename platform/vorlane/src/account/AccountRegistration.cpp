@@ -246,6 +246,10 @@ void AccountEngine::sendRegister(const std::shared_ptr<Account> &account,
     auto request = registerRequest(d, "sip:" + registrarOf(params), identity, contact, params.getExpires());
     for (const std::string &route : outboundRoutesOf(params))
         request.headers.emplace_back("Route", route);
+    // The binding a killed start left goes with the new one: a registrar matching contacts alone keeps it otherwise.
+    // The transport leaves it out should it be the contact this REGISTER binds.
+    if (!d.staleContact.empty() && params.getExpires() > 0)
+        request.headers.emplace_back("Contact", "<" + d.staleContact + ">;expires=0");
     if (const std::string agent = m_core.q.getUserAgent(); !agent.empty())
         request.setHeader("User-Agent", agent);
     if (credentials) {
@@ -292,6 +296,12 @@ void AccountEngine::onResponse(const std::shared_ptr<Account> &account, std::uin
     case 200:
         ++d.transaction;
         d.bound = true;
+        d.staleContact.clear();
+        // The transport answers with the contact as it went on the wire.
+        if (!response.contact.empty() && response.contact != d.registeredContact) {
+            d.registeredContact = response.contact;
+            save();
+        }
         // The realm learnt from the challenge makes the stored HA1 right.
         if (d.challengeMethod == AuthMethod::HttpDigest) {
             if (auto info = credentialsFor(*account); info && info->getRealm().empty()) {

@@ -56,7 +56,8 @@ constexpr const char *kAccountKeys[] = {"reg_identity",
                                         "push_notification_allowed",
                                         "im_encryption_mandatory",
                                         "nat_policy_ref",
-                                        "missed_calls"};
+                                        "missed_calls",
+                                        "reg_contact"};
 
 std::string indexedSection(const char *prefix, int index) {
     return prefix + std::to_string(index);
@@ -165,7 +166,8 @@ std::vector<AccountStore::StoredAccount> AccountStore::loadAccounts() const {
         readParams(*config, sec, *params);
         params->setNatPolicy(natPolicyFrom(*config, config->getString(sec, "nat_policy_ref", "")));
         if (params->getIdentityAddress())
-            accounts.push_back({params, index, config->getInt(sec, "missed_calls", 0)});
+            accounts.push_back(
+                {params, index, config->getInt(sec, "missed_calls", 0), config->getString(sec, "reg_contact", "")});
     }
     return accounts;
 }
@@ -302,6 +304,10 @@ void AccountStore::saveAccount(const Account &account, const std::string &sec, i
     config->setBool(sec, "push_notification_allowed", params.getPushNotificationAllowed());
     config->setBool(sec, "im_encryption_mandatory", params.getInstantMessagingEncryptionMandatory());
     config->setInt(sec, "missed_calls", d.missedCalls);
+    if (d.registeredContact.empty())
+        config->cleanEntry(sec, "reg_contact");
+    else
+        config->setString(sec, "reg_contact", oneLine(d.registeredContact));
     if (const auto policy = params.getNatPolicy()) {
         const std::string natSection = indexedSection("nat_policy_", index);
         config->setString(sec, "nat_policy_ref", natSection);

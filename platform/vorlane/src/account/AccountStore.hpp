@@ -22,6 +22,7 @@ public:
         std::shared_ptr<AccountParams> params;
         int index = -1;
         int missedCalls = 0;
+        std::string registeredContact;
     };
 
     // The data folder locates the data protection key (the configuration's folder when empty).

@@ -799,6 +799,13 @@ void SipTransport::onResponse(wire::Received &received, const Destination &sourc
         if (message.status >= 200)
             m_renamedBranches.erase(renamed);
     }
+    if (message.method == "REGISTER") {
+        // The answer names the bindings of every device of the account; the engine is told its own.
+        const auto sent = m_registerContacts.find(received.topBranch);
+        message.contact = sent != m_registerContacts.end() ? sent->second : std::string();
+        if (sent != m_registerContacts.end() && message.status >= 200)
+            m_registerContacts.erase(sent);
+    }
     message.vias = {SipVia{it->second, received.topBranch}};
     incomingBody(message);
     trackDialog(message, false);
@@ -1119,7 +1126,18 @@ std::pair<std::string, std::string> SipTransport::wireRequest(const SipMessage &
         contact += ";ob";
         contactParams = ";+sip.instance=\"<" + m_instanceId + ">\";reg-id=1";
     }
-    return {via, wire::serialize(message, {via}, contact, contactParams)};
+    if (message.method != "REGISTER" || contact.empty())
+        return {via, wire::serialize(message, {via}, contact, contactParams)};
+    // The engine learns the binding as the registrar knows it from the answer. A further Contact the engine added
+    // (an earlier start's, to remove) never names this one.
+    if (m_registerContacts.size() > kMaxTransactions)
+        m_registerContacts.clear();
+    m_registerContacts[branch] = contact;
+    SipMessage request = message;
+    std::erase_if(request.headers, [&](const auto &header) {
+        return iequals(header.first, "Contact") && header.second.rfind("<" + contact + ">", 0) == 0;
+    });
+    return {via, wire::serialize(request, {via}, contact, contactParams)};
 }
 
 bool SipTransport::write(const std::string &text, const Destination &to) {

@@ -340,8 +340,9 @@ private:
     std::deque<std::string> m_requestOrder;
     std::set<std::string> m_dialogs; // "Call-ID local-tag"
     std::deque<std::string> m_dialogOrder;
-    std::map<std::string, std::string> m_clientBranches;  // branch -> endpoint
-    std::map<std::string, std::string> m_renamedBranches; // branch -> the engine's method
+    std::map<std::string, std::string> m_clientBranches;   // branch -> endpoint
+    std::map<std::string, std::string> m_renamedBranches;  // branch -> the engine's method
+    std::map<std::string, std::string> m_registerContacts; // branch of a REGISTER -> the contact it bound, as sent
     std::deque<std::string> m_clientOrder;
     std::map<std::string, Retransmission> m_retransmissions; // by branch
     std::map<std::string, Acknowledgement> m_acks;           // by Call-ID
