@@ -285,6 +285,35 @@ FrameTestCase {
         compare(String(findChild(pill, "statusIcon").imageSource), String(UtilsCpp.getPresenceIcon(data.presence)))
     }
 
+    // In a card too narrow for every part, the pill starts at one x whatever its text, and the row stays inside the
+    // card: the description's box is as wide in every card, the status slot gives way.
+    function test_pillStartsAtOneX_data() {
+        return [
+            { tag: "the account list's card", width: Utils.getSizeWithScreenRatio(517) },
+            { tag: "a narrower card", width: 450 }
+        ]
+    }
+
+    function test_pillStartsAtOneX(data) {
+        const account = registered()
+        const shown = createTemporaryObject(cardComponent, root, { account: account, width: data.width })
+        const pill = findChild(shown, "statusPill")
+        const settings = findChild(shown, "settingsButton")
+        let first = -1
+        for (const presence of [VorlaneEnums.Presence.Online, VorlaneEnums.Presence.DoNotDisturb,
+                                VorlaneEnums.Presence.Away]) {
+            account.core.presence = presence
+            tryCompare(account.core, "presence", presence, 10000)
+            tryCompare(findChild(pill, "statusText"), "text", String(UtilsCpp.getPresenceStatus(presence)))
+            verify(FrameWaits.rendered(shown))
+            const x = pill.mapToItem(shown, 0, 0).x
+            if (first < 0)
+                first = x
+            fuzzyCompare(x, first, 0.5, "pill of " + findChild(pill, "statusText").text)
+            verify(settings.mapToItem(shown, settings.width, 0).x <= shown.width, "the settings button inside the card")
+        }
+    }
+
     // Presses the pill until its popup opens: a registration refresh (Refreshing) disables the pill for a moment.
     function openPill(pill) {
         tryVerify(() => {

@@ -370,14 +370,22 @@ PromptTestCase {
     }
 
     // The quote of a reply follows the quoted message when it is deleted for everyone after the reply came.
+    // A long quote shrinks to the one-line notice: the quote box and the bubble lose the height of its lines.
     function test_quoteFollowsTheDeletion() {
-        const original = "soon gone " + (++sent)
+        const original = "soon gone " + (++sent) + ", a quoted message long enough to wrap over several lines of the "
+                       + "quote box, and some more words so that it takes four lines or five there, even in a box as wide as "
+                       + "this one is, which holds a good many words on each of its lines before it wraps them"
         const own = ownMessage(original)
         verify(ChatTest.peerReplies("erin", "answer to " + sent))
         const reply = bubbleOf(receivedFrom("erin", "answer to " + sent))
         const quote = findChild(reply, "replyQuote")
+        const box = findChild(reply, "replyMessage")
         compare(quote.text, original)
         verify(!reply.core.replyRetracted)
+        verify(FrameWaits.rendered(reply))
+        verify(quote.lineCount > 1, quote.lineCount + " lines")
+        const tallBox = box.height
+        const tallBubble = reply.height
         own.chatMessage.core.lRetract()
         tryCompare(own, "isRetracted", true, 15000)
         tryVerify(() => reply.core.replyRetracted, 15000)
@@ -385,6 +393,11 @@ PromptTestCase {
         compare(quote.text, own.core.text)
         verify(quote.font.italic)
         verify(quote.text !== original)
+        tryCompare(quote, "lineCount", 1)
+        const oneLine = quote.implicitHeight + box.topPadding + box.bottomPadding
+        tryCompare(box, "height", oneLine)
+        verify(box.height < tallBox)
+        tryCompare(reply, "height", tallBubble - (tallBox - oneLine))
     }
 
     function test_groupSenders() {

@@ -79,4 +79,23 @@ FrameTestCase {
         mouseClick(findChild(reply, "replyMessage"), 5, 5)
         compare(spy.count, 1)
     }
+
+    // A quoted message of several lines deleted for everyone: the quote box shrinks to the one-line notice, as tall
+    // as a quote made with the notice.
+    function test_quoteShrinksWhenItsMessageIsDeleted() {
+        const lengthy = "a quoted message long enough to wrap over several lines of the narrow quote box, and more "
+                        + "words still, so that it takes four lines or five"
+        const notice = "<i>This message has been deleted</i>"
+        const reply = replyOf({ quotedText: lengthy })
+        const quote = findChild(reply, "replyMessage")
+        const tall = quote.height
+        const fresh = replyOf({ quotedText: notice, quotedRetracted: true })
+        const expected = findChild(fresh, "replyMessage").height
+        verify(tall > expected)
+        reply.quotedRetracted = true
+        reply.quotedText = notice
+        rendered(reply)
+        tryCompare(quote, "height", expected)
+        tryCompare(reply, "implicitHeight", fresh.implicitHeight)
+    }
 }

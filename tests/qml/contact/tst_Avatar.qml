@@ -3,6 +3,7 @@ import QtTest
 import Vorlane 1.0
 import UtilsCpp 1.0
 import SettingsTest 1.0
+import VorlaneScripts
 
 PromptTestCase {
     id: testCase
@@ -109,6 +110,21 @@ PromptTestCase {
         verify(!part(avatar, "securityRing").visible)
     }
 
+    // The pixels of the item's place drawn in about that colour.
+    function pixelsOf(item, color) {
+        const image = grabImage(item)
+        const wanted = Qt.color(color)
+        let count = 0
+        for (let y = 0; y < image.height; ++y) {
+            for (let x = 0; x < image.width; ++x) {
+                const pixel = image.pixel(x, y)
+                if (Math.abs(pixel.r - wanted.r) + Math.abs(pixel.g - wanted.g) + Math.abs(pixel.b - wanted.b) < 0.12)
+                    ++count
+            }
+        }
+        return count
+    }
+
     function test_registrationBadge_data() {
         return [
             { tag: "in progress turns", address: "sip:ava.progress@silent.tolvar.test",
@@ -128,12 +144,15 @@ PromptTestCase {
             ContactTest.showRegistrationState(gui, data.shown)
         const avatar = loaded({ account: gui })
         const badge = part(avatar, "presenceBadge")
-        if (data.presence) {
+        const icon = data.presence ? gui.core.presenceIcon : data.icon
+        const color = data.presence ? gui.core.presenceColor : gui.core.registrationColor
+        if (data.presence)
             tryVerify(() => String(gui.core.presenceIcon) !== "", 15000)
-            tryCompare(badge, "source", gui.core.presenceIcon, 15000)
-        } else {
-            tryCompare(badge, "source", data.icon, 15000)
-        }
+        tryCompare(badge, "source", Utils.tintedIconSource(icon, color), 15000)
+        // Drawn in the state's colour, not in the icon's own black.
+        tryCompare(badge, "status", Image.Ready, 15000)
+        const drawn = pixelsOf(badge, color)
+        verify(drawn > badge.width, drawn + " pixels in " + color)
         const turn = findChild(avatar.item, "badgeTurn")
         compare(avatar.registrationInProgress, data.turning)
         if (!data.turning)

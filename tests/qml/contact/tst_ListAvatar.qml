@@ -3,6 +3,7 @@ import QtTest
 import Vorlane 1.0
 import UtilsCpp 1.0
 import SettingsTest 1.0
+import VorlaneScripts
 
 PromptTestCase {
     id: testCase
@@ -106,7 +107,9 @@ PromptTestCase {
             compare(String(shield.source), "")
         }
         // A contact shows its presence badge.
-        tryCompare(part(avatar, "presenceBadge"), "source", gui.core.presenceIcon, 15000)
+        const icon = String(gui.core.presenceIcon)
+        tryCompare(part(avatar, "presenceBadge"), "source",
+                   icon === "" ? "" : Utils.tintedIconSource(icon, gui.core.presenceColor), 15000)
         avatar.displayPresence = false
         compare(String(part(avatar, "presenceBadge").source), "")
     }

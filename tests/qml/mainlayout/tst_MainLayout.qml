@@ -328,6 +328,33 @@ PromptTestCase {
         compare(noticeSpy.signalArguments[0][0], "Saved")
     }
 
+    // Leaving Settings by another tab saves a changed setting too: what the page showed is what is saved.
+    function test_8_settingsLeftByAnotherTab_data() {
+        return [
+            { tag: "Social", control: "railEntry3", tab: 3 },
+            { tag: "Contacts", control: "contactsLink", tab: 4 }
+        ]
+    }
+
+    function test_8_settingsLeftByAnotherTab(data) {
+        mouseClick(part("tolvarSettings"))
+        compare(layout.currentTab, 5)
+        noticeSpy.clear()
+        const before = SettingsCpp.ipv6Enabled
+        SettingsCpp.ipv6Enabled = !before
+        compare(SettingsCpp.isSaved, false)
+        mouseClick(part(data.control))
+        compare(layout.currentTab, data.tab)
+        tryCompare(SettingsCpp, "isSaved", true, 30000)
+        tryCompare(noticeSpy, "count", 1, 30000)
+        compare(SettingsCpp.ipv6Enabled, !before)
+        // Back as it was, saved the same way.
+        mouseClick(part("tolvarSettings"))
+        SettingsCpp.ipv6Enabled = before
+        mouseClick(part("railEntry0"))
+        tryCompare(SettingsCpp, "isSaved", true, 30000)
+    }
+
     // Signing out destroys the layout with its pages; the next sign-in starts on Calls.
     function test_9_signOutAndInAgain() {
         mouseClick(part("railEntry3"))

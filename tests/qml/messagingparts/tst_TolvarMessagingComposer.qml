@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import SettingsTest
 import Vorlane
 
 // The composer of the team chat and SMS page: Enter and its modifiers, the reply and forward banner, the draft's
@@ -38,6 +39,28 @@ TestCase {
         compare(composer.editor.placeholderText, "Write to your team…")
         composer.sms = true
         compare(composer.editor.placeholderText, "Write a text message…")
+    }
+
+    // Yellow pixels of an item drawn alone: a colour emoji face has many, an outline none.
+    function yellowPixels(item) {
+        const image = grabImage(item)
+        let count = 0
+        for (let y = 0; y < image.height; ++y) {
+            for (let x = 0; x < image.width; ++x) {
+                const pixel = image.pixel(x, y)
+                if (pixel.r > 0.8 && pixel.g > 0.6 && pixel.b < 0.4)
+                    ++count
+            }
+        }
+        return count
+    }
+
+    // An emoji from the picker is drawn in colour in the field, as in the sent bubble.
+    function test_emojiInColour() {
+        const composer = createTemporaryObject(composerComponent, testCase)
+        composer.editor.text = "Fine \u{1F600}\u{1F642}"
+        verify(FrameWaits.rendered(composer.editor))
+        verify(yellowPixels(composer.editor) > 30, "the emoji are drawn as outlines")
     }
 
     function test_bannerAndFiles() {

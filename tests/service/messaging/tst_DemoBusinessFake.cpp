@@ -6,11 +6,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
+#include "framework/time/WallClock.hpp"
 #include "service/DevelopmentNetworkFactory.hpp"
 #include "service/TolvarService.hpp"
 #include "service/ZarnithKeychain.hpp"
@@ -43,6 +45,8 @@ private slots:
     void sentMessageComesBackAfterARestart();
     void liveChatComesBackAfterARestart();
     void socialInboxComesBackAfterARestart();
+    void socialTimesLieInThePast_data();
+    void socialTimesLieInThePast();
     void damagedStateRestoresNothing_data();
     void damagedStateRestoresNothing();
 
@@ -189,6 +193,33 @@ void TestDemoBusinessFake::socialInboxComesBackAfterARestart() {
     QVERIFY(social.saved() != before);
     QVERIFY(m_bench->fake().restoreState(state));
     QCOMPARE(social.saved(), before);
+}
+
+void TestDemoBusinessFake::socialTimesLieInThePast_data() {
+    QTest::addColumn<QTime>("clock");
+    // The set's newest activity is at 18:00 UTC of its day.
+    QTest::newRow("early in the day") << QTime(6, 30);
+    QTest::newRow("before the newest hour") << QTime(12, 45);
+    QTest::newRow("late in the day") << QTime(23, 30);
+}
+
+// The social set keeps its days relative to today and every time in the past, whatever the hour: the list's
+// newest conversation is no later than now.
+void TestDemoBusinessFake::socialTimesLieInThePast() {
+    QFETCH(QTime, clock);
+    const QDateTime now(QDate(2027, 3, 9), clock, Qt::UTC);
+    WallClock::set(now, false);
+    const auto restore = qScopeGuard([] { WallClock::reset(); });
+    m_bench->fake().seedForDevelopment();
+    QDateTime newest;
+    for (const QJsonValue &row : m_bench->fake().social().saved().value("threads").toArray()) {
+        const QDateTime at = QDateTime::fromString(row.toObject().value("activityAt").toString(), Qt::ISODate);
+        QVERIFY2(at.isValid() && at <= now, qPrintable(row.toObject().value("activityAt").toString()));
+        if (!newest.isValid() || at > newest)
+            newest = at;
+    }
+    // Within today's range: the newest of the set is of the last day, not of a day before.
+    QVERIFY(newest.secsTo(now) < 24 * 60 * 60);
 }
 
 void TestDemoBusinessFake::damagedStateRestoresNothing_data() {

@@ -79,6 +79,7 @@ private slots:
     void canSend();
     void textAndThreeFilesPostInOrder();
     void textOnlyPostsNoUpload();
+    void sentPhotoShowsInTheThread();
     void refusedUploads_data();
     void refusedUploads();
     void readyAssetSkipsUpload();
@@ -471,6 +472,31 @@ void TestTolvarSocialServiceSend::textAndThreeFilesPostInOrder() {
     QCOMPARE(state().value("error").toString(), QString());
     QCOMPARE(state().value("uploadProgress").toDouble(), 1.0);
     QCOMPARE(state().value("sends").toList().size(), 3);
+}
+
+// The photo that went out comes back as the thread's newest message, and its picture loads as a received one's.
+void TestTolvarSocialServiceSend::sentPhotoShowsInTheThread() {
+    const QUrl photo = makeFile("sent.jpg", -1, "photo.jpg");
+    QVERIFY(openDraft(QString(), {photo}));
+    social()->send();
+    QVERIFY(waitSent());
+    QVariantMap sent;
+    QVERIFY(TestWait::until(
+        [&] {
+            const QVariantList messages = state().value("messages").toList();
+            sent = messages.isEmpty() ? QVariantMap() : messages.last().toMap();
+            return !sent.value("attachments").toList().isEmpty();
+        },
+        kWait));
+    const QString id = sent.value("id").toString();
+    const QString key = QStringLiteral("t3/%1/0").arg(id);
+    social()->thumbnail(id, 0);
+    QVERIFY(TestWait::until([&] { return state().value("media").toMap().contains(key); }, kWait));
+    QFile shown(state().value("media").toMap().value(key).toUrl().toLocalFile());
+    QFile original(photo.toLocalFile());
+    QVERIFY(shown.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    QCOMPARE(shown.readAll(), original.readAll());
+    QCOMPARE(state().value("error").toString(), QString());
 }
 
 void TestTolvarSocialServiceSend::textOnlyPostsNoUpload() {

@@ -4,13 +4,17 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QUrlQuery>
+#include <algorithm>
 #include <optional>
 
+#include "framework/time/WallClock.hpp"
 #include "support/TestBuildPaths.hpp"
 #include "support/business/BusinessFakeServer.hpp"
 #include "support/business/BusinessFakeServices.hpp"
 
 namespace {
+// How long ago the newest activity of a set written on "today" lies at the earliest.
+constexpr qint64 kNewestActivityAgeSecs = 60;
 const QStringList kSocialOperations{QStringLiteral("accounts"),
                                     QStringLiteral("inbox"),
                                     QStringLiteral("inbox-conversation-visibility"),
@@ -56,9 +60,9 @@ bool matchesFilters(const QJsonObject &thread, const BusinessFakeSocial::Receive
 
 QJsonValue BusinessFakeSocial::shifted(const QJsonValue &time) const {
     const QDateTime at = QDateTime::fromString(time.toString(), Qt::ISODate);
-    if (m_dayShift == 0 || !at.isValid())
+    if (m_shiftSecs == 0 || !at.isValid())
         return time;
-    return at.addDays(m_dayShift).toString(Qt::ISODate);
+    return at.addSecs(m_shiftSecs).toString(Qt::ISODate);
 }
 
 QString BusinessFakeSocial::Received::item(const QString &key) const {
@@ -90,9 +94,23 @@ bool BusinessFakeSocial::useDataSet(const QString &name) {
         return false;
     const QJsonObject set = QJsonDocument::fromJson(file.readAll()).object();
     m_accounts = set.value(QLatin1String("accounts")).toArray();
-    // A set written on "today" keeps its days relative to the current date.
+    // A set written on "today" keeps its days relative to the current date, and its newest activity in the past:
+    // earlier in the day than that activity's hour, every time stamp moves back by as much.
     const QDate written = QDate::fromString(set.value(QLatin1String("today")).toString(), Qt::ISODate);
-    m_dayShift = written.isValid() ? written.daysTo(QDate::currentDate()) : 0;
+    const QDateTime now = WallClock::nowUtc();
+    m_shiftSecs = 0;
+    if (written.isValid()) {
+        m_shiftSecs = written.daysTo(now.date()) * 24 * 60 * 60;
+        QDateTime newest;
+        for (const QJsonValue &row : set.value(QLatin1String("threads")).toArray()) {
+            const QDateTime at =
+                QDateTime::fromString(row.toObject().value(QLatin1String("activityAt")).toString(), Qt::ISODate);
+            if (at.isValid() && (!newest.isValid() || at > newest))
+                newest = at;
+        }
+        if (newest.isValid())
+            m_shiftSecs = std::min(m_shiftSecs, newest.secsTo(now) - kNewestActivityAgeSecs);
+    }
     m_threads = QJsonArray();
     for (const QJsonValue &row : set.value(QLatin1String("threads")).toArray()) {
         QJsonObject thread = row.toObject();

@@ -104,7 +104,7 @@ private:
     // A failed answer with that status and error code, and a succeeded one with that "data".
     static QJsonObject refused(int &status, int code, const QString &reason);
     static QJsonObject succeeded(const QJsonObject &data);
-    // A time stamp of the data set moved by the set's day shift.
+    // A time stamp of the data set moved by the set's shift.
     [[nodiscard]] QJsonValue shifted(const QJsonValue &time) const;
     HttpResponse answer(const QString &operation, const QByteArray &method, const QString &query,
                         const QByteArray &body);
@@ -146,8 +146,8 @@ private:
     QString m_reconcileOutcome;
     BusinessFakeSocialStorage m_storage;
     int m_pageSize = 0;
-    // Days added to the set's time stamps.
-    qint64 m_dayShift = 0;
+    // Seconds added to the set's time stamps.
+    qint64 m_shiftSecs = 0;
     QHash<QString, QList<Script>> m_scripts;
     QHash<QString, int> m_counts;
     QList<Received> m_received;

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <algorithm>
 
+#include "framework/time/WallClock.hpp"
+
 namespace {
 const QStringList kSendTypes{QStringLiteral("image/jpeg"), QStringLiteral("image/png"), QStringLiteral("video/mp4")};
 
@@ -142,8 +144,8 @@ void BusinessFakeSocial::addSentMessage(const QString &threadId, const QJsonObje
         return;
     QJsonArray &messages = m_messages[threadId];
     qint64 last = 0;
-    // The seeded times keep their hour on the current day, so early in a day the newest may still lie ahead.
-    QDateTime at = QDateTime::currentDateTimeUtc();
+    // Never before the newest message, so that the conversation keeps its order.
+    QDateTime at = WallClock::nowUtc();
     for (const QJsonValue &message : std::as_const(messages)) {
         last = std::max(last, message.toObject().value(QLatin1String("id")).toVariant().toLongLong());
         const QDateTime created =
@@ -165,6 +167,11 @@ void BusinessFakeSocial::addSentMessage(const QString &threadId, const QJsonObje
                        QJsonArray{QJsonObject{{QStringLiteral("index"), 0},
                                               {QStringLiteral("type"), asset.value(QLatin1String("mime"))},
                                               {QStringLiteral("name"), mediaId}}});
+        // The sent photo or video is served on its attachment's link, as a received one.
+        BusinessFakeSocialStorage::Download download;
+        download.body = m_storage.object(mediaId);
+        download.contentType = asset.value(QLatin1String("mime")).toString().toLatin1();
+        m_storage.serve(QStringLiteral("%1/%2/0").arg(threadId).arg(last + 1), download);
     }
     messages.append(message);
     for (qsizetype i = 0; i < m_threads.size(); ++i) {

@@ -78,6 +78,11 @@ std::string core(const QString &text) {
     return text.toStdString();
 }
 
+// The one chat conference factory of a domain: the application's account and the peers' groups meet there.
+std::string chatFactoryOf(const QString &domain) {
+    return core(QStringLiteral("sip:conference-factory@") + domain);
+}
+
 std::optional<vorlane::SecurityLevel> securityLevel(const QString &name) {
     static const std::map<QString, vorlane::SecurityLevel> levels{
         {QStringLiteral("Unsafe"), vorlane::SecurityLevel::Unsafe},
@@ -229,10 +234,12 @@ bool StandInSeed::seedAccounts(const QJsonValue &value) {
             params->setIdentityAddress(identity);
             params->setServerAddress(vorlane::Address::parse(core(QStringLiteral("sip:") + domain)));
             params->enableRegister(registers);
-            // Meetings with a chat room need the domain's conference factory.
-            if (description.value(QStringLiteral("conferenceFactory")).toBool())
-                params->setConferenceFactoryAddress(
-                    vorlane::Address::parse(core(QStringLiteral("sip:conference-factory@") + domain)));
+            // Groups and meetings with a chat room need the domain's chat conference factory.
+            if (description.value(QStringLiteral("conferenceFactory")).toBool()) {
+                const std::string factory = chatFactoryOf(domain);
+                vorlane::Switchboard::instance().addChatConferenceFactory(factory);
+                params->setConferenceFactoryAddress(vorlane::Address::parse(factory));
+            }
             // A published presence lets the application follow its contacts' presences.
             params->enablePublish(description.value(QStringLiteral("publish")).toBool(true));
             if (!pictureUri.isEmpty())
@@ -655,7 +662,7 @@ bool StandInSeed::seedGroups(const QJsonValue &value) {
     const auto me = applicationIdentity();
     if (!me)
         return false;
-    const std::string factory = core(QStringLiteral("sip:chat-factory@") + m_domain);
+    const std::string factory = chatFactoryOf(m_domain);
     vorlane::Switchboard::instance().addChatConferenceFactory(factory);
     LibraryThreadCalls::withCore(
         [](const std::shared_ptr<vorlane::Core> &library) { library->setMaxSizeForAutoDownloadIncomingFiles(0); });

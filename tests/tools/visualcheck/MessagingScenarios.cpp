@@ -213,7 +213,7 @@ bool viewerAt(App &app, VorlanePeer &peer, int index) {
 bool MessagingScenarios::team(App &app, VorlanePeer &peer) {
     QQuickItem *page = messagingPage(app, peer, 1);
     return page && openWithDraft(page, QLatin1String(MessagingPageSeed::kLongRoom),
-                                 QStringLiteral("Thanks Bob, I will bring the keys to the harbour office"),
+                                 QStringLiteral("Thanks Bob, I will bring the keys to the harbour office \U0001F642\U0001F44D"),
                                  QStringLiteral("See you at ten, and bring the keys"));
 }
 

@@ -91,6 +91,7 @@ const QHash<QString, QString> &notes() {
          "the long group of every content kind scrolled up by the wheel, to its oldest message and back: every "
          "bubble intact"},
         {"chat-page-group", "the conversations page's group form with a name and two participants picked"},
+        {"chat-page-group-created", "that group form sent: the new group open beside the list"},
         {"chat-text", "message texts with links, mentions and emoji"},
         {"chat-plain-text", "the conversation with a phone that sends plain text, its non-ASCII text as sent"},
         {"composer", "the message composer empty, with a two-line draft, and on its voice page previewing a recording"},
@@ -109,7 +110,8 @@ const QHash<QString, QString> &notes() {
         {"conversation-opens-at-unread",
          "a conversation of 120 unread messages opened on the oldest loaded one, at the list's bottom edge, the jump "
          "button with its unread badge"},
-        {"contacts-arabic-hebrew", "contact rows of Arabic and Hebrew names beside Latin ones, each name joined and shaped as one run"},
+        {"contacts-arabic-hebrew",
+         "contact rows of Arabic and Hebrew names beside Latin ones, each name joined and shaped as one run"},
         {"controlbar-menu", "the call window's control bar with its more-actions menu open"},
         {"controlbar-participants", "the call window's participants panel of a conference the user administers"},
         {"conversation-infos",

@@ -616,6 +616,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("welcome"), seededScenario},
         {QStringLiteral("contact-edition"), seededScenario},
         {QStringLiteral("chat-page-group"), seededScenario},
+        {QStringLiteral("chat-page-group-created"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario},
@@ -694,7 +695,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("ConversationViewPage")}},
         // The same at the width the smallest window leaves it.
         {QStringLiteral("conversation-view-minimum"),
-         {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"), QStringLiteral("ConversationViewMinimumPage")}},
+         {QStringLiteral(":/visualcheck/seeds/conversation-infos.json"),
+          QStringLiteral("ConversationViewMinimumPage")}},
         // A conversation of 120 unread messages opened on the oldest loaded one.
         {QStringLiteral("conversation-opens-at-unread"),
          {QStringLiteral(":/visualcheck/seeds/conversation-opens-at-unread.json"),
@@ -710,6 +712,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
          {QStringLiteral(":/visualcheck/seeds/chat-plain-text.json"), QStringLiteral("ChatOverviewPage")}},
         {QStringLiteral("chat-page-group"),
          {QStringLiteral(":/visualcheck/seeds/chat-page.json"), QStringLiteral("ChatGroupFormPage")}},
+        // That form sent: the group is made by the domain's conference factory and opens.
+        {QStringLiteral("chat-page-group-created"),
+         {QStringLiteral(":/visualcheck/seeds/chat-page.json"), QStringLiteral("ChatGroupCreatedPage")}},
         // The open conversation stays while another one moves to the top of the list.
         {QStringLiteral("chat-page-resort"),
          {QStringLiteral(":/visualcheck/seeds/chat-page.json"), QStringLiteral("ChatResortPage")}},

@@ -1,12 +1,13 @@
 import QtQuick
-import QtQuick.Layouts
 import QtQuick.Controls.Basic as Control
 import Vorlane
 import VorlaneScripts
 
 // The header of a reply: who answered whom, and the quoted message, which leads to that message when clicked. A quoted
 // message deleted for everyone shows the deletion notice instead of its text.
-RowLayout {
+// Positioned by bindings, not by layouts: the quote wraps at the width it is given, and a layout kept the height it
+// had arranged when the quote changed (a long quote turning into the one-line deletion notice).
+Item {
     id: mainItem
 
     property bool isRemoteMessage: false
@@ -20,17 +21,25 @@ RowLayout {
     signal quoteClicked
 
     objectName: "replyLayout"
-    layoutDirection: isRemoteMessage ? Qt.LeftToRight : Qt.RightToLeft
-    spacing: 0
+    implicitWidth: column.width
+    implicitHeight: column.height
 
-    ColumnLayout {
+    // A received message's header starts at the leading edge, an own one ends at the trailing edge; the anchors
+    // follow the mirroring.
+    Column {
+        id: column
+        anchors.left: mainItem.isRemoteMessage ? parent.left : undefined
+        anchors.right: mainItem.isRemoteMessage ? undefined : parent.right
         spacing: Utils.getSizeWithScreenRatio(5)
-        RowLayout {
-            Layout.alignment: mainItem.isRemoteMessage ? Qt.AlignLeft : Qt.AlignRight
+
+        Row {
+            anchors.left: mainItem.isRemoteMessage ? parent.left : undefined
+            anchors.right: mainItem.isRemoteMessage ? undefined : parent.right
             spacing: Utils.getSizeWithScreenRatio(8)
             EffectImage {
-                Layout.preferredWidth: Utils.getSizeWithScreenRatio(12)
-                Layout.preferredHeight: Utils.getSizeWithScreenRatio(12)
+                anchors.verticalCenter: parent.verticalCenter
+                width: Utils.getSizeWithScreenRatio(12)
+                height: Utils.getSizeWithScreenRatio(12)
                 imageSource: AppIcons.reply
                 colorizationColor: DefaultStyle.main2_500_main
             }
@@ -44,8 +53,9 @@ RowLayout {
         }
         Control.Control {
             objectName: "replyMessage"
-            Layout.alignment: mainItem.isRemoteMessage ? Qt.AlignLeft : Qt.AlignRight
-            Layout.preferredWidth: Math.min(implicitWidth, mainItem.maxWidth)
+            anchors.left: mainItem.isRemoteMessage ? parent.left : undefined
+            anchors.right: mainItem.isRemoteMessage ? undefined : parent.right
+            width: Math.min(implicitWidth, mainItem.maxWidth)
             visible: mainItem.quotedText !== "" || mainItem.quotedRetracted
             topPadding: Utils.getSizeWithScreenRatio(12)
             bottomPadding: Utils.getSizeWithScreenRatio(19)
@@ -69,8 +79,5 @@ RowLayout {
                 wrapMode: Text.Wrap
             }
         }
-    }
-    Item {
-        Layout.fillWidth: true
     }
 }

@@ -53,9 +53,16 @@ IncubatingLoader {
                                        ? "" : UtilsCpp.getInitials(displayNameVal)
     readonly property bool registrationInProgress: accountCore !== null
                                                    && accountCore.registrationState === VorlaneEnums.RegistrationState.Progress
-    readonly property url badgeSource: accountCore ? (accountCore.registrationState === VorlaneEnums.RegistrationState.Ok
-                                                      ? accountCore.presenceIcon : accountCore.registrationIcon)
-                                                   : contactCore ? contactCore.presenceIcon : ""
+    readonly property bool accountRegistered: accountCore !== null
+                                              && accountCore.registrationState === VorlaneEnums.RegistrationState.Ok
+    readonly property url badgeIcon: accountCore ? (accountRegistered ? accountCore.presenceIcon
+                                                                      : accountCore.registrationIcon)
+                                                 : contactCore ? contactCore.presenceIcon : ""
+    readonly property color badgeColor: accountCore ? (accountRegistered ? accountCore.presenceColor
+                                                                         : accountCore.registrationColor)
+                                                    : contactCore ? contactCore.presenceColor : "transparent"
+    // The icons are drawn in one colour: the badge takes the colour of the presence or registration state.
+    readonly property url badgeSource: String(badgeIcon) === "" ? "" : Utils.tintedIconSource(badgeIcon, badgeColor)
 
     sourceComponent: avatarStack
 

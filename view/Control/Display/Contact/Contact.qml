@@ -82,6 +82,21 @@ Control.Control {
     contentItem: ContentLayout {}
 
     component ContentLayout: RowLayout {
+        id: content
+        // The card's width less its padding: read from the card, whose width its list sets, not from this row.
+        readonly property real rowWidth: mainItem.width - mainItem.leftPadding - mainItem.rightPadding
+        // Everything but the description at its fixed width: the avatar, the description's margins, the status slot
+        // with room for the usual texts (118 of its 86 to 150), the unread badge, the voicemail and settings buttons.
+        readonly property real besidesDescription: Utils.getSizeWithScreenRatio(45 + 10 + 10 + 118 + 40 + 26 + 18 + 30 + 20)
+                                                   + (SettingsCpp.hideAccountSettings ? 0 : Utils.getSizeWithScreenRatio(30))
+        // The description's box: 200 wide, less in a card too narrow for that, the same in every card whatever its
+        // pill says, so that every pill starts at one x.
+        readonly property real descriptionWidth: Math.max(0, Math.min(Utils.getSizeWithScreenRatio(200),
+                                                                      rowWidth - besidesDescription))
+        readonly property real statusWidth: Math.max(Utils.getSizeWithScreenRatio(86),
+                                                     Math.min(Utils.getSizeWithScreenRatio(150), statusPill.naturalWidth,
+                                                              rowWidth - besidesDescription - descriptionWidth
+                                                              + Utils.getSizeWithScreenRatio(118)))
         // The control mirrors with its window or its locale; its texts follow.
         LayoutMirroring.enabled: mainItem.mirrored
         LayoutMirroring.childrenInherit: true
@@ -90,6 +105,8 @@ Control.Control {
         Button {
             id: avatarButton
             objectName: "avatarButton"
+            // Fixed, as the description's box: every card's pill starts at one x.
+            Layout.minimumWidth: Utils.getSizeWithScreenRatio(45)
             Layout.preferredWidth: Utils.getSizeWithScreenRatio(45)
             Layout.preferredHeight: Utils.getSizeWithScreenRatio(45)
             padding: 0
@@ -120,22 +137,25 @@ Control.Control {
             objectName: "accountDescription"
             Layout.leftMargin: Utils.getSizeWithScreenRatio(10)
             Layout.rightMargin: Utils.getSizeWithScreenRatio(10)
-            Layout.preferredWidth: Utils.getSizeWithScreenRatio(200)
-            Layout.maximumWidth: Utils.getSizeWithScreenRatio(200)
+            Layout.minimumWidth: content.descriptionWidth
+            Layout.preferredWidth: content.descriptionWidth
+            Layout.maximumWidth: content.descriptionWidth
             Layout.fillHeight: true
             account: mainItem.account
         }
         Item {
             objectName: "statusSlot"
             Layout.fillHeight: true
-            Layout.minimumWidth: Utils.getSizeWithScreenRatio(86)
-            Layout.maximumWidth: Utils.getSizeWithScreenRatio(150)
-            Layout.preferredWidth: statusPill.implicitWidth
+            // As wide as the pill within 86 to 150, narrower down to 86 where the card lacks room (an item that
+            // does not fill keeps its preferred width; the row ran out of the card).
+            Layout.minimumWidth: content.statusWidth
+            Layout.maximumWidth: content.statusWidth
+            Layout.preferredWidth: content.statusWidth
             ContactStatusPopup {
                 id: statusPill
                 objectName: "statusPill"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width)
+                width: Math.min(naturalWidth, content.statusWidth)
                 account: mainItem.account
                 // Without a change signal: read once.
                 visible: !!mainItem.accountCore && mainItem.accountCore.publishEnabled

@@ -24,9 +24,17 @@ PopupButton {
         if (!enabled)
             close()
     }
+    // The width its text asks for, whatever width the pill is given.
+    readonly property real naturalWidth: statusMetrics.advanceWidth + Utils.getSizeWithScreenRatio(50)
     implicitWidth: statusText.implicitWidth + Utils.getSizeWithScreenRatio(50)
     implicitHeight: Utils.getSizeWithScreenRatio(24)
     shadowEnabled: false
+
+    TextMetrics {
+        id: statusMetrics
+        font: statusText.font
+        text: statusText.text
+    }
 
     background: Rectangle { // qmllint disable deferred-property-id
         objectName: "pillBackground"
@@ -67,6 +75,9 @@ PopupButton {
             objectName: "statusText"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            // One line, elided in a narrow pill.
+            wrapMode: Text.NoWrap
+            elide: Text.ElideRight
             visible: !!mainItem.core
             text: !mainItem.core ? "" : mainItem.registered ? mainItem.core.presenceStatus
                                                             : mainItem.core.humaneReadableRegistrationState

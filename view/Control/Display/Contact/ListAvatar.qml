@@ -97,6 +97,8 @@ Rectangle {
         sourceSize.width: width
         sourceSize.height: height
         smooth: false
-        source: mainItem.displayPresence && mainItem.contactCore ? mainItem.contactCore.presenceIcon : ""
+        // One-colour icon, in the presence's colour.
+        source: mainItem.displayPresence && mainItem.contactCore && String(mainItem.contactCore.presenceIcon) !== ""
+                ? Utils.tintedIconSource(mainItem.contactCore.presenceIcon, mainItem.contactCore.presenceColor) : ""
     }
 }

@@ -37,7 +37,15 @@ Item {
         if (defaultAccount && defaultAccount.core)
             defaultAccount.core.lRefreshNotifications()
     }
-    onCurrentTabChanged: SettingsCpp.setLastActiveTabIndex(currentTab)
+    // Unsaved settings are saved on every way out of the Settings tab (its back button or another tab), so that what
+    // the page showed is what the next start reads; a refused save does not hold the user on the tab.
+    property int shownTab: 0
+    onCurrentTabChanged: {
+        if (shownTab === 5 && currentTab !== 5 && !SettingsCpp.isSaved)
+            SettingsCpp.save()
+        shownTab = currentTab
+        SettingsCpp.setLastActiveTabIndex(currentTab)
+    }
     Component.onCompleted: SettingsCpp.setLastActiveTabIndex(currentTab)
 
     function goToNewCall() {
@@ -87,10 +95,8 @@ Item {
             Tolvar.refresh()
     }
 
-    // Unsaved settings are saved on the way out; a refused save does not hold the user on the tab.
+    // Back from Settings shows Calls; the tab change saves.
     function leaveSettings() {
-        if (!SettingsCpp.isSaved)
-            SettingsCpp.save()
         currentTab = 0
     }
 

@@ -146,6 +146,8 @@ Rectangle {
                 Basic.TextArea {
                     id: editor
                     objectName: composerArea.prefix + "Composer"
+                    // The text font, whose fallback for emoji is the colour emoji font (the platform's draws outlines).
+                    font.family: DefaultStyle.defaultFont
                     width: editorScroll.availableWidth
                     padding: composerArea.framed ? 6 : 12
                     color: BusinessPalette.navy_804

@@ -99,6 +99,8 @@ ColumnLayout {
         Basic.TextArea {
             id: composer
             objectName: "tolvarComposer"
+            // The text font, whose fallback for emoji is the colour emoji font (the platform's draws outlines).
+            font.family: DefaultStyle.defaultFont
             textFormat: TextEdit.PlainText
             padding: 14
             font.pixelSize: 15

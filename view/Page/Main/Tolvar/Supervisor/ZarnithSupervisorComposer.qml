@@ -148,6 +148,8 @@ Rectangle {
             Basic.TextArea {
                 id: composer
                 objectName: "supervisorComposer"
+                // The text font, whose fallback for emoji is the colour emoji font (the platform's draws outlines).
+                font.family: DefaultStyle.defaultFont
                 horizontalAlignment: TextEdit.AlignLeft
                 enabled: area.service.authorized && area.service.loaded
                 placeholderText: "Write to Assistant…"
