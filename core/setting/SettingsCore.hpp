@@ -31,6 +31,27 @@ template <class A, class B> class SafeConnection;
 #define TOLVAR_SETTING_SAVED_Reloaded(...)
 #define TOLVAR_SETTING_SAVED_Apart(...)
 
+// The switches this object keeps with its own setter, set(value) marking the page unsaved when the value changes:
+// X(name, Name, follow). `follow` is how the model's change reaches the object: Setter, through that setter; Overwrite,
+// taken as it is; Rule, by its own handler (SettingsCore::followModelRules).
+#define TOLVAR_TRACKED_SETTINGS(X)                                                                                     \
+    X(vfsEnabled, VfsEnabled, Setter)                                                                                  \
+    X(videoEnabled, VideoEnabled, Setter)                                                                              \
+    X(echoCancellationEnabled, EchoCancellationEnabled, Setter)                                                        \
+    X(noiseSuppressionEnabled, NoiseSuppressionEnabled, Setter)                                                        \
+    X(showPastMeetings, ShowPastMeetings, Overwrite)                                                                   \
+    X(autoDownloadReceivedFiles, AutoDownloadReceivedFiles, Setter)                                                    \
+    X(displayNotificationContent, DisplayNotificationContent, Setter)                                                  \
+    X(automaticallyRecordCallsEnabled, AutomaticallyRecordCallsEnabled, Setter)                                        \
+    X(callToneIndicationsEnabled, CallToneIndicationsEnabled, Overwrite)                                               \
+    X(autoAnswerEnabled, AutoAnswerEnabled, Rule)                                                                      \
+    X(keepCallViewInBackground, KeepCallViewInBackground, Setter)                                                      \
+    X(ipv6Enabled, Ipv6Enabled, Setter)                                                                                \
+    X(hideFps, HideFps, Rule)                                                                                          \
+    X(logsEnabled, LogsEnabled, Rule)                                                                                  \
+    X(fullLogsEnabled, FullLogsEnabled, Setter)                                                                        \
+    X(crashReporterEnabled, CrashReporterEnabled, Rule)
+
 // The settings as QML sees them (singleton SettingsCpp), on the UI thread. It keeps a copy of the
 // values of SettingsModel (library thread): most edits stay here until save(); write-through values
 // and the l-requests go to the model at once and come back through its change signals.
