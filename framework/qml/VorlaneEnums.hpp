@@ -20,7 +20,7 @@ namespace VorlaneEnums {
 Q_NAMESPACE
 Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
 
-// Keys as the QML names them; the values are the library's.
+// The library's values under the keys the QML names them by.
 enum class MediaEncryption {
     None = int(vorlane::MediaEncryption::None),
     Srtp = int(vorlane::MediaEncryption::SRTP),

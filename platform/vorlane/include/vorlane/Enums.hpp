@@ -1,7 +1,5 @@
 #pragma once
 
-#include "vorlane/EnumKeys.hpp"
-
 // Enumerations of the library; the numeric values are part of the interface.
 namespace vorlane {
 
@@ -23,11 +21,6 @@ enum class CodecPriorityPolicy { Basic = 0, Auto = 1 };
 enum class StorageProblem { Damaged = 0, WriteFailed = 1, WriteResumed = 2 };
 
 // Media encryption of calls.
-#define VORLANE_MEDIA_ENCRYPTION_KEYS(X)                                                                               \
-    X(None, 0)                                                                                                         \
-    X(SRTP, 1)                                                                                                         \
-    X(ZRTP, 2)                                                                                                         \
-    X(DTLS, 3)
-enum class MediaEncryption { VORLANE_MEDIA_ENCRYPTION_KEYS(VORLANE_ENUM_KEY) };
+enum class MediaEncryption { None = 0, SRTP = 1, ZRTP = 2, DTLS = 3 };
 
 } // namespace vorlane
