@@ -219,7 +219,7 @@ void SettingsCore::markUnsavedUnlessUpdating() {
 
 // --- Setters -----------------------------------------------------------------------------------
 
-#define TOLVAR_TRACKED_SETTER(name, Name, follow)                                                                      \
+#define TOLVAR_TRACKED_SETTER(name, Name, start, follow)                                                               \
     void SettingsCore::set##Name(bool value) {                                                                         \
         if (!assign(m_##name, value))                                                                                  \
             return;                                                                                                    \

@@ -90,7 +90,7 @@ void SettingsCore::followModelValues(const QSharedPointer<SettingsLink> &link, S
 #define TOLVAR_FOLLOW_Setter(name, Name) TOLVAR_FOLLOW_SETTER(name##Changed, bool, set##Name)
 #define TOLVAR_FOLLOW_Overwrite(name, Name) TOLVAR_FOLLOW_OVERWRITE(name##Changed, bool, m_##name, name##Changed)
 #define TOLVAR_FOLLOW_Rule(name, Name)
-#define TOLVAR_FOLLOW_TRACKED(name, Name, follow) TOLVAR_FOLLOW_##follow(name, Name)
+#define TOLVAR_FOLLOW_TRACKED(name, Name, start, follow) TOLVAR_FOLLOW_##follow(name, Name)
     TOLVAR_TRACKED_SETTINGS(TOLVAR_FOLLOW_TRACKED)
 #undef TOLVAR_FOLLOW_TRACKED
 #undef TOLVAR_FOLLOW_Rule
