@@ -10,6 +10,10 @@
 #include "framework/base/AbstractObject.hpp"
 #include "framework/qml/RequestDialog.hpp"
 
+namespace vorlane {
+class Address;
+}
+
 // Command model: runs command texts ("show", "call sip-address=…") and URIs (sip:, sips:, tel:, callto: and
 // the program's own schemes) on the library thread through a priority queue of pending executions.
 class CliModel : public QObject, public AbstractObject {
@@ -94,6 +98,18 @@ private:
     // True when the handler had to wait: it runs again at the next global-state change of the core.
     bool waitForCore(Handler handler, const Arguments &arguments);
     void executeUriText(QString text);
+    // The steps of executeUriText().
+    [[nodiscard]] QString withoutSipParameters(const QString &text) const;
+    // The link's scheme (lower case) and the address it dials; false, with the user told, for another scheme.
+    bool splitUri(const QString &text, QString &scheme, QString &address) const;
+    void executeConfigUri(const QString &text, const QString &scheme);
+    // The address parsed by the library; a bare user name is kept without a domain in `address`.
+    [[nodiscard]] static std::shared_ptr<vorlane::Address> parseUriAddress(QString &address);
+    // The command a link names: by the parsed address's headers, or by the parameters of a text that did not parse.
+    [[nodiscard]] QString commandByHeaders(const vorlane::Address &address, const QString &scheme) const;
+    [[nodiscard]] QString commandByParameters(const QString &text, const QString &scheme) const;
+    void executeUriCommand(const Command &command, const QString &text, const QString &address, const QString &scheme,
+                           const std::shared_ptr<vorlane::Address> &libraryAddress);
     void requestConfirmation(const Command &command, const Arguments &arguments);
 
     QList<Process> m_queue;

@@ -17,11 +17,22 @@ const QStringList kDeprecatedSchemes = {QStringLiteral("sips-tolvar"), QStringLi
 const QStringList kSecureSchemes = {QStringLiteral("sips"), QStringLiteral("sips-tolvar"),
                                     QStringLiteral("tolvar-sips")};
 const QString kConfigScheme = QStringLiteral("tolvar-config");
+const QString kOwnWord = QStringLiteral("tolvar");
 const QString kUriOwnPrefix = QStringLiteral("tolvar-");
 const QString kUriSipAddress = QStringLiteral("sip-address");
 const QString kUriFetchConfig = QStringLiteral("fetch-config");
 // Any valid domain: it is removed again at once.
 const QString kPlaceholderDomain = QStringLiteral("placeholder.invalid");
+
+QString sipWarning() {
+    return QStringLiteral("sip and sips scheme does not take arguments into account anymore. Use sip-") + kOwnWord +
+           QStringLiteral(" instead.");
+}
+
+QString methodWarning() {
+    return QStringLiteral("\"method\" argument is deprecated. Use \"") + kOwnWord +
+           QStringLiteral("-action\" instead.");
+}
 
 bool isSipScheme(const QString &scheme) {
     return scheme == QLatin1String("sip") || scheme == QLatin1String("sips");
@@ -62,149 +73,168 @@ bool CliModel::isAcceptedScheme(const QString &scheme) {
     return kAcceptedSchemes.contains(scheme);
 }
 
-void CliModel::executeUriText(QString text) {
-    const QString ownWord = QStringLiteral("tolvar");
-    const QString sipWarning =
-        QStringLiteral("sip and sips scheme does not take arguments into account anymore. Use sip-") + ownWord +
-        QStringLiteral(" instead.");
-    QString scheme = QStringLiteral("sip");
-    QString address;
-    QString name;
+QString CliModel::withoutSipParameters(const QString &text) const {
+    if (!text.startsWith(QLatin1String("sip:")) && !text.startsWith(QLatin1String("sips:")))
+        return text;
+    const qsizetype question = text.indexOf(u'?');
+    if (question < 0 || question + 1 >= text.size())
+        return text;
+    qWarning().noquote() << logFormat().arg(sipWarning());
+    const QString reduced = text.left(question);
+    qInfo().noquote() << "Command has been reduced to " + textForLog(reduced);
+    return reduced;
+}
 
-    // Parameters of sip: and sips: links are not commands.
-    if (text.startsWith(QLatin1String("sip:")) || text.startsWith(QLatin1String("sips:"))) {
-        const qsizetype question = text.indexOf(u'?');
-        if (question >= 0 && question + 1 < text.size()) {
-            qWarning().noquote() << logFormat().arg(sipWarning);
-            text = text.left(question);
-            qInfo().noquote() << "Command has been reduced to " + textForLog(text);
-        }
-    }
-
+bool CliModel::splitUri(const QString &text, QString &scheme, QString &address) const {
     QStringList pieces = text.split(u':');
     if (pieces.size() == 1) {
         address = QStringLiteral("sip:") + text;
-    } else {
-        scheme = pieces.first().toLower();
-        qInfo().noquote() << logFormat().arg(QStringLiteral("Using scheme %1").arg(scheme));
-        if (!isAcceptedScheme(scheme)) {
-            qWarning().noquote()
-                << QStringLiteral("Not a valid URI: `%1` Unsupported scheme: `%2`.").arg(textForLog(text), scheme);
-            Utils::showInformationPopup(
-                tr("info_popup_error_title"),
-                tr("info_popup_cli_unsupported_scheme_message").arg(text.toHtmlEscaped(), scheme.toHtmlEscaped()),
-                false);
-            return;
-        }
-        if (kDeprecatedSchemes.contains(scheme))
-            qWarning().noquote() << scheme
-                                 << QStringLiteral("is deprecated. It will be removed in a further version. Use sip-") +
-                                        ownWord
-                                 << "instead.";
-        pieces.first() = kSecureSchemes.contains(scheme) ? QStringLiteral("sips") : QStringLiteral("sip");
-        address = pieces.join(u':');
+        return true;
     }
-
-    if (scheme == kConfigScheme) {
+    scheme = pieces.first().toLower();
+    qInfo().noquote() << logFormat().arg(QStringLiteral("Using scheme %1").arg(scheme));
+    if (!isAcceptedScheme(scheme)) {
+        qWarning().noquote()
+            << QStringLiteral("Not a valid URI: `%1` Unsupported scheme: `%2`.").arg(textForLog(text), scheme);
+        Utils::showInformationPopup(
+            tr("info_popup_error_title"),
+            tr("info_popup_cli_unsupported_scheme_message").arg(text.toHtmlEscaped(), scheme.toHtmlEscaped()), false);
+        return false;
+    }
+    if (kDeprecatedSchemes.contains(scheme))
         qWarning().noquote() << scheme
-                             << QStringLiteral(
-                                    "is deprecated and will be removed in a further version. Please use sip-") +
-                                    ownWord
-                             << "with" << ownWord + QStringLiteral("-fetch-config as an argument.");
-        const Arguments arguments = parseArguments(text);
-        const QString ownFetchConfig = ownWord + kUriFetchConfig;
-        QString configAddress;
-        if (arguments.contains(kUriFetchConfig) || arguments.contains(ownFetchConfig)) {
-            if (arguments.contains(kUriFetchConfig))
-                qWarning().noquote() << QStringLiteral("\"fetch-config\" argument is deprecated and will be removed in "
-                                                       "further version. Please use \"") +
-                                            ownWord + QStringLiteral("fetch-config\" instead");
-            configAddress =
-                QString::fromUtf8(decodeValue(arguments.contains(kUriFetchConfig) ? arguments.value(kUriFetchConfig)
-                                                                                  : arguments.value(ownFetchConfig)));
-        } else {
-            QUrl url(text.mid(scheme.size() + 1));
-            if (url.scheme().isEmpty())
-                url.setScheme(QStringLiteral("https"));
-            configAddress = url.toString();
+                             << QStringLiteral("is deprecated. It will be removed in a further version. Use sip-") +
+                                    kOwnWord
+                             << "instead.";
+    pieces.first() = kSecureSchemes.contains(scheme) ? QStringLiteral("sips") : QStringLiteral("sip");
+    address = pieces.join(u':');
+    return true;
+}
+
+void CliModel::executeConfigUri(const QString &text, const QString &scheme) {
+    qWarning().noquote() << scheme
+                         << QStringLiteral("is deprecated and will be removed in a further version. Please use sip-") +
+                                kOwnWord
+                         << "with" << kOwnWord + QStringLiteral("-fetch-config as an argument.");
+    const Arguments arguments = parseArguments(text);
+    const QString ownFetchConfig = kOwnWord + kUriFetchConfig;
+    QString configAddress;
+    if (arguments.contains(kUriFetchConfig) || arguments.contains(ownFetchConfig)) {
+        if (arguments.contains(kUriFetchConfig))
+            qWarning().noquote() << QStringLiteral("\"fetch-config\" argument is deprecated and will be removed in "
+                                                   "further version. Please use \"") +
+                                        kOwnWord + QStringLiteral("fetch-config\" instead");
+        configAddress = QString::fromUtf8(decodeValue(
+            arguments.contains(kUriFetchConfig) ? arguments.value(kUriFetchConfig) : arguments.value(ownFetchConfig)));
+    } else {
+        QUrl url(text.mid(scheme.size() + 1));
+        if (url.scheme().isEmpty())
+            url.setScheme(QStringLiteral("https"));
+        configAddress = url.toString();
+    }
+    commands().value(QStringLiteral("show")).execute({}, this);
+    queueProcess({commands().value(kUriFetchConfig), 5, this, {{kUriFetchConfig, configAddress}}, Origin::Uri});
+    runNextProcess();
+}
+
+std::shared_ptr<vorlane::Address> CliModel::parseUriAddress(QString &address) {
+    const auto factory = vorlane::Factory::get();
+    if (!Utils::isUsername(address))
+        return factory->createAddress(Utils::toCoreString(address));
+    auto libraryAddress = factory->createAddress(Utils::toCoreString(address + u'@' + kPlaceholderDomain));
+    if (libraryAddress) {
+        libraryAddress->setDomain({});
+        if (const QString bare = Utils::fromCoreString(libraryAddress->asString()); !bare.isEmpty())
+            address = bare;
+    }
+    return libraryAddress;
+}
+
+QString CliModel::commandByHeaders(const vorlane::Address &address, const QString &scheme) const {
+    const auto header = [&](const char *headerName) { return Utils::fromCoreString(address.getHeader(headerName)); };
+    // The program's own headers are commands of the own schemes only: a sip: or sips: link just calls.
+    const auto ownCommand = [&](const QString &name) {
+        if (!isSipScheme(scheme))
+            return name;
+        qWarning().noquote() << logFormat().arg(sipWarning());
+        return QStringLiteral("call");
+    };
+    if (const QString method = header("method"); !method.isEmpty()) {
+        if (!isSipScheme(scheme))
+            qWarning().noquote() << methodWarning();
+        return ownCommand(method);
+    }
+    if (const QString action = header("tolvar-action"); !action.isEmpty())
+        return ownCommand(action);
+    if (!header("tolvar-fetch-config").isEmpty())
+        return ownCommand(kUriFetchConfig);
+    if (!header("tolvar-use-sips").isEmpty())
+        return ownCommand(QStringLiteral("use-sips"));
+    return QStringLiteral("call");
+}
+
+QString CliModel::commandByParameters(const QString &text, const QString &scheme) const {
+    const QStringList parts = text.split(u'?');
+    if (parts.size() < 2)
+        return {};
+    if (isSipScheme(scheme)) {
+        qWarning().noquote() << logFormat().arg(sipWarning());
+        return QStringLiteral("call");
+    }
+    QString name;
+    for (const QString &parameter : parts.at(1).split(u'&')) {
+        if (!name.isEmpty())
+            break;
+        const QStringList pair = parameter.split(u'=');
+        if (pair.size() < 2)
+            continue;
+        if (pair.first() == QLatin1String("method")) {
+            qWarning().noquote() << methodWarning();
+            name = pair.at(1);
+        } else if (pair.first().startsWith(kUriOwnPrefix)) {
+            name = QString(pair.first()).remove(kUriOwnPrefix);
+            qInfo().noquote() << "Detecting parameter method" << name;
+            if (name == QLatin1String("action")) {
+                name = pair.at(1);
+                qInfo().noquote() << "Using method" << name;
+            }
         }
-        commands().value(QStringLiteral("show")).execute({}, this);
-        queueProcess({commands().value(kUriFetchConfig), 5, this, {{kUriFetchConfig, configAddress}}, Origin::Uri});
-        runNextProcess();
+    }
+    return name.isEmpty() ? QStringLiteral("call") : name;
+}
+
+void CliModel::executeUriCommand(const Command &command, const QString &text, const QString &address,
+                                 const QString &scheme, const std::shared_ptr<vorlane::Address> &libraryAddress) {
+    if (!libraryAddress) {
+        command.executeUrl(text, this);
         return;
     }
-
-    std::shared_ptr<vorlane::Address> libraryAddress;
-    const auto factory = vorlane::Factory::get();
-    if (Utils::isUsername(address)) {
-        libraryAddress = factory->createAddress(Utils::toCoreString(address + u'@' + kPlaceholderDomain));
-        if (libraryAddress) {
-            libraryAddress->setDomain({});
-            if (const QString bare = Utils::fromCoreString(libraryAddress->asString()); !bare.isEmpty())
-                address = bare;
-        }
+    qInfo().noquote() << "scheme is" << scheme;
+    Arguments arguments;
+    if (!command.argumentScheme.isEmpty() && isSipScheme(scheme)) {
+        qWarning().noquote() << logFormat().arg(QStringLiteral("This scheme does not support arguments"));
     } else {
-        libraryAddress = factory->createAddress(Utils::toCoreString(address));
+        for (auto it = command.argumentScheme.cbegin(); it != command.argumentScheme.cend(); ++it)
+            arguments.insert(it.key(), Utils::fromCoreString(libraryAddress->getHeader(Utils::toCoreString(it.key()))));
     }
+    command.executeUri(address, arguments, this);
+}
 
+void CliModel::executeUriText(QString text) {
+    // Parameters of sip: and sips: links are not commands.
+    text = withoutSipParameters(text);
+    QString scheme = QStringLiteral("sip");
+    QString address;
+    if (!splitUri(text, scheme, address))
+        return;
+    if (scheme == kConfigScheme) {
+        executeConfigUri(text, scheme);
+        return;
+    }
+    const auto libraryAddress = parseUriAddress(address);
     qInfo().noquote() << logFormat().arg(QStringLiteral("Detecting URI command: `%1`…").arg(textForLog(text)));
-    const auto warnSip = [&] {
-        qWarning().noquote() << logFormat().arg(sipWarning);
-        name = QStringLiteral("call");
-    };
-    const QString methodWarning =
-        QStringLiteral("\"method\" argument is deprecated. Use \"") + ownWord + QStringLiteral("-action\" instead.");
-    if (libraryAddress) {
-        const auto header = [&](const char *headerName) {
-            return Utils::fromCoreString(libraryAddress->getHeader(headerName));
-        };
-        if (const QString method = header("method"); !method.isEmpty()) {
-            if (isSipScheme(scheme)) {
-                warnSip();
-            } else {
-                qWarning().noquote() << methodWarning;
-                name = method;
-            }
-        } else if (const QString action = header("tolvar-action"); !action.isEmpty()) {
-            isSipScheme(scheme) ? warnSip() : void(name = action);
-        } else if (!header("tolvar-fetch-config").isEmpty()) {
-            isSipScheme(scheme) ? warnSip() : void(name = kUriFetchConfig);
-        } else if (!header("tolvar-use-sips").isEmpty()) {
-            isSipScheme(scheme) ? warnSip() : void(name = QStringLiteral("use-sips"));
-        } else {
-            name = QStringLiteral("call");
-        }
-    } else {
-        const QStringList parts = text.split(u'?');
-        if (parts.size() > 1) {
-            if (isSipScheme(scheme)) {
-                qWarning().noquote() << logFormat().arg(sipWarning);
-            } else {
-                for (const QString &parameter : parts.at(1).split(u'&')) {
-                    if (!name.isEmpty())
-                        break;
-                    const QStringList pair = parameter.split(u'=');
-                    if (pair.size() < 2)
-                        continue;
-                    if (pair.first() == QLatin1String("method")) {
-                        qWarning().noquote() << methodWarning;
-                        name = pair.at(1);
-                    } else if (pair.first().startsWith(kUriOwnPrefix)) {
-                        name = QString(pair.first()).remove(kUriOwnPrefix);
-                        qInfo().noquote() << "Detecting parameter method" << name;
-                        if (name == QLatin1String("action")) {
-                            name = pair.at(1);
-                            qInfo().noquote() << "Using method" << name;
-                        }
-                    }
-                }
-            }
-            if (name.isEmpty())
-                name = QStringLiteral("call");
-        }
-    }
-
-    name = name.toLower();
+    const QString name =
+        (libraryAddress ? commandByHeaders(*libraryAddress, scheme) : commandByParameters(text, scheme)).toLower();
     if (name.isEmpty()) {
         qWarning().noquote() << logFormat().arg(
             QStringLiteral("There is no method set in `%1`.").arg(textForLog(text)));
@@ -214,21 +244,7 @@ void CliModel::executeUriText(QString text) {
         qWarning().noquote() << logFormat().arg(QStringLiteral("This command doesn't exist: `%1`.").arg(name));
         return;
     }
-    const Command &command = commands()[name];
-    if (libraryAddress) {
-        qInfo().noquote() << "scheme is" << scheme;
-        Arguments arguments;
-        if (!command.argumentScheme.isEmpty() && isSipScheme(scheme)) {
-            qWarning().noquote() << logFormat().arg(QStringLiteral("This scheme does not support arguments"));
-        } else {
-            for (auto it = command.argumentScheme.cbegin(); it != command.argumentScheme.cend(); ++it)
-                arguments.insert(it.key(),
-                                 Utils::fromCoreString(libraryAddress->getHeader(Utils::toCoreString(it.key()))));
-        }
-        command.executeUri(address, arguments, this);
-    } else {
-        command.executeUrl(text, this);
-    }
+    executeUriCommand(commands()[name], text, address, scheme, libraryAddress);
     runNextProcess();
 }
 

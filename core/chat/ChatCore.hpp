@@ -175,7 +175,11 @@ private:
     void installRequestHandlers();
     // On the library thread: the room's unread count, handed to this object on its own thread.
     void sendUnreadCount(const QSharedPointer<SafeConnection<ChatCore, ChatModel>> &link, ChatModel *model);
+    // The room's reports carried to this object: of the room itself, of its messages, of its participants.
     void installUpdateHandlers();
+    void installRoomHandlers();
+    void installMessageHandlers();
+    void installParticipantHandlers();
     void installContactHandlers(const QSharedPointer<ChatCore> &me);
     // Library thread: sends the message and hands its history event to the UI thread.
     void sendAndInsert(const std::shared_ptr<vorlane::ChatMessage> &message);

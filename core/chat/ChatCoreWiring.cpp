@@ -179,8 +179,13 @@ void ChatCore::markAsReadWhenActive() {
 }
 
 void ChatCore::installUpdateHandlers() {
+    installRoomHandlers();
+    installMessageHandlers();
+    installParticipantHandlers();
+}
+
+void ChatCore::installRoomHandlers() {
     auto link = m_chatModelConnection;
-    ChatModel *model = m_chatModel.get();
     link->connectModelSignal(&ChatModel::historyDeleted, [this, link]() {
         link->runOnCoreSide([this]() {
             emit eventListCleared();
@@ -223,6 +228,31 @@ void ChatCore::installUpdateHandlers() {
                 setMeAdmin(admin);
             });
         });
+    link->connectModelSignal(&ChatModel::mutedChanged,
+                             [this, link](bool muted) { link->runOnCoreSide([this, muted]() { setMuted(muted); }); });
+    link->connectModelSignal(&ChatModel::ephemeralEnableChanged, [this, link](bool enabled) {
+        link->runOnCoreSide([this, enabled]() { setEphemeralEnabled(enabled); });
+    });
+    link->connectModelSignal(&ChatModel::ephemeralLifetimeChanged, [this, link](int lifetime) {
+        link->runOnCoreSide([this, lifetime]() { setEphemeralLifetime(lifetime); });
+    });
+    link->connectModelSignal(
+        &ChatModel::subjectChanged,
+        [this, link](const std::shared_ptr<vorlane::ChatRoom> &room, const std::shared_ptr<const vorlane::EventLog> &) {
+            QString title;
+            if (roomHas(room, int(vorlane::ChatRoomCapabilities::Basic)))
+                title = ToolModel::getDisplayName(room->getPeerAddress());
+            else if (roomHas(room, int(vorlane::ChatRoomCapabilities::OneToOne)))
+                title = firstParticipantName(room);
+            else if (roomHas(room, int(vorlane::ChatRoomCapabilities::Conference)))
+                title = Utils::fromCoreString(room->getSubject());
+            link->runOnCoreSide([this, title]() { setTitle(title); });
+        });
+}
+
+void ChatCore::installMessageHandlers() {
+    auto link = m_chatModelConnection;
+    ChatModel *model = m_chatModel.get();
     link->connectModelSignal(
         &ChatModel::newEvent, [this, link, model](const std::shared_ptr<vorlane::ChatRoom> &room,
                                                   const std::shared_ptr<const vorlane::EventLog> &eventLog) {
@@ -298,26 +328,10 @@ void ChatCore::installUpdateHandlers() {
                 setComposingAddress(address);
             });
         });
-    link->connectModelSignal(&ChatModel::mutedChanged,
-                             [this, link](bool muted) { link->runOnCoreSide([this, muted]() { setMuted(muted); }); });
-    link->connectModelSignal(&ChatModel::ephemeralEnableChanged, [this, link](bool enabled) {
-        link->runOnCoreSide([this, enabled]() { setEphemeralEnabled(enabled); });
-    });
-    link->connectModelSignal(&ChatModel::ephemeralLifetimeChanged, [this, link](int lifetime) {
-        link->runOnCoreSide([this, lifetime]() { setEphemeralLifetime(lifetime); });
-    });
-    link->connectModelSignal(
-        &ChatModel::subjectChanged,
-        [this, link](const std::shared_ptr<vorlane::ChatRoom> &room, const std::shared_ptr<const vorlane::EventLog> &) {
-            QString title;
-            if (roomHas(room, int(vorlane::ChatRoomCapabilities::Basic)))
-                title = ToolModel::getDisplayName(room->getPeerAddress());
-            else if (roomHas(room, int(vorlane::ChatRoomCapabilities::OneToOne)))
-                title = firstParticipantName(room);
-            else if (roomHas(room, int(vorlane::ChatRoomCapabilities::Conference)))
-                title = Utils::fromCoreString(room->getSubject());
-            link->runOnCoreSide([this, title]() { setTitle(title); });
-        });
+}
+
+void ChatCore::installParticipantHandlers() {
+    auto link = m_chatModelConnection;
     auto refreshParticipants = [this, link](const std::shared_ptr<vorlane::ChatRoom> &room) {
         auto participants = buildParticipants(room);
         link->runOnCoreSide([this, participants]() { setParticipants(participants); });

@@ -169,6 +169,12 @@ signals:
 
 private:
     explicit ChatMessageCore(const std::shared_ptr<vorlane::ChatMessage> &message);
+    // The links of setSelf(): this object's requests to the library, and the message's reports of its state, its
+    // reactions and its file transfers.
+    void installRequestHandlers();
+    void installStateHandlers();
+    void installReactionHandlers();
+    void installTransferHandlers();
     // UI thread: the content object of a transfer report, matched by the library content's name.
     [[nodiscard]] QSharedPointer<ChatMessageContentCore> findTransferContent(const std::string &name) const;
     // UI thread: posts the read mark to the library.

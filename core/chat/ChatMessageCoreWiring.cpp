@@ -48,21 +48,20 @@ void ChatMessageCore::setSelf(const QSharedPointer<ChatMessageCore> &me) {
     if (!m_chatMessageModel)
         return;
     m_modelConnection = SafeConnection<ChatMessageCore, ChatMessageModel>::create(me, m_chatMessageModel);
+    installRequestHandlers();
+    installStateHandlers();
+    installReactionHandlers();
+    installTransferHandlers();
+}
+
+void ChatMessageCore::installRequestHandlers() {
     auto link = m_modelConnection;
     auto *model = m_chatMessageModel.get();
-
     link->connectCoreSignal(&ChatMessageCore::lDelete, [link, model] {
         link->runOnModelSide([model] { model->deleteMessageFromChatRoom(true); });
     });
     link->connectCoreSignal(&ChatMessageCore::lRetract,
                             [link, model] { link->runOnModelSide([model] { model->retract(); }); });
-    link->connectModelSignal(&ChatMessageModel::messageDeleted, [this, link](bool deletedByUser) {
-        link->runOnCoreSide([this, deletedByUser] {
-            if (deletedByUser)
-                Utils::showInformationPopup(tr("info_toast_deleted_title"), tr("info_toast_deleted_message"), true);
-            emit deleted();
-        });
-    });
     link->connectCoreSignal(&ChatMessageCore::lMarkAsRead, [this] {
         QQuickWindow *window = Utils::getMainWindow();
         if (!window || window->isActive()) {
@@ -77,11 +76,6 @@ void ChatMessageCore::setSelf(const QSharedPointer<ChatMessageCore> &me) {
             markAsRead();
         });
     });
-    link->connectModelSignal(&ChatMessageModel::messageRead,
-                             [this, link](const std::shared_ptr<vorlane::ChatMessage> &message) {
-                                 const bool read = message && message->isRead();
-                                 link->runOnCoreSide([this, read] { setIsRead(read); });
-                             });
     link->connectCoreSignal(&ChatMessageCore::lSendReaction, [link, model](const QString &reaction) {
         link->runOnModelSide([model, reaction] { model->sendReaction(reaction); });
     });
@@ -111,6 +105,67 @@ void ChatMessageCore::setSelf(const QSharedPointer<ChatMessageCore> &me) {
             });
         });
     });
+}
+
+void ChatMessageCore::installStateHandlers() {
+    auto link = m_modelConnection;
+    link->connectModelSignal(&ChatMessageModel::messageDeleted, [this, link](bool deletedByUser) {
+        link->runOnCoreSide([this, deletedByUser] {
+            if (deletedByUser)
+                Utils::showInformationPopup(tr("info_toast_deleted_title"), tr("info_toast_deleted_message"), true);
+            emit deleted();
+        });
+    });
+    link->connectModelSignal(&ChatMessageModel::messageRead,
+                             [this, link](const std::shared_ptr<vorlane::ChatMessage> &message) {
+                                 const bool read = message && message->isRead();
+                                 link->runOnCoreSide([this, read] { setIsRead(read); });
+                             });
+    link->connectModelSignal(
+        &ChatMessageModel::msgStateChanged,
+        [this, link](const std::shared_ptr<vorlane::ChatMessage> &message, vorlane::ChatMessage::State state) {
+            auto receipts = computeDeliveryStatus(message);
+            const auto time = QDateTime::fromSecsSinceEpoch(message ? qint64(message->getTime()) : 0);
+            link->runOnCoreSide([this, receipts, state, time] {
+                setImdnStatusList(receipts);
+                setMessageState(VorlaneEnums::ChatMessageState(int(state)));
+                setTimestamp(time);
+            });
+        });
+    link->connectModelSignal(&ChatMessageModel::participantImdnStateChanged,
+                             [this, link](const std::shared_ptr<vorlane::ChatMessage> &message,
+                                          const std::shared_ptr<const vorlane::ParticipantImdnState> &) {
+                                 auto receipts = computeDeliveryStatus(message);
+                                 link->runOnCoreSide([this, receipts] { setImdnStatusList(receipts); });
+                             });
+    link->connectModelSignal(&ChatMessageModel::ephemeralMessageTimeUpdated,
+                             [this, link](const std::shared_ptr<vorlane::ChatMessage> &, int expireTime) {
+                                 const int duration = secondsUntil(expireTime);
+                                 link->runOnCoreSide([this, duration] { setEphemeralDuration(duration); });
+                             });
+    link->connectModelSignal(&ChatMessageModel::retracted,
+                             [this, link](const std::shared_ptr<vorlane::ChatMessage> &message) {
+                                 const QString text = ToolModel::getMessageFromMessage(message);
+                                 link->runOnCoreSide([this, text] {
+                                     setText(text);
+                                     announceRetraction();
+                                     if (m_isRetracted)
+                                         return;
+                                     m_isRetracted = true;
+                                     emit isRetractedChanged();
+                                     emit messageStateChanged();
+                                 });
+                             });
+    link->connectModelSignal(&ChatMessageModel::contentEdited, [this, link] {
+        link->runOnCoreSide([this] {
+            m_isEdited = true;
+            emit edited();
+        });
+    });
+}
+
+void ChatMessageCore::installReactionHandlers() {
+    auto link = m_modelConnection;
     link->connectModelSignal(&ChatMessageModel::newMessageReaction,
                              [this, link](const std::shared_ptr<vorlane::ChatMessage> &message,
                                           const std::shared_ptr<const vorlane::ChatMessageReaction> &) {
@@ -133,17 +188,10 @@ void ChatMessageCore::setSelf(const QSharedPointer<ChatMessageCore> &me) {
                 setOwnReaction(own);
             });
         });
-    link->connectModelSignal(
-        &ChatMessageModel::msgStateChanged,
-        [this, link](const std::shared_ptr<vorlane::ChatMessage> &message, vorlane::ChatMessage::State state) {
-            auto receipts = computeDeliveryStatus(message);
-            const auto time = QDateTime::fromSecsSinceEpoch(message ? qint64(message->getTime()) : 0);
-            link->runOnCoreSide([this, receipts, state, time] {
-                setImdnStatusList(receipts);
-                setMessageState(VorlaneEnums::ChatMessageState(int(state)));
-                setTimestamp(time);
-            });
-        });
+}
+
+void ChatMessageCore::installTransferHandlers() {
+    auto link = m_modelConnection;
     link->connectModelSignal(
         &ChatMessageModel::fileTransferProgressIndication,
         [this, link](const std::shared_ptr<vorlane::ChatMessage> &, const std::shared_ptr<vorlane::Content> &content,
@@ -175,34 +223,4 @@ void ChatMessageCore::setSelf(const QSharedPointer<ChatMessageCore> &me) {
                              [this] { qInfo().noquote() << logFormat().arg(QStringLiteral("transfer send")); });
     link->connectModelSignal(&ChatMessageModel::fileTransferSendChunk,
                              [this] { qInfo().noquote() << logFormat().arg(QStringLiteral("transfer send chunk")); });
-    link->connectModelSignal(&ChatMessageModel::participantImdnStateChanged,
-                             [this, link](const std::shared_ptr<vorlane::ChatMessage> &message,
-                                          const std::shared_ptr<const vorlane::ParticipantImdnState> &) {
-                                 auto receipts = computeDeliveryStatus(message);
-                                 link->runOnCoreSide([this, receipts] { setImdnStatusList(receipts); });
-                             });
-    link->connectModelSignal(&ChatMessageModel::ephemeralMessageTimeUpdated,
-                             [this, link](const std::shared_ptr<vorlane::ChatMessage> &, int expireTime) {
-                                 const int duration = secondsUntil(expireTime);
-                                 link->runOnCoreSide([this, duration] { setEphemeralDuration(duration); });
-                             });
-    link->connectModelSignal(&ChatMessageModel::retracted,
-                             [this, link](const std::shared_ptr<vorlane::ChatMessage> &message) {
-                                 const QString text = ToolModel::getMessageFromMessage(message);
-                                 link->runOnCoreSide([this, text] {
-                                     setText(text);
-                                     announceRetraction();
-                                     if (m_isRetracted)
-                                         return;
-                                     m_isRetracted = true;
-                                     emit isRetractedChanged();
-                                     emit messageStateChanged();
-                                 });
-                             });
-    link->connectModelSignal(&ChatMessageModel::contentEdited, [this, link] {
-        link->runOnCoreSide([this] {
-            m_isEdited = true;
-            emit edited();
-        });
-    });
 }

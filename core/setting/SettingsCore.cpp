@@ -219,31 +219,14 @@ void SettingsCore::markUnsavedUnlessUpdating() {
 
 // --- Setters -----------------------------------------------------------------------------------
 
-#define TOLVAR_TRACKED_SETTER(Setter, member, signal)                                                                  \
-    void SettingsCore::Setter(bool value) {                                                                            \
-        if (!assign(member, value))                                                                                    \
+#define TOLVAR_TRACKED_SETTER(name, Name, start, follow)                                                               \
+    void SettingsCore::set##Name(bool value) {                                                                         \
+        if (!assign(m_##name, value))                                                                                  \
             return;                                                                                                    \
-        emit signal();                                                                                                 \
+        emit name##Changed();                                                                                          \
         markUnsaved();                                                                                                 \
     }
-
-TOLVAR_TRACKED_SETTER(setVfsEnabled, m_vfsEnabled, vfsEnabledChanged)
-TOLVAR_TRACKED_SETTER(setVideoEnabled, m_videoEnabled, videoEnabledChanged)
-TOLVAR_TRACKED_SETTER(setEchoCancellationEnabled, m_echoCancellationEnabled, echoCancellationEnabledChanged)
-TOLVAR_TRACKED_SETTER(setNoiseSuppressionEnabled, m_noiseSuppressionEnabled, noiseSuppressionEnabledChanged)
-TOLVAR_TRACKED_SETTER(setShowPastMeetings, m_showPastMeetings, showPastMeetingsChanged)
-TOLVAR_TRACKED_SETTER(setAutoDownloadReceivedFiles, m_autoDownloadReceivedFiles, autoDownloadReceivedFilesChanged)
-TOLVAR_TRACKED_SETTER(setDisplayNotificationContent, m_displayNotificationContent, displayNotificationContentChanged)
-TOLVAR_TRACKED_SETTER(setAutomaticallyRecordCallsEnabled, m_automaticallyRecordCallsEnabled,
-                      automaticallyRecordCallsEnabledChanged)
-TOLVAR_TRACKED_SETTER(setCallToneIndicationsEnabled, m_callToneIndicationsEnabled, callToneIndicationsEnabledChanged)
-TOLVAR_TRACKED_SETTER(setAutoAnswerEnabled, m_autoAnswerEnabled, autoAnswerEnabledChanged)
-TOLVAR_TRACKED_SETTER(setKeepCallViewInBackground, m_keepCallViewInBackground, keepCallViewInBackgroundChanged)
-TOLVAR_TRACKED_SETTER(setIpv6Enabled, m_ipv6Enabled, ipv6EnabledChanged)
-TOLVAR_TRACKED_SETTER(setHideFps, m_hideFps, hideFpsChanged)
-TOLVAR_TRACKED_SETTER(setLogsEnabled, m_logsEnabled, logsEnabledChanged)
-TOLVAR_TRACKED_SETTER(setFullLogsEnabled, m_fullLogsEnabled, fullLogsEnabledChanged)
-TOLVAR_TRACKED_SETTER(setCrashReporterEnabled, m_crashReporterEnabled, crashReporterEnabledChanged)
+TOLVAR_TRACKED_SETTINGS(TOLVAR_TRACKED_SETTER)
 #undef TOLVAR_TRACKED_SETTER
 
 void SettingsCore::setDisableMeetingsFeature(bool disable) {

@@ -31,6 +31,31 @@ template <class A, class B> class SafeConnection;
 #define TOLVAR_SETTING_SAVED_Reloaded(...)
 #define TOLVAR_SETTING_SAVED_Apart(...)
 
+// The switches this object keeps with its own setter, set(value) marking the page unsaved when the value changes:
+// X(name, Name, start, follow). Each is a property `name` of the object with getName(), setName(bool) and
+// nameChanged(). `start`: the value before the model's is read, Keyed for the default of the key table, or Off.
+// `follow`: how the model's change reaches the object: Setter, through that setter; Overwrite, taken as it is; Rule,
+// by its own handler (SettingsCore::followModelRules).
+#define TOLVAR_TRACKED_START_Keyed(name) SettingKeyDefaults::name()
+#define TOLVAR_TRACKED_START_Off(name) false
+#define TOLVAR_TRACKED_SETTINGS(X)                                                                                     \
+    X(vfsEnabled, VfsEnabled, Keyed, Setter)                                                                           \
+    X(videoEnabled, VideoEnabled, Off, Setter)                                                                         \
+    X(echoCancellationEnabled, EchoCancellationEnabled, Off, Setter)                                                   \
+    X(noiseSuppressionEnabled, NoiseSuppressionEnabled, Off, Setter)                                                   \
+    X(showPastMeetings, ShowPastMeetings, Off, Overwrite)                                                              \
+    X(autoDownloadReceivedFiles, AutoDownloadReceivedFiles, Off, Setter)                                               \
+    X(displayNotificationContent, DisplayNotificationContent, Keyed, Setter)                                           \
+    X(automaticallyRecordCallsEnabled, AutomaticallyRecordCallsEnabled, Keyed, Setter)                                 \
+    X(callToneIndicationsEnabled, CallToneIndicationsEnabled, Off, Overwrite)                                          \
+    X(autoAnswerEnabled, AutoAnswerEnabled, Keyed, Rule)                                                               \
+    X(keepCallViewInBackground, KeepCallViewInBackground, Keyed, Setter)                                               \
+    X(ipv6Enabled, Ipv6Enabled, Off, Setter)                                                                           \
+    X(hideFps, HideFps, Keyed, Rule)                                                                                   \
+    X(logsEnabled, LogsEnabled, Off, Rule)                                                                             \
+    X(fullLogsEnabled, FullLogsEnabled, Off, Setter)                                                                   \
+    X(crashReporterEnabled, CrashReporterEnabled, Keyed, Rule)
+
 // The settings as QML sees them (singleton SettingsCpp), on the UI thread. It keeps a copy of the
 // values of SettingsModel (library thread): most edits stay here until save(); write-through values
 // and the l-requests go to the model at once and come back through its change signals.
@@ -40,31 +65,12 @@ class SettingsCore : public QObject, public AbstractObject {
     Q_OBJECT
     TOLVAR_ABSTRACT_OBJECT(SettingsCore)
 
-    Q_PROPERTY(bool vfsEnabled READ getVfsEnabled WRITE setVfsEnabled NOTIFY vfsEnabledChanged)
     Q_PROPERTY(bool disableMeetingsFeature READ getDisableMeetingsFeature WRITE setDisableMeetingsFeature NOTIFY
                    disableMeetingsFeatureChanged)
-    Q_PROPERTY(bool videoEnabled READ getVideoEnabled WRITE setVideoEnabled NOTIFY videoEnabledChanged)
-    Q_PROPERTY(bool echoCancellationEnabled READ getEchoCancellationEnabled WRITE setEchoCancellationEnabled NOTIFY
-                   echoCancellationEnabledChanged)
-    Q_PROPERTY(bool noiseSuppressionEnabled READ getNoiseSuppressionEnabled WRITE setNoiseSuppressionEnabled NOTIFY
-                   noiseSuppressionEnabledChanged)
-    Q_PROPERTY(bool showPastMeetings READ getShowPastMeetings WRITE setShowPastMeetings NOTIFY showPastMeetingsChanged)
-    Q_PROPERTY(bool autoDownloadReceivedFiles READ getAutoDownloadReceivedFiles WRITE setAutoDownloadReceivedFiles
-                   NOTIFY autoDownloadReceivedFilesChanged)
     Q_PROPERTY(QString downloadFolder READ getDownloadFolder WRITE setDownloadFolder NOTIFY downloadFolderChanged)
-    Q_PROPERTY(bool displayNotificationContent READ getDisplayNotificationContent WRITE setDisplayNotificationContent
-                   NOTIFY displayNotificationContentChanged)
     Q_PROPERTY(
         int echoCancellationCalibration READ getEchoCancellationCalibration NOTIFY echoCancellationCalibrationChanged)
-    Q_PROPERTY(bool automaticallyRecordCallsEnabled READ getAutomaticallyRecordCallsEnabled WRITE
-                   setAutomaticallyRecordCallsEnabled NOTIFY automaticallyRecordCallsEnabledChanged)
-    Q_PROPERTY(bool callToneIndicationsEnabled READ getCallToneIndicationsEnabled WRITE setCallToneIndicationsEnabled
-                   NOTIFY callToneIndicationsEnabledChanged)
-    Q_PROPERTY(
-        bool autoAnswerEnabled READ getAutoAnswerEnabled WRITE setAutoAnswerEnabled NOTIFY autoAnswerEnabledChanged)
     Q_PROPERTY(bool autoAnswerActive READ getAutoAnswerActive NOTIFY autoAnswerActiveChanged)
-    Q_PROPERTY(bool keepCallViewInBackground READ getKeepCallViewInBackground WRITE setKeepCallViewInBackground NOTIFY
-                   keepCallViewInBackgroundChanged)
     Q_PROPERTY(bool captureGraphRunning READ getCaptureGraphRunning NOTIFY captureGraphRunningChanged)
     Q_PROPERTY(QVariantList captureDevices READ getCaptureDevices NOTIFY captureDevicesChanged)
     Q_PROPERTY(QVariantList playbackDevices READ getPlaybackDevices NOTIFY playbackDevicesChanged)
@@ -78,8 +84,6 @@ class SettingsCore : public QObject, public AbstractObject {
     Q_PROPERTY(QVariantMap ringerDevice READ getRingerDevice WRITE setRingerDevice NOTIFY ringerDeviceChanged)
     Q_PROPERTY(QString callForwardToAddress READ getCallForwardToAddress WRITE setCallForwardToAddress NOTIFY
                    callForwardToAddressChanged)
-    Q_PROPERTY(bool ipv6Enabled READ getIpv6Enabled WRITE setIpv6Enabled NOTIFY ipv6EnabledChanged)
-    Q_PROPERTY(bool hideFps READ getHideFps WRITE setHideFps NOTIFY hideFpsChanged)
     Q_PROPERTY(bool autoStart READ getAutoStart WRITE setAutoStart NOTIFY autoStartChanged)
     Q_PROPERTY(
         QVariantMap conferenceLayout READ getConferenceLayout WRITE setConferenceLayout NOTIFY conferenceLayoutChanged)
@@ -94,10 +98,6 @@ class SettingsCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString videoDevice READ getVideoDevice WRITE setVideoDevice NOTIFY videoDeviceChanged)
     Q_PROPERTY(int videoDeviceIndex READ getVideoDeviceIndex NOTIFY videoDeviceChanged)
     Q_PROPERTY(float micVolume MEMBER m_micVolume NOTIFY micVolumeChanged)
-    Q_PROPERTY(bool logsEnabled READ getLogsEnabled WRITE setLogsEnabled NOTIFY logsEnabledChanged)
-    Q_PROPERTY(bool fullLogsEnabled READ getFullLogsEnabled WRITE setFullLogsEnabled NOTIFY fullLogsEnabledChanged)
-    Q_PROPERTY(bool crashReporterEnabled READ getCrashReporterEnabled WRITE setCrashReporterEnabled NOTIFY
-                   crashReporterEnabledChanged)
     Q_PROPERTY(QString logsEmail READ getLogsEmail)
     Q_PROPERTY(QString logsFolder READ getLogsFolder)
     Q_PROPERTY(QString ringtoneName READ getRingtoneName NOTIFY ringtoneChanged)
@@ -113,6 +113,11 @@ class SettingsCore : public QObject, public AbstractObject {
     TOLVAR_SETTING_WIRED_##core(Q_PROPERTY(Type name READ get##Name WRITE set##Name NOTIFY name##Changed))
     TOLVAR_SETTING_KEYS(TOLVAR_SETTING_CORE_PROPERTY)
 #undef TOLVAR_SETTING_CORE_PROPERTY
+    // The tracked switches:
+#define TOLVAR_TRACKED_PROPERTY(name, Name, start, follow)                                                             \
+    Q_PROPERTY(bool name READ get##Name WRITE set##Name NOTIFY name##Changed)
+    TOLVAR_TRACKED_SETTINGS(TOLVAR_TRACKED_PROPERTY)
+#undef TOLVAR_TRACKED_PROPERTY
     Q_PROPERTY(int shortcutCount MEMBER m_shortcutCount NOTIFY shortcutCountChanged)
     Q_PROPERTY(QVariantList shortcuts MEMBER m_shortcuts NOTIFY shortcutsChanged)
     Q_PROPERTY(QFont emojiFont READ getEmojiFont CONSTANT)
@@ -165,48 +170,21 @@ public:
     TOLVAR_SETTING_WIRED_##core([[nodiscard]] Type get##Name() const { return m_##name; })
     TOLVAR_SETTING_KEYS(TOLVAR_SETTING_CORE_GETTER)
 #undef TOLVAR_SETTING_CORE_GETTER
-    [[nodiscard]] bool getVfsEnabled() const {
-        return m_vfsEnabled;
+#define TOLVAR_TRACKED_GETTER(name, Name, start, follow)                                                               \
+    [[nodiscard]] bool get##Name() const {                                                                             \
+        return m_##name;                                                                                               \
     }
+    TOLVAR_TRACKED_SETTINGS(TOLVAR_TRACKED_GETTER)
+#undef TOLVAR_TRACKED_GETTER
     [[nodiscard]] bool getDisableMeetingsFeature() const {
         return m_disableMeetingsFeature;
     }
-    [[nodiscard]] bool getVideoEnabled() const {
-        return m_videoEnabled;
-    }
-    [[nodiscard]] bool getEchoCancellationEnabled() const {
-        return m_echoCancellationEnabled;
-    }
-    [[nodiscard]] bool getNoiseSuppressionEnabled() const {
-        return m_noiseSuppressionEnabled;
-    }
-    [[nodiscard]] bool getShowPastMeetings() const {
-        return m_showPastMeetings;
-    }
-    [[nodiscard]] bool getAutoDownloadReceivedFiles() const {
-        return m_autoDownloadReceivedFiles;
-    }
     [[nodiscard]] QString getDownloadFolder() const;
-    [[nodiscard]] bool getDisplayNotificationContent() const {
-        return m_displayNotificationContent;
-    }
     [[nodiscard]] int getEchoCancellationCalibration() const {
         return m_echoCancellationCalibration;
     }
-    [[nodiscard]] bool getAutomaticallyRecordCallsEnabled() const {
-        return m_automaticallyRecordCallsEnabled;
-    }
-    [[nodiscard]] bool getCallToneIndicationsEnabled() const {
-        return m_callToneIndicationsEnabled;
-    }
-    [[nodiscard]] bool getAutoAnswerEnabled() const {
-        return m_autoAnswerEnabled;
-    }
     [[nodiscard]] bool getAutoAnswerActive() const {
         return m_autoAnswerActive;
-    }
-    [[nodiscard]] bool getKeepCallViewInBackground() const {
-        return m_keepCallViewInBackground;
     }
     [[nodiscard]] bool getCaptureGraphRunning() const {
         return m_captureGraphRunning;
@@ -244,12 +222,6 @@ public:
     [[nodiscard]] QString getCallForwardToAddress() const {
         return m_callForwardToAddress;
     }
-    [[nodiscard]] bool getIpv6Enabled() const {
-        return m_ipv6Enabled;
-    }
-    [[nodiscard]] bool getHideFps() const {
-        return m_hideFps;
-    }
     [[nodiscard]] bool getAutoStart() const {
         return m_autoStart;
     }
@@ -273,15 +245,6 @@ public:
     }
     [[nodiscard]] int getVideoDeviceIndex() const {
         return m_videoDevices.indexOf(m_videoDevice);
-    }
-    [[nodiscard]] bool getLogsEnabled() const {
-        return m_logsEnabled;
-    }
-    [[nodiscard]] bool getFullLogsEnabled() const {
-        return m_fullLogsEnabled;
-    }
-    [[nodiscard]] bool getCrashReporterEnabled() const {
-        return m_crashReporterEnabled;
     }
     [[nodiscard]] QString getLogsEmail() const {
         return m_logsEmail;
@@ -328,27 +291,17 @@ public:
     }
 
     // --- Setters (UI thread) -----------------------------------------------------------------
-    void setVfsEnabled(bool enabled);
+#define TOLVAR_TRACKED_SETTER(name, Name, start, follow) void set##Name(bool value);
+    TOLVAR_TRACKED_SETTINGS(TOLVAR_TRACKED_SETTER)
+#undef TOLVAR_TRACKED_SETTER
     void setDisableMeetingsFeature(bool disable);
-    void setVideoEnabled(bool enabled);
-    void setEchoCancellationEnabled(bool enabled);
-    void setNoiseSuppressionEnabled(bool enabled);
-    void setShowPastMeetings(bool show);
-    void setAutoDownloadReceivedFiles(bool enabled);
     void setDownloadFolder(QString folder);
-    void setDisplayNotificationContent(bool display);
-    void setAutomaticallyRecordCallsEnabled(bool enabled);
-    void setCallToneIndicationsEnabled(bool enabled);
-    void setAutoAnswerEnabled(bool enabled);
-    void setKeepCallViewInBackground(bool keep);
     void setPlaybackGain(float gain);
     void setCaptureGain(float gain);
     void setCaptureDevice(QVariantMap device, bool force = false);
     void setPlaybackDevice(QVariantMap device);
     void setRingerDevice(QVariantMap device);
     void setCallForwardToAddress(QString address);
-    void setIpv6Enabled(bool enabled);
-    void setHideFps(bool hide);
     void setAutoStart(bool autoStart);
     void setConferenceLayout(QVariantMap layout);
     void setMediaEncryption(QVariantMap encryption);
@@ -356,9 +309,6 @@ public:
     void setCreateEndToEndEncryptedMeetingsAndGroupCalls(bool endToEnd);
     void setVideoDevices(QStringList devices);
     void setVideoDevice(QString device);
-    void setLogsEnabled(bool enabled);
-    void setFullLogsEnabled(bool enabled);
-    void setCrashReporterEnabled(bool enabled);
     void setRingtone(QString path);
     void setIsSaved(bool saved);
     void setShowAccountDevices(bool show);
@@ -369,21 +319,13 @@ signals:
     TOLVAR_SETTING_WIRED_##core(void name##Changed(); void set##Name(Type data);)
     TOLVAR_SETTING_KEYS(TOLVAR_SETTING_CORE_SIGNALS)
 #undef TOLVAR_SETTING_CORE_SIGNALS
-    void vfsEnabledChanged();
+#define TOLVAR_TRACKED_SIGNAL(name, Name, start, follow) void name##Changed();
+    TOLVAR_TRACKED_SETTINGS(TOLVAR_TRACKED_SIGNAL)
+#undef TOLVAR_TRACKED_SIGNAL
     void disableMeetingsFeatureChanged();
-    void videoEnabledChanged();
-    void echoCancellationEnabledChanged();
-    void noiseSuppressionEnabledChanged();
-    void showPastMeetingsChanged();
-    void autoDownloadReceivedFilesChanged();
     void downloadFolderChanged();
-    void displayNotificationContentChanged();
     void echoCancellationCalibrationChanged();
-    void automaticallyRecordCallsEnabledChanged();
-    void callToneIndicationsEnabledChanged();
-    void autoAnswerEnabledChanged();
     void autoAnswerActiveChanged();
-    void keepCallViewInBackgroundChanged();
     void captureGraphRunningChanged(bool running);
     void captureDevicesChanged(QVariantList devices);
     void playbackDevicesChanged(QVariantList devices);
@@ -396,8 +338,6 @@ signals:
     void playbackDeviceChanged(QVariantMap device);
     void ringerDeviceChanged(QVariantMap device);
     void callForwardToAddressChanged();
-    void ipv6EnabledChanged();
-    void hideFpsChanged();
     void autoStartChanged();
     void conferenceLayoutChanged();
     void mediaEncryptionChanged();
@@ -406,9 +346,6 @@ signals:
     void videoDevicesChanged();
     void videoDeviceChanged();
     void micVolumeChanged(float volume);
-    void logsEnabledChanged();
-    void fullLogsEnabledChanged();
-    void crashReporterEnabledChanged();
     void ringtoneChanged();
     void dndChanged();
     void isSavedChanged(bool saved);
@@ -468,25 +405,14 @@ private:
     QFont m_textMessageFont;
 
     float m_micVolume = 0.f;
-    bool m_vfsEnabled = SettingKeyDefaults::vfsEnabled();
     QVariantList m_mediaEncryptions;
     QVariantMap m_mediaEncryption;
     bool m_mediaEncryptionMandatory = false;
     bool m_createEndToEndEncryptedMeetingsAndGroupCalls =
         SettingKeyDefaults::createEndToEndEncryptedMeetingsAndGroupCalls();
     bool m_disableMeetingsFeature = false;
-    bool m_videoEnabled = false;
-    bool m_echoCancellationEnabled = false;
-    bool m_noiseSuppressionEnabled = false;
-    bool m_autoDownloadReceivedFiles = false;
     QString m_downloadFolder;
-    bool m_displayNotificationContent = SettingKeyDefaults::displayNotificationContent();
-    bool m_automaticallyRecordCallsEnabled = SettingKeyDefaults::automaticallyRecordCallsEnabled();
-    bool m_callToneIndicationsEnabled = false;
-    bool m_autoAnswerEnabled = SettingKeyDefaults::autoAnswerEnabled();
     bool m_autoAnswerActive = false;
-    bool m_keepCallViewInBackground = SettingKeyDefaults::keepCallViewInBackground();
-    bool m_showPastMeetings = false;
 
     QVariantList m_captureDevices;
     QVariantList m_playbackDevices;
@@ -508,13 +434,8 @@ private:
     float m_captureGain = 0.f;
     float m_playbackGain = 0.f;
     int m_echoCancellationCalibration = 0;
-    bool m_ipv6Enabled = false;
     QString m_callForwardToAddress = SettingKeyDefaults::callForwardToAddress();
     bool m_autoStart = SettingKeyDefaults::autoStart();
-    bool m_hideFps = SettingKeyDefaults::hideFps();
-    bool m_logsEnabled = false;
-    bool m_fullLogsEnabled = false;
-    bool m_crashReporterEnabled = SettingKeyDefaults::crashReporterEnabled();
     QString m_logsFolder;
     QString m_logsEmail;
     bool m_dnd = false;
@@ -524,6 +445,9 @@ private:
     TOLVAR_SETTING_WIRED_##core(Type m_##name = SettingKeyDefaults::name();)
     TOLVAR_SETTING_KEYS(TOLVAR_SETTING_CORE_MEMBER)
 #undef TOLVAR_SETTING_CORE_MEMBER
+#define TOLVAR_TRACKED_MEMBER(name, Name, start, follow) bool m_##name = TOLVAR_TRACKED_START_##start(name);
+    TOLVAR_TRACKED_SETTINGS(TOLVAR_TRACKED_MEMBER)
+#undef TOLVAR_TRACKED_MEMBER
 
     bool m_isSaved = true;
     // Set by the direct requests on the UI thread, read and cleared there too.

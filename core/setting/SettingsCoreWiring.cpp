@@ -57,25 +57,14 @@ void SettingsCore::followModelValues(const QSharedPointer<SettingsLink> &link, S
 #define TOLVAR_FOLLOW_SETTER(ModelSignal, Type, Setter)                                                                \
     link->connectModelSignal(&SettingsModel::ModelSignal,                                                              \
                              [this, onCore](Type value) { onCore([this, value] { Setter(value); }); });
-    TOLVAR_FOLLOW_SETTER(vfsEnabledChanged, bool, setVfsEnabled)
-    TOLVAR_FOLLOW_SETTER(ipv6EnabledChanged, bool, setIpv6Enabled)
     TOLVAR_FOLLOW_SETTER(callForwardToAddressChanged, QString, setCallForwardToAddress)
-    TOLVAR_FOLLOW_SETTER(autoDownloadReceivedFilesChanged, bool, setAutoDownloadReceivedFiles)
-    TOLVAR_FOLLOW_SETTER(displayNotificationContentChanged, bool, setDisplayNotificationContent)
-    TOLVAR_FOLLOW_SETTER(automaticallyRecordCallsEnabledChanged, bool, setAutomaticallyRecordCallsEnabled)
-    TOLVAR_FOLLOW_SETTER(keepCallViewInBackgroundChanged, bool, setKeepCallViewInBackground)
     TOLVAR_FOLLOW_SETTER(createEndToEndEncryptedMeetingsAndGroupCallsChanged, bool,
                          setCreateEndToEndEncryptedMeetingsAndGroupCalls)
-    TOLVAR_FOLLOW_SETTER(fullLogsEnabledChanged, bool, setFullLogsEnabled)
-    TOLVAR_FOLLOW_SETTER(videoEnabledChanged, bool, setVideoEnabled)
-    TOLVAR_FOLLOW_SETTER(echoCancellationEnabledChanged, bool, setEchoCancellationEnabled)
-    TOLVAR_FOLLOW_SETTER(noiseSuppressionEnabledChanged, bool, setNoiseSuppressionEnabled)
     TOLVAR_FOLLOW_SETTER(captureDeviceChanged, QVariantMap, setCaptureDevice)
     TOLVAR_FOLLOW_SETTER(playbackDeviceChanged, QVariantMap, setPlaybackDevice)
     TOLVAR_FOLLOW_SETTER(ringerDeviceChanged, QVariantMap, setRingerDevice)
     TOLVAR_FOLLOW_SETTER(ringtoneChanged, QString, setRingtone)
     TOLVAR_FOLLOW_SETTER(videoDeviceChanged, QString, setVideoDevice)
-#undef TOLVAR_FOLLOW_SETTER
     // The cameras are first listed when the call settings are shown: the camera in use that comes with the list is
     // not an edit of the page.
     link->connectModelSignal(&SettingsModel::videoDevicesChanged, [this, onCore, modelObject](QStringList devices) {
@@ -95,12 +84,20 @@ void SettingsCore::followModelValues(const QSharedPointer<SettingsLink> &link, S
             emit Notify();                                                                                             \
         });                                                                                                            \
     });
-    TOLVAR_FOLLOW_OVERWRITE(showPastMeetingsChanged, bool, m_showPastMeetings, showPastMeetingsChanged)
     TOLVAR_FOLLOW_OVERWRITE(shortcutCountChanged, int, m_shortcutCount, shortcutCountChanged)
     TOLVAR_FOLLOW_OVERWRITE(shortcutsChanged, QVariantList, m_shortcuts, shortcutsChanged)
-    TOLVAR_FOLLOW_OVERWRITE(callToneIndicationsEnabledChanged, bool, m_callToneIndicationsEnabled,
-                            callToneIndicationsEnabledChanged)
+    // The switches of the object's own setters, as their column says.
+#define TOLVAR_FOLLOW_Setter(name, Name) TOLVAR_FOLLOW_SETTER(name##Changed, bool, set##Name)
+#define TOLVAR_FOLLOW_Overwrite(name, Name) TOLVAR_FOLLOW_OVERWRITE(name##Changed, bool, m_##name, name##Changed)
+#define TOLVAR_FOLLOW_Rule(name, Name)
+#define TOLVAR_FOLLOW_TRACKED(name, Name, start, follow) TOLVAR_FOLLOW_##follow(name, Name)
+    TOLVAR_TRACKED_SETTINGS(TOLVAR_FOLLOW_TRACKED)
+#undef TOLVAR_FOLLOW_TRACKED
+#undef TOLVAR_FOLLOW_Rule
+#undef TOLVAR_FOLLOW_Overwrite
+#undef TOLVAR_FOLLOW_Setter
 #undef TOLVAR_FOLLOW_OVERWRITE
+#undef TOLVAR_FOLLOW_SETTER
     // Device lists and the test state travel with their value.
 #define TOLVAR_FOLLOW_WITH_VALUE(ModelSignal, Type, member, Notify, overwrite)                                         \
     link->connectModelSignal(&SettingsModel::ModelSignal, [this, onCore](Type value) {                                 \

@@ -13,8 +13,12 @@
 #include "media/VideoPattern.hpp"
 #include "network/media/RtpPacket.hpp"
 #include "network/media/RtpVideoSession.hpp"
+#include "network/media/Vp8Decoder.hpp"
+#include "network/media/Vp8Encoder.hpp"
 #include "network/media/Vp8FrameAssembler.hpp"
 #include "network/media/Vp8Payload.hpp"
+#include "network/media/video/H264Decoder.hpp"
+#include "network/media/video/H264Encoder.hpp"
 #include "network/media/video/H264FrameAssembler.hpp"
 #include "network/media/video/H264Payload.hpp"
 #include "support/GstVideoPeer.hpp"
@@ -127,6 +131,8 @@ private slots:
     void h264Payloads_data();
     void h264Payloads();
     void h264AccessUnitsPutBackTogether();
+    void encodersStartOverOnANewSize_data();
+    void encodersStartOverOnANewSize();
     void picturesBothWays_data();
     void picturesBothWays();
     void lostPictureAskedForAgain_data();
@@ -319,6 +325,60 @@ void TestVorlaneVideoStream::h264AccessUnitsPutBackTogether() {
     QCOMPARE(frames[1].data, next);
     QVERIFY(assembler.takeLoss());
     QVERIFY(!assembler.takeLoss());
+}
+
+void TestVorlaneVideoStream::encodersStartOverOnANewSize_data() {
+    addCodecs();
+}
+
+// Straight through a codec's encoder and decoder: a key frame first and after each new size or request, the pictures
+// cropped to even sizes, nothing for an empty or short frame.
+void TestVorlaneVideoStream::encodersStartOverOnANewSize() {
+    QFETCH(VideoCodec, codec);
+    std::unique_ptr<vorlane::VideoEncoder> encoder;
+    std::unique_ptr<vorlane::VideoDecoder> decoder;
+    if (codec == VideoCodec::H264) {
+        encoder = std::make_unique<vorlane::H264Encoder>();
+        decoder = std::make_unique<vorlane::H264Decoder>();
+    } else {
+        encoder = std::make_unique<vorlane::Vp8Encoder>();
+        decoder = std::make_unique<vorlane::Vp8Decoder>();
+    }
+    const auto picture = [](int width, int height, std::int64_t elapsedMs) {
+        VideoFrame camera = VideoPattern::camera("Test pattern", elapsedMs);
+        VideoFrame frame{width, height, std::vector<std::uint32_t>(size_t(width) * size_t(height))};
+        for (int y = 0; y < height; ++y)
+            std::copy_n(camera.pixels.begin() + y * camera.width, width, frame.pixels.begin() + y * width);
+        return frame;
+    };
+    QVERIFY(encoder->encode(VideoFrame{}).empty());
+    VideoFrame shortFrame = picture(64, 48, 0);
+    shortFrame.pixels.resize(100);
+    QVERIFY(encoder->encode(shortFrame).empty());
+
+    struct Step {
+        int width, height;
+        bool request;
+        bool keyFrame;
+    };
+    const Step steps[] = {{65, 49, false, true},  {65, 49, false, false},  {65, 49, true, true},
+                          {65, 49, false, false}, {320, 240, false, true}, {320, 240, false, false}};
+    std::int64_t elapsed = 0;
+    for (const Step &step : steps) {
+        if (step.request)
+            encoder->requestKeyFrame();
+        // A picture the rate control leaves out gives nothing: the next one is taken.
+        std::vector<vorlane::VideoEncoder::Encoded> encoded;
+        for (int tries = 0; encoded.empty() && tries < 30; ++tries)
+            encoded = encoder->encode(picture(step.width, step.height, elapsed += 33));
+        QCOMPARE(encoded.size(), size_t(1));
+        QCOMPARE(encoded.front().keyFrame, step.keyFrame);
+        const auto decoded = decoder->decode(encoded.front().data);
+        QVERIFY(decoded);
+        QCOMPARE(decoded->width, step.width & ~1);
+        QCOMPARE(decoded->height, step.height & ~1);
+        QVERIFY(!decoder->needsKeyFrame());
+    }
 }
 
 void TestVorlaneVideoStream::picturesBothWays_data() {

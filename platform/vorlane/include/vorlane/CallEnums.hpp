@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorlane/EnumKeys.hpp"
+
 #include "vorlane/Enums.hpp"
 #include "vorlane/Reason.hpp"
 
@@ -8,43 +10,46 @@
 // through aliases.
 namespace vorlane {
 
-enum class CallState {
-    Idle = 0,
-    IncomingReceived = 1,
-    PushIncomingReceived = 2,
-    OutgoingInit = 3,
-    OutgoingProgress = 4,
-    OutgoingRinging = 5,
-    OutgoingEarlyMedia = 6,
-    Connected = 7,
-    StreamsRunning = 8,
-    Pausing = 9,
-    Paused = 10,
-    Resuming = 11,
-    Referred = 12,
-    Error = 13,
-    End = 14,
-    PausedByRemote = 15,
-    UpdatedByRemote = 16,
-    IncomingEarlyMedia = 17,
-    Updating = 18,
-    Released = 19,
-    EarlyUpdatedByRemote = 20,
-    EarlyUpdating = 21
-};
+#define VORLANE_CALL_STATE_KEYS(X)                                                                                     \
+    X(Idle, 0)                                                                                                         \
+    X(IncomingReceived, 1)                                                                                             \
+    X(PushIncomingReceived, 2)                                                                                         \
+    X(OutgoingInit, 3)                                                                                                 \
+    X(OutgoingProgress, 4)                                                                                             \
+    X(OutgoingRinging, 5)                                                                                              \
+    X(OutgoingEarlyMedia, 6)                                                                                           \
+    X(Connected, 7)                                                                                                    \
+    X(StreamsRunning, 8)                                                                                               \
+    X(Pausing, 9)                                                                                                      \
+    X(Paused, 10)                                                                                                      \
+    X(Resuming, 11)                                                                                                    \
+    X(Referred, 12)                                                                                                    \
+    X(Error, 13)                                                                                                       \
+    X(End, 14)                                                                                                         \
+    X(PausedByRemote, 15)                                                                                              \
+    X(UpdatedByRemote, 16)                                                                                             \
+    X(IncomingEarlyMedia, 17)                                                                                          \
+    X(Updating, 18)                                                                                                    \
+    X(Released, 19)                                                                                                    \
+    X(EarlyUpdatedByRemote, 20)                                                                                        \
+    X(EarlyUpdating, 21)
+enum class CallState { VORLANE_CALL_STATE_KEYS(VORLANE_ENUM_KEY) };
 
 // Status of a call log.
-enum class CallStatus {
-    Success = 0,
-    Aborted = 1,
-    Missed = 2,
-    Declined = 3,
-    EarlyAborted = 4,
-    AcceptedElsewhere = 5,
-    DeclinedElsewhere = 6
-};
+#define VORLANE_CALL_STATUS_KEYS(X)                                                                                    \
+    X(Success, 0)                                                                                                      \
+    X(Aborted, 1)                                                                                                      \
+    X(Missed, 2)                                                                                                       \
+    X(Declined, 3)                                                                                                     \
+    X(EarlyAborted, 4)                                                                                                 \
+    X(AcceptedElsewhere, 5)                                                                                            \
+    X(DeclinedElsewhere, 6)
+enum class CallStatus { VORLANE_CALL_STATUS_KEYS(VORLANE_ENUM_KEY) };
 
-enum class CallDir { Outgoing = 0, Incoming = 1 };
+#define VORLANE_CALL_DIR_KEYS(X)                                                                                       \
+    X(Outgoing, 0)                                                                                                     \
+    X(Incoming, 1)
+enum class CallDir { VORLANE_CALL_DIR_KEYS(VORLANE_ENUM_KEY) };
 
 // Reason is shared with accounts: vorlane/Reason.hpp.
 
@@ -55,18 +60,22 @@ enum class MediaDirection { Invalid = -1, Inactive = 0, SendOnly = 1, RecvOnly =
 enum class StreamType { Audio = 0, Video = 1, Text = 2, Unknown = 3 };
 
 // Security level of friends, friend devices and participant devices.
-enum class SecurityLevel {
-    Unsafe = 0,
-    None = 1,
-    EndToEndEncrypted = 2,
-    EndToEndEncryptedAndVerified = 3,
-    PointToPointEncrypted = 4
-};
+#define VORLANE_SECURITY_LEVEL_KEYS(X)                                                                                 \
+    X(Unsafe, 0)                                                                                                       \
+    X(None, 1)                                                                                                         \
+    X(EndToEndEncrypted, 2)                                                                                            \
+    X(EndToEndEncryptedAndVerified, 3)                                                                                 \
+    X(PointToPointEncrypted, 4)
+enum class SecurityLevel { VORLANE_SECURITY_LEVEL_KEYS(VORLANE_ENUM_KEY) };
 
 // Bit flags.
 enum class AudioDeviceCapabilities { Record = 1, Play = 2, All = 3 };
 
-enum class VideoSourceScreenSharingType { Display = 0, Window = 1, Area = 2 };
+#define VORLANE_VIDEO_SOURCE_SCREEN_SHARING_TYPE_KEYS(X)                                                               \
+    X(Display, 0)                                                                                                      \
+    X(Window, 1)                                                                                                       \
+    X(Area, 2)
+enum class VideoSourceScreenSharingType { VORLANE_VIDEO_SOURCE_SCREEN_SHARING_TYPE_KEYS(VORLANE_ENUM_KEY) };
 
 // Text-telephony tone standards.
 enum class BaudotStandard { Us = 0, Europe = 1 };

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "vorlane/EnumKeys.hpp"
+
 // Enumerations of chat; the numeric values are part of the interface. The classes that own them
 // name them as members (ChatRoom::State, ChatMessage::State, EventLog::Type, …) through aliases.
 namespace vorlane {
 
-enum class ChatRoomState {
-    None = 0,
-    Instantiated = 1,
-    CreationPending = 2,
-    Created = 3,
-    CreationFailed = 4,
-    TerminationPending = 5,
-    Terminated = 6,
-    TerminationFailed = 7,
-    Deleted = 8
-};
+#define VORLANE_CHAT_ROOM_STATE_KEYS(X)                                                                                \
+    X(None, 0)                                                                                                         \
+    X(Instantiated, 1)                                                                                                 \
+    X(CreationPending, 2)                                                                                              \
+    X(Created, 3)                                                                                                      \
+    X(CreationFailed, 4)                                                                                               \
+    X(TerminationPending, 5)                                                                                           \
+    X(Terminated, 6)                                                                                                   \
+    X(TerminationFailed, 7)                                                                                            \
+    X(Deleted, 8)
+enum class ChatRoomState { VORLANE_CHAT_ROOM_STATE_KEYS(VORLANE_ENUM_KEY) };
 
 // Bit flags.
 enum class ChatRoomCapabilities {
@@ -40,41 +42,41 @@ enum HistoryFilter : unsigned {
     HistoryFilterConferenceInfoNoDevice = 16
 };
 
-enum class ChatMessageState {
-    Idle = 0,
-    InProgress = 1,
-    Delivered = 2,
-    NotDelivered = 3,
-    FileTransferError = 4,
-    FileTransferDone = 5,
-    DeliveredToUser = 6,
-    Displayed = 7,
-    FileTransferInProgress = 8,
-    PendingDelivery = 9,
-    FileTransferCancelling = 10
-};
+#define VORLANE_CHAT_MESSAGE_STATE_KEYS(X)                                                                             \
+    X(Idle, 0)                                                                                                         \
+    X(InProgress, 1)                                                                                                   \
+    X(Delivered, 2)                                                                                                    \
+    X(NotDelivered, 3)                                                                                                 \
+    X(FileTransferError, 4)                                                                                            \
+    X(FileTransferDone, 5)                                                                                             \
+    X(DeliveredToUser, 6)                                                                                              \
+    X(Displayed, 7)                                                                                                    \
+    X(FileTransferInProgress, 8)                                                                                       \
+    X(PendingDelivery, 9)                                                                                              \
+    X(FileTransferCancelling, 10)
+enum class ChatMessageState { VORLANE_CHAT_MESSAGE_STATE_KEYS(VORLANE_ENUM_KEY) };
 
-enum class EventLogType {
-    None = 0,
-    ConferenceCreated = 1,
-    ConferenceTerminated = 2,
-    ConferenceCallStarted = 3,
-    ConferenceCallEnded = 4,
-    ConferenceChatMessage = 5,
-    ConferenceParticipantAdded = 6,
-    ConferenceParticipantRemoved = 7,
-    ConferenceParticipantSetAdmin = 8,
-    ConferenceParticipantUnsetAdmin = 9,
-    ConferenceParticipantDeviceAdded = 10,
-    ConferenceParticipantDeviceRemoved = 11,
-    ConferenceSubjectChanged = 12,
-    ConferenceSecurityEvent = 13,
-    ConferenceEphemeralMessageLifetimeChanged = 14,
-    ConferenceEphemeralMessageEnabled = 15,
-    ConferenceEphemeralMessageDisabled = 16,
-    ConferenceAvailableMediaChanged = 18,
-    ConferenceParticipantDeviceMediaAvailabilityChanged = 23
-};
+#define VORLANE_EVENT_LOG_TYPE_KEYS(X)                                                                                 \
+    X(None, 0)                                                                                                         \
+    X(ConferenceCreated, 1)                                                                                            \
+    X(ConferenceTerminated, 2)                                                                                         \
+    X(ConferenceCallStarted, 3)                                                                                        \
+    X(ConferenceCallEnded, 4)                                                                                          \
+    X(ConferenceChatMessage, 5)                                                                                        \
+    X(ConferenceParticipantAdded, 6)                                                                                   \
+    X(ConferenceParticipantRemoved, 7)                                                                                 \
+    X(ConferenceParticipantSetAdmin, 8)                                                                                \
+    X(ConferenceParticipantUnsetAdmin, 9)                                                                              \
+    X(ConferenceParticipantDeviceAdded, 10)                                                                            \
+    X(ConferenceParticipantDeviceRemoved, 11)                                                                          \
+    X(ConferenceSubjectChanged, 12)                                                                                    \
+    X(ConferenceSecurityEvent, 13)                                                                                     \
+    X(ConferenceEphemeralMessageLifetimeChanged, 14)                                                                   \
+    X(ConferenceEphemeralMessageEnabled, 15)                                                                           \
+    X(ConferenceEphemeralMessageDisabled, 16)                                                                          \
+    X(ConferenceAvailableMediaChanged, 18)                                                                             \
+    X(ConferenceParticipantDeviceMediaAvailabilityChanged, 23)
+enum class EventLogType { VORLANE_EVENT_LOG_TYPE_KEYS(VORLANE_ENUM_KEY) };
 
 enum class SecurityEventType {
     None = 0,

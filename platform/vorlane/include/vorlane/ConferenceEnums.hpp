@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorlane/EnumKeys.hpp"
+
 // Enumerations of conferences and meetings; the numeric values are part of the interface. The
 // classes that own them name them as members (Conference::State, Conference::Layout, …) through aliases.
 namespace vorlane {
@@ -16,26 +18,47 @@ enum class ConferenceState {
     Deleted = 8
 };
 
-enum class ConferenceLayout { Grid = 0, ActiveSpeaker = 1 };
+#define VORLANE_CONFERENCE_LAYOUT_KEYS(X)                                                                              \
+    X(Grid, 0)                                                                                                         \
+    X(ActiveSpeaker, 1)
+enum class ConferenceLayout { VORLANE_CONFERENCE_LAYOUT_KEYS(VORLANE_ENUM_KEY) };
 
-enum class ConferenceSecurityLevel { None = 0, PointToPoint = 1, EndToEnd = 2 };
+#define VORLANE_CONFERENCE_SECURITY_LEVEL_KEYS(X)                                                                      \
+    X(None, 0)                                                                                                         \
+    X(PointToPoint, 1)                                                                                                 \
+    X(EndToEnd, 2)
+enum class ConferenceSecurityLevel { VORLANE_CONFERENCE_SECURITY_LEVEL_KEYS(VORLANE_ENUM_KEY) };
 
-enum class ParticipantDeviceState {
-    Joining = 0,
-    Present = 1,
-    Leaving = 2,
-    Left = 3,
-    ScheduledForJoining = 4,
-    ScheduledForLeaving = 5,
-    OnHold = 6,
-    Alerting = 7,
-    MutedByFocus = 8
-};
+#define VORLANE_PARTICIPANT_DEVICE_STATE_KEYS(X)                                                                       \
+    X(Joining, 0)                                                                                                      \
+    X(Present, 1)                                                                                                      \
+    X(Leaving, 2)                                                                                                      \
+    X(Left, 3)                                                                                                         \
+    X(ScheduledForJoining, 4)                                                                                          \
+    X(ScheduledForLeaving, 5)                                                                                          \
+    X(OnHold, 6)                                                                                                       \
+    X(Alerting, 7)                                                                                                     \
+    X(MutedByFocus, 8)
+enum class ParticipantDeviceState { VORLANE_PARTICIPANT_DEVICE_STATE_KEYS(VORLANE_ENUM_KEY) };
 
-enum class ConferenceInfoState { New = 0, Updated = 1, Cancelled = 2 };
+#define VORLANE_CONFERENCE_INFO_STATE_KEYS(X)                                                                          \
+    X(New, 0)                                                                                                          \
+    X(Updated, 1)                                                                                                      \
+    X(Cancelled, 2)
+enum class ConferenceInfoState { VORLANE_CONFERENCE_INFO_STATE_KEYS(VORLANE_ENUM_KEY) };
 
-enum class ConferenceSchedulerState { Idle = 0, Error = 1, AllocationPending = 2, Ready = 3, Updating = 4 };
+#define VORLANE_CONFERENCE_SCHEDULER_STATE_KEYS(X)                                                                     \
+    X(Idle, 0)                                                                                                         \
+    X(Error, 1)                                                                                                        \
+    X(AllocationPending, 2)                                                                                            \
+    X(Ready, 3)                                                                                                        \
+    X(Updating, 4)
+enum class ConferenceSchedulerState { VORLANE_CONFERENCE_SCHEDULER_STATE_KEYS(VORLANE_ENUM_KEY) };
 
-enum class ParticipantRole { Speaker = 0, Listener = 1, Unknown = 2 };
+#define VORLANE_PARTICIPANT_ROLE_KEYS(X)                                                                               \
+    X(Speaker, 0)                                                                                                      \
+    X(Listener, 1)                                                                                                     \
+    X(Unknown, 2)
+enum class ParticipantRole { VORLANE_PARTICIPANT_ROLE_KEYS(VORLANE_ENUM_KEY) };
 
 } // namespace vorlane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vorlane/EnumKeys.hpp"
+
 #include "vorlane/AccountTypes.hpp"
 
 // Enumerations of contacts, directories and presence; the numeric values are part of the interface.
@@ -8,7 +10,12 @@
 namespace vorlane {
 
 // Bit flags.
-enum class FriendCapability { None = 0, GroupChat = 1, QuorinX3Dh = 2, EphemeralMessages = 4 };
+#define VORLANE_FRIEND_CAPABILITY_KEYS(X)                                                                              \
+    X(None, 0)                                                                                                         \
+    X(GroupChat, 1)                                                                                                    \
+    X(QuorinX3Dh, 2)                                                                                                   \
+    X(EphemeralMessages, 4)
+enum class FriendCapability { VORLANE_FRIEND_CAPABILITY_KEYS(VORLANE_ENUM_KEY) };
 
 enum class FriendListType { CardDAV = 0, Default = 1, ApplicationCache = 2 };
 
@@ -19,20 +26,23 @@ enum class FriendListStatus { OK = 0, NonExistentFriend = 1, InvalidFriend = 2, 
 enum class RemoteContactDirectoryType { CardDav = 0, Ldap = 1 };
 
 // Bit flags.
-enum class MagicSearchSource {
-    None = 0,
-    Friends = 1,
-    CallLogs = 2,
-    LdapServers = 4,
-    ChatRooms = 8,
-    Request = 16,
-    FavoriteFriends = 32,
-    ConferencesInfo = 64,
-    RemoteCardDAV = 128,
-    All = -1
-};
+#define VORLANE_MAGIC_SEARCH_SOURCE_KEYS(X)                                                                            \
+    X(None, 0)                                                                                                         \
+    X(Friends, 1)                                                                                                      \
+    X(CallLogs, 2)                                                                                                     \
+    X(LdapServers, 4)                                                                                                  \
+    X(ChatRooms, 8)                                                                                                    \
+    X(Request, 16)                                                                                                     \
+    X(FavoriteFriends, 32)                                                                                             \
+    X(ConferencesInfo, 64)                                                                                             \
+    X(RemoteCardDAV, 128)                                                                                              \
+    X(All, -1)
+enum class MagicSearchSource { VORLANE_MAGIC_SEARCH_SOURCE_KEYS(VORLANE_ENUM_KEY) };
 
-enum class MagicSearchAggregation { None = 0, Friend = 1 };
+#define VORLANE_MAGIC_SEARCH_AGGREGATION_KEYS(X)                                                                       \
+    X(None, 0)                                                                                                         \
+    X(Friend, 1)
+enum class MagicSearchAggregation { VORLANE_MAGIC_SEARCH_AGGREGATION_KEYS(VORLANE_ENUM_KEY) };
 
 // PresenceBasicStatus is in vorlane/AccountTypes.hpp.
 

@@ -880,31 +880,39 @@ bool ConferencePrivate::receiveInfo(CorePrivate &core, const std::shared_ptr<Cal
     return true;
 }
 
-void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEntry> &next) {
-    using Step = std::function<void(const std::shared_ptr<Conference> &)>;
-    std::vector<Step> steps;
-    auto notifyDevice = [](const std::shared_ptr<ParticipantDevice> &device, auto f) {
-        ParticipantDevicePrivate::of(*device).listeners.notify([&](ParticipantDeviceListener &l) { f(l, device); });
-    };
-    auto inNext = [&](const std::string &device) {
-        return std::any_of(next.begin(), next.end(), [&](const RosterEntry &e) { return e.device == device; });
-    };
-    // An invitee that answered stays the same participant; its called device gives way to the one that answered.
+namespace {
+
+// A device's own listeners, told `f(listener, device)`.
+template <typename F> void notifyDevice(const std::shared_ptr<ParticipantDevice> &device, F f) {
+    ParticipantDevicePrivate::of(*device).listeners.notify([&](ParticipantDeviceListener &l) { f(l, device); });
+}
+
+bool inRoster(const std::vector<RosterEntry> &entries, const std::string &device) {
+    return std::any_of(entries.begin(), entries.end(), [&](const RosterEntry &e) { return e.device == device; });
+}
+
+} // namespace
+
+std::map<std::string, std::shared_ptr<Participant>>
+ConferencePrivate::answeredInvitees(const std::vector<RosterEntry> &next) const {
     std::map<std::string, std::shared_ptr<Participant>> answered;
     for (const auto &entry : next) {
         const bool known =
             std::any_of(shown.begin(), shown.end(), [&](const Slot &s) { return s.entry.device == entry.device; });
         const auto called = std::find_if(shown.begin(), shown.end(), [&](const Slot &s) {
             return s.device != meDevice && isCalled(s.entry.state) && s.entry.participant == entry.participant &&
-                   !inNext(s.entry.device);
+                   !inRoster(next, s.entry.device);
         });
         if (!known && called != shown.end())
             answered[entry.participant] = called->participant;
     }
-    // Removals first: the lists lose the device before its callback; a sharer keeps its flag.
-    std::vector<Step> replaced;
+    return answered;
+}
+
+void ConferencePrivate::removeMissing(const std::vector<RosterEntry> &next, const Answered &answered,
+                                      std::vector<RosterStep> &steps, std::vector<RosterStep> &replaced) {
     for (auto it = shown.begin(); it != shown.end();) {
-        if (inNext(it->entry.device)) {
+        if (inRoster(next, it->entry.device)) {
             ++it;
             continue;
         }
@@ -921,7 +929,7 @@ void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEn
         if (activeSpeaker == item.device)
             activeSpeaker.reset();
         item.participant->m_devices.remove(item.device);
-        Step removal = [device = item.device](const std::shared_ptr<Conference> &self) {
+        RosterStep removal = [device = item.device](const std::shared_ptr<Conference> &self) {
             self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantDeviceRemoved(self, device); });
         };
         if (isCalled(item.entry.state) && answered.count(item.entry.participant)) {
@@ -936,109 +944,105 @@ void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEn
                 self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantRemoved(self, participant); });
             });
     }
-    for (const auto &entry : next) {
-        const auto found =
-            std::find_if(shown.begin(), shown.end(), [&](const Slot &s) { return s.entry.device == entry.device; });
-        if (found == shown.end()) {
-            Slot item{entry, nullptr, nullptr};
-            const bool own = entry.device == localDevice;
-            if (own) {
-                if (!meDevice)
-                    meDevice = std::make_shared<ParticipantDevice>(Address::parse(entry.device), entry.name);
-                item.participant = me;
-                item.device = meDevice;
-                if (me)
-                    me->m_admin = entry.admin;
-            } else if (const auto invitee = answered.find(entry.participant); invitee != answered.end()) {
-                item.participant = invitee->second;
-                item.participant->m_admin = entry.admin;
-                item.device = std::make_shared<ParticipantDevice>(Address::parse(entry.device), entry.name);
-            } else {
-                item.participant =
-                    std::make_shared<Participant>(Address::parse(entry.participant), entry.admin, entry.created);
-                item.device = std::make_shared<ParticipantDevice>(Address::parse(entry.device), entry.name);
-                const auto call = memberCalls.count(entry.device) ? memberCalls[entry.device] : std::weak_ptr<Call>();
-                members.emplace_back(item.participant, call);
-            }
-            setDevice(*item.device, entry);
-            ParticipantDevicePrivate::of(*item.device).participant = item.participant;
-            item.participant->m_devices.push_back(item.device);
-            devices.push_back(item.device);
-            if (entry.sharing)
-                sharing = item.device;
-            shown.push_back(item);
-            if (!own && !answered.count(entry.participant))
-                steps.push_back([participant = item.participant](const std::shared_ptr<Conference> &self) {
-                    self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantAdded(self, participant); });
-                });
-            steps.push_back([device = item.device](const std::shared_ptr<Conference> &self) {
-                self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantDeviceAdded(self, device); });
-            });
-            continue;
-        }
-        auto &item = *found;
-        const auto before = item.entry;
-        item.entry = entry;
-        setDevice(*item.device, entry);
-        const auto device = item.device;
-        if (before.admin != entry.admin) {
-            item.participant->m_admin = entry.admin;
-            steps.push_back([participant = item.participant](const std::shared_ptr<Conference> &self) {
-                self->d->listeners.notify(
-                    [&](ConferenceListener &l) { l.onParticipantAdminStatusChanged(self, participant); });
-            });
-        }
-        if (before.state != entry.state)
-            steps.push_back([device, notifyDevice, state = entry.state](const std::shared_ptr<Conference> &self) {
-                notifyDevice(device, [&](ParticipantDeviceListener &l, const auto &d) { l.onStateChanged(d, state); });
-                self->d->listeners.notify(
-                    [&](ConferenceListener &l) { l.onParticipantDeviceStateChanged(self, device, state); });
-            });
-        if (before.muted != entry.muted)
-            steps.push_back([device, notifyDevice, muted = entry.muted](const std::shared_ptr<Conference> &self) {
-                self->d->listeners.notify(
-                    [&](ConferenceListener &l) { l.onParticipantDeviceIsMuted(self, device, muted); });
-                notifyDevice(device,
-                             [&](ParticipantDeviceListener &l, const auto &d) { l.onIsMutedChanged(d, muted); });
-            });
-        if (before.videoCapability != entry.videoCapability)
-            steps.push_back(
-                [device, notifyDevice, direction = entry.videoCapability](const std::shared_ptr<Conference> &self) {
-                    self->d->listeners.notify(
-                        [&](ConferenceListener &l) { l.onParticipantDeviceMediaCapabilityChanged(self, device); });
-                    notifyDevice(device, [&](ParticipantDeviceListener &l, const auto &d) {
-                        l.onStreamCapabilityChanged(d, direction, StreamType::Video);
-                    });
-                });
-        if (before.videoAvailable != entry.videoAvailable)
-            steps.push_back(
-                [device, notifyDevice, available = entry.videoAvailable](const std::shared_ptr<Conference> &self) {
-                    self->d->listeners.notify(
-                        [&](ConferenceListener &l) { l.onParticipantDeviceMediaAvailabilityChanged(self, device); });
-                    notifyDevice(device, [&](ParticipantDeviceListener &l, const auto &d) {
-                        l.onStreamAvailabilityChanged(d, available, StreamType::Video);
-                    });
-                });
-        if (before.sharing != entry.sharing) {
-            if (entry.sharing)
-                sharing = device;
-            else if (sharing == device)
-                sharing.reset();
-            steps.push_back([device, enabled = entry.sharing](const std::shared_ptr<Conference> &self) {
-                self->d->listeners.notify(
-                    [&](ConferenceListener &l) { l.onParticipantDeviceScreenSharingChanged(self, device, enabled); });
-            });
-        }
-        if (before.speaking != entry.speaking)
-            steps.push_back([device, notifyDevice, speaking = entry.speaking](const std::shared_ptr<Conference> &self) {
-                self->d->listeners.notify(
-                    [&](ConferenceListener &l) { l.onParticipantDeviceIsSpeakingChanged(self, device, speaking); });
-                notifyDevice(device,
-                             [&](ParticipantDeviceListener &l, const auto &d) { l.onIsSpeakingChanged(d, speaking); });
-            });
+}
+
+void ConferencePrivate::addShown(const RosterEntry &entry, const Answered &answered, std::vector<RosterStep> &steps) {
+    Slot item{entry, nullptr, nullptr};
+    const bool own = entry.device == localDevice;
+    if (own) {
+        if (!meDevice)
+            meDevice = std::make_shared<ParticipantDevice>(Address::parse(entry.device), entry.name);
+        item.participant = me;
+        item.device = meDevice;
+        if (me)
+            me->m_admin = entry.admin;
+    } else if (const auto invitee = answered.find(entry.participant); invitee != answered.end()) {
+        item.participant = invitee->second;
+        item.participant->m_admin = entry.admin;
+        item.device = std::make_shared<ParticipantDevice>(Address::parse(entry.device), entry.name);
+    } else {
+        item.participant = std::make_shared<Participant>(Address::parse(entry.participant), entry.admin, entry.created);
+        item.device = std::make_shared<ParticipantDevice>(Address::parse(entry.device), entry.name);
+        const auto call = memberCalls.count(entry.device) ? memberCalls[entry.device] : std::weak_ptr<Call>();
+        members.emplace_back(item.participant, call);
     }
-    steps.insert(steps.end(), std::make_move_iterator(replaced.begin()), std::make_move_iterator(replaced.end()));
-    // The active speaker: the speaking device, else the next one heard, never this side's own.
+    setDevice(*item.device, entry);
+    ParticipantDevicePrivate::of(*item.device).participant = item.participant;
+    item.participant->m_devices.push_back(item.device);
+    devices.push_back(item.device);
+    if (entry.sharing)
+        sharing = item.device;
+    shown.push_back(item);
+    if (!own && !answered.count(entry.participant))
+        steps.push_back([participant = item.participant](const std::shared_ptr<Conference> &self) {
+            self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantAdded(self, participant); });
+        });
+    steps.push_back([device = item.device](const std::shared_ptr<Conference> &self) {
+        self->d->listeners.notify([&](ConferenceListener &l) { l.onParticipantDeviceAdded(self, device); });
+    });
+}
+
+void ConferencePrivate::updateShown(Slot &item, const RosterEntry &entry, std::vector<RosterStep> &steps) {
+    const auto before = item.entry;
+    item.entry = entry;
+    setDevice(*item.device, entry);
+    const auto device = item.device;
+    if (before.admin != entry.admin) {
+        item.participant->m_admin = entry.admin;
+        steps.push_back([participant = item.participant](const std::shared_ptr<Conference> &self) {
+            self->d->listeners.notify(
+                [&](ConferenceListener &l) { l.onParticipantAdminStatusChanged(self, participant); });
+        });
+    }
+    if (before.state != entry.state)
+        steps.push_back([device, state = entry.state](const std::shared_ptr<Conference> &self) {
+            notifyDevice(device, [&](ParticipantDeviceListener &l, const auto &d) { l.onStateChanged(d, state); });
+            self->d->listeners.notify(
+                [&](ConferenceListener &l) { l.onParticipantDeviceStateChanged(self, device, state); });
+        });
+    if (before.muted != entry.muted)
+        steps.push_back([device, muted = entry.muted](const std::shared_ptr<Conference> &self) {
+            self->d->listeners.notify(
+                [&](ConferenceListener &l) { l.onParticipantDeviceIsMuted(self, device, muted); });
+            notifyDevice(device, [&](ParticipantDeviceListener &l, const auto &d) { l.onIsMutedChanged(d, muted); });
+        });
+    if (before.videoCapability != entry.videoCapability)
+        steps.push_back([device, direction = entry.videoCapability](const std::shared_ptr<Conference> &self) {
+            self->d->listeners.notify(
+                [&](ConferenceListener &l) { l.onParticipantDeviceMediaCapabilityChanged(self, device); });
+            notifyDevice(device, [&](ParticipantDeviceListener &l, const auto &d) {
+                l.onStreamCapabilityChanged(d, direction, StreamType::Video);
+            });
+        });
+    if (before.videoAvailable != entry.videoAvailable)
+        steps.push_back([device, available = entry.videoAvailable](const std::shared_ptr<Conference> &self) {
+            self->d->listeners.notify(
+                [&](ConferenceListener &l) { l.onParticipantDeviceMediaAvailabilityChanged(self, device); });
+            notifyDevice(device, [&](ParticipantDeviceListener &l, const auto &d) {
+                l.onStreamAvailabilityChanged(d, available, StreamType::Video);
+            });
+        });
+    if (before.sharing != entry.sharing) {
+        if (entry.sharing)
+            sharing = device;
+        else if (sharing == device)
+            sharing.reset();
+        steps.push_back([device, enabled = entry.sharing](const std::shared_ptr<Conference> &self) {
+            self->d->listeners.notify(
+                [&](ConferenceListener &l) { l.onParticipantDeviceScreenSharingChanged(self, device, enabled); });
+        });
+    }
+    if (before.speaking != entry.speaking)
+        steps.push_back([device, speaking = entry.speaking](const std::shared_ptr<Conference> &self) {
+            self->d->listeners.notify(
+                [&](ConferenceListener &l) { l.onParticipantDeviceIsSpeakingChanged(self, device, speaking); });
+            notifyDevice(device,
+                         [&](ParticipantDeviceListener &l, const auto &d) { l.onIsSpeakingChanged(d, speaking); });
+        });
+}
+
+void ConferencePrivate::chooseActiveSpeaker(std::vector<RosterStep> &steps) {
+    // The speaking device, else the next one heard, never this side's own.
     std::shared_ptr<ParticipantDevice> speaker;
     for (const auto &item : shown)
         if (item.entry.speaking && item.device != meDevice)
@@ -1048,13 +1052,31 @@ void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEn
             if (!speaker && item.device != meDevice && item.entry.state == ParticipantDeviceState::Present &&
                 !item.entry.muted)
                 speaker = item.device;
-    if (speaker != activeSpeaker) {
-        activeSpeaker = speaker;
-        steps.push_back([speaker](const std::shared_ptr<Conference> &self) {
-            self->d->listeners.notify(
-                [&](ConferenceListener &l) { l.onActiveSpeakerParticipantDevice(self, speaker); });
-        });
+    if (speaker == activeSpeaker)
+        return;
+    activeSpeaker = speaker;
+    steps.push_back([speaker](const std::shared_ptr<Conference> &self) {
+        self->d->listeners.notify([&](ConferenceListener &l) { l.onActiveSpeakerParticipantDevice(self, speaker); });
+    });
+}
+
+void ConferencePrivate::apply(Conference &conference, const std::vector<RosterEntry> &next) {
+    std::vector<RosterStep> steps;
+    // An invitee that answered stays the same participant; its called device gives way to the one that answered.
+    const auto answered = answeredInvitees(next);
+    // Removals first: the lists lose the device before its callback; a sharer keeps its flag.
+    std::vector<RosterStep> replaced;
+    removeMissing(next, answered, steps, replaced);
+    for (const auto &entry : next) {
+        const auto found =
+            std::find_if(shown.begin(), shown.end(), [&](const Slot &s) { return s.entry.device == entry.device; });
+        if (found == shown.end())
+            addShown(entry, answered, steps);
+        else
+            updateShown(*found, entry, steps);
     }
+    steps.insert(steps.end(), std::make_move_iterator(replaced.begin()), std::make_move_iterator(replaced.end()));
+    chooseActiveSpeaker(steps);
     if (!steps.empty())
         post([weak = conference.weak_from_this(), steps = std::move(steps)](CorePrivate &) {
             if (auto self = weak.lock())

@@ -135,6 +135,17 @@ public:
     bool refreshMember(const std::shared_ptr<Call> &call);
     // Makes the shown lists match `next` and queues the callbacks of the differences, in one step.
     void apply(Conference &conference, const std::vector<RosterEntry> &next);
+    // The parts of apply(): each queues the callbacks of what it changed.
+    using RosterStep = std::function<void(const std::shared_ptr<Conference> &)>;
+    using Answered = std::map<std::string, std::shared_ptr<Participant>>;
+    // Participant address -> the participant of its called device that another device of it answered.
+    [[nodiscard]] Answered answeredInvitees(const std::vector<RosterEntry> &next) const;
+    // Drops the shown devices `next` lacks; the removal of a called device that was answered goes to `replaced`.
+    void removeMissing(const std::vector<RosterEntry> &next, const Answered &answered, std::vector<RosterStep> &steps,
+                       std::vector<RosterStep> &replaced);
+    void addShown(const RosterEntry &entry, const Answered &answered, std::vector<RosterStep> &steps);
+    void updateShown(Slot &item, const RosterEntry &entry, std::vector<RosterStep> &steps);
+    void chooseActiveSpeaker(std::vector<RosterStep> &steps);
     // An in-dialog INFO of a conference: the host's entries at a member, a member's request at the host.
     static bool receiveInfo(CorePrivate &core, const std::shared_ptr<Call> &call, const std::string &contentType,
                             const std::string &body);

@@ -1,10 +1,9 @@
 #include "network/media/Vp8Encoder.hpp"
 
-#include <libyuv/convert_from_argb.h>
+#include <QByteArray>
+
 #include <vpx/vp8cx.h>
 #include <vpx/vpx_encoder.h>
-
-#include <algorithm>
 
 namespace vorlane {
 
@@ -12,14 +11,11 @@ namespace {
 
 // Real-time speed (VP8's -16…16; higher is faster and coarser).
 constexpr int kSpeed = 8;
-// A key frame at least this often, for receivers that cannot ask for one.
-constexpr int kKeyFrameSeconds = 10;
 
 } // namespace
 
 Vp8Encoder::Vp8Encoder(int bitrateKbps, int frameRate)
-    : m_bitrateKbps(bitrateKbps)
-    , m_frameRate(std::max(frameRate, 1)) {}
+    : VideoEncoder(bitrateKbps, frameRate) {}
 
 Vp8Encoder::~Vp8Encoder() {
     stop();
@@ -32,7 +28,6 @@ void Vp8Encoder::stop() {
     if (m_image)
         vpx_img_free(m_image);
     m_image = nullptr;
-    m_width = m_height = 0;
 }
 
 bool Vp8Encoder::start(int width, int height) {
@@ -70,9 +65,6 @@ bool Vp8Encoder::start(int width, int height) {
         return false;
     }
     m_codec = std::move(codec);
-    m_width = width;
-    m_height = height;
-    m_keyFrameWanted = true;
     return true;
 }
 
@@ -85,21 +77,17 @@ void Vp8Encoder::setBitrate(int kbps) {
     vpx_codec_enc_config_set(m_codec.get(), &config);
 }
 
-std::vector<Vp8Encoder::Encoded> Vp8Encoder::encode(const VideoFrame &frame) {
-    // I420 takes whole 2×2 blocks: an odd last row or column is left out.
-    const int width = frame.width & ~1;
-    const int height = frame.height & ~1;
-    if (width <= 0 || height <= 0 || frame.pixels.size() < size_t(frame.width) * size_t(frame.height))
-        return {};
-    if ((width != m_width || height != m_height) && !start(width, height))
-        return {};
+VideoEncoder::Planes Vp8Encoder::picture() {
+    Planes planes;
+    for (int plane : {VPX_PLANE_Y, VPX_PLANE_U, VPX_PLANE_V}) {
+        planes.data[plane] = m_image->planes[plane];
+        planes.stride[plane] = m_image->stride[plane];
+    }
+    return planes;
+}
 
-    libyuv::ARGBToI420(reinterpret_cast<const std::uint8_t *>(frame.pixels.data()), frame.width * 4,
-                       m_image->planes[VPX_PLANE_Y], m_image->stride[VPX_PLANE_Y], m_image->planes[VPX_PLANE_U],
-                       m_image->stride[VPX_PLANE_U], m_image->planes[VPX_PLANE_V], m_image->stride[VPX_PLANE_V], width,
-                       height);
-
-    const vpx_enc_frame_flags_t flags = m_keyFrameWanted ? VPX_EFLAG_FORCE_KF : 0;
+std::vector<VideoEncoder::Encoded> Vp8Encoder::compress(bool keyFrame) {
+    const vpx_enc_frame_flags_t flags = keyFrame ? VPX_EFLAG_FORCE_KF : 0;
     if (vpx_codec_encode(m_codec.get(), m_image, m_pts++, 1, flags, VPX_DL_REALTIME) != VPX_CODEC_OK)
         return {};
     std::vector<Encoded> out;
@@ -111,8 +99,6 @@ std::vector<Vp8Encoder::Encoded> Vp8Encoder::encode(const VideoFrame &frame) {
         encoded.data = QByteArray(static_cast<const char *>(packet->data.frame.buf), int(packet->data.frame.sz));
         encoded.keyFrame = (packet->data.frame.flags & VPX_FRAME_IS_KEY) != 0;
         m_keyFrames += encoded.keyFrame ? 1 : 0;
-        // A picture the rate control left out is no key frame: the next one is asked for again.
-        m_keyFrameWanted = m_keyFrameWanted && !encoded.keyFrame;
         out.push_back(std::move(encoded));
     }
     return out;

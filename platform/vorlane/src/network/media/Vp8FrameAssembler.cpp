@@ -3,8 +3,38 @@
 #include "network/media/Vp8Payload.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace vorlane {
+
+namespace {
+
+// The frame once its packets from the start of partition 0 to the marked one are all there.
+std::optional<VideoFrameAssembler::Frame> wholeFrame(const PendingFrames<Vp8Part>::Pending &pending) {
+    const auto first =
+        std::find_if(pending.parts.begin(), pending.parts.end(), [](const auto &entry) { return entry.second.start; });
+    const auto last =
+        std::find_if(pending.parts.begin(), pending.parts.end(), [](const auto &entry) { return entry.second.marker; });
+    if (first == pending.parts.end() || last == pending.parts.end())
+        return std::nullopt;
+    const std::uint16_t count = std::uint16_t(last->first - first->first) + 1;
+    if (count > pending.parts.size())
+        return std::nullopt;
+    VideoFrameAssembler::Frame frame;
+    frame.timestamp = pending.timestamp;
+    frame.first = first->first;
+    frame.last = last->first;
+    frame.data.reserve(pending.bytes);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const auto part = pending.parts.find(std::uint16_t(first->first + i));
+        if (part == pending.parts.end())
+            return std::nullopt;
+        frame.data += part->second.data;
+    }
+    return frame;
+}
+
+} // namespace
 
 std::vector<Vp8FrameAssembler::Frame> Vp8FrameAssembler::push(std::uint16_t sequence, std::uint32_t timestamp,
                                                               bool marker, const char *payload, int size) {
@@ -22,7 +52,7 @@ std::vector<Vp8FrameAssembler::Frame> Vp8FrameAssembler::push(std::uint16_t sequ
     part->start = descriptor->start && descriptor->partition == 0;
     part->marker = marker;
 
-    auto frame = complete(*it);
+    auto frame = wholeFrame(*it);
     if (!frame)
         return {};
     // Older frames still waiting can no longer be used.
@@ -31,30 +61,6 @@ std::vector<Vp8FrameAssembler::Frame> Vp8FrameAssembler::push(std::uint16_t sequ
     m_frames.delivered(frame->first, frame->last);
     m_frames.finish(it, timestamp);
     return {std::move(*frame)};
-}
-
-std::optional<Vp8FrameAssembler::Frame> Vp8FrameAssembler::complete(const Pending &pending) const {
-    const auto first =
-        std::find_if(pending.parts.begin(), pending.parts.end(), [](const auto &entry) { return entry.second.start; });
-    const auto last =
-        std::find_if(pending.parts.begin(), pending.parts.end(), [](const auto &entry) { return entry.second.marker; });
-    if (first == pending.parts.end() || last == pending.parts.end())
-        return std::nullopt;
-    const std::uint16_t count = std::uint16_t(last->first - first->first) + 1;
-    if (count > pending.parts.size())
-        return std::nullopt;
-    Frame frame;
-    frame.timestamp = pending.timestamp;
-    frame.first = first->first;
-    frame.last = last->first;
-    frame.data.reserve(pending.bytes);
-    for (std::uint16_t i = 0; i < count; ++i) {
-        const auto part = pending.parts.find(std::uint16_t(first->first + i));
-        if (part == pending.parts.end())
-            return std::nullopt;
-        frame.data += part->second.data;
-    }
-    return frame;
 }
 
 } // namespace vorlane

@@ -1,22 +1,8 @@
 #include "network/media/video/H264Encoder.hpp"
 
-#include <libyuv/convert_from_argb.h>
 #include <wels/codec_api.h>
 
-#include <algorithm>
-
 namespace vorlane {
-
-namespace {
-
-// A key frame at least this often, for receivers that cannot ask for one.
-constexpr int kIdrSeconds = 10;
-
-} // namespace
-
-H264Encoder::H264Encoder(int bitrateKbps, int frameRate)
-    : m_bitrateKbps(bitrateKbps)
-    , m_frameRate(std::max(frameRate, 1)) {}
 
 H264Encoder::~H264Encoder() {
     stop();
@@ -49,7 +35,7 @@ bool H264Encoder::start(int width, int height) {
     params.fMaxFrameRate = float(m_frameRate);
     params.iTemporalLayerNum = 1;
     params.iSpatialLayerNum = 1;
-    params.uiIntraPeriod = unsigned(m_frameRate * kIdrSeconds);
+    params.uiIntraPeriod = unsigned(m_frameRate * kKeyFrameSeconds);
     params.iNumRefFrame = 1;
     // The same parameter set ids every time: a receiver that missed one IDR picture's sets decodes the next.
     params.eSpsPpsIdStrategy = CONSTANT_ID;
@@ -82,7 +68,6 @@ bool H264Encoder::start(int width, int height) {
     m_width = width;
     m_height = height;
     m_planes.assign(size_t(width) * size_t(height) * 3 / 2, 0);
-    m_keyFrameWanted = true;
     return true;
 }
 
@@ -95,36 +80,33 @@ void H264Encoder::setBitrate(int kbps) {
     m_encoder->SetOption(ENCODER_OPTION_BITRATE, &target);
 }
 
-std::vector<VideoEncoder::Encoded> H264Encoder::encode(const VideoFrame &frame) {
-    // I420 takes whole 2×2 blocks: an odd last row or column is left out.
-    const int width = frame.width & ~1;
-    const int height = frame.height & ~1;
-    if (width <= 0 || height <= 0 || frame.pixels.size() < size_t(frame.width) * size_t(frame.height))
-        return {};
-    if ((width != m_width || height != m_height) && !start(width, height))
-        return {};
+VideoEncoder::Planes H264Encoder::picture() {
+    Planes planes;
+    planes.data[0] = m_planes.data();
+    planes.data[1] = planes.data[0] + size_t(m_width) * size_t(m_height);
+    planes.data[2] = planes.data[1] + size_t(m_width / 2) * size_t(m_height / 2);
+    planes.stride[0] = m_width;
+    planes.stride[1] = planes.stride[2] = m_width / 2;
+    return planes;
+}
 
-    unsigned char *y = m_planes.data();
-    unsigned char *u = y + size_t(width) * size_t(height);
-    unsigned char *v = u + size_t(width / 2) * size_t(height / 2);
-    libyuv::ARGBToI420(reinterpret_cast<const std::uint8_t *>(frame.pixels.data()), frame.width * 4, y, width, u,
-                       width / 2, v, width / 2, width, height);
-    SSourcePicture picture{};
-    picture.iColorFormat = videoFormatI420;
-    picture.iPicWidth = width;
-    picture.iPicHeight = height;
-    picture.iStride[0] = width;
-    picture.iStride[1] = picture.iStride[2] = width / 2;
-    picture.pData[0] = y;
-    picture.pData[1] = u;
-    picture.pData[2] = v;
-    picture.uiTimeStamp = m_timestampMs;
+std::vector<VideoEncoder::Encoded> H264Encoder::compress(bool keyFrame) {
+    const Planes planes = picture();
+    SSourcePicture source{};
+    source.iColorFormat = videoFormatI420;
+    source.iPicWidth = m_width;
+    source.iPicHeight = m_height;
+    for (int plane = 0; plane < 3; ++plane) {
+        source.iStride[plane] = planes.stride[plane];
+        source.pData[plane] = planes.data[plane];
+    }
+    source.uiTimeStamp = m_timestampMs;
     m_timestampMs += 1000 / m_frameRate;
 
-    if (m_keyFrameWanted)
+    if (keyFrame)
         m_encoder->ForceIntraFrame(true);
     SFrameBSInfo info{};
-    if (m_encoder->EncodeFrame(&picture, &info) != cmResultSuccess || info.eFrameType == videoFrameTypeSkip ||
+    if (m_encoder->EncodeFrame(&source, &info) != cmResultSuccess || info.eFrameType == videoFrameTypeSkip ||
         info.eFrameType == videoFrameTypeInvalid)
         return {};
     Encoded encoded;
@@ -138,8 +120,6 @@ std::vector<VideoEncoder::Encoded> H264Encoder::encode(const VideoFrame &frame) 
     if (encoded.data.isEmpty())
         return {};
     encoded.keyFrame = info.eFrameType == videoFrameTypeIDR;
-    // A picture the rate control left out is no key frame: the next one is asked for again.
-    m_keyFrameWanted = m_keyFrameWanted && !encoded.keyFrame;
     return {std::move(encoded)};
 }
 
