@@ -68,7 +68,9 @@ ListView {
         readonly property string callName: !SettingsCpp.disableMeetingsFeature && isConference && core.conference
                                            ? core.conference.core.subject
                                            : core.remoteName || (remoteNameObj ? remoteNameObj.value || "" : "")
+        // Held by either side: read from the state too, which may come a moment before the paused flag.
         readonly property bool paused: core.paused || core.state === VorlaneEnums.CallState.Paused
+                                       || core.state === VorlaneEnums.CallState.PausedByRemote
                                        || core.state === VorlaneEnums.CallState.PausedByRemote
 
         objectName: "callRow" + index
