@@ -399,15 +399,14 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter_data() {
     QTest::addColumn<int>("maxDelayMs");
     QTest::addColumn<bool>("pauses");    // talk spurts and pauses, where the playout may adapt
     QTest::addColumn<bool>("thenClean"); // the network clean again before the measure: the delay has a surplus
-    QTest::newRow("PCMU, 10 % lost") << QStringLiteral("answer") << 8000 << 10. << 120 << false << false;
-    QTest::newRow("PCMU, 5 % lost") << QStringLiteral("answer") << 8000 << 5. << 120 << false << false;
-    QTest::newRow("PCMU, 5 % lost, pauses") << QStringLiteral("answer") << 8000 << 5. << 120 << true << false;
-    QTest::newRow("PCMU, jitter gone, pauses") << QStringLiteral("answer") << 8000 << 5. << 120 << true << true;
+    QTest::newRow("PCMU 10 % lost") << QStringLiteral("answer") << 8000 << 10. << 120 << false << false;
+    QTest::newRow("PCMU 5 % lost") << QStringLiteral("answer") << 8000 << 5. << 120 << false << false;
+    QTest::newRow("PCMU 5 % lost with pauses") << QStringLiteral("answer") << 8000 << 5. << 120 << true << false;
+    QTest::newRow("PCMU jitter gone with pauses") << QStringLiteral("answer") << 8000 << 5. << 120 << true << true;
     // The peer echoes the client's packets: it sends Opus' in-band FEC back.
-    QTest::newRow("Opus, 5 % lost") << QStringLiteral("answeropus") << 48000 << 5. << 120 << false << false;
-    QTest::newRow("Opus, 5 % lost, pauses") << QStringLiteral("answeropus") << 48000 << 5. << 120 << true << false;
-    QTest::newRow("Opus, jitter gone, pauses") << QStringLiteral("answeropus") << 48000 << 5. << 120 << true << true;
-    QTest::newRow("Opus, clean, pauses") << QStringLiteral("answeropus") << 48000 << 0. << 0 << true << false;
+    QTest::newRow("Opus 5 % lost") << QStringLiteral("answeropus") << 48000 << 5. << 120 << false << false;
+    QTest::newRow("Opus jitter gone with pauses") << QStringLiteral("answeropus") << 48000 << 5. << 120 << true << true;
+    QTest::newRow("Opus clean with pauses") << QStringLiteral("answeropus") << 48000 << 0. << 0 << true << false;
 }
 
 void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
