@@ -468,6 +468,13 @@ void CallEngine::onReInviteResponse(const std::shared_ptr<Call> &call, const Sip
             update(*call, pending);
         return;
     }
+    if (!acceptableEncryption(d, response.body)) {
+        // An answer that drops the encryption the core insists on is acknowledged and not taken: the media go on
+        // encrypted as they were.
+        d.holding = d.stateBeforeUpdate == CallState::Paused;
+        setState(call, d.stateBeforeUpdate, "Update refused");
+        return;
+    }
     d.heldByRemote = media_description::holds(media_description::direction(response.body));
     applyRemote(d, response.body);
     if (d.holding)
@@ -484,6 +491,12 @@ void CallEngine::onReInvite(const std::shared_ptr<Call> &call, const SipMessage 
     auto &d = *call->d;
     if (d.updating) {
         respond(request, 491, d.localTag);
+        return;
+    }
+    // An offer without the encryption the core insists on leaves the call as it was (RFC 3261 14.2); a re-INVITE
+    // without one lets this side's answer offer.
+    if (!request.body.empty() && !acceptableEncryption(d, request.body)) {
+        respond(request, 488, d.localTag);
         return;
     }
     const auto offered = media_description::direction(request.body);
