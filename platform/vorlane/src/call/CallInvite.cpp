@@ -460,19 +460,13 @@ void CallEngine::onReInviteResponse(const std::shared_ptr<Call> &call, const Sip
     if (hasEnded(d.state))
         return;
     d.updating = false;
-    if (response.status >= 300) {
-        // Refused (e.g. 491 when both sides renegotiate at once): the call stays as it was.
+    if (response.status >= 300 || !acceptableEncryption(d, response.body)) {
+        // Refused (e.g. 491 when both sides renegotiate at once), or answered without the encryption the core
+        // insists on (acknowledged, not taken): the call stays as it was, its media encrypted as they were.
         d.holding = d.stateBeforeUpdate == CallState::Paused;
         setState(call, d.stateBeforeUpdate, "Update refused");
         if (auto pending = std::exchange(d.pendingUpdate, nullptr); pending && d.state == CallState::StreamsRunning)
             update(*call, pending);
-        return;
-    }
-    if (!acceptableEncryption(d, response.body)) {
-        // An answer that drops the encryption the core insists on is acknowledged and not taken: the media go on
-        // encrypted as they were.
-        d.holding = d.stateBeforeUpdate == CallState::Paused;
-        setState(call, d.stateBeforeUpdate, "Update refused");
         return;
     }
     d.heldByRemote = media_description::holds(media_description::direction(response.body));
