@@ -149,6 +149,10 @@ int main(int argc, char **argv) {
             QStringLiteral("%1 calls with no jump over 10 ms, %2").arg(codec.name, condition).toUtf8();
         benchFigure("call_lossy_playout", dropouts.constData(), tally.withoutLongDropout, "calls", ">=", wanted);
         benchFigure("call_lossy_playout", jumps.constData(), tally.withoutJump, "calls", ">=", wanted);
+        const QByteArray longest = QStringLiteral("%1 longest dropout, %2").arg(codec.name, condition).toUtf8();
+        const QByteArray largest = QStringLiteral("%1 largest jump, %2").arg(codec.name, condition).toUtf8();
+        benchNote("call_lossy_playout", longest.constData(), tally.longestDropoutMs, "ms");
+        benchNote("call_lossy_playout", largest.constData(), tally.largestJumpMs, "ms");
     }
     if (underLoad) {
         load.terminate();

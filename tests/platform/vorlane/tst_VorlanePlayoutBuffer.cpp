@@ -4,6 +4,7 @@
 
 #include "network/media/PlayoutBuffer.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace {
 constexpr int kSpan = 160; // 20 ms at 8 kHz
 constexpr int kRate = 8000;
 
-// What the buffer gave on each tick: the number of the packet played, -1 for a concealed frame, -2 for none.
+// What the buffer gave on each tick: the number of the packet played, -1 for a concealed frame, -2 for none, -3 for a
+// frame the player added to lengthen the playout.
 struct Played {
     std::vector<int> frames;
     int increases = 0, decreases = 0;
@@ -41,9 +43,9 @@ struct Played {
 
 // Runs `ticks` ticks of a stream of 20 ms packets: packet k (timestamp `base` + k frames) is put in on tick
 // `arrival(k)` (negative: lost), before that tick's take. `quiet(tick)`: whether the player may leave a frame out at
-// that take.
+// that take. `grows`: whether the player lengthens the playout as asked, here a whole frame at once.
 Played run(int ticks, const std::function<int(int)> &arrival, const std::function<bool(int)> &quiet = {},
-           std::uint32_t base = 1000) {
+           std::uint32_t base = 1000, bool grows = false) {
     PlayoutBuffer buffer(kSpan, kRate);
     auto arrivals = std::vector<std::vector<int>>(std::size_t(ticks));
     for (int k = 0; k < ticks; ++k) {
@@ -57,6 +59,11 @@ Played run(int ticks, const std::function<int(int)> &arrival, const std::functio
             const QByteArray payload = QByteArray::number(k);
             buffer.put(payload.constData(), int(payload.size()), base + std::uint32_t(k * kSpan), kSpan,
                        std::uint16_t(k));
+        }
+        if (grows && buffer.pendingStretch() >= kSpan) {
+            buffer.stretched(kSpan);
+            played.frames.push_back(-3);
+            continue;
         }
         QByteArray payload;
         auto result = buffer.take(payload);
@@ -86,6 +93,7 @@ private slots:
     void surplusGoesOnlyOnQuietFrames();
     void surplusGoesInSteps();
     void pauseStartsAgainAtTheDelayLearned();
+    void latePacketsGrowTheDelayAhead();
 };
 
 void tst_VorlanePlayoutBuffer::delayFollowsTheStream_data() {
@@ -93,21 +101,23 @@ void tst_VorlanePlayoutBuffer::delayFollowsTheStream_data() {
     QTest::addColumn<std::uint32_t>("base");
     QTest::addColumn<int>("increases");
     QTest::addColumn<int>("missingAfter"); // concealed frames after tick 300
-    QTest::newRow("clean") << 0 << 1000u << 0 << 0;
-    QTest::newRow("clean across the timestamp's wrap") << 0 << std::uint32_t(0xffffffffu - 100 * kSpan) << 0 << 0;
-    // Packets handed over in pairs, the first of each a tick late: the delay grows once, at the second late
-    // moment, then every one is in time.
-    QTest::newRow("pairs") << 1 << 1000u << 1 << 0;
-    // One stall of three ticks: concealed, the delay stays.
-    QTest::newRow("one stall") << 2 << 1000u << 0 << 0;
+    QTest::addColumn<bool>("grows");       // the player lengthens the playout as asked
+    QTest::newRow("clean") << 0 << 1000u << 0 << 0 << false;
+    QTest::newRow("clean across the timestamp's wrap")
+        << 0 << std::uint32_t(0xffffffffu - 100 * kSpan) << 0 << 0 << false;
+    // Packets handed over in pairs, the first of each a tick late: the delay grows once, by the lateness of the
+    // first, then every one is in time.
+    QTest::newRow("pairs") << 1 << 1000u << 1 << 0 << true;
+    // One stall of three ticks, the player lengthening nothing: concealed, the delay stays.
+    QTest::newRow("one stall") << 2 << 1000u << 0 << 0 << false;
     // Two stalls a second apart: grown once by the lateness of the second, never moved back on a loud stream.
-    QTest::newRow("two stalls") << 6 << 1000u << 1 << 0;
+    QTest::newRow("two stalls") << 6 << 1000u << 1 << 0 << false;
     // Neighbours swapped on the way, ahead of their turn: played in order, no move.
-    QTest::newRow("reordered in time") << 3 << 1000u << 0 << 0;
+    QTest::newRow("reordered in time") << 3 << 1000u << 0 << 0 << false;
     // Every 50th packet lost: concealed, the delay stays.
-    QTest::newRow("loss") << 4 << 1000u << 0 << 1400 / 50;
+    QTest::newRow("loss") << 4 << 1000u << 0 << 1400 / 50 << false;
     // Stalls longer than the longest delay: the packets later than that are dropped, not waited for.
-    QTest::newRow("stalls past the longest delay") << 5 << 1000u << 1 << 0;
+    QTest::newRow("stalls past the longest delay") << 5 << 1000u << 1 << 0 << false;
 }
 
 void tst_VorlanePlayoutBuffer::delayFollowsTheStream() {
@@ -115,6 +125,7 @@ void tst_VorlanePlayoutBuffer::delayFollowsTheStream() {
     QFETCH(std::uint32_t, base);
     QFETCH(int, increases);
     QFETCH(int, missingAfter);
+    QFETCH(bool, grows);
     const std::function<int(int)> arrivals[] = {
         [](int k) { return k; },
         [](int k) { return k < 100 ? k : k + (k % 2 == 0 ? 1 : 0); },
@@ -131,7 +142,7 @@ void tst_VorlanePlayoutBuffer::delayFollowsTheStream() {
                            : k >= 150 && k < 153 ? 153
                                                  : k; },
     };
-    const Played played = run(1700, arrivals[kind], {}, base);
+    const Played played = run(1700, arrivals[kind], {}, base, grows);
     QVERIFY(played.inOrder());
     QCOMPARE(played.increases, increases);
     QCOMPARE(played.decreases, 0);
@@ -216,6 +227,21 @@ void tst_VorlanePlayoutBuffer::pauseStartsAgainAtTheDelayLearned() {
     QCOMPARE(played.frames[301], -1);
     QCOMPARE(played.frames[302], 300);
     QCOMPARE(played.missingFrom(302), 0);
+}
+
+// Single packets two frames late now and then, each after the ones behind it were played: the first is concealed and
+// the player lengthens the playout by its lateness, so the later ones come in time. Played without lengthening, each
+// is concealed.
+void tst_VorlanePlayoutBuffer::latePacketsGrowTheDelayAhead() {
+    const auto arrival = [](int k) { return k >= 100 && k % 30 == 0 ? k + 2 : k; };
+    const Played grown = run(1700, arrival, {}, 1000, true);
+    QVERIFY(grown.inOrder());
+    QCOMPARE(grown.increases, 1);
+    QCOMPARE(grown.missingFrom(200), 0);
+    QCOMPARE(int(std::count(grown.frames.begin(), grown.frames.end(), -3)), 2);
+    const Played kept = run(1700, arrival);
+    QCOMPARE(kept.increases, 0);
+    QCOMPARE(kept.missingFrom(200), (1680 - 210) / 30 + 1);
 }
 
 TOLVAR_TEST_GUILESS_MAIN(tst_VorlanePlayoutBuffer)

@@ -32,6 +32,47 @@
 
 using namespace real_sip;
 
+namespace {
+
+// Alice calls SIPp with SRTP mandatory; SIPp signals for a media peer of the test's own, naming the peer's port and
+// key in its answer. Once the call runs, the peer decrypts with the key Alice offered, as SIPp received it.
+struct SrtpCall {
+    SrtpEchoPeer media;
+    SippPeer bob;
+    Network network;
+    std::shared_ptr<vorlane::Call> call;
+    QString error;
+
+    bool start(const QString &scenario) {
+        if (!media.start())
+            return fail(QStringLiteral("the media peer found no port"));
+        bob.advertiseAudioPort(media.port());
+        bob.setVariable(QStringLiteral("srtp_key"), QString::fromLatin1(media.keyBase64()));
+        if (!bob.start(scenario, QString(), QStringLiteral("bob")))
+            return fail(bob.error());
+        if (!network.start({{QStringLiteral("bob"), bob.port()}}))
+            return fail(network.server.output());
+        auto &alice = network.alice;
+        alice.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
+        alice.core()->setMediaEncryptionMandatory(true);
+        call = network.call("bob");
+        if (!call || !alice.until([&] { return call->getState() == CallState::StreamsRunning; }))
+            return fail(bob.output());
+        const auto offer =
+            QRegularExpression(QStringLiteral("a=crypto:\\d+ AES_CM_128_HMAC_SHA1_80 inline:([A-Za-z0-9+/=]+)"))
+                .match(bob.firstReceived(QStringLiteral("INVITE sip:bob")));
+        if (!offer.hasMatch() || !media.setSenderKey(offer.captured(1).toLatin1()))
+            return fail(bob.output());
+        return true;
+    }
+    bool fail(const QString &why) {
+        error = why;
+        return false;
+    }
+};
+
+} // namespace
+
 class TestVorlaneSipTransport : public QObject {
     Q_OBJECT
 private slots:
@@ -40,6 +81,7 @@ private slots:
     void twoCoresCallAndChat();
     void encryptsWithSrtpWhenAsked();
     void srtpPeerDecryptsWhatIsSent();
+    void keepsSrtpWhenThePeerDropsIt();
     void tlsRefusesAServerOfAnotherAuthority();
     void callsSippPeer_data();
     void callsSippPeer();
@@ -160,28 +202,10 @@ void TestVorlaneSipTransport::encryptsWithSrtpWhenAsked() {
 
 void TestVorlaneSipTransport::srtpPeerDecryptsWhatIsSent() {
     const FastStatistics fast;
-    // SIPp signals for a media peer of the test's own: it names the peer's port and key in its answer.
-    SrtpEchoPeer media;
-    QVERIFY(media.start());
-    SippPeer bob;
-    bob.advertiseAudioPort(media.port());
-    bob.setVariable(QStringLiteral("srtp_key"), QString::fromLatin1(media.keyBase64()));
-    QVERIFY2(bob.start(QStringLiteral("answersrtp"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
-    Network network;
-    QVERIFY2(network.start({{QStringLiteral("bob"), bob.port()}}), qPrintable(network.server.output()));
+    SrtpCall srtp;
+    QVERIFY2(srtp.start(QStringLiteral("answersrtp")), qPrintable(srtp.error));
+    auto &[media, bob, network, call, error] = srtp;
     auto &alice = network.alice;
-    alice.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
-    alice.core()->setMediaEncryptionMandatory(true);
-    auto call = network.call("bob");
-    QVERIFY(call);
-    QVERIFY2(alice.until([&] { return call->getState() == CallState::StreamsRunning; }), qPrintable(bob.output()));
-
-    // The key Alice offered, as SIPp received it.
-    const auto offer =
-        QRegularExpression(QStringLiteral("a=crypto:\\d+ AES_CM_128_HMAC_SHA1_80 inline:([A-Za-z0-9+/=]+)"))
-            .match(bob.firstReceived(QStringLiteral("INVITE sip:bob")));
-    QVERIFY2(offer.hasMatch(), qPrintable(bob.output()));
-    QVERIFY(media.setSenderKey(offer.captured(1).toLatin1()));
     // The peer decrypts Alice's audio, and Alice what it sends back under its own key; no payload travels plain.
     QVERIFY(alice.until([&] {
         const auto stats = call->getStats(vorlane::StreamType::Audio);
@@ -190,6 +214,38 @@ void TestVorlaneSipTransport::srtpPeerDecryptsWhatIsSent() {
     QCOMPARE(media.plainOnWire.load(), 0);
     QVERIFY(media.decrypted >= media.received - 60); // those before the key was known stay undecrypted
     QCOMPARE(call->getCurrentParams()->getMediaEncryption(), vorlane::MediaEncryption::SRTP);
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY2(alice.until([&] { return bob.hasFinished(); }), qPrintable(bob.output()));
+    QVERIFY2(bob.passed(), qPrintable(bob.output()));
+}
+
+void TestVorlaneSipTransport::keepsSrtpWhenThePeerDropsIt() {
+    const FastStatistics fast;
+    // The peer answers Alice's re-INVITE with plain RTP, then offers plain RTP in a re-INVITE and an UPDATE of its
+    // own, all at the same port: a packet Alice sent plain would reach the media peer and fail its authentication.
+    SrtpCall srtp;
+    QVERIFY2(srtp.start(QStringLiteral("answersrtpkeepsplainout")), qPrintable(srtp.error));
+    auto &[media, bob, network, call, error] = srtp;
+    auto &alice = network.alice;
+    QVERIFY(alice.until([&] { return media.decrypted > 20; }));
+
+    QCOMPARE(call->update(call->getCurrentParams()), 0);
+    // SIPp's UPDATE comes after its re-INVITE was refused: once that is answered, all three were.
+    QVERIFY2(alice.until([&] { return !bob.firstReceived(QStringLiteral("SIP/2.0 405")).isEmpty(); }),
+             qPrintable(bob.output()));
+    const int undecrypted = media.received - media.decrypted;
+    const int decrypted = media.decrypted;
+    QVERIFY(alice.until([&] { return media.decrypted > decrypted + 50; }));
+    QCOMPARE(media.received - media.decrypted, undecrypted);
+    QCOMPARE(media.plainOnWire.load(), 0);
+    QCOMPARE(call->getState(), CallState::StreamsRunning);
+    QCOMPARE(call->getCurrentParams()->getMediaEncryption(), vorlane::MediaEncryption::SRTP);
+    // What the peer sends back under its key still plays.
+    const auto stats = call->getStats(vorlane::StreamType::Audio);
+    QVERIFY(stats);
+    const auto played = stats->getReceivedPackets();
+    QVERIFY(
+        alice.until([&] { return call->getStats(vorlane::StreamType::Audio)->getReceivedPackets() > played + 50; }));
     QCOMPARE(call->terminate(), 0);
     QVERIFY2(alice.until([&] { return bob.hasFinished(); }), qPrintable(bob.output()));
     QVERIFY2(bob.passed(), qPrintable(bob.output()));

@@ -460,8 +460,9 @@ void CallEngine::onReInviteResponse(const std::shared_ptr<Call> &call, const Sip
     if (hasEnded(d.state))
         return;
     d.updating = false;
-    if (response.status >= 300) {
-        // Refused (e.g. 491 when both sides renegotiate at once): the call stays as it was.
+    if (response.status >= 300 || !acceptableEncryption(d, response.body)) {
+        // Refused (e.g. 491 when both sides renegotiate at once), or answered without the encryption the core
+        // insists on (acknowledged, not taken): the call stays as it was, its media encrypted as they were.
         d.holding = d.stateBeforeUpdate == CallState::Paused;
         setState(call, d.stateBeforeUpdate, "Update refused");
         if (auto pending = std::exchange(d.pendingUpdate, nullptr); pending && d.state == CallState::StreamsRunning)
@@ -484,6 +485,12 @@ void CallEngine::onReInvite(const std::shared_ptr<Call> &call, const SipMessage 
     auto &d = *call->d;
     if (d.updating) {
         respond(request, 491, d.localTag);
+        return;
+    }
+    // An offer without the encryption the core insists on leaves the call as it was (RFC 3261 14.2); a re-INVITE
+    // without one lets this side's answer offer.
+    if (!request.body.empty() && !acceptableEncryption(d, request.body)) {
+        respond(request, 488, d.localTag);
         return;
     }
     const auto offered = media_description::direction(request.body);

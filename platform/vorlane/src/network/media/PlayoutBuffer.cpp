@@ -16,6 +16,11 @@ PlayoutBuffer::PlayoutBuffer(int frameSpan, int clockRate)
     : m_frameSpan(std::max(frameSpan, 1))
     , m_clockRate(std::max(clockRate, 1)) {}
 
+void PlayoutBuffer::growBy(std::int64_t units) {
+    const std::int64_t room = std::int64_t(kMaxDelayFrames) * m_frameSpan - m_delay;
+    m_stretch = std::max<std::int64_t>(std::max<std::int64_t>(m_stretch, 0), std::min(units, room));
+}
+
 std::int64_t PlayoutBuffer::unwrap(std::uint32_t timestamp) {
     if (!m_anyTimestamp) {
         m_anyTimestamp = true;
@@ -54,15 +59,19 @@ void PlayoutBuffer::put(const char *payload, int size, std::uint32_t timestamp, 
         const bool again = m_lateTake >= 0 && m_takes > m_lateTake && m_takes - m_lateTake <= kLateTakes;
         if (m_lateTake != m_takes && !again)
             m_lateTake = m_takes;
-        if (!again || at < m_playedEnd || m_delay + lateness > most)
+        // It plays at once only to end a gap of two frames or more; otherwise the delay grows in steps.
+        if (!again || m_concealedInARow < 2 || at < m_playedEnd || m_delay + lateness > most) {
+            // Concealed: the packets after it get the time it lacked before they run late too.
+            growBy(lateness);
             return;
+        }
         m_lateTake = -1;
         m_playhead = at;
         m_delay += lateness;
         ++m_increases;
         m_leastLead = -1;
         m_calmTakes = 0;
-        m_stretch = 0; // the surplus is needed after all
+        m_stretch = 0; // grown, and the surplus is needed after all
         lead = 0;
     }
     if (!m_packets.try_emplace(at, Packet{QByteArray(payload, size), span}).second)
@@ -98,9 +107,11 @@ PlayoutBuffer::Result PlayoutBuffer::take(QByteArray &payload) {
         m_playedEnd = m_playhead;
         m_packets.erase(due);
         m_missingInARow = 0;
+        m_concealedInARow = 0;
         return Result::Frame;
     }
     m_playhead += m_frameSpan;
+    ++m_concealedInARow;
     if (++m_missingInARow > kIdleAfterMissing) {
         // A long silence of the peer: start again when it speaks again, at the delay learned.
         m_packets.clear();
@@ -112,16 +123,17 @@ PlayoutBuffer::Result PlayoutBuffer::take(QByteArray &payload) {
 }
 
 void PlayoutBuffer::stretched(std::int64_t units) {
-    if (m_stretch >= 0)
+    const bool growing = m_stretch > 0;
+    if (units == 0 || m_stretch == 0 || growing != (units > 0))
         return;
     m_stretch -= units;
-    if (m_stretch >= 0) {
-        // A frame of surplus is gone.
+    m_delay = std::max<std::int64_t>(0, m_delay + units);
+    if (growing ? m_stretch <= 0 : m_stretch >= 0) {
+        // The delay asked for is reached.
         m_stretch = 0;
-        m_delay = std::max<std::int64_t>(0, m_delay - m_frameSpan);
-        ++m_decreases;
+        ++(growing ? m_increases : m_decreases);
     }
-    // What was left out shows in the leads from now on.
+    // What was added or left out shows in the leads from now on.
     m_calmTakes = 0;
     m_leastLead = -1;
 }
@@ -146,6 +158,7 @@ void PlayoutBuffer::reset() {
     m_packets.clear();
     m_started = false;
     m_missingInARow = 0;
+    m_concealedInARow = 0;
     m_stretch = 0;
 }
 

@@ -9,12 +9,13 @@ namespace vorlane {
 
 // The adaptive jitter buffer of one received stream: packets put in as they arrive, in any order, and taken
 // out one frame per tick once they are due. Packets older than what was already played are dropped.
-// The delay moves only when it must, and then by what the stream showed: once packets came after their turn in
-// two moments within kLateTakes takes, the late one is played next, so the delay grows by its lateness at a
-// moment that was already a gap (a single late moment, a stall, is concealed and leaves the delay); a delay
-// that stayed a whole frame longer than needed through kCalmTakes takes is to be shortened by a frame, which the
-// player takes out of its quiet frames a few milliseconds at a time (pendingStretch(), stretched()). A clean
-// stream therefore plays at one delay from its first packets on.
+// The delay moves only when it must, and then by what the stream showed, mostly in steps the player makes a few
+// milliseconds at a time in quiet or concealed frames (pendingStretch(), stretched()): a packet that came after
+// its turn is concealed and asks for the delay to grow by its lateness, ahead of the next late one; a delay that
+// stayed a whole frame longer than needed through kCalmTakes takes is to be shortened by a frame. Only when
+// packets came after their turn in two moments within kLateTakes takes, and two frames or more were concealed in a
+// row, is the late one played next, so the delay grows by its lateness at once, at a moment that was already a
+// gap. A clean stream therefore plays at one delay from its first packets on.
 class PlayoutBuffer {
 public:
     enum class Result {
@@ -36,8 +37,8 @@ public:
     void put(const char *payload, int size, std::uint32_t timestamp, int span, std::uint16_t sequence);
     // The frame due now; advances the buffer's clock by what it returns.
     Result take(QByteArray &payload);
-    // How much shorter the playout should still become, in timestamp units (negative): a surplus the player
-    // leaves out of quiet frames, telling stretched() what it left out.
+    // How much longer (positive) or shorter (negative) the playout should still become, in timestamp units: what
+    // the player adds to or leaves out of quiet frames, telling stretched() what it added (positive) or left out.
     [[nodiscard]] std::int64_t pendingStretch() const { return m_stretch; }
     void stretched(std::int64_t units);
     // The payload of the packet due next, left in place: after a Missing take, the one whose forward error
@@ -57,6 +58,8 @@ private:
     };
     // The timestamp on a line that does not wrap, near the last one seen.
     std::int64_t unwrap(std::uint32_t timestamp);
+    // Asks the player to lengthen the playout by `units`, within the longest delay; a shortening under way stops.
+    void growBy(std::int64_t units);
 
     const int m_frameSpan;
     const int m_clockRate;
@@ -70,8 +73,9 @@ private:
     std::int64_t m_delay = 0;      // how far the playhead is set behind the first packet's timestamp, and grown since
     std::int64_t m_leastLead = -1; // the least time a packet came before its turn over this calm period; -1: none yet
     int m_calmTakes = 0;
-    std::int64_t m_stretch = 0; // what the player should still take out (negative), in timestamp units
-    int m_missingInARow = 0;
+    std::int64_t m_stretch = 0;   // what the player should still add (positive) or take out, in timestamp units
+    int m_missingInARow = 0;      // takes without a packet since the last one came
+    int m_concealedInARow = 0;    // frames concealed since the last one played
     std::int64_t m_takes = 0;     // takes since the start
     std::int64_t m_lateTake = -1; // the take a late packet came at last; -1: none
     int m_increases = 0, m_decreases = 0;

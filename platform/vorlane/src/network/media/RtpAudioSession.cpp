@@ -66,12 +66,14 @@ constexpr int kConcealedFrames = 10;
 constexpr double kConcealedFade = 0.8;
 // A frame played below this (about -50 dBFS, RMS) is quiet: the jitter buffer may leave out the next one unheard.
 constexpr float kQuietLevel = 0.003f;
-// A surplus of the playout goes in steps of at most this many microseconds, one step in so many frames: the
-// timeline moves by no more than a few milliseconds across a pause.
+// The playout is lengthened or shortened in steps of at most this many microseconds, one step in so many frames:
+// the timeline moves by no more than a few milliseconds across a pause. It grows sooner than it shrinks: a delay
+// too short makes late packets.
 constexpr int kStretchStepUs = 2500;
 // The peak below which a frame is part of a pause.
 constexpr float kPauseLevel = 0.01f;
 constexpr int kStretchEveryFrames = 12;
+constexpr int kGrowEveryFrames = 6;
 
 } // namespace
 
@@ -565,23 +567,39 @@ void RtpAudioSession::conceal(std::vector<std::int16_t> &frame) {
         frame[i] = std::int16_t(std::lround(m_lastReceived[i] * gain));
 }
 
-void RtpAudioSession::shortenInPause(std::vector<std::int16_t> &samples) {
+void RtpAudioSession::stretchInPause(std::vector<std::int16_t> &samples, bool concealed) {
     ++m_framesSinceStretch;
     const std::int64_t pending = m_playout->pendingStretch();
-    if (pending >= 0 || m_framesSinceStretch < kStretchEveryFrames || samples.empty())
+    if (pending == 0 || m_framesSinceStretch < (pending > 0 ? kGrowEveryFrames : kStretchEveryFrames) ||
+        samples.empty())
         return;
-    // Only a frame of a pause all through is shortened: in speech, or at its onset, it would be heard.
+    // Only a frame of a pause all through is stretched: in speech, or at its onset, it would be heard. A concealed
+    // frame may be lengthened as well: it stands for a gap already.
     int peak = 0;
     for (const auto sample : samples)
         peak = std::max(peak, std::abs(int(sample)));
-    if (float(peak) / 32768.f >= kPauseLevel)
+    if (float(peak) / 32768.f >= kPauseLevel && !(concealed && pending > 0))
         return;
     const int rate = m_voice->rate();
     const auto most = std::size_t(rate * kStretchStepUs / 1000000);
-    const auto wanted = std::size_t(-pending * rate / m_clockRate);
+    const auto wanted = std::size_t(std::abs(pending) * rate / m_clockRate);
     const std::size_t cut = std::min({most, wanted, samples.size() / 2});
     if (cut == 0)
         return;
+    if (pending > 0) {
+        // The last `cut` samples again, the seam cross-faded over the samples before them: s[0, n - cut), then
+        // s[n - cut + i] fading into s[n - 2 cut + i], then s[n - cut, n), which follows s[n - cut - 1] on.
+        const std::size_t n = samples.size();
+        std::vector<std::int16_t> seam(cut);
+        for (std::size_t i = 0; i < cut; ++i) {
+            const double fade = double(i + 1) / double(cut + 1);
+            seam[i] = std::int16_t(std::lround(samples[n - cut + i] * (1 - fade) + samples[n - 2 * cut + i] * fade));
+        }
+        samples.insert(samples.begin() + std::ptrdiff_t(n - cut), seam.begin(), seam.end());
+        m_playout->stretched(std::int64_t(cut) * m_clockRate / rate);
+        m_framesSinceStretch = 0;
+        return;
+    }
     // The samples left out are cross-faded over as many before them, so the pause keeps no step.
     const std::size_t end = samples.size() - cut;
     for (std::size_t i = 0; i < cut && end >= cut; ++i) {
@@ -616,7 +634,7 @@ bool RtpAudioSession::playout() {
             } else {
                 break;
             }
-            shortenInPause(samples);
+            stretchInPause(samples, result == PlayoutBuffer::Result::Missing);
             m_decoded.insert(m_decoded.end(), samples.begin(), samples.end());
         }
         // Never more than three frames wait.

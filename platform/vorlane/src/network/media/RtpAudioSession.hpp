@@ -91,8 +91,9 @@ private:
     [[nodiscard]] int samplesPerFrame() const { return m_clockRate / 50; }
     void capture(const float *captured, std::vector<std::int16_t> &frame);
     void conceal(std::vector<std::int16_t> &frame);
-    // Leaves a few milliseconds out of a quiet frame while the playout buffer has a surplus to shed.
-    void shortenInPause(std::vector<std::int16_t> &samples);
+    // Adds a few milliseconds to a quiet frame, or leaves them out, while the playout buffer asks for a longer or
+    // shorter delay; a concealed frame may be lengthened whatever its level.
+    void stretchInPause(std::vector<std::int16_t> &samples, bool concealed);
     QByteArray encode(const std::vector<std::int16_t> &samples);
     std::vector<std::int16_t> decode(const char *data, int size);
     [[nodiscard]] int packetSpan(const char *data, int size) const;

@@ -1084,6 +1084,7 @@ void SipTransport::sendResponse(const SipMessage &original) {
         for (const auto &route : transaction.recordRoutes)
             message.headers.emplace_back("Record-Route", route);
     trackDialog(message, true);
+    forgetRefusedOffer(message);
     outgoingBody(message, transaction.source.address);
     endMediaOn(message, true);
     const std::string text = wire::serialize(message, transaction.vias, contact);
@@ -1636,6 +1637,7 @@ void SipTransport::incomingBody(SipMessage &message) {
         message.body = forCore;
         return; // the same description again (a retransmission, or the 200 after a 183)
     }
+    session.offeredOverOrigin = session.remoteOrigin;
     session.remoteOrigin = remote->origin;
     if (session.localOfferPending && session.rtp) {
         session.localOfferPending = false;
@@ -1652,18 +1654,32 @@ void SipTransport::incomingBody(SipMessage &message) {
             logWarning("the peer answered SRTP with plain RTP");
             session.rtp->requireEncryption(false);
         }
+        // The answer takes this side's video or refuses it. A refused answer in a running call leaves its streams
+        // as they were: the core goes on with them.
+        const bool encrypted = offeredKey && !remote->cryptoKey.empty();
         if (!refused)
             useRemote(session, *remote);
-        // The answer takes this side's video or refuses it.
-        const bool encrypted = offeredKey && !remote->cryptoKey.empty();
-        if (refused || !session.video || !remote->videoStream ||
-            !useRemoteVideo(session, *remote->videoStream, encrypted))
+        if (refused
+                ? !session.confirmed
+                : !session.video || !remote->videoStream || !useRemoteVideo(session, *remote->videoStream, encrypted))
             closeVideo(session);
         applyMedia(session);
     } else {
         session.remoteOffer = *remote;
     }
     message.body = forCore;
+}
+
+void SipTransport::forgetRefusedOffer(const SipMessage &message) {
+    if (!message.isResponse() || message.status < 300 || (message.method != "INVITE" && message.method != "UPDATE"))
+        return;
+    std::lock_guard lock(m_mediaMutex);
+    MediaSession *session = sessionFor(message);
+    if (!session || !session->remoteOffer)
+        return;
+    // The peer's offer was refused: the streams stay as the last agreed description set them.
+    session->remoteOffer.reset();
+    session->remoteOrigin = session->offeredOverOrigin;
 }
 
 void SipTransport::applyMedia(MediaSession &session) {

@@ -170,6 +170,7 @@ private:
         bool localOfferPending = false;
         std::optional<sdp::RemoteAudio> remoteOffer;
         std::string remoteOrigin;
+        std::string offeredOverOrigin; // the origin before the pending offer's, for its refusal
         MediaDirection local = MediaDirection::SendRecv;
         MediaDirection remote = MediaDirection::SendRecv;
         bool telephoneEvents = false;
@@ -270,6 +271,8 @@ private:
     // Session descriptions and media of a dialog.
     void outgoingBody(SipMessage &message, const QHostAddress &peer);
     void incomingBody(SipMessage &message);
+    // A final refusal of the peer's INVITE or UPDATE drops its pending offer.
+    void forgetRefusedOffer(const SipMessage &message);
     // Offers the streams' ports as the STUN server sees them (asked first, without the media lock held); the local
     // ones stay where no answer came.
     void offerReflexive(MediaSession &session, const std::string &server, sdp::LocalAudio &local,
