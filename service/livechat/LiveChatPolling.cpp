@@ -19,6 +19,12 @@ LiveChatPolling::LiveChatPolling(QObject *owner, Links links)
     QObject::connect(m_tickTimer, &QTimer::timeout, owner, [this] { m_links.tick(); });
 }
 
+LiveChatPolling::~LiveChatPolling() {
+    delete m_pollTimer;
+    delete m_heartbeatTimer;
+    delete m_tickTimer;
+}
+
 void LiveChatPolling::start() {
     m_heartbeatTimer->start(scaled(kHeartbeatMs));
     m_tickTimer->start(scaled(kTickMs));

@@ -27,6 +27,10 @@ public:
     };
 
     LiveChatPolling(QObject *owner, Links links);
+    // The timers go with the part, not later with their owner.
+    ~LiveChatPolling();
+    LiveChatPolling(const LiveChatPolling &) = delete;
+    LiveChatPolling &operator=(const LiveChatPolling &) = delete;
 
     // Heartbeat and tick running, the next poll at the visible interval.
     void start();

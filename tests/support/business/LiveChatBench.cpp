@@ -7,6 +7,7 @@
 
 #include "desktop/DesktopLock.hpp"
 #include "service/TolvarService.hpp"
+#include "service/livechat/LiveChatChannel.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestWait.hpp"
@@ -97,6 +98,21 @@ bool LiveChatBench::onScreen() {
     liveChat()->setVisible(true);
     return setApplicationState(Qt::ApplicationActive) &&
            TestWait::until([this] { return state().value("active").toBool() && settled(); }, 20000);
+}
+
+void LiveChatBench::link(LiveChatChannel &channel) {
+    TolvarLiveChatService *service = liveChat();
+    channel.setContext(
+        service->scope(), service->portal(), service->deviceId(), service->dataFolder(),
+        [service](const QString &operation, const QUrlQuery &query, const QJsonObject &body, bool post,
+                  JsonCompletion done) { service->request(operation, query, body, post, std::move(done)); });
+    channel.discover();
+}
+
+bool LiveChatBench::connect(LiveChatChannel &channel) {
+    link(channel);
+    return TestWait::until([&channel] { return channel.isReady(); }, 20000) &&
+           TestWait::until([this] { return settled(); }, 20000);
 }
 
 bool LiveChatBench::settled() const {

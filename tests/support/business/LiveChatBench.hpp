@@ -6,6 +6,7 @@
 
 #include "support/business/ServiceBench.hpp"
 
+class LiveChatChannel;
 class TolvarLiveChatService;
 class TolvarService;
 
@@ -40,6 +41,10 @@ public:
     [[nodiscard]] bool open(const QString &id);
     // The page visible and the application active.
     [[nodiscard]] bool onScreen();
+    // A part's own channel to the fake portal, through the signed-in service's transport: link starts its
+    // handshake, connect waits for it too (false when it did not finish).
+    void link(LiveChatChannel &channel);
+    [[nodiscard]] bool connect(LiveChatChannel &channel);
     // No reply of the business service is under way.
     [[nodiscard]] bool settled() const;
 
