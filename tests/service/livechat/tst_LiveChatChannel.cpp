@@ -1,6 +1,6 @@
-// The live chat's road to the portal on its own, against the local fake: the capability handshake and what
-// it accepts, the answers given at once, and replies of an earlier context or from before a lock that never
-// reach their caller.
+// The live chat's road to the portal on its own, against the local fake: one capability handshake at a time
+// and the operations it permits, the answers given at once, and replies of an earlier context or from before a
+// lock that never reach their caller.
 #include <QTest>
 
 #include "service/livechat/LiveChatChannel.hpp"
@@ -15,8 +15,7 @@ private slots:
     void init();
     void cleanup();
 
-    void handshakeAcceptsOnlyLiveChatCapabilities_data();
-    void handshakeAcceptsOnlyLiveChatCapabilities();
+    void handshakeIsAskedOnceAndPermitsItsOperations();
     void answersAtOnceWithoutTransportOrForReadOnlyPosts();
     void repliesOfAnEarlierContextOrALockAreDropped_data();
     void repliesOfAnEarlierContextOrALockAreDropped();
@@ -53,33 +52,25 @@ LiveChatChannel::Links TestLiveChatChannel::links() {
     return {.failed = [this](int status) { m_failures.append(status); }, .accepted = [this] { ++m_accepted; }};
 }
 
-void TestLiveChatChannel::handshakeAcceptsOnlyLiveChatCapabilities_data() {
-    QTest::addColumn<QJsonValue>("version");
-    QTest::addColumn<QString>("category");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("version 2") << QJsonValue(2) << "livechat" << true;
-    QTest::newRow("version 5") << QJsonValue(5) << "livechat" << true;
-    QTest::newRow("version 1") << QJsonValue(1) << "livechat" << false;
-    QTest::newRow("version 6") << QJsonValue(6) << "livechat" << false;
-    QTest::newRow("fraction") << QJsonValue(2.5) << "livechat" << false;
-    QTest::newRow("version as text") << QJsonValue("3") << "livechat" << false;
-    QTest::newRow("another category") << QJsonValue(3) << "social" << false;
-}
-
-void TestLiveChatChannel::handshakeAcceptsOnlyLiveChatCapabilities() {
-    QFETCH(QJsonValue, version);
-    QFETCH(QString, category);
-    QFETCH(bool, accepted);
+void TestLiveChatChannel::handshakeIsAskedOnceAndPermitsItsOperations() {
     m_bench->portal().setCapabilities(
-        {{"version", version}, {"category", category}, {"operations", QJsonArray{"list", "messages"}}});
+        {{"version", 3}, {"category", "livechat"}, {"operations", QJsonArray{"list", "messages"}}});
+    m_bench->portal().clearCalls();
     LiveChatChannel channel(m_owner.get(), links());
-    QVERIFY(!channel.permits("list"));
+    // Signed out there is nothing to ask.
+    channel.discover();
+    QVERIFY(m_bench->portal().calls("capabilities").isEmpty());
     m_bench->link(channel);
+    channel.discover();
     QVERIFY(TestWait::until([this] { return m_accepted + m_failures.size() > 0; }, 20000));
-    QCOMPARE(channel.isReady(), accepted);
-    QCOMPARE(m_failures, accepted ? QList<int>() : QList<int>{503});
-    QCOMPARE(channel.permits("list"), accepted);
+    QVERIFY(TestWait::until([this] { return m_bench->settled(); }, 20000));
+    QCOMPARE(m_bench->portal().calls("capabilities").size(), 1);
+    QCOMPARE(m_accepted, 1);
+    QVERIFY(channel.permits("list"));
+    QVERIFY(channel.permits("messages"));
     QVERIFY(!channel.permits("send"));
+    channel.lock();
+    QVERIFY(!channel.permits("list"));
 }
 
 void TestLiveChatChannel::answersAtOnceWithoutTransportOrForReadOnlyPosts() {

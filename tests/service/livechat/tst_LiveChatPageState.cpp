@@ -67,20 +67,14 @@ void TestLiveChatPageState::canSend() {
     QFETCH(bool, canSend);
     QObject owner;
     QTemporaryDir folder;
-    LiveChatChannel channel(&owner, {.failed = [](int) {}, .accepted = [] {}});
-    LiveChatInbox inbox({.channel = channel, .failed = [](int) {}, .answered = [] {}, .changed = [] {}});
+    LiveChatChannel channel(&owner, LiveChatBench::channelLinks());
+    LiveChatInbox inbox(LiveChatBench::inboxLinks(channel));
     LiveChatUnread unread({.channel = channel,
                            .inbox = inbox,
                            .failed = [](int) {},
                            .arrived = [](const QJsonObject &, const QString &, const QString &) {},
                            .changed = [] {}});
-    LiveChatThread thread({.channel = channel,
-                           .failed = [](int, const QString &, bool) {},
-                           .loaded = [] {},
-                           .read = [](const QString &, qint64, bool) {},
-                           .onScreen = [] { return false; },
-                           .typingEnabled = [] { return false; },
-                           .changed = [] {}});
+    LiveChatThread thread(LiveChatBench::threadLinks(channel));
     LiveChatThreadActions actions({.channel = channel,
                                    .thread = thread,
                                    .inbox = inbox,

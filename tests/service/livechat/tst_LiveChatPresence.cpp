@@ -22,7 +22,7 @@ private slots:
 private:
     struct Parts {
         explicit Parts(TestLiveChatPresence &test)
-            : channel(test.m_owner.get(), {.failed = [](int) {}, .accepted = [] {}})
+            : channel(test.m_owner.get(), LiveChatBench::channelLinks())
             , presence({.channel = channel,
                         .failed = [&test](int status) { test.m_failures.append(status); },
                         .accepted = [] {},

@@ -29,7 +29,7 @@ private slots:
 private:
     struct Parts {
         explicit Parts(TestLiveChatSites &test)
-            : channel(test.m_owner.get(), {.failed = [](int) {}, .accepted = [] {}})
+            : channel(test.m_owner.get(), LiveChatBench::channelLinks())
             , sites({.channel = channel,
                      .failed = [](int) {},
                      .loaded = [&test](const QSet<QString> &ids) { test.m_loaded = ids; },

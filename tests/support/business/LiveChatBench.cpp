@@ -7,7 +7,6 @@
 
 #include "desktop/DesktopLock.hpp"
 #include "service/TolvarService.hpp"
-#include "service/livechat/LiveChatChannel.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
 #include "support/ApplicationState.hpp"
 #include "support/TestWait.hpp"
@@ -27,6 +26,24 @@ TolvarLiveChatService *LiveChatBench::liveChat() const {
 
 QVariantMap LiveChatBench::state() const {
     return liveChat()->getState();
+}
+
+LiveChatChannel::Links LiveChatBench::channelLinks() {
+    return {.failed = [](int) {}, .accepted = [] {}};
+}
+
+LiveChatInbox::Links LiveChatBench::inboxLinks(LiveChatChannel &channel) {
+    return {.channel = channel, .failed = [](int) {}, .answered = [] {}, .changed = [] {}};
+}
+
+LiveChatThread::Links LiveChatBench::threadLinks(LiveChatChannel &channel) {
+    return {.channel = channel,
+            .failed = [](int, const QString &, bool) {},
+            .loaded = [] {},
+            .read = [](const QString &, qint64, bool) {},
+            .onScreen = [] { return false; },
+            .typingEnabled = [] { return false; },
+            .changed = [] {}};
 }
 
 QJsonObject LiveChatBench::conversation(const QString &id, const QJsonObject &members) {

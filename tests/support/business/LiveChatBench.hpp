@@ -4,9 +4,11 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "service/livechat/LiveChatChannel.hpp"
+#include "service/livechat/list/LiveChatInbox.hpp"
+#include "service/livechat/thread/LiveChatThread.hpp"
 #include "support/business/ServiceBench.hpp"
 
-class LiveChatChannel;
 class TolvarLiveChatService;
 class TolvarService;
 
@@ -47,6 +49,11 @@ public:
     [[nodiscard]] bool connect(LiveChatChannel &channel);
     // No reply of the business service is under way.
     [[nodiscard]] bool settled() const;
+
+    // Links of parts whose reports a test does not look at.
+    [[nodiscard]] static LiveChatChannel::Links channelLinks();
+    [[nodiscard]] static LiveChatInbox::Links inboxLinks(LiveChatChannel &channel);
+    [[nodiscard]] static LiveChatThread::Links threadLinks(LiveChatChannel &channel);
 
     [[nodiscard]] static QJsonObject conversation(const QString &id, const QJsonObject &members = {});
     [[nodiscard]] static QJsonObject message(const QJsonValue &id, const QJsonObject &members = {});

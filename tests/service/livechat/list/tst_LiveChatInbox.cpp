@@ -29,7 +29,7 @@ private slots:
 private:
     struct Parts {
         explicit Parts(TestLiveChatInbox &test)
-            : channel(test.m_owner.get(), {.failed = [](int) {}, .accepted = [] {}})
+            : channel(test.m_owner.get(), LiveChatBench::channelLinks())
             , inbox({.channel = channel,
                      .failed = [&test](int status) { test.m_failures.append(status); },
                      .answered = [] {},

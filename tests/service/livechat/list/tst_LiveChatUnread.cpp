@@ -23,8 +23,8 @@ private slots:
 private:
     struct Parts {
         explicit Parts(TestLiveChatUnread &test)
-            : channel(test.m_owner.get(), {.failed = [](int) {}, .accepted = [] {}})
-            , inbox({.channel = channel, .failed = [](int) {}, .answered = [] {}, .changed = [] {}})
+            : channel(test.m_owner.get(), LiveChatBench::channelLinks())
+            , inbox(LiveChatBench::inboxLinks(channel))
             , unread({.channel = channel,
                       .inbox = inbox,
                       .failed = [](int) {},

@@ -26,14 +26,8 @@ private slots:
 private:
     struct Parts {
         explicit Parts(TestLiveChatOutbox &test)
-            : channel(test.m_owner.get(), {.failed = [](int) {}, .accepted = [] {}})
-            , thread({.channel = channel,
-                      .failed = [](int, const QString &, bool) {},
-                      .loaded = [] {},
-                      .read = [](const QString &, qint64, bool) {},
-                      .onScreen = [] { return false; },
-                      .typingEnabled = [] { return false; },
-                      .changed = [] {}})
+            : channel(test.m_owner.get(), LiveChatBench::channelLinks())
+            , thread(LiveChatBench::threadLinks(channel))
             , outbox({.channel = channel,
                       .thread = thread,
                       .attachmentTypes = [] { return QJsonArray{"image/png"}; },

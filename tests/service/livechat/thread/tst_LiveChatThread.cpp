@@ -32,7 +32,7 @@ private slots:
 private:
     struct Parts {
         explicit Parts(TestLiveChatThread &test)
-            : channel(test.m_owner.get(), {.failed = [](int) {}, .accepted = [] {}})
+            : channel(test.m_owner.get(), LiveChatBench::channelLinks())
             , thread({.channel = channel,
                       .failed = [&test](int status, const QString &, bool) { test.m_failures.append(status); },
                       .loaded = [] {},

@@ -24,15 +24,9 @@ private slots:
 private:
     struct Parts {
         explicit Parts(TestLiveChatThreadActions &test)
-            : channel(test.m_owner.get(), {.failed = [](int) {}, .accepted = [] {}})
-            , inbox({.channel = channel, .failed = [](int) {}, .answered = [] {}, .changed = [] {}})
-            , thread({.channel = channel,
-                      .failed = [](int, const QString &, bool) {},
-                      .loaded = [] {},
-                      .read = [](const QString &, qint64, bool) {},
-                      .onScreen = [] { return false; },
-                      .typingEnabled = [] { return false; },
-                      .changed = [] {}})
+            : channel(test.m_owner.get(), LiveChatBench::channelLinks())
+            , inbox(LiveChatBench::inboxLinks(channel))
+            , thread(LiveChatBench::threadLinks(channel))
             , actions({.channel = channel,
                        .thread = thread,
                        .inbox = inbox,
