@@ -63,6 +63,7 @@ set_source_files_properties(
     service/messaging/socket/tst_ChatSocket.cpp
     service/messaging/team/tst_TeamDirectory.cpp
     service/messaging/team/tst_TeamGroups.cpp
+    service/messaging/tst_DemoBusinessFake.cpp
     service/messaging/tst_TolvarAttachmentDescriptions.cpp
     service/messaging/tst_TolvarChatToasts.cpp
     service/messaging/tst_TolvarDirectory.cpp

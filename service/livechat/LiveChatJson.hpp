@@ -43,4 +43,14 @@ inline QJsonObject data(const QJsonObject &reply) {
     return reply.value(QLatin1String("data")).toObject();
 }
 
+// A JSON number or numeric text as a 64-bit integer; 0 for anything else.
+inline qint64 integer(const QJsonValue &value) {
+    return value.toVariant().toLongLong();
+}
+
+// The code of a reply's "error" object, empty when there is none.
+inline QString errorCode(const QJsonObject &reply) {
+    return reply.value(QLatin1String("error")).toObject().value(QLatin1String("code")).toString();
+}
+
 } // namespace livechatjson

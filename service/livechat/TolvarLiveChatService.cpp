@@ -1,34 +1,109 @@
 #include "service/livechat/TolvarLiveChatService.hpp"
 
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSettings>
-#include <QTimer>
 
-#include "desktop/DesktopLock.hpp"
-#include "framework/time/WallClock.hpp"
+#include "framework/list/FollowedRows.hpp"
 #include "service/ZarnithConversationBatch.hpp"
+#include "service/livechat/LiveChatConversationActions.hpp"
 #include "service/livechat/LiveChatJson.hpp"
 
 using namespace livechatjson;
 
+namespace {
+QString failureText(int status, const QString &code) {
+    switch (status) {
+    case 401:
+        return QStringLiteral("Your Tolvar session expired. Sign in again.");
+    case 403:
+        return QStringLiteral("Live Chat access is unavailable for this account.");
+    case 404:
+        return QStringLiteral("This website or conversation is no longer available.");
+    case 429:
+        return QStringLiteral("Please wait before trying again.");
+    default:
+        return code == QLatin1String("request_conflict")
+                   ? QStringLiteral("This reply needs review. The saved request was already used with different "
+                                    "content.")
+                   : QStringLiteral("Could not connect to Live Chat. Your draft is still saved.");
+    }
+}
+} // namespace
+
 TolvarLiveChatService::TolvarLiveChatService(QObject *parent)
     : QObject(parent)
     , m_batch(new ZarnithConversationBatch(this))
-    , m_pollTimer(new QTimer(this))
-    , m_heartbeatTimer(new QTimer(this))
-    , m_tickTimer(new QTimer(this))
-    , m_active(QGuiApplication::applicationState() == Qt::ApplicationActive)
-    , m_media(LiveChatMedia::Access{.messages = [this] { return m_messages; },
-                                    .threadId = [this] { return threadId(); },
-                                    .portal = [this] { return m_portal; },
-                                    .folder = [this] { return scopeFolder(); },
-                                    .threadGeneration = [this] { return m_threadGeneration; },
-                                    .requestGeneration = [this] { return m_requestGeneration; },
+    , m_channel(this,
+                {.failed = [this](int status) { fail(status, QString(), false); }, .accepted = [this] { started(); }})
+    , m_polling(this, {.poll = [this] { pollCycle(); },
+                       .heartbeat = [this] { m_presence.heartbeat(); },
+                       .tick = [this] { tick(); },
+                       .onScreen = [this] { return m_presence.onScreen(); }})
+    , m_presence({.channel = m_channel,
+                  .failed = [this](int status) { fail(status, QString(), false); },
+                  .accepted = [this] { m_actions.load(); },
+                  .changed = [this] { updateState(); }})
+    , m_sites({.channel = m_channel,
+               .failed = [this](int status) { fail(status, QString(), false); },
+               .loaded = [this](const QSet<QString> &ids) { sitesLoaded(ids); },
+               .showError = [this](const QString &text) { showError(text); },
+               .changed = [this] { updateState(); }})
+    , m_inbox({.channel = m_channel,
+               .failed = [this](int status) { fail(status, QString(), false); },
+               .answered = [this] { m_polling.clearRetry(); },
+               .changed = [this] { updateState(); }})
+    , m_unread({.channel = m_channel,
+                .inbox = m_inbox,
+                .failed = [this](int status) { fail(status, QString(), false); },
+                .arrived = [this](const QJsonObject &conversation, const QString &id,
+                                  const QString &lastMessageId) { messageArrived(conversation, id, lastMessageId); },
+                .changed = [this] { updateState(); }})
+    , m_thread(
+          {.channel = m_channel,
+           .failed = [this](int status, const QString &code, bool threadScoped) { fail(status, code, threadScoped); },
+           .loaded =
+               [this] {
+                   m_polling.clearRetry();
+                   m_actions.load();
+               },
+           .read = [this](const QString &id, qint64 messageId, bool whole) { conversationRead(id, messageId, whole); },
+           .onScreen = [this] { return m_presence.onScreen(); },
+           .typingEnabled = [this] { return siteSwitch(QLatin1String("typingIndicators"), QLatin1String("typing")); },
+           .changed = [this] { updateState(); }})
+    , m_actions(
+          {.channel = m_channel,
+           .thread = m_thread,
+           .inbox = m_inbox,
+           .siteId = [this] { return text(site().value(QLatin1String("id"))); },
+           .failed = [this](int status, const QString &code, bool threadScoped) { fail(status, code, threadScoped); },
+           .done =
+               [this] {
+                   m_thread.load(false);
+                   m_inbox.load(false);
+               },
+           .changed = [this] { updateState(); }})
+    , m_outbox(
+          {.channel = m_channel,
+           .thread = m_thread,
+           .attachmentTypes =
+               [this] {
+                   return site()
+                       .value(QLatin1String("capabilities"))
+                       .toObject()
+                       .value(QLatin1String("attachments"))
+                       .toArray();
+               },
+           .failed = [this](int status, const QString &code, bool threadScoped) { fail(status, code, threadScoped); },
+           .setError = [this](const QString &text) { m_page.setError(text); },
+           .showError = [this](const QString &text) { showError(text); },
+           .delivered = [this](const QString &id, const QJsonObject &message) { delivered(id, message); },
+           .finished = [this] { m_inbox.load(false); },
+           .changed = [this] { updateState(); }})
+    , m_media(LiveChatMedia::Access{.messages = [this] { return m_thread.messages(); },
+                                    .threadId = [this] { return m_thread.id(); },
+                                    .portal = [this] { return m_channel.portal(); },
+                                    .folder = [this] { return m_channel.scopeFolder(); },
+                                    .threadGeneration = [this] { return m_thread.generation(); },
+                                    .requestGeneration = [this] { return m_channel.generation(); },
                                     .messagesPage =
                                         [this](const QUrlQuery &query, JsonCompletion done) {
                                             request(QStringLiteral("messages"), query, {}, false, std::move(done));
@@ -36,18 +111,9 @@ TolvarLiveChatService::TolvarLiveChatService(QObject *parent)
                                     .fail = [this](int status) { fail(status, QString(), true); },
                                     .showError = [this](const QString &text) { showError(text); },
                                     .changed = [this] { updateState(); },
-                                    .addMessages = [this](const QJsonArray &messages) { addMessages(messages); }}) {
+                                    .addMessages = [this](const QJsonArray &messages) { m_thread.add(messages); }}) {
     connect(&m_media, &LiveChatMedia::previewReady, this, &TolvarLiveChatService::previewReady);
     connect(&m_media, &LiveChatMedia::saveReady, this, &TolvarLiveChatService::saveReady);
-    m_pollTimer->setObjectName(QStringLiteral("livechatPoll"));
-    m_heartbeatTimer->setObjectName(QStringLiteral("livechatHeartbeat"));
-    m_tickTimer->setObjectName(QStringLiteral("livechatTick"));
-    m_pollTimer->setSingleShot(true);
-    m_heartbeatTimer->setInterval(kHeartbeatMs);
-    m_tickTimer->setInterval(kTickMs);
-    connect(m_pollTimer, &QTimer::timeout, this, &TolvarLiveChatService::pollCycle);
-    connect(m_heartbeatTimer, &QTimer::timeout, this, &TolvarLiveChatService::heartbeat);
-    connect(m_tickTimer, &QTimer::timeout, this, &TolvarLiveChatService::tick);
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) { setActive(state == Qt::ApplicationActive); });
@@ -58,331 +124,290 @@ TolvarLiveChatService::TolvarLiveChatService(QObject *parent)
 
 TolvarLiveChatService::~TolvarLiveChatService() = default;
 
-void TolvarLiveChatService::showError(const QString &message) {
-    m_state.insert(QStringLiteral("error"), message);
-    updateState();
-}
-
-QObject *TolvarLiveChatService::getConversationBatch() const {
-    return m_batch;
-}
-
-void TolvarLiveChatService::setTimeDivisor(int divisor) {
-    m_timeDivisor = std::max(1, divisor);
-    m_heartbeatTimer->setInterval(scaled(kHeartbeatMs));
-    m_tickTimer->setInterval(scaled(kTickMs));
-}
-
-int TolvarLiveChatService::scaled(int ms) const {
-    return std::max(1, ms / m_timeDivisor);
-}
-
-// --- Context ------------------------------------------------------------------------------------------
+// --- Context and failures -----------------------------------------------------------------------------
 
 void TolvarLiveChatService::setContext(const QString &scope, const QUrl &portal, const QString &deviceId,
                                        const QString &dataFolder, ChannelTransport transport) {
-    if (scope == m_context.scope()) {
-        m_context.set(scope, std::move(transport));
+    const QString ending = m_channel.scope();
+    if (!m_channel.setContext(scope, portal, deviceId, dataFolder, std::move(transport)))
         return;
-    }
-    // The saved replies of the scope that ends are of no use to the next one.
-    m_saved.removeAll(m_context.scope());
-    m_context.set(scope, std::move(transport));
+    m_outbox.reset(ending, m_channel.scopeFolder());
     m_batch->reset();
-    ++m_requestGeneration;
-    ++m_listGeneration;
-    ++m_threadGeneration;
-    ++m_snapshotGeneration;
-    m_media.release();
-    m_unreadCounts.clear();
-    m_snapshotCounts.clear();
-    m_snapshotKeys.clear();
-
-    m_portal = portal.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
-    m_deviceId = deviceId;
-    m_dataFolder = dataFolder;
-    m_saved.setFolder(scopeFolder());
-
-    m_state.clear();
-    m_drafts.clear();
-    m_gone.clear();
-    m_lastMessageIds.clear();
-    m_capabilities = {};
-    m_thread = {};
-    m_availability = {};
-    m_sites = {};
-    m_threads = {};
-    m_messages = {};
-    m_preferences = {};
-    m_search.clear();
-    m_siteFilter.clear();
-    m_statusFilter.clear();
-    m_before.clear();
-    m_beforeId.clear();
-    m_presence.clear();
-    m_away = m_mine = m_unreadOnly = m_ready = m_locked = false;
-    m_listBusy = m_historyBusy = m_sending = m_actionBusy = m_readBusy = false;
-    m_snapshotPrimed = m_discovering = m_heartbeatBusy = m_snapshotBusy = false;
-    m_moreMessages = false;
-    m_olderCursor = m_newestId = m_readMark = m_lastTyping = 0;
-    m_lastSitesLoad = 0;
-    m_retryDelay = 0;
-    stopTimers();
-    m_tickTimer->stop();
-    m_muted.clear();
+    clearThread(false);
+    m_inbox.reset();
+    m_unread.reset();
+    m_sites.reset();
+    m_presence.reset();
+    m_polling.stopAll();
+    m_page.clear();
     if (!scope.isEmpty())
-        readPreferences();
+        m_sites.readMuted();
     updateState();
     if (!scope.isEmpty())
-        discover();
+        m_channel.discover();
 }
 
-QString TolvarLiveChatService::scopeFolder() const {
-    if (m_context.scope().isEmpty() || m_dataFolder.isEmpty())
-        return QString();
-    return m_dataFolder + QLatin1Char('/') + m_context.scope();
-}
-
-void TolvarLiveChatService::readPreferences() {
-    const QString folder = scopeFolder();
-    if (folder.isEmpty())
-        return;
-    const QString path = folder + QStringLiteral("/preferences.ini");
-    if (!QFileInfo::exists(path))
-        return;
-    const QSettings file(path, QSettings::IniFormat);
-    for (const QString &id : file.value(QStringLiteral("muted")).toStringList())
-        if (validUuid(id))
-            m_muted.insert(id);
-}
-
-// --- Requests -----------------------------------------------------------------------------------------
-
-void TolvarLiveChatService::request(const QString &operation, const QUrlQuery &query, const QJsonObject &body,
-                                    bool post, JsonCompletion callback) {
-    if (!m_context.isReady()) {
-        callback(401, {});
-        return;
-    }
-    if (post && qEnvironmentVariableIsSet(kReadOnlyVariable)) {
-        callback(405, {});
-        return;
-    }
-    const int generation = m_requestGeneration;
-    m_context.request(this, operation, query, body, post,
-                      [this, generation, callback = std::move(callback)](int status, const QJsonObject &reply) {
-                          // The context drops replies for a destroyed service or an earlier scope.
-                          if (generation == m_requestGeneration)
-                              callback(status, reply);
-                      });
-}
-
-bool TolvarLiveChatService::permits(const QString &operation) const {
-    return m_ready && !m_locked &&
-           m_capabilities.value(QLatin1String("operations")).toArray().contains(QJsonValue(operation));
-}
-
-void TolvarLiveChatService::discover() {
-    if (m_discovering || m_context.scope().isEmpty())
-        return;
-    m_discovering = true;
-    request(QStringLiteral("capabilities"), {}, {}, false,
-            [this](int status, const QJsonObject &reply) { discoverReply(status, reply); });
-}
-
-void TolvarLiveChatService::discoverReply(int status, const QJsonObject &reply) {
-    m_discovering = false;
-    if (!replySucceeded(status, reply)) {
-        fail(status, QString(), false);
-        return;
-    }
-    const QJsonObject capabilities = data(reply);
-    const QJsonValue version = capabilities.value(QLatin1String("version"));
-    const double number = version.toDouble(-1);
-    const bool wholeVersion = version.isDouble() && number == std::floor(number) && number >= 2 && number <= 5;
-    if (!wholeVersion || capabilities.value(QLatin1String("category")) != QJsonValue(QStringLiteral("livechat"))) {
-        fail(503, QString(), false);
-        return;
-    }
-    m_capabilities = capabilities;
-    m_ready = true;
-    m_locked = false;
-    m_retryDelay = 0;
-    sites();
-    inbox(false);
-    alerts(QString(), QString());
-    heartbeat();
-    m_heartbeatTimer->start(scaled(kHeartbeatMs));
-    m_tickTimer->start(scaled(kTickMs));
-    startPoll(kPollVisibleMs);
+void TolvarLiveChatService::started() {
+    m_polling.clearRetry();
+    m_sites.load();
+    m_inbox.load(false);
+    m_unread.snapshot(QString(), QString());
+    m_presence.heartbeat();
+    m_polling.start();
     updateState();
 }
 
-void TolvarLiveChatService::sites() {
-    request(QStringLiteral("sites"), {}, {}, false,
-            [this](int status, const QJsonObject &reply) { sitesReply(status, reply); });
+void TolvarLiveChatService::leave() {
+    if (m_presence.leave())
+        m_polling.stopTimers();
 }
-
-void TolvarLiveChatService::sitesReply(int status, const QJsonObject &reply) {
-    if (!replySucceeded(status, reply)) {
-        fail(status, QString(), false);
-        return;
-    }
-    const QJsonObject answer = data(reply);
-    m_lastSitesLoad = WallClock::secsSinceEpoch();
-    m_sites = answer.value(QLatin1String("sites")).toArray();
-    m_preferences = answer.value(QLatin1String("preferences")).toArray();
-    QSet<QString> ids;
-    for (const QJsonValue &row : std::as_const(m_sites))
-        ids.insert(row.toObject().value(QLatin1String("id")).toString());
-    const QString openSite = text(m_thread.value(QLatin1String("site_id")));
-    if (!threadId().isEmpty() && !openSite.isEmpty() && !ids.contains(openSite))
-        clearThread(true);
-    QJsonArray kept;
-    for (const QJsonValue &row : std::as_const(m_threads))
-        if (ids.contains(text(row.toObject().value(QLatin1String("site_id")))))
-            kept.append(row);
-    m_threads = kept;
-    if (!m_siteFilter.isEmpty() && !ids.contains(m_siteFilter))
-        filters(m_search, QString(), m_statusFilter, m_mine, m_unreadOnly);
-    availability();
-    updateState();
-}
-
-// --- Failures -----------------------------------------------------------------------------------------
 
 void TolvarLiveChatService::fail(int status, const QString &code, bool threadScoped) {
-    QString message;
-    switch (status) {
-    case 401:
-        message = QStringLiteral("Your Tolvar session expired. Sign in again.");
-        break;
-    case 403:
-        message = QStringLiteral("Live Chat access is unavailable for this account.");
-        break;
-    case 404:
-        message = QStringLiteral("This website or conversation is no longer available.");
-        break;
-    case 429:
-        message = QStringLiteral("Please wait before trying again.");
-        break;
-    default:
-        message = code == QLatin1String("request_conflict")
-                      ? QStringLiteral("This reply needs review. The saved request was already used with different "
-                                       "content.")
-                      : QStringLiteral("Could not connect to Live Chat. Your draft is still saved.");
-    }
-    m_state.insert(QStringLiteral("error"), message);
-
+    m_page.setError(failureText(status, code));
     const bool accessLost = status == 401 || status == 403 || status == 404;
     if (!accessLost) {
-        m_retryDelay = m_retryDelay == 0 ? kFirstRetryMs : std::min(m_retryDelay * 2, kLongestRetryMs);
+        m_polling.backOff();
     } else if (status != 401 && threadScoped) {
         const QString id = threadId();
-        ++m_snapshotGeneration;
-        if (!id.isEmpty()) {
-            m_unreadCounts.remove(id);
-            m_gone.insert(id);
-        }
+        m_unread.invalidate();
+        if (!id.isEmpty())
+            m_unread.remove(id);
         clearThread(true);
-        QJsonArray kept;
-        for (const QJsonValue &row : std::as_const(m_threads))
-            if (id.isEmpty() || row.toObject().value(QLatin1String("id")).toString() != id)
-                kept.append(row);
-        m_threads = kept;
+        if (!id.isEmpty())
+            m_inbox.forget(id);
     } else {
         lock();
     }
     updateState();
 }
 
-// Drafts and saved replies outlive a lock: the operator signs in again and finds them, and the open
-// conversation is only closed. A sign-out or another account (`setContext`) drops them.
 void TolvarLiveChatService::lock() {
-    ++m_requestGeneration;
-    ++m_snapshotGeneration;
-    m_unreadCounts.clear();
-    m_lastMessageIds.clear();
-    m_discovering = m_heartbeatBusy = m_snapshotBusy = false;
-    m_locked = true;
-    m_listBusy = false;
-    m_ready = false;
-    stopTimers();
-    m_sites = {};
-    m_threads = {};
-    m_preferences = {};
+    m_channel.lock();
+    m_unread.clear();
+    m_presence.dropHeartbeat();
+    m_polling.stopTimers();
+    m_sites.clearLists();
+    m_inbox.clearRows();
     clearThread(false);
-    ++m_listGeneration;
 }
 
-// --- Activity, presence and polling -----------------------------------------------------------------
+void TolvarLiveChatService::showError(const QString &message) {
+    m_page.setError(message);
+    updateState();
+}
+
+void TolvarLiveChatService::clearError() {
+    showError(QString());
+}
+
+// --- The page, its activity and the poll ----------------------------------------------------------------
+
+void TolvarLiveChatService::updateState() {
+    const QJsonObject shownSite = site();
+    m_page.rebuild({.channel = m_channel,
+                    .inbox = m_inbox,
+                    .unread = m_unread,
+                    .thread = m_thread,
+                    .actions = m_actions,
+                    .outbox = m_outbox,
+                    .sites = m_sites,
+                    .presence = m_presence,
+                    .media = m_media.files(),
+                    .site = shownSite,
+                    .readReceipts = siteSwitch(QLatin1String("readReceipts"), QLatin1String("readState")),
+                    .visitorTyping = m_thread.visitorTyping()});
+    emit changed();
+}
 
 void TolvarLiveChatService::setVisible(bool visible) {
-    if (visible == m_visible)
+    if (!m_presence.setVisible(visible))
         return;
-    m_visible = visible;
-    if (visible && m_ready)
+    if (visible && m_channel.isReady())
         refresh();
     updateState();
 }
 
 void TolvarLiveChatService::setActive(bool active) {
-    const bool effective = active && desktop::DesktopLock::isUnlocked();
-    if (effective == m_active)
+    if (!m_presence.setActive(active))
         return;
-    m_active = effective;
-    heartbeat();
-    if (effective && m_ready)
+    if (m_presence.isActive() && m_channel.isReady())
         refresh();
     updateState();
 }
 
-bool TolvarLiveChatService::onScreen() const {
-    return m_visible && m_active;
-}
-
 void TolvarLiveChatService::refresh() {
     clearError();
-    if (!m_ready) {
-        discover();
+    if (!m_channel.isReady()) {
+        m_channel.discover();
         return;
     }
-    sites();
-    inbox(false);
-    alerts(QString(), QString());
+    m_sites.load();
+    m_inbox.load(false);
+    m_unread.snapshot(QString(), QString());
     if (!threadId().isEmpty())
-        loadMessages(false);
-}
-
-void TolvarLiveChatService::clearError() {
-    m_state.insert(QStringLiteral("error"), QString());
-    updateState();
+        m_thread.load(false);
 }
 
 void TolvarLiveChatService::pollCycle() {
-    if (m_ready && !m_locked) {
-        inbox(false);
-        alerts(QString(), QString());
-        if (onScreen() && !threadId().isEmpty())
-            loadMessages(false);
-        if (WallClock::secsSinceEpoch() - m_lastSitesLoad >= 60)
-            sites();
-    }
-    startPoll(m_retryDelay != 0 ? m_retryDelay : onScreen() ? kPollVisibleMs : kPollHiddenMs);
-}
-
-void TolvarLiveChatService::startPoll(int ms) {
-    m_pollInterval = ms;
-    m_pollTimer->start(scaled(ms));
-}
-
-void TolvarLiveChatService::stopTimers() {
-    m_pollTimer->stop();
-    m_heartbeatTimer->stop();
+    if (!m_channel.isReady() || m_channel.isLocked())
+        return;
+    m_inbox.load(false);
+    m_unread.snapshot(QString(), QString());
+    if (m_presence.onScreen() && !threadId().isEmpty())
+        m_thread.load(false);
+    if (m_sites.age() >= 60)
+        m_sites.load();
 }
 
 void TolvarLiveChatService::tick() {
     setActive(QGuiApplication::applicationState() == Qt::ApplicationActive);
-    if (visitorTyping() != m_state.value(QStringLiteral("visitorTyping")).toBool())
+    if (m_thread.visitorTyping() != m_page.visitorTyping())
         updateState();
+}
+
+QJsonObject TolvarLiveChatService::site() const {
+    QString id = text(m_thread.conversation().value(QLatin1String("site_id")));
+    if (id.isEmpty())
+        id = m_inbox.site();
+    return m_sites.site(id);
+}
+
+bool TolvarLiveChatService::siteSwitch(QLatin1String setting, QLatin1String capability) const {
+    const QJsonObject settings =
+        m_thread.conversation().value(QLatin1String("site")).toObject().value(QLatin1String("settings")).toObject();
+    if (settings.contains(setting))
+        return settings.value(setting).toBool(false);
+    return site().value(QLatin1String("capabilities")).toObject().value(capability).toBool(true);
+}
+
+void TolvarLiveChatService::sitesLoaded(const QSet<QString> &ids) {
+    const QString openSite = text(m_thread.conversation().value(QLatin1String("site_id")));
+    if (!threadId().isEmpty() && !openSite.isEmpty() && !ids.contains(openSite))
+        clearThread(true);
+    m_inbox.keepSites(ids);
+    if (!m_inbox.site().isEmpty() && !ids.contains(m_inbox.site()))
+        filters(m_inbox.search(), QString(), m_inbox.status(), m_inbox.mine(), m_inbox.unreadOnly());
+    m_actions.load();
+    updateState();
+}
+
+// --- The list and the unread snapshot -------------------------------------------------------------------
+
+void TolvarLiveChatService::filters(const QString &search, const QString &site, const QString &status, bool mine,
+                                    bool unread) {
+    if (!m_inbox.setFilters(search, site, status, mine, unread))
+        return;
+    clearThread(false);
+    if (m_channel.isReady())
+        m_inbox.load(false);
+    m_actions.load();
+    updateState();
+}
+
+void TolvarLiveChatService::messageArrived(const QJsonObject &conversation, const QString &id,
+                                           const QString &lastMessageId) {
+    if (!m_sites.pushes(text(conversation.value(QLatin1String("site_id")))) || m_sites.muted(id) ||
+        (m_presence.onScreen() && id == threadId()))
+        return;
+    QString name = string(conversation, QLatin1String("name"));
+    if (name.isEmpty())
+        name = QStringLiteral("Website visitor");
+    emit notification(id, name + QStringLiteral(" · ") + string(conversation, QLatin1String("site_name")),
+                      QStringLiteral("livechat-") + lastMessageId);
+}
+
+void TolvarLiveChatService::conversationAction(const QVariantList &ids, const QString &action) {
+    if (!canStartAction())
+        return;
+    m_batch->start(ids, action, LiveChatConversationActions::runner(this, m_channel.scope(), lastMessageSnapshot()), 1);
+}
+
+bool TolvarLiveChatService::canStartAction() const {
+    return m_channel.isReady() && !m_channel.isLocked() && !m_actions.isBusy() && !m_outbox.isSending();
+}
+
+void TolvarLiveChatService::beginConversationChange(bool unread) {
+    if (unread)
+        m_unread.invalidate();
+    m_inbox.invalidate();
+}
+
+void TolvarLiveChatService::forgetConversation(const QString &id) {
+    beginConversationChange(true);
+    m_inbox.remove(id);
+    m_unread.remove(id);
+}
+
+// --- The open conversation ------------------------------------------------------------------------------
+
+void TolvarLiveChatService::openThread(const QString &uuid) {
+    const QString id = uuid.toLower();
+    if (!validUuid(id) || m_inbox.isGone(id) || !permits(QStringLiteral("messages")))
+        return;
+    if (id == threadId()) {
+        m_thread.load(false);
+        return;
+    }
+    clearThread(false);
+    const QJsonObject row = m_inbox.row(id);
+    m_thread.open(row.isEmpty() ? QJsonObject{{QStringLiteral("id"), id}} : row);
+    m_outbox.restore(id);
+    m_thread.load(false);
+    updateState();
+}
+
+void TolvarLiveChatService::closeThread() {
+    clearThread(false);
+    updateState();
+}
+
+void TolvarLiveChatService::clearThread(bool forget) {
+    const QString id = threadId();
+    if (forget && !id.isEmpty())
+        m_outbox.forget(id);
+    m_thread.clear();
+    m_actions.clear();
+    m_outbox.stop();
+    m_media.release();
+}
+
+void TolvarLiveChatService::conversationRead(const QString &id, qint64 messageId, bool whole) {
+    m_unread.invalidate();
+    m_inbox.invalidate();
+    if (whole)
+        m_unread.remove(id);
+    m_inbox.markRead(id, messageId);
+    m_unread.snapshot(QString(), QString());
+    m_inbox.load(false);
+}
+
+void TolvarLiveChatService::send() {
+    if (m_page.canSend())
+        m_outbox.send();
+}
+
+void TolvarLiveChatService::delivered(const QString &conversationId, const QJsonObject &message) {
+    m_unread.setLastMessage(conversationId, text(message.value(QLatin1String("id"))));
+    m_thread.add(QJsonArray{message});
+    m_thread.reopen();
+}
+
+// --- Models ---------------------------------------------------------------------------------------------
+
+QObject *TolvarLiveChatService::getConversationBatch() const {
+    return m_batch;
+}
+
+QVariantMap TolvarLiveChatService::getPageState() const {
+    return withoutFollowedRows(m_page.map(), {QStringLiteral("threads"), QStringLiteral("messages")});
+}
+
+KeyedRowModel *TolvarLiveChatService::getThreadModel() {
+    return followedRows(m_threadModel, this, &TolvarLiveChatService::changed,
+                        [this] { return m_page.map().value(QStringLiteral("threads")).toList(); });
+}
+
+KeyedRowModel *TolvarLiveChatService::getMessageModel() {
+    return followedRows(m_messageModel, this, &TolvarLiveChatService::changed,
+                        [this] { return m_page.map().value(QStringLiteral("messages")).toList(); });
 }

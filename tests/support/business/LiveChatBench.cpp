@@ -28,6 +28,24 @@ QVariantMap LiveChatBench::state() const {
     return liveChat()->getState();
 }
 
+LiveChatChannel::Links LiveChatBench::channelLinks() {
+    return {.failed = [](int) {}, .accepted = [] {}};
+}
+
+LiveChatInbox::Links LiveChatBench::inboxLinks(LiveChatChannel &channel) {
+    return {.channel = channel, .failed = [](int) {}, .answered = [] {}, .changed = [] {}};
+}
+
+LiveChatThread::Links LiveChatBench::threadLinks(LiveChatChannel &channel) {
+    return {.channel = channel,
+            .failed = [](int, const QString &, bool) {},
+            .loaded = [] {},
+            .read = [](const QString &, qint64, bool) {},
+            .onScreen = [] { return false; },
+            .typingEnabled = [] { return false; },
+            .changed = [] {}};
+}
+
 QJsonObject LiveChatBench::conversation(const QString &id, const QJsonObject &members) {
     QJsonObject made{{"id", id},
                      {"site_id", kSiteA},
@@ -97,6 +115,21 @@ bool LiveChatBench::onScreen() {
     liveChat()->setVisible(true);
     return setApplicationState(Qt::ApplicationActive) &&
            TestWait::until([this] { return state().value("active").toBool() && settled(); }, 20000);
+}
+
+void LiveChatBench::link(LiveChatChannel &channel) {
+    TolvarLiveChatService *service = liveChat();
+    channel.setContext(
+        service->scope(), service->portal(), service->deviceId(), service->dataFolder(),
+        [service](const QString &operation, const QUrlQuery &query, const QJsonObject &body, bool post,
+                  JsonCompletion done) { service->request(operation, query, body, post, std::move(done)); });
+    channel.discover();
+}
+
+bool LiveChatBench::connect(LiveChatChannel &channel) {
+    link(channel);
+    return TestWait::until([&channel] { return channel.isReady(); }, 20000) &&
+           TestWait::until([this] { return settled(); }, 20000);
 }
 
 bool LiveChatBench::settled() const {

@@ -4,6 +4,9 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "service/livechat/LiveChatChannel.hpp"
+#include "service/livechat/list/LiveChatInbox.hpp"
+#include "service/livechat/thread/LiveChatThread.hpp"
 #include "support/business/ServiceBench.hpp"
 
 class TolvarLiveChatService;
@@ -40,8 +43,17 @@ public:
     [[nodiscard]] bool open(const QString &id);
     // The page visible and the application active.
     [[nodiscard]] bool onScreen();
+    // A part's own channel to the fake portal, through the signed-in service's transport: link starts its
+    // handshake, connect waits for it too (false when it did not finish).
+    void link(LiveChatChannel &channel);
+    [[nodiscard]] bool connect(LiveChatChannel &channel);
     // No reply of the business service is under way.
     [[nodiscard]] bool settled() const;
+
+    // Links of parts whose reports a test does not look at.
+    [[nodiscard]] static LiveChatChannel::Links channelLinks();
+    [[nodiscard]] static LiveChatInbox::Links inboxLinks(LiveChatChannel &channel);
+    [[nodiscard]] static LiveChatThread::Links threadLinks(LiveChatChannel &channel);
 
     [[nodiscard]] static QJsonObject conversation(const QString &id, const QJsonObject &members = {});
     [[nodiscard]] static QJsonObject message(const QJsonValue &id, const QJsonObject &members = {});
