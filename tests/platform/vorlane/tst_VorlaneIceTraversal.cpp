@@ -160,15 +160,16 @@ void TestVorlaneIceTraversal::audioFlowsBothWays_data() {
     QTest::addColumn<bool>("symmetric");
     QTest::addColumn<int>("calls");
     QTest::addColumn<bool>("relayed");
+    QTest::addColumn<bool>("bobCalls");
     // A direct pair: Alice's checks open her router's mapping towards Bob, whose checks come back through it.
     QTest::newRow("behind a router, peer on the public side: direct pair")
-        << Party{1, true, false} << Party{0, true, false} << false << 1 << false;
+        << Party{1, true, false} << Party{0, true, false} << false << 1 << false << false;
     // Bob's router gives each destination another port: no check gets through but those over the relay.
     QTest::newRow("two homes, one behind a symmetric NAT: relayed")
-        << Party{1, true, true} << Party{2, true, true} << true << 5 << true;
-    // Bob speaks no ICE: Alice's offer still names her server-reflexive address as its default, which he uses.
+        << Party{1, true, true} << Party{2, true, true} << true << 5 << true << false;
+    // Bob speaks no ICE and calls: Alice answers as without ICE, with her server-reflexive address.
     QTest::newRow("peer without ICE: plain call")
-        << Party{1, true, false} << Party{0, false, false} << false << 1 << false;
+        << Party{1, true, false} << Party{0, false, false} << false << 1 << false << true;
 }
 
 void TestVorlaneIceTraversal::audioFlowsBothWays() {
@@ -177,6 +178,7 @@ void TestVorlaneIceTraversal::audioFlowsBothWays() {
     QFETCH(bool, symmetric);
     QFETCH(int, calls);
     QFETCH(bool, relayed);
+    QFETCH(bool, bobCalls);
     auto log = std::make_shared<TransportLog>();
     vorlane::LoggingService::get()->addListener(log);
     const auto unlisten = qScopeGuard([&] { vorlane::LoggingService::get()->removeListener(log); });
@@ -187,24 +189,39 @@ void TestVorlaneIceTraversal::audioFlowsBothWays() {
     QVERIFY2(started, qPrintable(parties.server.output().right(2000)));
     int twoWay = 0;
     for (int round = 0; round < calls; ++round) {
-        parties.bob->watch->incoming.reset();
-        auto call = parties.alice->core()->inviteAddressWithParams(
-            vorlane::Address::parse("sip:bob@" + std::string(real_sip::kDomain)), nullptr);
-        QVERIFY(call);
-        QVERIFY2(parties.both([&] { return parties.bob->watch->incoming != nullptr; }, 20000),
+        RealPeer &caller = bobCalls ? *parties.bob : *parties.alice;
+        RealPeer &callee = bobCalls ? *parties.alice : *parties.bob;
+        callee.watch->incoming.reset();
+        auto placed = caller.core()->inviteAddressWithParams(
+            vorlane::Address::parse(std::string(bobCalls ? "sip:alice@" : "sip:bob@") + real_sip::kDomain), nullptr);
+        QVERIFY(placed);
+        QVERIFY2(parties.both([&] { return callee.watch->incoming != nullptr; }, 20000),
                  qPrintable(parties.server.output().right(2000)));
-        const auto answered = parties.bob->watch->incoming;
-        QCOMPARE(answered->accept(), 0);
-        QVERIFY(parties.both([&] { return call->getState() == CallState::StreamsRunning; }, 10000));
+        const auto received = callee.watch->incoming;
+        // Alice's call and Bob's, whoever placed it.
+        const auto call = bobCalls ? received : placed;
+        const auto answered = bobCalls ? placed : received;
+        QCOMPARE(received->accept(), 0);
+        QVERIFY(parties.both(
+            [&] {
+                return call->getState() == CallState::StreamsRunning &&
+                       answered->getState() == CallState::StreamsRunning;
+            },
+            10000));
         // What the homes sent to the STUN and TURN port: a relayed pair's media pass there.
         const auto toServer = [&] { return parties.lab.stunPackets(1) + (bob.home ? parties.lab.stunPackets(2) : 0); };
         const int before = toServer();
-        QVERIFY2(parties.both([&] { return receivedOn(call) >= 25 && receivedOn(answered) >= 25; }, 10000),
-                 qPrintable(QStringLiteral("call %1: Alice received %2, Bob %3\n%4")
-                                .arg(round + 1)
-                                .arg(receivedOn(call))
-                                .arg(receivedOn(answered))
-                                .arg(log->text())));
+        const bool flowed = parties.both([&] { return receivedOn(call) >= 25 && receivedOn(answered) >= 25; }, 10000);
+        if (!flowed)
+            for (const QString &line : parties.coturn.output().split(QLatin1Char('\n')))
+                if (line.contains(QLatin1String("error"), Qt::CaseInsensitive) ||
+                    line.contains(QLatin1String("denied"), Qt::CaseInsensitive))
+                    qWarning("coturn: %s", qPrintable(line));
+        QVERIFY2(flowed, qPrintable(QStringLiteral("call %1: Alice received %2, Bob %3\n%4")
+                                        .arg(round + 1)
+                                        .arg(receivedOn(call))
+                                        .arg(receivedOn(answered))
+                                        .arg(log->text())));
         // The relay's port carries the media, or only the odd consent check and refresh.
         const int relayedPackets = toServer() - before;
         qInfo("call %d: Alice received %llu packets, Bob %llu; %d packets from the homes to port 3478 meanwhile",

@@ -237,6 +237,10 @@ bool IceTransport::setPlainRemote(const QHostAddress &address, quint16 rtpPort, 
             nice_address_set_port(&candidate->addr, port);
             const bool selected = nice_agent_set_selected_remote_candidate(m_agent, m_stream, component, candidate);
             set = set || (component == Rtp && selected);
+            // An empty datagram at once, as on the plain path: a router on this side then maps the port towards
+            // the peer before the peer's first packets come.
+            if (selected)
+                nice_agent_send(m_agent, m_stream, component, 0, "");
         }
         nice_candidate_free(candidate);
     }
