@@ -1474,17 +1474,7 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         if (!local.cryptoKey.empty() && !session.rtp->setKeys(session.localKey, session.remoteOffer->cryptoKey))
             logWarning("the peer's SRTP keys are unusable: no media is sent");
         useRemote(session, *session.remoteOffer);
-        // ICE when both sides speak it; an offer without it gets today's plain answer.
-        const bool ice = traversal.ice && !session.remoteOffer->iceUfrag.empty() && local.port != 0 &&
-                         startIce(session, traversal, false, lock);
-        if (!ice && session.audioIce) {
-            session.rtp->useIce(nullptr);
-            session.audioIce.reset();
-        }
-        if (ice) {
-            useRemoteIce(session, *session.remoteOffer);
-            describeIce(*session.audioIce, local);
-        }
+        answerIce(session, traversal, local, lock);
         // Video is taken when both sides want it and the offer has a stream in a codec this side has switched on
         // (the first of the offer's order); otherwise the offer's video line stays refused.
         std::optional<sdp::RemoteVideo> offered = session.remoteOffer->videoStream;
@@ -1878,6 +1868,21 @@ bool SipTransport::startIce(MediaSession &session, const SipNatTraversal &traver
     session.audioIce = std::move(ice);
     session.rtp->useIce(session.audioIce);
     return true;
+}
+
+void SipTransport::answerIce(MediaSession &session, const SipNatTraversal &traversal, sdp::LocalAudio &local,
+                             std::unique_lock<std::mutex> &lock) {
+    // ICE when both sides speak it; an offer without it gets a plain answer.
+    const bool ice = traversal.ice && !session.remoteOffer->iceUfrag.empty() && local.port != 0 &&
+                     startIce(session, traversal, false, lock);
+    if (!ice && session.audioIce) {
+        session.rtp->useIce(nullptr);
+        session.audioIce.reset();
+    }
+    if (ice) {
+        useRemoteIce(session, *session.remoteOffer);
+        describeIce(*session.audioIce, local);
+    }
 }
 
 void SipTransport::describeIce(const IceTransport &ice, sdp::LocalAudio &local) {

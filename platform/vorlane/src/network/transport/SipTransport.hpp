@@ -281,6 +281,9 @@ private:
     // Makes the audio's ICE agent and gathers its candidates when there is none; false when ICE cannot run.
     bool startIce(MediaSession &session, const SipNatTraversal &traversal, bool controlling,
                   std::unique_lock<std::mutex> &lock);
+    // The answer to the peer's offer over ICE when both sides have it, else without.
+    void answerIce(MediaSession &session, const SipNatTraversal &traversal, sdp::LocalAudio &local,
+                   std::unique_lock<std::mutex> &lock);
     // The audio's ICE lines and default candidates into this side's description.
     static void describeIce(const IceTransport &ice, sdp::LocalAudio &local);
     // The peer's answer or offer given to the audio's ICE agent: its candidates, or, from a peer without ICE, its
