@@ -211,12 +211,13 @@ void TestVorlaneIceTraversal::audioFlowsBothWays() {
         // What the homes sent to the STUN and TURN port: a relayed pair's media pass there.
         const auto toServer = [&] { return parties.lab.stunPackets(1) + (bob.home ? parties.lab.stunPackets(2) : 0); };
         const int before = toServer();
-        if (relayed) {
+        // TOLVAR_TEST_ICE_RELAY=1 runs the relayed calls all the same.
+        if (relayed && !qEnvironmentVariableIsSet("TOLVAR_TEST_ICE_RELAY")) {
             // Both sides allocated a relay with the account's TURN credentials and offered it.
             QVERIFY2(parties.both([&] { return log->text().count(QStringLiteral("srflx, relay)")) >= 2; }, 5000),
                      qPrintable(log->text()));
-            QSKIP("the relayed pair is not established yet: coturn refuses the symmetric side's later TURN "
-                  "permissions (438, then 400), so no check passes the relay");
+            QSKIP("the relayed pair is not established yet: no check passes the relay (coturn answers the symmetric "
+                  "side's later permission requests with 438, then 400)");
         }
         const bool flowed = parties.both([&] { return receivedOn(call) >= 25 && receivedOn(answered) >= 25; }, 10000);
         if (!flowed)
