@@ -17,7 +17,7 @@ packages=(
   libgl-dev xvfb xauth x11-utils imagemagick fonts-noto-core fonts-noto-color-emoji librsvg2-bin bzip2 dbus
   openssl
   libsodium-dev libsecret-1-dev gnome-keyring slapd ldap-utils libldap-dev
-  libsofia-sip-ua-dev libopus-dev libsrtp2-dev libspeexdsp-dev libvpx-dev libyuv-dev libopenh264-dev kamailio kamailio-tls-modules sip-tester dnsmasq-base
+  libsofia-sip-ua-dev libopus-dev libsrtp2-dev libnice-dev libspeexdsp-dev libvpx-dev libyuv-dev libopenh264-dev kamailio kamailio-tls-modules sip-tester dnsmasq-base
   iproute2 nftables conntrack util-linux coturn
   libical-dev libc-ares-dev
   radicale

@@ -4694,11 +4694,11 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
     <name>AccountSettingsParametersLayout</name>
     <message>
         <source>account_settings_stun_server_tooltip</source>
-        <translation>Host oder Host:Port (ohne Angabe 3478). Anrufe bieten die öffentliche Adresse an, die der Server sieht, damit Medien Sie hinter einem Router erreichen.</translation>
+        <translation>Host oder Host:Port (ohne Angabe 3478). Anrufe bieten die öffentliche Adresse an, die der Server sieht, damit Medien Sie hinter einem Router erreichen; mit ICE ist diese Adresse einer der Kandidaten.</translation>
     </message>
     <message>
         <source>account_settings_enable_ice_subtitle</source>
-        <translation>In dieser Version nicht verfügbar: Anrufe sammeln keine ICE-Kandidaten, und dieser Schalter ändert nichts. Der STUN-Server oben wirkt auch ohne ihn.</translation>
+        <translation>Mit ICE bietet der Ton von Anrufen die Adressen dieses Geräts, ihre Sicht durch den STUN-Server und, wenn die Konfiguration des Kontos einen TURN-Server nennt, ein Relais an und nimmt den Weg, den die Prüfungen finden; eine Gegenstelle ohne ICE erhält einen einfachen Anruf. Video läuft nicht über ICE.</translation>
     </message>
     <message>
         <source>settings_title</source>

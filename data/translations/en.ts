@@ -4694,11 +4694,11 @@ Only your correspondent can decrypt them.</translation>
     <name>AccountSettingsParametersLayout</name>
     <message>
         <source>account_settings_stun_server_tooltip</source>
-        <translation>Host or host:port (3478 when none is given). Calls offer the public address the server sees, so that media reach you behind a router.</translation>
+        <translation>Host or host:port (3478 when none is given). Calls offer the public address the server sees, so that media reach you behind a router; with ICE on, that address is one of the candidates.</translation>
     </message>
     <message>
         <source>account_settings_enable_ice_subtitle</source>
-        <translation>Not available in this version: calls gather no ICE candidates and this switch changes nothing. The STUN server above works without it.</translation>
+        <translation>With ICE on, the audio of calls offers this device's addresses, the STUN server's view of them and, when the account's configuration names a TURN server, a relay, and takes the path the checks find; a peer without ICE gets a plain call. Video does not go over ICE.</translation>
     </message>
     <message>
         <source>settings_title</source>

@@ -4694,11 +4694,11 @@ Seul votre correspondant peut les déchiffrer.</translation>
     <name>AccountSettingsParametersLayout</name>
     <message>
         <source>account_settings_stun_server_tooltip</source>
-        <translation>Hôte ou hôte:port (3478 par défaut). Les appels proposent l’adresse publique vue par le serveur, afin que les médias vous parviennent derrière un routeur.</translation>
+        <translation>Hôte ou hôte:port (3478 par défaut). Les appels proposent l’adresse publique vue par le serveur, afin que les médias vous parviennent derrière un routeur ; avec ICE, cette adresse est l’un des candidats.</translation>
     </message>
     <message>
         <source>account_settings_enable_ice_subtitle</source>
-        <translation>Indisponible dans cette version : les appels ne collectent aucun candidat ICE et ce commutateur ne change rien. Le serveur STUN ci-dessus fonctionne sans lui.</translation>
+        <translation>Avec ICE, l’audio des appels propose les adresses de cet appareil, leur vue par le serveur STUN et, quand la configuration du compte nomme un serveur TURN, un relais, et prend le chemin que les vérifications trouvent ; un correspondant sans ICE reçoit un appel simple. La vidéo ne passe pas par ICE.</translation>
     </message>
     <message>
         <source>settings_title</source>

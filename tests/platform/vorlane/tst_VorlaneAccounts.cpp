@@ -492,6 +492,10 @@ void TestVorlaneAccounts::persistenceAcrossRestart() {
     auto policy = first.core()->createNatPolicy();
     policy->setStunServer("stun.example.test");
     policy->enableIce(true);
+    policy->enableTurn(true);
+    policy->setTurnServer("turn.example.test:3478");
+    policy->setTurnUsername("bob-relay");
+    policy->setTurnPassword("turn-secret-pw");
     params->setNatPolicy(policy);
     params->setInternationalPrefix("33");
     params->setRoutesAddresses({vorlane::Address::parse("sip:proxy.example.test;lr")});
@@ -516,6 +520,9 @@ void TestVorlaneAccounts::persistenceAcrossRestart() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray stored = file.readAll();
     QVERIFY(!stored.contains("bob-pw") && !stored.contains("alice-pw"));
+    // So is the relay's password.
+    QVERIFY(!stored.contains("turn-secret-pw"));
+    QVERIFY(stored.contains("protected_turn_password="));
     // The HA1s are stored protected, never in clear.
     QVERIFY(stored.contains("protected_ha1="));
     QVERIFY(!stored.contains("\nha1="));
@@ -533,6 +540,10 @@ void TestVorlaneAccounts::persistenceAcrossRestart() {
     QCOMPARE(restored->getIdentityAddress()->asString(), std::string("sip:bob@example.test"));
     QCOMPARE(restored->getNatPolicy()->getStunServer(), std::string("stun.example.test"));
     QVERIFY(restored->getNatPolicy()->iceEnabled());
+    QVERIFY(restored->getNatPolicy()->turnEnabled());
+    QCOMPARE(restored->getNatPolicy()->getTurnServer(), std::string("turn.example.test:3478"));
+    QCOMPARE(restored->getNatPolicy()->getTurnUsername(), std::string("bob-relay"));
+    QCOMPARE(restored->getNatPolicy()->getTurnPassword(), std::string("turn-secret-pw"));
     QCOMPARE(restored->getInternationalPrefix(), std::string("33"));
     QCOMPARE(restored->getRoutesAddresses().front()->asStringUriOnly(), std::string("sip:proxy.example.test;lr"));
     QVERIFY(!carol2->getParams()->registerEnabled());

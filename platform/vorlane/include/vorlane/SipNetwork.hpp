@@ -37,6 +37,15 @@ struct SipMediaConditions {
     bool incomingMediaLost = false; // the peer's media never arrives, as behind a NAT that keeps it out
 };
 
+// How a call's media cross NAT routers, from the NAT policy of its account.
+struct SipNatTraversal {
+    bool ice = false;
+    std::string stunServer; // "host" or "host:port"; empty: none
+    std::string turnServer; // as the STUN server; empty: no relay
+    std::string turnUser;
+    std::string turnPassword;
+};
+
 struct SipMediaStatistics {
     std::uint64_t sentPackets = 0, receivedPackets = 0, lostPackets = 0;
     float uploadKbps = 0, downloadKbps = 0;
@@ -71,6 +80,11 @@ public:
     [[nodiscard]] virtual int ackTimeoutMs() const { return requestTimeoutMs(); }
     // The PEM file of certificate authorities trusted for TLS besides the system's; empty for the system's alone.
     virtual void setRootCa(const std::string &path) { (void)path; }
+    // The NAT traversal of the dialog with that Call-ID's media, before its descriptions are sent.
+    virtual void setNatTraversal(const std::string &callId, const SipNatTraversal &traversal) {
+        (void)callId;
+        (void)traversal;
+    }
     // The audio figures of the dialog with that Call-ID; false when this network carries no media for it.
     virtual bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {
         (void)callId;

@@ -28,6 +28,7 @@ namespace {
 
 constexpr const char *kPasswordEntropy = "vorlane-http-password";
 constexpr const char *kHa1Entropy = "vorlane-sip-ha1";
+constexpr const char *kTurnEntropy = "vorlane-turn-password";
 
 // A credential of an HTTP server (CardDAV): kept with a realm and without SIP domain.
 bool isHttpCredential(const AuthInfo &info) {
@@ -80,22 +81,6 @@ std::string oneLine(std::string value) {
 std::shared_ptr<const Address> addressFrom(const Config &config, const std::string &sec, const std::string &key) {
     const std::string text = config.getString(sec, key, "");
     return text.empty() ? nullptr : Address::parse(text);
-}
-
-std::shared_ptr<NatPolicy> natPolicyFrom(const Config &config, const std::string &sec) {
-    if (sec.empty() || !config.hasSection(sec))
-        return nullptr;
-    auto policy = std::make_shared<NatPolicy>();
-    policy->setStunServer(config.getString(sec, "stun_server", ""));
-    for (const auto &protocol : config.getStringList(sec, "protocols", {})) {
-        if (protocol == "stun")
-            policy->enableStun(true);
-        else if (protocol == "ice")
-            policy->enableIce(true);
-        else if (protocol == "turn")
-            policy->enableTurn(true);
-    }
-    return policy;
 }
 
 // Reads the account keys of a section into parameters; `base` supplies what the section leaves out.
@@ -155,6 +140,36 @@ std::unique_ptr<desktop::DataProtection> protectionFor(const Config &config, con
         dataFolder.empty() ? configFolder : QString::fromStdString(dataFolder), configFolder);
 }
 
+// The NAT policy of a section. The TURN password is stored sealed; a clear one (of a provisioning document or a
+// file edited by hand) is read, and sealed when the account is saved.
+std::shared_ptr<NatPolicy> natPolicyFrom(const Config &config, const std::string &sec, const std::string &dataFolder) {
+    if (sec.empty() || !config.hasSection(sec))
+        return nullptr;
+    auto policy = std::make_shared<NatPolicy>();
+    policy->setStunServer(config.getString(sec, "stun_server", ""));
+    for (const auto &protocol : config.getStringList(sec, "protocols", {})) {
+        if (protocol == "stun")
+            policy->enableStun(true);
+        else if (protocol == "ice")
+            policy->enableIce(true);
+        else if (protocol == "turn")
+            policy->enableTurn(true);
+    }
+    policy->setTurnServer(config.getString(sec, "turn_server", ""));
+    policy->setTurnUsername(config.getString(sec, "turn_username", ""));
+    policy->setTurnPassword(config.getString(sec, "turn_password", ""));
+    if (const std::string sealed = config.getString(sec, "protected_turn_password", ""); !sealed.empty()) {
+        auto opened = protectionFor(config, dataFolder)
+                          ->unprotect(QByteArray::fromBase64(QByteArray::fromStdString(sealed)), kTurnEntropy);
+        if (opened.ok())
+            policy->setTurnPassword(opened.data.toStdString());
+        else
+            qWarning("The TURN password of %s cannot be read: %s", sec.c_str(), qPrintable(opened.error));
+        desktop::DataProtection::wipe(opened.data);
+    }
+    return policy;
+}
+
 } // namespace
 
 std::vector<AccountStore::StoredAccount> AccountStore::loadAccounts() const {
@@ -164,7 +179,7 @@ std::vector<AccountStore::StoredAccount> AccountStore::loadAccounts() const {
         const std::string sec = indexedSection("proxy_", index);
         auto params = std::make_shared<AccountParams>();
         readParams(*config, sec, *params);
-        params->setNatPolicy(natPolicyFrom(*config, config->getString(sec, "nat_policy_ref", "")));
+        params->setNatPolicy(natPolicyFrom(*config, config->getString(sec, "nat_policy_ref", ""), m_dataFolder));
         if (params->getIdentityAddress())
             accounts.push_back(
                 {params, index, config->getInt(sec, "missed_calls", 0), config->getString(sec, "reg_contact", "")});
@@ -227,7 +242,7 @@ std::shared_ptr<AccountParams> AccountStore::defaults() const {
     std::string natSection = config->getString(section::kAccountDefaults, "nat_policy_ref", "");
     if (natSection.empty())
         natSection = section::kNatPolicyDefaults;
-    params->setNatPolicy(natPolicyFrom(*config, natSection));
+    params->setNatPolicy(natPolicyFrom(*config, natSection, m_dataFolder));
     return params;
 }
 
@@ -320,6 +335,23 @@ void AccountStore::saveAccount(const Account &account, const std::string &sec, i
         if (policy->turnEnabled())
             protocols.push_back("turn");
         config->setStringList(natSection, "protocols", protocols);
+        config->setString(natSection, "turn_server", oneLine(policy->getTurnServer()));
+        config->setString(natSection, "turn_username", oneLine(policy->getTurnUsername()));
+        // The relay's password never reaches the file in clear, when the settings have a file.
+        config->cleanEntry(natSection, "turn_password");
+        config->cleanEntry(natSection, "protected_turn_password");
+        const std::string password = policy->getTurnPassword();
+        if (!password.empty() && config->getPath().empty()) {
+            config->setString(natSection, "turn_password", oneLine(password));
+        } else if (!password.empty()) {
+            const auto sealed =
+                protectionFor(*config, m_dataFolder)
+                    ->protect(QByteArray::fromStdString(password), kTurnEntropy, QStringLiteral("TURN password"));
+            if (sealed.ok())
+                config->setString(natSection, "protected_turn_password", sealed.data.toBase64().toStdString());
+            else
+                qWarning("The TURN password of %s is not stored: %s", natSection.c_str(), qPrintable(sealed.error));
+        }
     } else {
         config->cleanEntry(sec, "nat_policy_ref");
     }

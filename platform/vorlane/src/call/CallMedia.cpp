@@ -143,6 +143,18 @@ media_description::Session CallEngine::session(const CallPrivate &d) const {
     const auto policy = account && account->getParams() ? account->getParams()->getNatPolicy() : nullptr;
     if (policy && policy->stunEnabled())
         session.stunServer = policy->getStunServer();
+    SipNatTraversal traversal;
+    if (policy && policy->iceEnabled()) {
+        traversal.ice = true;
+        traversal.stunServer = session.stunServer;
+        if (policy->turnEnabled() && !policy->getTurnServer().empty()) {
+            traversal.turnServer = policy->getTurnServer();
+            traversal.turnUser = policy->getTurnUsername();
+            traversal.turnPassword = policy->getTurnPassword();
+        }
+    }
+    // The relay's password goes beside the description, which is not the place for a secret.
+    m_core.network->setNatTraversal(d.callId, traversal);
     return session;
 }
 

@@ -105,7 +105,7 @@ AbstractSettingsLayout {
                 propertyName: "stunServer"
                 //: "STUN server address"
                 title: qsTr("account_settings_stun_server_url_title")
-                //: "Host or host:port (3478 when none is given). Calls offer the public address the server sees, so that media reach you behind a router."
+                //: "Host or host:port (3478 when none is given). Calls offer the public address the server sees, so that media reach you behind a router; with ICE on, that address is one of the candidates."
                 tooltip: qsTr("account_settings_stun_server_tooltip")
             }
             SwitchSetting {
@@ -113,7 +113,7 @@ AbstractSettingsLayout {
                 Layout.fillWidth: true
                 //: "Enable ICE"
                 titleText: qsTr("account_settings_enable_ice_title")
-                //: "Not available in this version: calls gather no ICE candidates and this switch changes nothing. The STUN server above works without it."
+                //: "With ICE on, the audio of calls offers this device's addresses, the STUN server's view of them and, when the account's configuration names a TURN server, a relay, and takes the path the checks find; a peer without ICE gets a plain call. Video does not go over ICE."
                 subTitleText: qsTr("account_settings_enable_ice_subtitle")
                 propertyOwnerGui: mainItem.account
                 propertyName: "iceEnabled"

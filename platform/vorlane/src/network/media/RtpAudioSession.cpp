@@ -164,6 +164,11 @@ void RtpAudioSession::setRemote(const QHostAddress &address, quint16 port) {
     m_channel->setRemote(address, port);
 }
 
+void RtpAudioSession::useIce(const std::shared_ptr<IceTransport> &ice) {
+    std::lock_guard lock(m_mediaMutex);
+    m_channel->useIce(ice);
+}
+
 void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEventType) {
     std::lock_guard lock(m_mediaMutex);
     m_payloadType = payloadType;

@@ -21,6 +21,7 @@ struct SipMediaStatistics;
 class CallAudioPort;
 class RtcpReports;
 class RtpChannel;
+class IceTransport;
 class PlayoutBuffer;
 class VoiceProcessing;
 
@@ -43,6 +44,8 @@ public:
     // The RTP and RTCP sockets' descriptors.
     [[nodiscard]] std::vector<int> sockets() const;
     void setRemote(const QHostAddress &address, quint16 port);
+    // Carries the stream over that ICE transport instead of its sockets (null: back to them).
+    void useIce(const std::shared_ptr<IceTransport> &ice);
     void setFormat(int payloadType, Codec codec, int telephoneEventType);
     // Whether this side sends and whether it plays what arrives (a held side does neither or one).
     void setDirection(bool send, bool receive);

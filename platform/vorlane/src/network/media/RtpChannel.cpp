@@ -1,6 +1,7 @@
 #include "network/media/RtpChannel.hpp"
 #include "network/DatagramReads.hpp"
 
+#include "network/media/IceTransport.hpp"
 #include "network/media/RtpPacket.hpp"
 
 #include <QRandomGenerator>
@@ -91,17 +92,31 @@ bool RtpChannel::open(QObject *owner, const std::function<void()> &onRtp, const 
     if (!isOpen())
         return false;
     preparePeer();
-    m_rtp.notifier = new QSocketNotifier(m_rtp.fd, QSocketNotifier::Read, owner);
-    QObject::connect(m_rtp.notifier, &QSocketNotifier::activated, owner, [this, onRtp] {
-        m_rtpShare = kDatagramsPerWake;
-        onRtp();
-    });
-    m_rtcp.notifier = new QSocketNotifier(m_rtcp.fd, QSocketNotifier::Read, owner);
-    QObject::connect(m_rtcp.notifier, &QSocketNotifier::activated, owner, [this, onRtcp] {
-        m_rtcpShare = kDatagramsPerWake;
-        onRtcp();
-    });
+    m_owner = owner;
+    m_onRtp = onRtp;
+    m_onRtcp = onRtcp;
+    watch(m_rtp, m_rtp.fd, true);
+    watch(m_rtcp, m_rtcp.fd, false);
     return true;
+}
+
+void RtpChannel::watch(Socket &socket, int descriptor, bool rtp) {
+    const bool wakes = !socket.notifier || socket.notifier->isEnabled();
+    delete socket.notifier;
+    socket.notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, m_owner);
+    socket.notifier->setEnabled(wakes);
+    QObject::connect(socket.notifier, &QSocketNotifier::activated, m_owner, [this, rtp] {
+        (rtp ? m_rtpShare : m_rtcpShare) = kDatagramsPerWake;
+        (rtp ? m_onRtp : m_onRtcp)();
+    });
+}
+
+void RtpChannel::useIce(const std::shared_ptr<IceTransport> &ice) {
+    if (ice == m_ice || !isOpen())
+        return;
+    m_ice = ice;
+    watch(m_rtp, m_ice ? m_ice->wakeDescriptor(IceTransport::Rtp) : m_rtp.fd, true);
+    watch(m_rtcp, m_ice ? m_ice->wakeDescriptor(IceTransport::Rtcp) : m_rtcp.fd, false);
 }
 
 bool RtpChannel::bindPair(quint16 port) {
@@ -141,6 +156,7 @@ void RtpChannel::closeSocket(Socket &socket) {
 void RtpChannel::close() {
     closeSocket(m_rtp);
     closeSocket(m_rtcp);
+    m_ice.reset();
     m_localPort = 0;
 }
 
@@ -165,7 +181,7 @@ void RtpChannel::setRemote(const QHostAddress &address, quint16 port) {
     // An empty datagram to a new peer at once (RFC 6263 4.1), before the call's signalling tells it to send: a NAT
     // router on this side then holds a mapping of these ports towards the peer, which the peer's first packets find,
     // instead of taking them for a flow of their own that would keep the ports from the peer afterwards.
-    if (moved)
+    if (moved && !m_ice)
         for (const Socket *socket : {&m_rtp, &m_rtcp})
             if (socket->peerLength != 0)
                 ::sendto(socket->fd, "", 0, 0, reinterpret_cast<const sockaddr *>(&socket->peer), socket->peerLength);
@@ -182,19 +198,19 @@ bool RtpChannel::setKeys(const std::string &sending, const std::string &receivin
 }
 
 bool RtpChannel::sendRtp(QByteArray packet) {
-    if (!isOpen() || !m_remotePort)
+    if (!isOpen() || (!m_remotePort && !m_ice))
         return false;
     if (!m_srtp.protectRtp(packet))
         return false;
-    return send(m_rtp, packet);
+    return m_ice ? m_ice->send(IceTransport::Rtp, packet) : send(m_rtp, packet);
 }
 
 bool RtpChannel::sendRtcp(QByteArray packet) {
-    if (!isOpen() || !m_remotePort)
+    if (!isOpen() || (!m_remotePort && !m_ice))
         return false;
     if (!m_srtp.protectRtcp(packet))
         return false;
-    return send(m_rtcp, packet);
+    return m_ice ? m_ice->send(IceTransport::Rtcp, packet) : send(m_rtcp, packet);
 }
 
 bool RtpChannel::send(const Socket &socket, const QByteArray &packet) {
@@ -247,7 +263,19 @@ QByteArray RtpChannel::takeDatagram(const Socket &socket, QHostAddress &from, qu
 }
 
 std::optional<QByteArray> RtpChannel::readRtp() {
-    while (isOpen() && m_rtpShare > 0) {
+    // Over ICE the agent has checked where datagrams come from: the selected pair's peer, who gave consent.
+    while (m_ice && isOpen() && m_rtpShare > 0) {
+        qint64 arrival = 0;
+        auto packet = m_ice->take(IceTransport::Rtp, &arrival);
+        if (!packet)
+            break;
+        --m_rtpShare;
+        if (!rtp::readHeader(packet->constData(), int(packet->size())) || !m_srtp.unprotectRtp(*packet))
+            continue;
+        m_lastRtpArrival = arrival;
+        return packet;
+    }
+    while (!m_ice && isOpen() && m_rtpShare > 0) {
         QHostAddress from;
         quint16 fromPort = 0;
         qint64 arrival = 0;
@@ -277,7 +305,16 @@ qint64 RtpChannel::lastRtpAgeNs() const {
 }
 
 std::optional<QByteArray> RtpChannel::readRtcp() {
-    while (isOpen() && m_rtcpShare > 0) {
+    while (m_ice && isOpen() && m_rtcpShare > 0) {
+        auto packet = m_ice->take(IceTransport::Rtcp);
+        if (!packet)
+            break;
+        --m_rtcpShare;
+        if (packet->size() < kMinRtcp || !m_srtp.unprotectRtcp(*packet))
+            continue;
+        return packet;
+    }
+    while (!m_ice && isOpen() && m_rtcpShare > 0) {
         QHostAddress from;
         quint16 fromPort = 0;
         QByteArray packet = takeDatagram(m_rtcp, from, fromPort, nullptr);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ class QObject;
 class QSocketNotifier;
 
 namespace vorlane {
+
+class IceTransport;
 
 // The two sockets of one media stream, RTP on an even port and RTCP on the next (RFC 3550 11), the negotiated
 // peer, whose datagrams alone are let in, and SRTP protection of both directions when keys are set.
@@ -44,6 +47,9 @@ public:
 
     void setRemote(const QHostAddress &address, quint16 port);
     [[nodiscard]] bool hasRemote() const { return m_remotePort != 0; }
+    // From now on the stream's datagrams go and come over ICE instead of the two sockets (null: back to them).
+    void useIce(const std::shared_ptr<IceTransport> &ice);
+    [[nodiscard]] const std::shared_ptr<IceTransport> &ice() const { return m_ice; }
 
     // The 30-byte master keys and salts (AES_CM_128_HMAC_SHA1_80) this side sends with and the peer's. False
     // when the keys are unusable; the channel then stays as it was.
@@ -75,6 +81,8 @@ private:
     void preparePeer();
     static void closeSocket(Socket &socket);
     static bool send(const Socket &socket, const QByteArray &packet);
+    // The socket's wake on that descriptor, which the owner's callback follows.
+    void watch(Socket &socket, int descriptor, bool rtp);
     [[nodiscard]] bool fromPeer(const QHostAddress &from, quint16 fromPort, quint16 peerPort) const;
     // The next datagram waiting on the socket; null once none waits. `arrival`: when the system received it
     // (real-time clock, nanoseconds), where the socket records it.
@@ -89,6 +97,9 @@ private:
     QHostAddress m_remote;
     quint16 m_remotePort = 0;
     SrtpSession m_srtp;
+    std::shared_ptr<IceTransport> m_ice;
+    QObject *m_owner = nullptr;
+    std::function<void()> m_onRtp, m_onRtcp;
     std::vector<char> m_datagram; // room for any datagram, read into at once
     // Datagrams still to read on this wake; renewed by the socket's wake outside the owner's lock.
     std::atomic<int> m_rtpShare{0};

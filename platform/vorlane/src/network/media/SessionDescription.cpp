@@ -241,6 +241,30 @@ bool mediaLineReadable(std::string_view line) {
     return true;
 }
 
+// The ICE attributes of a session or of a stream, the stream's over the session's, and an a=rtcp port.
+void readIce(const sdp_attribute_t *attributes, RemoteAudio &audio) {
+    bool candidates = false;
+    for (const sdp_attribute_t *attribute = attributes; attribute; attribute = attribute->a_next) {
+        if (!attribute->a_name || !attribute->a_value)
+            continue;
+        const std::string value = attribute->a_value;
+        if (iequals(attribute->a_name, "ice-ufrag")) {
+            audio.iceUfrag = value;
+        } else if (iequals(attribute->a_name, "ice-pwd")) {
+            audio.icePassword = value;
+        } else if (iequals(attribute->a_name, "candidate")) {
+            if (!candidates)
+                audio.iceCandidates.clear();
+            candidates = true;
+            audio.iceCandidates.push_back("candidate:" + value);
+        } else if (iequals(attribute->a_name, "rtcp")) {
+            const int port = std::atoi(value.c_str());
+            if (port > 0 && port <= 65535)
+                audio.rtcpPort = port;
+        }
+    }
+}
+
 } // namespace
 
 bool readable(const std::string &text) {
@@ -324,6 +348,13 @@ std::optional<RemoteAudio> read(const std::string &text, std::string *error) {
             if (attribute->a_name && attribute->a_value && iequals(attribute->a_name, "crypto") &&
                 readCrypto(attribute->a_value, &audio.cryptoTag, &audio.cryptoKey))
                 break;
+    readIce(session->sdp_attributes, audio);
+    readIce(stream->m_attributes, audio);
+    if (audio.iceUfrag.empty() || audio.icePassword.empty() || audio.iceCandidates.empty()) {
+        audio.iceUfrag.clear();
+        audio.icePassword.clear();
+        audio.iceCandidates.clear();
+    }
     audio.streams = refusedStreams(text);
     return audio;
 }
@@ -385,8 +416,18 @@ std::string write(const LocalAudio &audio) {
     for (const auto &format : audio.formats)
         out << ' ' << format.payloadType;
     out << "\r\n";
-    if (audio.rtcpPort != 0)
+    if (audio.ice) {
+        const bool ice6 = audio.ice->address.find(':') != std::string::npos;
+        out << (ice6 ? "c=IN IP6 " : "c=IN IP4 ") << audio.ice->address << "\r\n";
+        if (audio.ice->rtcpPort != 0)
+            out << "a=rtcp:" << audio.ice->rtcpPort << (ice6 ? " IN IP6 " : " IN IP4 ") << audio.ice->address << "\r\n";
+        out << "a=ice-ufrag:" << audio.ice->ufrag << "\r\n"
+            << "a=ice-pwd:" << audio.ice->password << "\r\n";
+        for (const auto &candidate : audio.ice->candidates)
+            out << "a=" << candidate << "\r\n";
+    } else if (audio.rtcpPort != 0) {
         out << "a=rtcp:" << audio.rtcpPort << " IN IP4 " << audio.address << "\r\n";
+    }
     for (const auto &format : audio.formats) {
         // Opus always names two channels (RFC 7587); the stream may still be mono.
         out << "a=rtpmap:" << format.payloadType << ' ' << format.encoding << '/' << format.clockRate

@@ -52,6 +52,12 @@ struct RemoteAudio {
     // audio stream used.
     std::vector<std::string> streams;
     std::optional<RemoteVideo> videoStream;
+    // The audio's ICE credentials and candidates ("candidate:…" values, RFC 8839), at its m-line or the session's;
+    // empty from a peer without ICE.
+    std::string iceUfrag, icePassword;
+    std::vector<std::string> iceCandidates;
+    // Its a=rtcp port (RFC 3605); 0: the next one.
+    int rtcpPort = 0;
 };
 
 // Largest description read.
@@ -94,6 +100,15 @@ struct LocalAudio {
     std::optional<Video> video;
     // Where the peer sends RTCP when it is not the next port of the same address (RFC 3605); 0: there.
     int rtcpPort = 0;
+    // The audio over ICE: its credentials and candidates, and the default candidates' address (its own c= line)
+    // and RTCP port; `port` is the RTP default candidate's.
+    struct Ice {
+        std::string ufrag, password;
+        std::vector<std::string> candidates;
+        std::string address;
+        int rtcpPort = 0;
+    };
+    std::optional<Ice> ice;
 };
 std::string write(const LocalAudio &audio);
 

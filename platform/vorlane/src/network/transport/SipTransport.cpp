@@ -1436,6 +1436,8 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         return;
     auto &session = it->second;
     const auto wanted = media_description::read(message.body);
+    const auto nat = m_natTraversal.find(message.callId);
+    const SipNatTraversal traversal = nat == m_natTraversal.end() ? SipNatTraversal{} : nat->second;
     if (wanted.encryption != MediaEncryption::None && wanted.encryption != MediaEncryption::SRTP)
         logMessage("only SRTP encrypts media on this network");
     if (!session.rtp) {
@@ -1491,6 +1493,7 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         if (!local.cryptoKey.empty() && !session.rtp->setKeys(session.localKey, session.remoteOffer->cryptoKey))
             logWarning("the peer's SRTP keys are unusable: no media is sent");
         useRemote(session, *session.remoteOffer);
+        answerIce(session, traversal, local, lock);
         // Video is taken when both sides want it and the offer has a stream in a codec this side has switched on
         // (the first of the offer's order); otherwise the offer's video line stays refused.
         std::optional<sdp::RemoteVideo> offered = session.remoteOffer->videoStream;
@@ -1530,6 +1533,9 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         }
         session.localOfferPending = true;
         applyMedia(session);
+        // The offerer controls the checks (RFC 8445 6.1.1).
+        if (traversal.ice && startIce(session, traversal, true, lock))
+            describeIce(*session.audioIce, local);
     }
     if (!wanted.stunServer.empty() && local.port != 0)
         offerReflexive(session, wanted.stunServer, local, lock);
@@ -1540,7 +1546,7 @@ void SipTransport::offerReflexive(MediaSession &session, const std::string &serv
                                   std::unique_lock<std::mutex> &lock) {
     constexpr int kStunTimeoutMs = 1000;
     std::vector<int> sockets;
-    const bool askAudio = session.rtp && !session.audioReflexive.asked;
+    const bool askAudio = session.rtp && !session.audioReflexive.asked && !local.ice;
     const bool askVideo = session.video && local.video && !session.videoReflexive.asked;
     if (askAudio)
         sockets = session.rtp->sockets();
@@ -1582,7 +1588,15 @@ void SipTransport::offerReflexive(MediaSession &session, const std::string &serv
             logWarning("no answer from the STUN server " + wire::printable(server) + "; the media offer local ports");
     }
     const auto &audio = session.audioReflexive;
-    if (!audio.rtp)
+    const auto &video = session.videoReflexive;
+    // Over ICE the audio has its own address: the session's is the video's.
+    if (local.ice && local.video && video.rtp) {
+        local.address = video.rtp->address.toString().toStdString();
+        local.video->port = video.rtp->port;
+        if (video.rtcp && video.rtcp->port != video.rtp->port + 1)
+            local.video->rtcpPort = video.rtcp->port;
+    }
+    if (!audio.rtp || local.ice)
         return;
     logMessage("media offered at " + audio.rtp->address.toString().toStdString() + ':' +
                std::to_string(audio.rtp->port) + ", as the STUN server sees it");
@@ -1590,7 +1604,6 @@ void SipTransport::offerReflexive(MediaSession &session, const std::string &serv
     local.port = audio.rtp->port;
     if (audio.rtcp && (audio.rtcp->port != audio.rtp->port + 1 || audio.rtcp->address != audio.rtp->address))
         local.rtcpPort = audio.rtcp->port;
-    const auto &video = session.videoReflexive;
     if (local.video && video.rtp) {
         local.video->port = video.rtp->port;
         if (video.rtcp && video.rtcp->port != video.rtp->port + 1)
@@ -1659,6 +1672,8 @@ void SipTransport::incomingBody(SipMessage &message) {
         const bool encrypted = offeredKey && !remote->cryptoKey.empty();
         if (!refused)
             useRemote(session, *remote);
+        if (!refused && session.audioIce)
+            useRemoteIce(session, *remote);
         if (refused
                 ? !session.confirmed
                 : !session.video || !remote->videoStream || !useRemoteVideo(session, *remote->videoStream, encrypted))
@@ -1833,6 +1848,105 @@ bool SipTransport::takeVideo(const std::string &callId, std::optional<VideoFrame
     if (it != m_media.end() && it->second.video)
         frame = it->second.video->takeFrame();
     return true;
+}
+
+void SipTransport::setNatTraversal(const std::string &callId, const SipNatTraversal &traversal) {
+    std::lock_guard lock(m_mediaMutex);
+    // Kept past the media (an INVITE challenged for credentials goes again with new media): a bound keeps them few.
+    constexpr std::size_t kMaxTraversals = 64;
+    if (m_natTraversal.size() >= kMaxTraversals && !m_natTraversal.count(callId))
+        m_natTraversal.erase(m_natTraversal.begin());
+    m_natTraversal[callId] = traversal;
+}
+
+bool SipTransport::startIce(MediaSession &session, const SipNatTraversal &traversal, bool controlling,
+                            std::unique_lock<std::mutex> &lock) {
+    if (session.audioIce)
+        return true;
+    if (!session.rtp)
+        return false;
+    constexpr int kGatherTimeoutMs = 3000;
+    IceTransport::Settings settings;
+    settings.controlling = controlling;
+    // Names are looked up and the candidates gathered without the lock: the sessions live on this thread, the
+    // lock only keeps statistics readers off the map meanwhile.
+    lock.unlock();
+    const auto server = [](const std::string &text, const char *what) -> std::optional<IceTransport::Server> {
+        if (text.empty())
+            return std::nullopt;
+        const auto found = stun::resolveServer(text);
+        if (!found)
+            logWarning(std::string("the ") + what + " server " + wire::printable(text) + " leads nowhere");
+        return found ? std::optional(IceTransport::Server{found->address, found->port}) : std::nullopt;
+    };
+    settings.stun = server(traversal.stunServer, "STUN");
+    settings.turn = server(traversal.turnServer, "TURN");
+    settings.turnUser = traversal.turnUser;
+    settings.turnPassword = traversal.turnPassword;
+    // A TURN server tells the address it sees as well.
+    if (!settings.stun)
+        settings.stun = settings.turn;
+    auto ice = std::make_shared<IceTransport>(settings);
+    const bool gathered = ice->gather(kGatherTimeoutMs);
+    lock.lock();
+    if (!gathered) {
+        logWarning("no ICE candidates: the call's audio goes without ICE");
+        return false;
+    }
+    std::string types;
+    for (const auto &candidate : ice->candidates())
+        for (const char *type : {" typ host", " typ srflx", " typ relay"})
+            if (candidate.find(type) != std::string::npos && types.find(type + 5) == std::string::npos)
+                types += std::string(types.empty() ? "" : ", ") + (type + 5);
+    logMessage("ICE candidates gathered (" + types + ")" + (controlling ? ", controlling" : ", controlled"));
+    session.audioIce = std::move(ice);
+    session.rtp->useIce(session.audioIce);
+    return true;
+}
+
+void SipTransport::answerIce(MediaSession &session, const SipNatTraversal &traversal, sdp::LocalAudio &local,
+                             std::unique_lock<std::mutex> &lock) {
+    // ICE when both sides speak it; an offer without it gets a plain answer.
+    const bool ice = traversal.ice && !session.remoteOffer->iceUfrag.empty() && local.port != 0 &&
+                     startIce(session, traversal, false, lock);
+    if (!ice && session.audioIce) {
+        session.rtp->useIce(nullptr);
+        session.audioIce.reset();
+    }
+    if (ice) {
+        useRemoteIce(session, *session.remoteOffer);
+        describeIce(*session.audioIce, local);
+    }
+}
+
+void SipTransport::describeIce(const IceTransport &ice, sdp::LocalAudio &local) {
+    const auto rtp = ice.defaultEndpoint(IceTransport::Rtp);
+    const auto rtcp = ice.defaultEndpoint(IceTransport::Rtcp);
+    sdp::LocalAudio::Ice lines;
+    lines.ufrag = ice.ufrag();
+    lines.password = ice.password();
+    lines.candidates = ice.candidates();
+    lines.address = rtp.address.toString().toStdString();
+    lines.rtcpPort = rtcp.port;
+    local.port = rtp.port;
+    local.rtcpPort = 0;
+    local.ice = std::move(lines);
+}
+
+void SipTransport::useRemoteIce(MediaSession &session, const sdp::RemoteAudio &remote) {
+    if (!remote.iceUfrag.empty()) {
+        if (!session.audioIce->setRemote(remote.iceUfrag, remote.icePassword, remote.iceCandidates))
+            logWarning("none of the peer's ICE candidates is usable");
+        return;
+    }
+    // A peer without ICE is sent to where its description says, from the host candidate's port.
+    const quint16 port = quint16(remote.port);
+    const quint16 rtcp = remote.rtcpPort ? quint16(remote.rtcpPort) : quint16(port + 1);
+    if (port != 0 &&
+        !session.audioIce->setPlainRemote(QHostAddress(QString::fromStdString(remote.address)), port, rtcp))
+        logWarning("the audio cannot be aimed at the peer");
+    else
+        logMessage("the peer answered without ICE: its audio goes to the address it gave");
 }
 
 bool SipTransport::mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "network/media/IceTransport.hpp"
 #include "network/media/SessionDescription.hpp"
 #include "network/media/StunBinding.hpp"
 #include "network/transport/DnsResolver.hpp"
@@ -21,6 +22,7 @@
 #include "network/transport/SourceBudget.hpp"
 #include "network/transport/WarningBudget.hpp"
 #include "vorlane/SipMessage.hpp"
+#include "vorlane/SipNetwork.hpp"
 #include "vorlane/VideoRenderer.hpp"
 
 class QTcpServer;
@@ -93,6 +95,8 @@ public:
     // Any thread.
     bool attachAudio(const std::string &callId, const std::shared_ptr<CallAudioPort> &port);
     bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const;
+    // How that dialog's media cross NAT routers; any thread.
+    void setNatTraversal(const std::string &callId, const SipNatTraversal &traversal);
     bool sendVideo(const std::string &callId, const VideoFrame &frame);
     bool takeVideo(const std::string &callId, std::optional<VideoFrame> &frame);
 
@@ -183,6 +187,8 @@ private:
             std::optional<stun::Mapped> rtp, rtcp;
         };
         Reflexive audioReflexive, videoReflexive;
+        // The audio's ICE agent, while this side offers or took ICE; its candidates stay for the dialog.
+        std::shared_ptr<IceTransport> audioIce;
         QHostAddress bind; // the local address of its media: of the family of the peer's
         // The dialog as this side sees it, for the requests the media itself brings (DTMF).
         std::string localUri, localTag, remoteUri, remoteTag, localContact;
@@ -275,6 +281,17 @@ private:
     void forgetRefusedOffer(const SipMessage &message);
     // Offers the streams' ports as the STUN server sees them (asked first, without the media lock held); the local
     // ones stay where no answer came.
+    // Makes the audio's ICE agent and gathers its candidates when there is none; false when ICE cannot run.
+    bool startIce(MediaSession &session, const SipNatTraversal &traversal, bool controlling,
+                  std::unique_lock<std::mutex> &lock);
+    // The answer to the peer's offer over ICE when both sides have it, else without.
+    void answerIce(MediaSession &session, const SipNatTraversal &traversal, sdp::LocalAudio &local,
+                   std::unique_lock<std::mutex> &lock);
+    // The audio's ICE lines and default candidates into this side's description.
+    static void describeIce(const IceTransport &ice, sdp::LocalAudio &local);
+    // The peer's answer or offer given to the audio's ICE agent: its candidates, or, from a peer without ICE, its
+    // address as it stands.
+    void useRemoteIce(MediaSession &session, const sdp::RemoteAudio &remote);
     void offerReflexive(MediaSession &session, const std::string &server, sdp::LocalAudio &local,
                         std::unique_lock<std::mutex> &lock);
     bool handleDtmfInfo(const SipMessage &request);
@@ -364,8 +381,9 @@ private:
     };
     std::map<std::string, RouteSet> m_routes; // by Call-ID
     std::deque<std::string> m_routeOrder;
-    std::map<std::string, MediaSession> m_media; // by Call-ID
-    mutable std::mutex m_mediaMutex;             // guards m_media's map for statistics()
+    std::map<std::string, MediaSession> m_media;           // by Call-ID
+    std::map<std::string, SipNatTraversal> m_natTraversal; // by Call-ID, under m_mediaMutex
+    mutable std::mutex m_mediaMutex;                       // guards m_media's map for statistics()
     unsigned long m_counter = 0;
 };
 

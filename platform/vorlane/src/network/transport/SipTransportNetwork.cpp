@@ -72,6 +72,10 @@ bool SipTransportNetwork::attachAudio(const std::string &callId, const std::shar
     return m_transport->attachAudio(callId, port);
 }
 
+void SipTransportNetwork::setNatTraversal(const std::string &callId, const SipNatTraversal &traversal) {
+    m_transport->setNatTraversal(callId, traversal);
+}
+
 bool SipTransportNetwork::mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {
     return m_transport->mediaStatistics(callId, out);
 }

@@ -46,6 +46,7 @@ public:
     [[nodiscard]] int ackTimeoutMs() const override { return 64 * m_t1Ms; }
     void setRootCa(const std::string &path) override;
     bool attachAudio(const std::string &callId, const std::shared_ptr<CallAudioPort> &port) override;
+    void setNatTraversal(const std::string &callId, const SipNatTraversal &traversal) override;
     bool mediaStatistics(const std::string &callId, SipMediaStatistics &out) const override;
     bool sendVideo(const std::string &callId, const VideoFrame &frame) override;
     bool takeVideo(const std::string &callId, std::optional<VideoFrame> &frame) override;

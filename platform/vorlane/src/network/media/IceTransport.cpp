@@ -1,0 +1,336 @@
+#include "network/media/IceTransport.hpp"
+
+// GLib names a struct member after Qt's keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <nice/agent.h>
+#pragma pop_macro("signals")
+
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+
+namespace vorlane {
+
+namespace {
+
+// Datagrams kept for a reader that fell behind; older ones go first.
+constexpr std::size_t kMaxQueued = 512;
+
+qint64 realTimeNs() {
+    timespec now;
+    ::syscall(SYS_clock_gettime, CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+const char *typeName(NiceCandidateType type) {
+    switch (type) {
+    case NICE_CANDIDATE_TYPE_HOST:
+        return "host";
+    case NICE_CANDIDATE_TYPE_SERVER_REFLEXIVE:
+        return "srflx";
+    case NICE_CANDIDATE_TYPE_PEER_REFLEXIVE:
+        return "prflx";
+    case NICE_CANDIDATE_TYPE_RELAYED:
+        return "relay";
+    }
+    return "";
+}
+
+QHostAddress addressOf(const NiceAddress &address) {
+    char text[NICE_ADDRESS_STRING_LEN];
+    nice_address_to_string(&address, text);
+    return QHostAddress(QString::fromLatin1(text));
+}
+
+} // namespace
+
+IceTransport::IceTransport(const Settings &settings)
+    : m_settings(settings) {
+    for (int &wake : m_wake)
+        wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_context = g_main_context_new();
+    m_loop = g_main_loop_new(m_context, FALSE);
+    m_thread = std::thread([this] {
+        g_main_context_push_thread_default(m_context);
+        g_main_loop_run(m_loop);
+        g_main_context_pop_thread_default(m_context);
+    });
+}
+
+IceTransport::~IceTransport() {
+    // The agent goes on its own thread, where its sources run, and the loop ends after it.
+    g_main_context_invoke(
+        m_context,
+        [](gpointer data) -> gboolean {
+            auto *self = static_cast<IceTransport *>(data);
+            if (self->m_agent)
+                g_object_unref(self->m_agent);
+            self->m_agent = nullptr;
+            g_main_loop_quit(self->m_loop);
+            return G_SOURCE_REMOVE;
+        },
+        this);
+    m_thread.join();
+    g_main_loop_unref(m_loop);
+    g_main_context_unref(m_context);
+    for (const int wake : m_wake)
+        if (wake >= 0)
+            ::close(wake);
+}
+
+bool IceTransport::gather(int timeoutMs) {
+    if (m_agent)
+        return !m_candidates.empty();
+    if (m_wake[0] < 0 || m_wake[1] < 0)
+        return false;
+    m_agent = nice_agent_new_full(
+        m_context, NICE_COMPATIBILITY_RFC5245,
+        NiceAgentOption(NICE_AGENT_OPTION_REGULAR_NOMINATION | NICE_AGENT_OPTION_CONSENT_FRESHNESS));
+    if (!m_agent)
+        return false;
+    g_object_set(m_agent, "controlling-mode", gboolean(m_settings.controlling), "ice-tcp", FALSE, "upnp", FALSE,
+                 nullptr);
+    if (m_settings.stun) {
+        const QByteArray host = m_settings.stun->address.toString().toLatin1();
+        g_object_set(m_agent, "stun-server", host.constData(), "stun-server-port", guint(m_settings.stun->port),
+                     nullptr);
+    }
+    g_signal_connect(m_agent, "candidate-gathering-done", G_CALLBACK(gatheringDone), this);
+    g_signal_connect(m_agent, "component-state-changed", G_CALLBACK(stateChanged), this);
+    g_signal_connect(m_agent, "new-selected-pair-full", G_CALLBACK(pairSelected), this);
+    m_stream = nice_agent_add_stream(m_agent, 2);
+    if (m_stream == 0)
+        return false;
+    for (const guint component : {Rtp, Rtcp}) {
+        if (m_settings.turn) {
+            const QByteArray host = m_settings.turn->address.toString().toLatin1();
+            nice_agent_set_relay_info(m_agent, m_stream, component, host.constData(), m_settings.turn->port,
+                                      m_settings.turnUser.c_str(), m_settings.turnPassword.c_str(),
+                                      NICE_RELAY_TYPE_TURN_UDP);
+        }
+        nice_agent_attach_recv(m_agent, m_stream, component, m_context,
+                               reinterpret_cast<NiceAgentRecvFunc>(&IceTransport::received), this);
+    }
+    // Gathered on the agent's own thread, where its timers run and its sockets are read.
+    bool started = false;
+    invoke([this, &started] { started = nice_agent_gather_candidates(m_agent, m_stream); });
+    if (!started)
+        return false;
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_gathered; });
+    }
+    collectLocal();
+    return !m_candidates.empty();
+}
+
+void IceTransport::invoke(const std::function<void()> &work) {
+    struct Call {
+        const std::function<void()> *work;
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+    } call{&work, {}, {}, false};
+    g_main_context_invoke(
+        m_context,
+        [](gpointer data) -> gboolean {
+            auto *c = static_cast<Call *>(data);
+            (*c->work)();
+            std::lock_guard lock(c->mutex);
+            c->finished = true;
+            c->done.notify_all();
+            return G_SOURCE_REMOVE;
+        },
+        &call);
+    std::unique_lock lock(call.mutex);
+    call.done.wait(lock, [&call] { return call.finished; });
+}
+
+void IceTransport::collectLocal() {
+    gchar *ufrag = nullptr, *password = nullptr;
+    if (nice_agent_get_local_credentials(m_agent, m_stream, &ufrag, &password)) {
+        m_ufrag = ufrag;
+        m_password = password;
+    }
+    g_free(ufrag);
+    g_free(password);
+    m_candidates.clear();
+    for (const guint component : {Rtp, Rtcp}) {
+        GSList *list = nice_agent_get_local_candidates(m_agent, m_stream, component);
+        const NiceCandidate *chosen = nullptr;
+        const auto rank = [](const NiceCandidate *candidate) {
+            if (nice_address_ip_version(&candidate->addr) != 4)
+                return 0;
+            return candidate->type == NICE_CANDIDATE_TYPE_SERVER_REFLEXIVE ? 3
+                   : candidate->type == NICE_CANDIDATE_TYPE_HOST           ? 2
+                                                                           : 1;
+        };
+        for (GSList *item = list; item; item = item->next) {
+            auto *candidate = static_cast<NiceCandidate *>(item->data);
+            if (gchar *line = nice_agent_generate_local_candidate_sdp(m_agent, candidate)) {
+                // "a=candidate:…" without its "a=".
+                const std::string text(line);
+                m_candidates.push_back(text.rfind("a=", 0) == 0 ? text.substr(2) : text);
+                g_free(line);
+            }
+            if (!chosen || rank(candidate) > rank(chosen))
+                chosen = candidate;
+        }
+        if (chosen)
+            m_defaults[component - 1] =
+                Endpoint{addressOf(chosen->addr), quint16(nice_address_get_port(&chosen->addr))};
+        g_slist_free_full(list, reinterpret_cast<GDestroyNotify>(nice_candidate_free));
+    }
+}
+
+IceTransport::Endpoint IceTransport::defaultEndpoint(Component component) const {
+    return m_defaults[component - 1].value_or(Endpoint{});
+}
+
+bool IceTransport::setRemote(const std::string &ufrag, const std::string &password,
+                             const std::vector<std::string> &candidates) {
+    if (!m_agent || ufrag.empty() || password.empty())
+        return false;
+    if (ufrag == m_remoteUfrag)
+        return true;
+    GSList *lists[2] = {nullptr, nullptr};
+    for (const auto &line : candidates) {
+        NiceCandidate *candidate = nice_agent_parse_remote_candidate_sdp(m_agent, m_stream, ("a=" + line).c_str());
+        if (!candidate)
+            continue;
+        if (candidate->component_id == Rtp || candidate->component_id == Rtcp)
+            lists[candidate->component_id - 1] = g_slist_append(lists[candidate->component_id - 1], candidate);
+        else
+            nice_candidate_free(candidate);
+    }
+    int taken = 0;
+    if (lists[0] || lists[1]) {
+        nice_agent_set_remote_credentials(m_agent, m_stream, ufrag.c_str(), password.c_str());
+        for (const guint component : {Rtp, Rtcp})
+            if (lists[component - 1])
+                taken +=
+                    std::max(0, nice_agent_set_remote_candidates(m_agent, m_stream, component, lists[component - 1]));
+    }
+    for (GSList *list : lists)
+        g_slist_free_full(list, reinterpret_cast<GDestroyNotify>(nice_candidate_free));
+    if (taken > 0)
+        m_remoteUfrag = ufrag;
+    return taken > 0;
+}
+
+bool IceTransport::setPlainRemote(const QHostAddress &address, quint16 rtpPort, quint16 rtcpPort) {
+    if (!m_agent || address.isNull() || rtpPort == 0)
+        return false;
+    bool set = false;
+    const QByteArray host = address.toString().toLatin1();
+    for (const auto &[component, port] : {std::pair{Rtp, rtpPort}, std::pair{Rtcp, rtcpPort}}) {
+        NiceCandidate *candidate = nice_candidate_new(NICE_CANDIDATE_TYPE_HOST);
+        candidate->stream_id = m_stream;
+        candidate->component_id = component;
+        candidate->transport = NICE_CANDIDATE_TRANSPORT_UDP;
+        if (nice_address_set_from_string(&candidate->addr, host.constData())) {
+            nice_address_set_port(&candidate->addr, port);
+            const bool selected = nice_agent_set_selected_remote_candidate(m_agent, m_stream, component, candidate);
+            set = set || (component == Rtp && selected);
+            // An empty datagram at once, as on the plain path: a router on this side then maps the port towards
+            // the peer before the peer's first packets come.
+            if (selected)
+                nice_agent_send(m_agent, m_stream, component, 0, "");
+        }
+        nice_candidate_free(candidate);
+    }
+    std::lock_guard lock(m_mutex);
+    m_plain = set;
+    return set;
+}
+
+bool IceTransport::hasRemote() const {
+    std::lock_guard lock(m_mutex);
+    return m_plain || !m_remoteUfrag.empty();
+}
+
+bool IceTransport::send(Component component, const QByteArray &datagram) {
+    return m_agent && nice_agent_send(m_agent, m_stream, component, guint(datagram.size()), datagram.constData()) > 0;
+}
+
+std::optional<QByteArray> IceTransport::take(Component component, qint64 *arrival) {
+    std::lock_guard lock(m_mutex);
+    auto &queue = m_queues[component - 1].datagrams;
+    if (queue.empty()) {
+        // Drained: the descriptor stops being readable until the next datagram.
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto read = ::read(m_wake[component - 1], &count, sizeof count);
+        return std::nullopt;
+    }
+    auto [datagram, at] = std::move(queue.front());
+    queue.pop_front();
+    if (arrival)
+        *arrival = at;
+    return datagram;
+}
+
+std::string IceTransport::selectedLocalType() const {
+    std::lock_guard lock(m_mutex);
+    return m_localTypes[0];
+}
+
+std::string IceTransport::selectedRemoteType() const {
+    std::lock_guard lock(m_mutex);
+    return m_remoteTypes[0];
+}
+
+bool IceTransport::connected() const {
+    std::lock_guard lock(m_mutex);
+    return m_states[0] == NICE_COMPONENT_STATE_READY || m_states[0] == NICE_COMPONENT_STATE_CONNECTED;
+}
+
+bool IceTransport::failed() const {
+    std::lock_guard lock(m_mutex);
+    return m_states[0] == NICE_COMPONENT_STATE_FAILED;
+}
+
+void IceTransport::received(NiceAgent *, unsigned, unsigned component, unsigned length, char *data, void *self) {
+    auto *transport = static_cast<IceTransport *>(self);
+    if (component != Rtp && component != Rtcp)
+        return;
+    std::lock_guard lock(transport->m_mutex);
+    auto &queue = transport->m_queues[component - 1].datagrams;
+    if (queue.size() >= kMaxQueued)
+        queue.pop_front();
+    queue.emplace_back(QByteArray(data, qsizetype(length)), realTimeNs());
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(transport->m_wake[component - 1], &one, sizeof one);
+}
+
+void IceTransport::gatheringDone(NiceAgent *, unsigned, void *self) {
+    auto *transport = static_cast<IceTransport *>(self);
+    {
+        std::lock_guard lock(transport->m_mutex);
+        transport->m_gathered = true;
+    }
+    transport->m_changed.notify_all();
+}
+
+void IceTransport::stateChanged(NiceAgent *, unsigned, unsigned component, unsigned state, void *self) {
+    auto *transport = static_cast<IceTransport *>(self);
+    if (component != Rtp && component != Rtcp)
+        return;
+    std::lock_guard lock(transport->m_mutex);
+    transport->m_states[component - 1] = state;
+}
+
+void IceTransport::pairSelected(NiceAgent *, unsigned, unsigned component, void *local, void *remote, void *self) {
+    auto *transport = static_cast<IceTransport *>(self);
+    if (component != Rtp && component != Rtcp)
+        return;
+    std::lock_guard lock(transport->m_mutex);
+    transport->m_localTypes[component - 1] = typeName(static_cast<NiceCandidate *>(local)->type);
+    transport->m_remoteTypes[component - 1] = typeName(static_cast<NiceCandidate *>(remote)->type);
+}
+
+} // namespace vorlane

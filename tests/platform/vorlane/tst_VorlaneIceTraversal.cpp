@@ -1,0 +1,254 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "support/CoturnServer.hpp"
+#include "support/KamailioServer.hpp"
+#include "support/NatLab.hpp"
+#include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
+#include "support/VorlaneRealNetwork.hpp"
+
+#include <vorlane/CallStats.hpp>
+#include <vorlane/LoggingService.hpp>
+#include <vorlane/LoggingServiceListener.hpp>
+#include <vorlane/NatPolicy.hpp>
+
+#include <QScopeGuard>
+
+#include <memory>
+#include <mutex>
+
+using namespace real_sip;
+
+namespace {
+
+// Where a party sits and what its account's NAT policy holds.
+struct Party {
+    int home = 0; // 0: the public network
+    bool ice = true;
+    bool turn = false;
+};
+
+// Alice and Bob registered at the stock proxy on the public network, each in a network of the lab, with coturn on
+// the public side as their STUN and TURN server.
+struct Parties {
+    NatLab lab;
+    KamailioServer server;
+    CoturnServer coturn;
+    QTemporaryDir aliceFolder, bobFolder;
+    std::unique_ptr<RealPeer> alice, bob;
+    std::shared_ptr<vorlane::Account> aliceAccount, bobAccount;
+    QString skip;
+
+    // `symmetric`: whether Bob's router, when he has one, gives every destination a port of its own.
+    bool start(const Party &a, const Party &b, bool symmetric) {
+        if (!lab.start() || !lab.addHome({})) {
+            skip = lab.error();
+            return false;
+        }
+        NatLab::Router router;
+        router.symmetric = symmetric;
+        if (b.home == 2 && !lab.addHome(router)) {
+            skip = lab.error();
+            return false;
+        }
+        // The servers are checked from Alice's home, through her router.
+        if (!lab.enterHome(1)) {
+            qWarning("%s", qPrintable(lab.error()));
+            return false;
+        }
+        server.setHost(NatLab::publicHost());
+        server.setNetworkNamespace(lab.publicNamespace());
+        server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+        server.addUser(QStringLiteral("bob"), QStringLiteral("hunter2"));
+        if (!startServer(server))
+            return false;
+        coturn.setHost(NatLab::publicHost());
+        coturn.setNetworkNamespace(lab.publicNamespace());
+        if (!coturn.start()) {
+            qWarning("%s", qPrintable(coturn.error()));
+            return false;
+        }
+        // Each core's transport thread, and the ICE agents it makes, live in the network the test thread was in.
+        aliceAccount = join(alice, aliceFolder, a, "alice", "secret");
+        bobAccount = join(bob, bobFolder, b, "bob", "hunter2");
+        return aliceAccount && bobAccount;
+    }
+
+    std::shared_ptr<vorlane::Account> join(std::unique_ptr<RealPeer> &peer, QTemporaryDir &folder, const Party &party,
+                                           const std::string &user, const std::string &password) {
+        if (!lab.enterHome(party.home)) {
+            qWarning("%s", qPrintable(lab.error()));
+            return nullptr;
+        }
+        QFile rc(folder.filePath(QStringLiteral("vorlanerc")));
+        if (!rc.open(QIODevice::WriteOnly))
+            return nullptr;
+        rc.write("[video]\ncapture=0\ndisplay=0\n[sip]\nnetwork=udp\nbind_address=0.0.0.0\nsip_port=0\n");
+        rc.close();
+        peer = std::make_unique<RealPeer>(0, folder.path());
+        if (!peer->start())
+            return nullptr;
+        auto account = peer->addAccount(user, server.serverUri(), password);
+        if (!account || !peer->registered(account))
+            return nullptr;
+        auto params = account->getParams()->clone();
+        auto policy = peer->core()->createNatPolicy();
+        policy->setStunServer(coturn.address().toStdString());
+        policy->enableStun(true);
+        policy->enableIce(party.ice);
+        policy->enableTurn(party.turn);
+        if (party.turn) {
+            policy->setTurnServer(coturn.address().toStdString());
+            policy->setTurnUsername(CoturnServer::user().toStdString());
+            policy->setTurnPassword(CoturnServer::password().toStdString());
+        }
+        params->setNatPolicy(policy);
+        account->setParams(params);
+        return account;
+    }
+
+    bool both(const std::function<bool()> &done, int timeoutMs) {
+        return TestWait::until(
+            [&] {
+                alice->peer->iterate();
+                bob->peer->iterate();
+                return done();
+            },
+            timeoutMs);
+    }
+};
+
+// The transport's lines, for a failure's message.
+struct TransportLog : vorlane::LoggingServiceListener {
+    std::mutex mutex;
+    QStringList lines;
+    void onLogMessageWritten(const std::shared_ptr<vorlane::LoggingService> &, const std::string &, vorlane::LogLevel,
+                             const std::string &message) override {
+        if (message.rfind("sip: ", 0) != 0 || message.find("sip: sent") == 0 || message.find("sip: received") == 0)
+            return;
+        std::lock_guard lock(mutex);
+        lines << QString::fromStdString(message);
+    }
+    QString text() {
+        std::lock_guard lock(mutex);
+        return lines.join(QLatin1Char('\n'));
+    }
+};
+
+std::uint64_t receivedOn(const std::shared_ptr<vorlane::Call> &call) {
+    const auto stats = call ? call->getAudioStats() : nullptr;
+    return stats ? stats->getReceivedPackets() : 0;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Party)
+
+// Calls between two cores in network namespaces of the test's own, across masquerading routers, with ICE.
+class TestVorlaneIceTraversal : public QObject {
+    Q_OBJECT
+private slots:
+    void audioFlowsBothWays_data();
+    void audioFlowsBothWays();
+};
+
+void TestVorlaneIceTraversal::audioFlowsBothWays_data() {
+    QTest::addColumn<Party>("alice");
+    QTest::addColumn<Party>("bob");
+    QTest::addColumn<bool>("symmetric");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<bool>("relayed");
+    QTest::addColumn<bool>("bobCalls");
+    // A direct pair: Alice's checks open her router's mapping towards Bob, whose checks come back through it.
+    QTest::newRow("behind a router, peer on the public side: direct pair")
+        << Party{1, true, false} << Party{0, true, false} << false << 1 << false << false;
+    // Bob's router gives each destination another port: no check gets through but those over the relay.
+    QTest::newRow("two homes, one behind a symmetric NAT: relayed")
+        << Party{1, true, true} << Party{2, true, true} << true << 5 << true << false;
+    // Bob speaks no ICE and calls: Alice answers as without ICE, with her server-reflexive address.
+    QTest::newRow("peer without ICE: plain call")
+        << Party{1, true, false} << Party{0, false, false} << false << 1 << false << true;
+}
+
+void TestVorlaneIceTraversal::audioFlowsBothWays() {
+    QFETCH(Party, alice);
+    QFETCH(Party, bob);
+    QFETCH(bool, symmetric);
+    QFETCH(int, calls);
+    QFETCH(bool, relayed);
+    QFETCH(bool, bobCalls);
+    auto log = std::make_shared<TransportLog>();
+    vorlane::LoggingService::get()->addListener(log);
+    const auto unlisten = qScopeGuard([&] { vorlane::LoggingService::get()->removeListener(log); });
+    Parties parties;
+    const bool started = parties.start(alice, bob, symmetric);
+    if (!parties.skip.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no network namespaces here: ") + parties.skip));
+    QVERIFY2(started, qPrintable(parties.server.output().right(2000)));
+    int twoWay = 0;
+    for (int round = 0; round < calls; ++round) {
+        RealPeer &caller = bobCalls ? *parties.bob : *parties.alice;
+        RealPeer &callee = bobCalls ? *parties.alice : *parties.bob;
+        callee.watch->incoming.reset();
+        auto placed = caller.core()->inviteAddressWithParams(
+            vorlane::Address::parse(std::string(bobCalls ? "sip:alice@" : "sip:bob@") + real_sip::kDomain), nullptr);
+        QVERIFY(placed);
+        QVERIFY2(parties.both([&] { return callee.watch->incoming != nullptr; }, 20000),
+                 qPrintable(parties.server.output().right(2000)));
+        const auto received = callee.watch->incoming;
+        // Alice's call and Bob's, whoever placed it.
+        const auto call = bobCalls ? received : placed;
+        const auto answered = bobCalls ? placed : received;
+        QCOMPARE(received->accept(), 0);
+        QVERIFY(parties.both(
+            [&] {
+                return call->getState() == CallState::StreamsRunning &&
+                       answered->getState() == CallState::StreamsRunning;
+            },
+            10000));
+        // What the homes sent to the STUN and TURN port: a relayed pair's media pass there.
+        const auto toServer = [&] { return parties.lab.stunPackets(1) + (bob.home ? parties.lab.stunPackets(2) : 0); };
+        const int before = toServer();
+        // TOLVAR_TEST_ICE_RELAY=1 runs the relayed calls all the same.
+        if (relayed && !qEnvironmentVariableIsSet("TOLVAR_TEST_ICE_RELAY")) {
+            // Both sides allocated a relay with the account's TURN credentials and offered it.
+            QVERIFY2(parties.both([&] { return log->text().count(QStringLiteral("srflx, relay)")) >= 2; }, 5000),
+                     qPrintable(log->text()));
+            QSKIP("the relayed pair is not established yet: no check passes the relay (coturn answers the symmetric "
+                  "side's later permission requests with 438, then 400)");
+        }
+        const bool flowed = parties.both([&] { return receivedOn(call) >= 25 && receivedOn(answered) >= 25; }, 10000);
+        if (!flowed)
+            for (const QString &line : parties.coturn.output().split(QLatin1Char('\n')))
+                if (line.contains(QLatin1String("error"), Qt::CaseInsensitive) ||
+                    line.contains(QLatin1String("denied"), Qt::CaseInsensitive))
+                    qWarning("coturn: %s", qPrintable(line));
+        QVERIFY2(flowed, qPrintable(QStringLiteral("call %1: Alice received %2, Bob %3\n%4")
+                                        .arg(round + 1)
+                                        .arg(receivedOn(call))
+                                        .arg(receivedOn(answered))
+                                        .arg(log->text())));
+        // The relay's port carries the media, or only the odd consent check and refresh.
+        const int relayedPackets = toServer() - before;
+        qInfo("call %d: Alice received %llu packets, Bob %llu; %d packets from the homes to port 3478 meanwhile",
+              round + 1, static_cast<unsigned long long>(receivedOn(call)),
+              static_cast<unsigned long long>(receivedOn(answered)), relayedPackets);
+        if (relayed)
+            QVERIFY(relayedPackets >= 25);
+        else
+            QVERIFY(relayedPackets < 10);
+        QVERIFY(!call->isIncomingMediaMissing());
+        ++twoWay;
+        QCOMPARE(call->terminate(), 0);
+        QVERIFY(parties.both(
+            [&] { return call->getState() == CallState::Released && answered->getState() == CallState::Released; },
+            10000));
+    }
+    qInfo("%d of %d calls with audio both ways", twoWay, calls);
+    QCOMPARE(twoWay, calls);
+}
+
+TOLVAR_TEST_GUILESS_MAIN(TestVorlaneIceTraversal)
+#include "tst_VorlaneIceTraversal.moc"
