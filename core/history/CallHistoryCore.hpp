@@ -32,6 +32,8 @@ class CallHistoryCore : public QObject, public AbstractObject {
     Q_PROPERTY(QString remoteAddress READ getRemoteAddress CONSTANT)
     Q_PROPERTY(bool isOutgoing READ getIsOutgoing CONSTANT)
     Q_PROPERTY(bool isConference READ getIsConference CONSTANT)
+    // Whether the remote address is one of a contact's; follows contacts created, changed and removed.
+    Q_PROPERTY(bool hasContact READ getHasContact NOTIFY friendUpdated)
     Q_PROPERTY(bool hasChat READ getHasChat CONSTANT)
     Q_PROPERTY(ConferenceInfoGui *conferenceInfo READ getConferenceInfo CONSTANT)
     Q_PROPERTY(QDateTime date READ getDate CONSTANT)
@@ -59,6 +61,7 @@ public:
     [[nodiscard]] QString getRemoteAddress() const { return m_remoteAddress; }
     [[nodiscard]] bool getIsOutgoing() const { return m_isOutgoing; }
     [[nodiscard]] bool getIsConference() const { return m_isConference; }
+    [[nodiscard]] bool getHasContact() const { return m_friendModel != nullptr; }
     [[nodiscard]] bool getHasChat() const { return m_hasChat; }
     // A new handle on the meeting at each read, owned by QML; null without meeting.
     [[nodiscard]] ConferenceInfoGui *getConferenceInfo() const;

@@ -233,9 +233,10 @@ void CallHistoryListBench::reloadWithoutRows() {
 
 // The cost of making rows: without reuse every row of a page is new. Measured, with no budget of its own.
 void CallHistoryListBench::displayMorePageOfNewRows() {
+    const QVariant reuse = m_view->property("reuseItems");
     m_view->setProperty("reuseItems", false);
     const qint64 best = measurePages("every row new");
-    m_view->setProperty("reuseItems", true);
+    m_view->setProperty("reuseItems", reuse);
     QVERIFY(best >= 0);
 }
 

@@ -178,6 +178,7 @@ void TestCallHistoryCore::followsItsContact() {
     auto coreModel = CoreModel::getInstance();
     auto entry = CallHistoryCore::create(logFrom(QStringLiteral("sip:yan@entries.test")));
     QCOMPARE(entry->getDisplayName(), QStringLiteral("yan"));
+    QVERIFY(!entry->property("hasContact").toBool());
     QSignalSpy names(entry.get(), &CallHistoryCore::displayNameChanged);
     QSignalSpy updates(entry.get(), &CallHistoryCore::friendUpdated);
     auto list = ToolModel::getAppFriendList();
@@ -189,6 +190,8 @@ void TestCallHistoryCore::followsItsContact() {
     other->addAddress(vorlane::Address::parse("sip:yannick@entries.test"));
     QCOMPARE(list->addFriend(other), vorlane::FriendList::Status::OK);
     emit coreModel->friendCreated(other);
+    QCoreApplication::processEvents();
+    QVERIFY(!entry->property("hasContact").toBool());
 
     // A contact saved for the address names the entry.
     auto contact = m_fixture->core()->createFriend();
@@ -199,6 +202,9 @@ void TestCallHistoryCore::followsItsContact() {
     QTRY_COMPARE(entry->getDisplayName(), QStringLiteral("Yan Yellow"));
     QTRY_COMPARE(updates.count(), 1);
     QCOMPARE(names.count(), 1);
+    QVERIFY(entry->property("hasContact").toBool());
+    // An entry made while the contact exists knows it from the start.
+    QVERIFY(CallHistoryCore::create(logFrom(QStringLiteral("sip:yan@entries.test")))->property("hasContact").toBool());
 
     // Renamed: once; the same text again: nothing.
     contact->setName("Yan Young");
@@ -218,6 +224,7 @@ void TestCallHistoryCore::followsItsContact() {
     QTRY_COMPARE(entry->getDisplayName(), QStringLiteral("yan"));
     QTRY_COMPARE(updates.count(), 3);
     QCOMPARE(names.count(), 3);
+    QVERIFY(!entry->property("hasContact").toBool());
     auto otherModel = Utils::makeQObject_ptr<FriendModel>(other);
     otherModel->remove();
 }

@@ -238,6 +238,9 @@ PromptTestCase {
         // The avatar's initials come from the entry's name.
         tryVerify(() => findChild(peerRow, "initialsText") && findChild(peerRow, "initialsText").text.toUpperCase() === "P",
                   15000)
+        // A party that is no contact: the avatar has no contact and no lookup for one.
+        verify(!peerRow.entry.hasContact)
+        compare(findChild(peerRow, "historyAvatar").contactObj, null)
         // From the row by Right, then Space.
         mouseClick(peerRow, 100, 10)
         keyClick(Qt.Key_Right)
@@ -271,6 +274,26 @@ PromptTestCase {
         tryVerify(() => CallTest.callsWindow() === null || !CallTest.callsWindow().visible, 15000)
         SettingsCpp.disableMeetingsFeature = disabled
         tryCompare(SettingsCpp, "disableMeetingsFeature", disabled, 15000)
+    }
+
+    // A contact saved for the peer: its rows look it up for the avatar and take its name; removed, they drop both.
+    function test_7c_peerRowsFollowItsContact() {
+        let index = 0
+        while (row(index) && row(index).entry.isConference)
+            ++index
+        const peerRow = row(index)
+        const address = peerRow.entry.remoteAddress
+        const avatar = findChild(peerRow, "historyAvatar")
+        compare(avatar.contactObj, null)
+        UtilsTest.addContact(address, "Paula Peer")
+        tryVerify(() => peerRow.entry.hasContact, 15000)
+        tryCompare(findChild(peerRow, "displayNameText"), "text", "Paula Peer", 15000)
+        tryVerify(() => avatar.contact !== null && avatar.contact.core.fullName === "Paula Peer", 15000)
+        UtilsTest.removeContact(address)
+        tryVerify(() => !peerRow.entry.hasContact, 15000)
+        tryCompare(findChild(peerRow, "displayNameText"), "text", "peer", 15000)
+        compare(avatar.contactObj, null)
+        compare(avatar.contact, null)
     }
 
     function test_8_deleteAllEmptiesEveryView() {

@@ -87,7 +87,9 @@ ListView {
     currentIndex: -1
     Accessible.role: Accessible.List
 
-    Component.onCompleted: cacheBuffer = Math.max(0, height)
+    // Half a view of rows kept made beyond each edge: a page at the end of the scroll makes its rows within reach,
+    // and a deeper buffer made it miss its frame budget.
+    Component.onCompleted: cacheBuffer = Math.max(0, height / 2)
     onCountChanged: {
         // A reset may leave the current row past the end.
         if (currentIndex >= count)
@@ -297,7 +299,10 @@ ListView {
         ListAvatar {
             id: historyAvatar
             objectName: "historyAvatar"
-            property var contactObj: UtilsCpp.findFriendByAddress(historyItem.entry.remoteAddress)
+            // Looked up only for a party the entry knows as a contact (or a meeting, which it does not match):
+            // the others show the entry's name, with no lookup of their own on the library thread.
+            property var contactObj: historyItem.entry.hasContact || historyItem.entry.isConference
+                ? UtilsCpp.findFriendByAddress(historyItem.entry.remoteAddress) : null
             anchors.left: parent.left
             anchors.leftMargin: rowSizes.margin
             anchors.verticalCenter: parent.verticalCenter
