@@ -9,6 +9,10 @@
 // (a row of a dozen plain items: the list avatar about a third, the call-back button and the accessible names
 // about a quarter each). First page after a reload: best 52 to 87 ms, about what a reload with an empty row takes
 // (80 to 115 ms, spread wide): the list's reset and the release of the 10 000 former entries, not the rows.
+// Later (15 cores shared, load 22 to 39, interleaved runs): a page at the end of the scroll, best 31 to 35 ms with a
+// cache buffer of a whole view and a contact lookup per row, 28 to 33 ms without the lookup for parties that are no
+// contact, 21 to 24 ms with half a view of cache buffer beside that. Making the avatar's round-picture effect only
+// for a picture gained nothing measurable (29 to 33 ms) and was left out.
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
