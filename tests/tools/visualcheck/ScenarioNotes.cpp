@@ -49,6 +49,9 @@ const QHash<QString, QString> &notes() {
         {"calls-group", "the Calls tab's group-call pane with a long name and two chosen participants"},
         {"calls-history",
          "the Calls tab over seeds/calls-tab.json: the second entry selected under the call-forward banner"},
+        {"calls-history-long",
+         "the Calls tab over 90 calls, in the smallest window: scrolled page by page to the oldest call (-end), then "
+         "back to the newest (-back)"},
         {"callwindow-chat",
          "a call of a peer who wrote first, answered, the side panel on the call's conversation, then "
          "the notice of a recording ended beside its composer (-recorded)"},

@@ -273,6 +273,37 @@ bool videoFollowUp(QQuickWindow *window, const QString &screenshot) {
     return true;
 }
 
+// The long call history in the smallest window: scrolled page by page to its oldest call (-end), then back to its
+// newest ones (-back), the rows there made anew.
+bool longHistoryFollowUp(QQuickWindow *window, const QString &screenshot) {
+    auto *page = window->findChild<QQuickItem *>(QStringLiteral("callPage"));
+    auto *pane = page ? page->property("historyPane").value<QQuickItem *>() : nullptr;
+    auto *list = pane ? pane->property("listView").value<QQuickItem *>() : nullptr;
+    if (!list)
+        return fail("The call history is missing");
+    if (!SceneWait::atMinimumSize(window))
+        return false;
+    constexpr int kSeededCalls = 90;
+    const bool atEnd = TestWait::until(
+        [list] {
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            return list->property("count").toInt() == kSeededCalls && list->property("atYEnd").toBool();
+        },
+        30000);
+    if (!atEnd)
+        return fail(qPrintable(QStringLiteral("The history showed %1 of %2 calls at its end")
+                                   .arg(list->property("count").toInt())
+                                   .arg(kSeededCalls)));
+    SceneWait::still(window);
+    if (!VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-end"))))
+        return false;
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    if (!TestWait::until([list] { return list->property("atYBeginning").toBool(); }, 10000))
+        return fail("The history did not come back to its newest calls");
+    SceneWait::still(window);
+    return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-back")));
+}
+
 // The contact's details scrolled to their end (devices, other actions), then the editor on that contact.
 bool contactEditionFollowUp(QQuickWindow *window, const QString &screenshot) {
     auto *page = window->findChild<QQuickItem *>(QStringLiteral("contactPage"));
@@ -618,6 +649,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("chat-page-group"), seededScenario},
         {QStringLiteral("chat-page-group-created"), seededScenario},
         {QStringLiteral("calls-history"), seededScenario},
+        {QStringLiteral("calls-history-long"), seededScenario},
         {QStringLiteral("calls-group"), seededScenario},
         {QStringLiteral("contact-page"), seededScenario},
         {QStringLiteral("recordings"), seededScenario},
@@ -721,6 +753,8 @@ const std::map<QString, ViewPreset> &viewPresets() {
         // The Calls tab over real and stored calls: a selected entry, and the group-call pane.
         {QStringLiteral("calls-history"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsTabPage")}},
+        {QStringLiteral("calls-history-long"),
+         {QStringLiteral(":/visualcheck/seeds/calls-history-long.json"), QStringLiteral("CallsTabPage")}},
         {QStringLiteral("calls-group"),
          {QStringLiteral(":/visualcheck/seeds/calls-tab.json"), QStringLiteral("CallsGroupCallPage")}},
         // The Calls settings layout with headings beside and above its sections.
@@ -784,6 +818,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("singleSignOn"), MainWindowScenarios::singleSignOnFollowUp},
         {QStringLiteral("account-assistant"), MainWindowScenarios::accountAssistantFollowUp},
         {QStringLiteral("account-register"), MainWindowScenarios::accountRegisterFollowUp},
+        {QStringLiteral("calls-history-long"), longHistoryFollowUp},
         {QStringLiteral("contact-page"), contactEditionFollowUp},
         {QStringLiteral("welcome"), welcomeFollowUp},
         {QStringLiteral("meeting-page"), meetingPageFollowUp},
