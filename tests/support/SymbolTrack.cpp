@@ -128,9 +128,12 @@ SymbolTrack::Figures SymbolTrack::figures(const std::vector<int> &steps, int jum
         }
         count += previous < 0 ? 0 : skip;
         previous = run.symbol;
-        // Where a tone begins is where it was played from, however long it is then held.
+        // Where a tone begins is where it was played from, however long it is then held. A tone cut short lost its
+        // head or its tail to a seam (a frame cut in after a concealment starts mid-tone): where it begins tells
+        // nothing of the timeline.
         const double at = double(run.start) * kStepMs;
-        placed.push_back({at, at - double(count) * kSymbolMs});
+        if (run.length >= kStepsPerSymbol - kSlackSteps)
+            placed.push_back({at, at - double(count) * kSymbolMs});
         if (run.length <= kStepsPerSymbol + kSlackSteps) {
             closeDropout();
             ++out.tones;

@@ -45,8 +45,9 @@ public:
     // way, where the window straddles two tones). A tone held longer, a silence, or a tone out of turn is a dropout, as
     // long as the run of them (a run shorter than half a tone is an edge read neither way; with `pauses`, a silence of
     // half a pause or more is one). The timeline of a tone is
-    // where it began against where the signal's own timing puts it; a change of it between the tones before and after a
-    // stretch, over `jumpMs`, is a jump. Steps before `fromMs` are skipped.
+    // where it began against where the signal's own timing puts it, read only from tones of about a symbol or longer (a
+    // tone cut short may have lost its head); a change of it between the tones before and after a stretch, over
+    // `jumpMs`, is a jump. Steps before `fromMs` are skipped.
     [[nodiscard]] static Figures figures(const std::vector<int> &steps, int jumpMs, bool pauses = false,
                                          int fromMs = 0);
 
