@@ -1,5 +1,7 @@
 #include "network/media/IceTransport.hpp"
 
+#include <vorlane/LoggingService.hpp>
+
 // GLib names a struct member after Qt's keyword.
 #pragma push_macro("signals")
 #undef signals
@@ -328,9 +330,17 @@ void IceTransport::pairSelected(NiceAgent *, unsigned, unsigned component, void 
     auto *transport = static_cast<IceTransport *>(self);
     if (component != Rtp && component != Rtcp)
         return;
-    std::lock_guard lock(transport->m_mutex);
-    transport->m_localTypes[component - 1] = typeName(static_cast<NiceCandidate *>(local)->type);
-    transport->m_remoteTypes[component - 1] = typeName(static_cast<NiceCandidate *>(remote)->type);
+    const std::string localType = typeName(static_cast<NiceCandidate *>(local)->type);
+    const std::string remoteType = typeName(static_cast<NiceCandidate *>(remote)->type);
+    {
+        std::lock_guard lock(transport->m_mutex);
+        transport->m_localTypes[component - 1] = localType;
+        transport->m_remoteTypes[component - 1] = remoteType;
+    }
+    if (component == Rtp)
+        LoggingService::get()->log("vorlane", LogLevel::Message,
+                                   "sip: ICE pair selected (local " + localType + ", remote " + remoteType +
+                                       (transport->m_settings.controlling ? ", controlling)" : ", controlled)"));
 }
 
 } // namespace vorlane
