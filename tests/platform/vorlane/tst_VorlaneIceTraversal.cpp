@@ -265,6 +265,14 @@ void TestVorlaneIceTraversal::audioFlowsBothWays() {
             [&] { return call->getState() == CallState::Released && answered->getState() == CallState::Released; },
             10000));
     }
+    // The ended calls' agents gave their TURN allocations back (a refresh with lifetime 0 each).
+    if (relayed) {
+        const auto count = [&](const char *text) { return int(parties.coturn.output().count(QLatin1String(text))); };
+        QVERIFY2(parties.both([&] { return count("lifetime=0") >= count("ALLOCATE processed, success"); }, 10000),
+                 qPrintable(QStringLiteral("%1 allocations, %2 released")
+                                .arg(count("ALLOCATE processed, success"))
+                                .arg(count("lifetime=0"))));
+    }
     qInfo("%d of %d calls with audio both ways", twoWay, calls);
     QCOMPARE(twoWay, calls);
 }
