@@ -32,6 +32,9 @@ bool CoturnServer::start() {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         NatLab::enterInChild(ns);
     });
+    // Home addresses are not reachable from the public side: a check relayed to one fails to send, and coturn
+    // then drops the whole allocation, so later permission requests of that client find no session (438, then 400).
+    // As on a public server, such peers are refused at CreatePermission instead.
     m_process.start(QStringLiteral("turnserver"),
                     {QStringLiteral("-n"),
                      QStringLiteral("--no-cli"),
@@ -52,7 +55,8 @@ bool CoturnServer::start() {
                      QStringLiteral("--log-file=") + m_dir.filePath(QStringLiteral("turn.log")),
                      QStringLiteral("--pidfile=") + m_dir.filePath(QStringLiteral("turn.pid")),
                      QStringLiteral("--allow-loopback-peers"),
-                     QStringLiteral("--no-multicast-peers")});
+                     QStringLiteral("--no-multicast-peers"),
+                     QStringLiteral("--denied-peer-ip=192.168.0.0-192.168.255.255")});
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("coturn (turnserver) is not installed");
         return false;

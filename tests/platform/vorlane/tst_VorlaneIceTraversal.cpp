@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -135,6 +136,10 @@ struct TransportLog : vorlane::LoggingServiceListener {
         std::lock_guard lock(mutex);
         return lines.join(QLatin1Char('\n'));
     }
+    void clear() {
+        std::lock_guard lock(mutex);
+        lines.clear();
+    }
 };
 
 std::uint64_t receivedOn(const std::shared_ptr<vorlane::Call> &call) {
@@ -192,6 +197,7 @@ void TestVorlaneIceTraversal::audioFlowsBothWays() {
         RealPeer &caller = bobCalls ? *parties.bob : *parties.alice;
         RealPeer &callee = bobCalls ? *parties.alice : *parties.bob;
         callee.watch->incoming.reset();
+        log->clear();
         auto placed = caller.core()->inviteAddressWithParams(
             vorlane::Address::parse(std::string(bobCalls ? "sip:alice@" : "sip:bob@") + real_sip::kDomain), nullptr);
         QVERIFY(placed);
@@ -211,14 +217,10 @@ void TestVorlaneIceTraversal::audioFlowsBothWays() {
         // What the homes sent to the STUN and TURN port: a relayed pair's media pass there.
         const auto toServer = [&] { return parties.lab.stunPackets(1) + (bob.home ? parties.lab.stunPackets(2) : 0); };
         const int before = toServer();
-        // TOLVAR_TEST_ICE_RELAY=1 runs the relayed calls all the same.
-        if (relayed && !qEnvironmentVariableIsSet("TOLVAR_TEST_ICE_RELAY")) {
-            // Both sides allocated a relay with the account's TURN credentials and offered it.
+        // Both sides allocated a relay with the account's TURN credentials and offered it.
+        if (relayed)
             QVERIFY2(parties.both([&] { return log->text().count(QStringLiteral("srflx, relay)")) >= 2; }, 5000),
                      qPrintable(log->text()));
-            QSKIP("the relayed pair is not established yet: no check passes the relay (coturn answers the symmetric "
-                  "side's later permission requests with 438, then 400)");
-        }
         const bool flowed = parties.both([&] { return receivedOn(call) >= 25 && receivedOn(answered) >= 25; }, 10000);
         if (!flowed)
             for (const QString &line : parties.coturn.output().split(QLatin1Char('\n')))
@@ -235,9 +237,26 @@ void TestVorlaneIceTraversal::audioFlowsBothWays() {
         qInfo("call %d: Alice received %llu packets, Bob %llu; %d packets from the homes to port 3478 meanwhile",
               round + 1, static_cast<unsigned long long>(receivedOn(call)),
               static_cast<unsigned long long>(receivedOn(answered)), relayedPackets);
-        if (relayed)
+        if (relayed) {
             QVERIFY(relayedPackets >= 25);
-        else
+            // Each side's selected pair has the relay at one end at least.
+            for (const char *role : {"controlling)", "controlled)"}) {
+                static const QRegularExpression selected(QStringLiteral("ICE pair selected \\(local (\\w+), remote "
+                                                                        "(\\w+), (\\w+\\))"));
+                bool viaRelay = false;
+                QString pair;
+                for (auto it = selected.globalMatch(log->text()); it.hasNext();) {
+                    const auto match = it.next();
+                    if (match.captured(3) != QLatin1String(role))
+                        continue;
+                    pair = match.captured(0);
+                    viaRelay =
+                        match.captured(1) == QLatin1String("relay") || match.captured(2) == QLatin1String("relay");
+                }
+                QVERIFY2(viaRelay, qPrintable(log->text()));
+                qInfo("call %d: %s", round + 1, qPrintable(pair));
+            }
+        } else
             QVERIFY(relayedPackets < 10);
         QVERIFY(!call->isIncomingMediaMissing());
         ++twoWay;
@@ -245,6 +264,14 @@ void TestVorlaneIceTraversal::audioFlowsBothWays() {
         QVERIFY(parties.both(
             [&] { return call->getState() == CallState::Released && answered->getState() == CallState::Released; },
             10000));
+    }
+    // The ended calls' agents gave their TURN allocations back (a refresh with lifetime 0 each).
+    if (relayed) {
+        const auto count = [&](const char *text) { return int(parties.coturn.output().count(QLatin1String(text))); };
+        QVERIFY2(parties.both([&] { return count("lifetime=0") >= count("ALLOCATE processed, success"); }, 10000),
+                 qPrintable(QStringLiteral("%1 allocations, %2 released")
+                                .arg(count("ALLOCATE processed, success"))
+                                .arg(count("lifetime=0"))));
     }
     qInfo("%d of %d calls with audio both ways", twoWay, calls);
     QCOMPARE(twoWay, calls);

@@ -1,5 +1,7 @@
 #include "network/media/IceTransport.hpp"
 
+#include <vorlane/LoggingService.hpp>
+
 // GLib names a struct member after Qt's keyword.
 #pragma push_macro("signals")
 #undef signals
@@ -63,15 +65,29 @@ IceTransport::IceTransport(const Settings &settings)
 }
 
 IceTransport::~IceTransport() {
-    // The agent goes on its own thread, where its sources run, and the loop ends after it.
+    // The agent goes on its own thread, where its sources run, and the loop ends after it. Its TURN allocations are
+    // released first; a server that does not answer holds the end up for a bounded time only.
+    constexpr guint kReleaseTimeoutMs = 2000;
     g_main_context_invoke(
         m_context,
         [](gpointer data) -> gboolean {
             auto *self = static_cast<IceTransport *>(data);
-            if (self->m_agent)
-                g_object_unref(self->m_agent);
-            self->m_agent = nullptr;
-            g_main_loop_quit(self->m_loop);
+            if (!self->m_agent) {
+                g_main_loop_quit(self->m_loop);
+                return G_SOURCE_REMOVE;
+            }
+            nice_agent_close_async(
+                self->m_agent, [](GObject *, GAsyncResult *, gpointer transport) { finish(transport); }, self);
+            GSource *timeout = g_timeout_source_new(kReleaseTimeoutMs);
+            g_source_set_callback(
+                timeout,
+                [](gpointer transport) -> gboolean {
+                    finish(transport);
+                    return G_SOURCE_REMOVE;
+                },
+                self, nullptr);
+            g_source_attach(timeout, self->m_context);
+            g_source_unref(timeout);
             return G_SOURCE_REMOVE;
         },
         this);
@@ -81,6 +97,14 @@ IceTransport::~IceTransport() {
     for (const int wake : m_wake)
         if (wake >= 0)
             ::close(wake);
+}
+
+void IceTransport::finish(void *self) {
+    auto *transport = static_cast<IceTransport *>(self);
+    if (transport->m_agent)
+        g_object_unref(transport->m_agent);
+    transport->m_agent = nullptr;
+    g_main_loop_quit(transport->m_loop);
 }
 
 bool IceTransport::gather(int timeoutMs) {
@@ -328,9 +352,17 @@ void IceTransport::pairSelected(NiceAgent *, unsigned, unsigned component, void 
     auto *transport = static_cast<IceTransport *>(self);
     if (component != Rtp && component != Rtcp)
         return;
-    std::lock_guard lock(transport->m_mutex);
-    transport->m_localTypes[component - 1] = typeName(static_cast<NiceCandidate *>(local)->type);
-    transport->m_remoteTypes[component - 1] = typeName(static_cast<NiceCandidate *>(remote)->type);
+    const std::string localType = typeName(static_cast<NiceCandidate *>(local)->type);
+    const std::string remoteType = typeName(static_cast<NiceCandidate *>(remote)->type);
+    {
+        std::lock_guard lock(transport->m_mutex);
+        transport->m_localTypes[component - 1] = localType;
+        transport->m_remoteTypes[component - 1] = remoteType;
+    }
+    if (component == Rtp)
+        LoggingService::get()->log("vorlane", LogLevel::Message,
+                                   "sip: ICE pair selected (local " + localType + ", remote " + remoteType +
+                                       (transport->m_settings.controlling ? ", controlling)" : ", controlled)"));
 }
 
 } // namespace vorlane

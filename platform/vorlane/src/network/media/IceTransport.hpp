@@ -82,6 +82,8 @@ private:
     struct Queue {
         std::deque<std::pair<QByteArray, qint64>> datagrams;
     };
+    // Frees the agent and ends the loop, on the agent's thread.
+    static void finish(void *self);
     static void received(NiceAgent *, unsigned stream, unsigned component, unsigned length, char *data, void *self);
     static void gatheringDone(NiceAgent *, unsigned stream, void *self);
     static void stateChanged(NiceAgent *, unsigned stream, unsigned component, unsigned state, void *self);
