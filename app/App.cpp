@@ -46,6 +46,7 @@
 #include "desktop/WindowClass.hpp"
 #include "framework/base/BuildInfo.hpp"
 #include "framework/log/QtLogger.hpp"
+#include "framework/memory/HeapRelease.hpp"
 #include "framework/navigation/Navigation.hpp"
 #include "framework/provider/AvatarProvider.hpp"
 #include "framework/provider/EmojiProvider.hpp"
@@ -71,6 +72,10 @@
 #include <vorlane/QuickVideoRendererFactory.hpp>
 
 namespace {
+// The allocator's arenas: enough for the main, library and render threads to allocate side by side.
+constexpr int kHeapArenas = 4;
+// Quiet after the last call for this long: its windows and delegates are gone, their memory is freed.
+constexpr int kMemoryReleaseDelayMs = 5000;
 const QString kMainWindowUrl = QStringLiteral("qrc:/qt/qml/Vorlane/view/Page/Window/Main/MainWindow.qml");
 const QString kAppIcon = QStringLiteral(":/data/image/zarnith-app-icon.svg");
 } // namespace
@@ -93,6 +98,12 @@ App::App(int &argc, char *argv[], const LaunchProfile &profile)
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor("#66738B"));
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor("#66738B"));
     setPalette(palette);
+
+    // Few arenas, whatever the number of threads the pools grow to on a busy machine.
+    HeapRelease::limitArenas(kHeapArenas);
+    m_memoryReleaseTimer.setSingleShot(true);
+    m_memoryReleaseTimer.setInterval(kMemoryReleaseDelayMs);
+    connect(&m_memoryReleaseTimer, &QTimer::timeout, this, &App::releaseMemoryAfterCalls);
 
     QDir::setCurrent(applicationDirPath());
     QThread::currentThread()->setPriority(QThread::HighPriority);
@@ -353,6 +364,20 @@ void App::closeCallsWindowOnceEmpty() {
         if (list->getHaveCall())
             forgetDeferredClose();
     });
+}
+
+void App::onHaveCallChanged() {
+    if (m_callList && m_callList->getHaveCall())
+        m_memoryReleaseTimer.stop();
+    else
+        m_memoryReleaseTimer.start();
+}
+
+void App::releaseMemoryAfterCalls() {
+    // The script objects of the calls' windows and delegates first, their deletions on the next turn, then the trim.
+    if (m_engine)
+        m_engine->collectGarbage();
+    QTimer::singleShot(0, this, [] { HeapRelease::releaseFreed(); });
 }
 
 void App::forgetDeferredClose() {

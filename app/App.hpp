@@ -246,6 +246,10 @@ private:
     void forgetDeferredClose();
     QMetaObject::Connection m_deferredClose;
     QMetaObject::Connection m_deferredCloseCancel;
+    // A few seconds after the last call: the memory its burst freed goes back to the system.
+    void releaseMemoryAfterCalls();
+    void onHaveCallChanged();
+    QTimer m_memoryReleaseTimer;
     // The calls last asked every account to be Busy: a call is in progress.
     bool m_busyWithCalls = false;
     QPointer<QQuickWindow> m_lastActiveWindow;

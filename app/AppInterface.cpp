@@ -73,6 +73,7 @@ void App::setCoreStarted(bool started) {
         }
         connect(m_callList.get(), &CallList::currentCallChanged, this, &App::onCurrentCallChanged,
                 Qt::UniqueConnection);
+        connect(m_callList.get(), &CallList::haveCallChanged, this, &App::onHaveCallChanged, Qt::UniqueConnection);
     } else if (m_callList) {
         disconnect(m_callList.get(), &CallList::currentCallChanged, this, &App::onCurrentCallChanged);
         m_callList->resetData();

@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "BenchClock.hpp"
@@ -22,6 +23,7 @@
 #include "QuickViewBench.hpp"
 #include "app/App.hpp"
 #include "core/history/CallHistoryList.hpp"
+#include "framework/memory/HeapRelease.hpp"
 #include "support/KamailioServer.hpp"
 #include "support/SippPeer.hpp"
 #include "support/TestEnvironment.hpp"
@@ -77,6 +79,29 @@ double residentMiB() {
         return -1;
     const QList<QByteArray> fields = status.readAll().split(' ');
     return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : -1;
+}
+
+// The threads of this process by name, e.g. "QThreadPool 3, QQuickPixmapR 1".
+QString threadsByName() {
+    std::map<QString, int> names;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly))
+            ++names[QString::fromUtf8(comm.readAll().trimmed()).remove(QRegularExpression(QStringLiteral("[0-9]+$")))];
+    }
+    QStringList lines;
+    for (const auto &[name, n] : names)
+        lines << QStringLiteral("%1 %2").arg(name).arg(n);
+    return lines.join(QStringLiteral(", "));
+}
+
+// The allocator's figures: in use, taken from the system, arenas.
+QString heapFigures() {
+    const HeapRelease::Usage usage = HeapRelease::usage();
+    return QStringLiteral("heap in use %1 MiB of %2 MiB in %3 arenas")
+        .arg(double(usage.inUse) / (1024 * 1024), 0, 'f', 1)
+        .arg(double(usage.fromSystem) / (1024 * 1024), 0, 'f', 1)
+        .arg(usage.arenas);
 }
 
 // Every QObject alive in the process, through Qt's hooks for tools; counted by class when the process is quiet.
@@ -288,6 +313,7 @@ void MissedCallsProxyBench::ringsAndCancels() {
     settle();
     const census::Counts start = census::count();
     const double startMiB = residentMiB();
+    std::printf("start: %s; threads: %s\n", qPrintable(heapFigures()), qPrintable(threadsByName()));
 
     SippPeer caller;
     caller.setTimeLimit(calls * 2 + 60);
@@ -318,6 +344,7 @@ void MissedCallsProxyBench::ringsAndCancels() {
     QVERIFY2(caller.passed(), qPrintable(caller.output().right(1500)));
     const double seconds = double(wall.elapsed()) / 1000;
     const double rightAfterMiB = residentMiB();
+    std::printf("right after: %s; threads: %s\n", qPrintable(heapFigures()), qPrintable(threadsByName()));
     // What the application gives back by itself once the calls stopped: waited for, at most a minute, nothing forced.
     double settledMiB = rightAfterMiB;
     if (wholePage()) {
@@ -357,6 +384,7 @@ void MissedCallsProxyBench::ringsAndCancels() {
         settle();
     const census::Counts end = census::count();
     const double endMiB = residentMiB();
+    std::printf("end: %s; threads: %s\n", qPrintable(heapFigures()), qPrintable(threadsByName()));
 
     const double firstMs = (cpuAt[kSample] - cpuAt[0]) * 1000 / kSample;
     const double lastMs = (cpuAt[calls] - cpuAt[calls - kSample]) * 1000 / kSample;
