@@ -72,8 +72,6 @@
 #include <vorlane/QuickVideoRendererFactory.hpp>
 
 namespace {
-// The allocator's arenas: enough for the main, library and render threads to allocate side by side.
-constexpr int kHeapArenas = 4;
 // Quiet after the last call for this long: its windows and delegates are gone, their memory is freed.
 constexpr int kMemoryReleaseDelayMs = 5000;
 const QString kMainWindowUrl = QStringLiteral("qrc:/qt/qml/Vorlane/view/Page/Window/Main/MainWindow.qml");
@@ -99,8 +97,6 @@ App::App(int &argc, char *argv[], const LaunchProfile &profile)
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor("#66738B"));
     setPalette(palette);
 
-    // Few arenas, whatever the number of threads the pools grow to on a busy machine.
-    HeapRelease::limitArenas(kHeapArenas);
     m_memoryReleaseTimer.setSingleShot(true);
     m_memoryReleaseTimer.setInterval(kMemoryReleaseDelayMs);
     connect(&m_memoryReleaseTimer, &QTimer::timeout, this, &App::releaseMemoryAfterCalls);

@@ -1,7 +1,5 @@
 #include "framework/memory/HeapRelease.hpp"
 
-#include <QtGlobal>
-
 #if defined(__GLIBC__)
 #include <malloc.h>
 
@@ -11,15 +9,6 @@
 #endif
 
 namespace HeapRelease {
-
-void limitArenas(int arenas) {
-#if defined(__GLIBC__)
-    if (arenas > 0 && !qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
-        mallopt(M_ARENA_MAX, arenas);
-#else
-    Q_UNUSED(arenas)
-#endif
-}
 
 void releaseFreed() {
 #if defined(__GLIBC__)
