@@ -178,6 +178,10 @@ void TestTolvarChatToasts::liveChatToastOpensItsThread() {
     QVERIFY(liveChat);
     QTRY_VERIFY_WITH_TIMEOUT(liveChat->permits(QStringLiteral("messages")), 20000);
     QSignalSpy opened(service.get(), &TolvarService::openLiveChatRequested);
+    // The thread the page is asked to show, read when it is asked: the fake portal holds no such thread, and its 404
+    // to the thread's load, which may come right after, closes the thread again.
+    QString shown;
+    connect(service.get(), &TolvarService::openLiveChatRequested, this, [&] { shown = liveChat->threadId(); });
 
     emit liveChat->notification(kUuid.toUpper(), QString(300, u'v'), QStringLiteral("lc1"));
     const QList<desktop::ToastCenter::Record> toasts = ChatToastRecorder::chatToasts();
@@ -186,7 +190,7 @@ void TestTolvarChatToasts::liveChatToastOpensItsThread() {
 
     click(toasts.first().toast->document()->launch());
     QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 20000);
-    QCOMPARE(liveChat->threadId(), kUuid);
+    QCOMPARE(shown, kUuid);
 }
 
 TOLVAR_TEST_MAIN(TestTolvarChatToasts)
