@@ -18,12 +18,19 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#endif
+
 #include "BenchClock.hpp"
 #include "BenchReport.hpp"
 #include "QuickViewBench.hpp"
 #include "app/App.hpp"
 #include "core/history/CallHistoryList.hpp"
-#include "framework/memory/HeapRelease.hpp"
 #include "support/KamailioServer.hpp"
 #include "support/SippPeer.hpp"
 #include "support/TestEnvironment.hpp"
@@ -95,13 +102,30 @@ QString threadsByName() {
     return lines.join(QStringLiteral(", "));
 }
 
-// The allocator's figures: in use, taken from the system, arenas.
+// The allocator's figures, over all its arenas: in use, taken from the system, arenas.
 QString heapFigures() {
-    const HeapRelease::Usage usage = HeapRelease::usage();
+    std::size_t inUse = 0;
+    std::size_t fromSystem = 0;
+    int arenas = 0;
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    inUse = info.uordblks + info.hblkhd;
+    fromSystem = info.arena + info.hblkhd;
+    // malloc_info lists one <heap> per arena.
+    char *text = nullptr;
+    std::size_t length = 0;
+    if (FILE *stream = open_memstream(&text, &length)) {
+        malloc_info(0, stream);
+        std::fclose(stream);
+        for (const char *at = text; at && (at = std::strstr(at, "<heap nr=")); ++at)
+            ++arenas;
+        std::free(text);
+    }
+#endif
     return QStringLiteral("heap in use %1 MiB of %2 MiB in %3 arenas")
-        .arg(double(usage.inUse) / (1024 * 1024), 0, 'f', 1)
-        .arg(double(usage.fromSystem) / (1024 * 1024), 0, 'f', 1)
-        .arg(usage.arenas);
+        .arg(double(inUse) / (1024 * 1024), 0, 'f', 1)
+        .arg(double(fromSystem) / (1024 * 1024), 0, 'f', 1)
+        .arg(arenas);
 }
 
 // Every QObject alive in the process, through Qt's hooks for tools; counted by class when the process is quiet.
