@@ -1,18 +1,14 @@
-// Live-chat attachments against the local fake of the portal (choosing reply files, the download cache
-// of received ones, preview, save and copy), and the operator's presence, transfer, resolve, mute and
-// notification preferences.
+// The live chat as the page uses it, against the local fake of the portal: choosing reply files, what the page
+// sees of received attachments, and the operator's presence, transfer, resolve, mute and notification preferences.
 #include <QBuffer>
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
-#include "desktop/DefaultApplication.hpp"
 #include "desktop/DesktopLock.hpp"
 #include "service/TolvarService.hpp"
 #include "service/livechat/TolvarLiveChatService.hpp"
@@ -65,16 +61,7 @@ private slots:
 
     void chooseFiles_data();
     void chooseFiles();
-    void linksOutsideThePortalAreNotFetched_data();
-    void linksOutsideThePortalAreNotFetched();
-    void previewAndOpen();
-    void refusedDownloads_data();
-    void refusedDownloads();
-    void expiredLinkIsRefreshedOnce();
-    void cacheKeepsTwentyFiles();
-    void copyChecksTheImageSize_data();
-    void copyChecksTheImageSize();
-    void saveOnlyFromTheCache();
+    void attachmentsReachThePage();
 
     void away();
     void heartbeatFailures();
@@ -96,22 +83,16 @@ private:
 
     std::unique_ptr<LiveChatBench> m_bench;
     QTemporaryDir m_files;
-    QStringList m_opened;
 };
 
 void TestTolvarLiveChatMedia::initTestCase() {
     m_bench = std::make_unique<LiveChatBench>();
     QVERIFY(m_bench->isReady());
     QVERIFY(m_files.isValid());
-    desktop::DefaultApplication::setOpener([this](const QString &path) {
-        m_opened.append(path);
-        return true;
-    });
 }
 
 void TestTolvarLiveChatMedia::init() {
     m_bench->reset();
-    m_opened.clear();
 }
 
 void TestTolvarLiveChatMedia::cleanup() {
@@ -193,172 +174,32 @@ void TestTolvarLiveChatMedia::chooseFiles() {
 
 // --- Received attachments -----------------------------------------------------------------------------
 
-void TestTolvarLiveChatMedia::linksOutsideThePortalAreNotFetched_data() {
-    QTest::addColumn<QString>("link");
-    QTest::newRow("absolute") << "https://app.zarnith.example/sms_chat_api/livechat/file/a.png";
-    QTest::newRow("with a fragment") << "/sms_chat_api/livechat/file/a.png#page";
-    QTest::newRow("outside the file path") << "/app/api/v2/mobile/livechat/a.png";
-    QTest::newRow("another host without scheme") << "//elsewhere.example/sms_chat_api/livechat/file/a.png";
-    QTest::newRow("climbing out of the file path") << "/sms_chat_api/livechat/other/../../x/a.png";
-}
-
-void TestTolvarLiveChatMedia::linksOutsideThePortalAreNotFetched() {
-    QFETCH(QString, link);
-    portal().setFile("a.png", png());
-    QVERIFY(openWith({withAttachments(1, {{link, "image/png", "a.png"}})}));
-    QSignalSpy previews(liveChat(), &TolvarLiveChatService::previewReady);
-    liveChat()->attachment("1", 0);
-    QTRY_VERIFY(m_bench->settled());
-    QVERIFY(portal().calls("file").isEmpty());
-    QCOMPARE(previews.size(), 0);
-    QVERIFY(state().value("error").toString().isEmpty());
-}
-
-void TestTolvarLiveChatMedia::previewAndOpen() {
+// What the page sees of the attachment part: its cache in the scope's folder, the cached files in the state's
+// "media", its signals, and its error text as the page's error. The part's own rules are tested with the part.
+void TestTolvarLiveChatMedia::attachmentsReachThePage() {
     portal().setFile("photo.png", png());
-    portal().setFile("terms.pdf", pdf());
-    QVERIFY(openWith({withAttachments(1, {{fileLink("photo.png"), "image/png", "..\\photo<1>.png"},
-                                          {fileLink("terms.pdf"), "application/pdf", "terms.pdf"}})}));
+    portal().setFile("x.png", pdf());
+    QVERIFY(openWith({withAttachments(1, {{fileLink("photo.png"), "image/png", "photo.png"},
+                                          {fileLink("x.png"), "image/png", "x.png"}})}));
     QSignalSpy previews(liveChat(), &TolvarLiveChatService::previewReady);
     QSignalSpy saves(liveChat(), &TolvarLiveChatService::saveReady);
-
     liveChat()->attachment("1", 0);
     QTRY_COMPARE(previews.size(), 1);
     const QUrl image = previews.first().at(0).toUrl();
-    QCOMPARE(previews.first().at(1).toString(), QString("image/png"));
-    QCOMPARE(previews.first().at(2).toString(), QString("photo1.png"));
     QCOMPARE(QFileInfo(image.toLocalFile()).path(), mediaFolder());
-    QCOMPARE(QFile::permissions(image.toLocalFile()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QCOMPARE(state().value("media").toMap().value("1:0").toUrl(), image);
-    const BusinessFakeLiveChat::Call fetched = portal().calls("file").first();
-    QCOMPARE(fetched.file, QString("photo.png"));
-    QVERIFY(fetched.header("Authorization").isEmpty());
-    QVERIFY(fetched.header("Cookie").isEmpty());
-
-    // A cached file is presented again without a download.
     liveChat()->attachment("1", 0, "save");
     QCOMPARE(saves.size(), 1);
-    QCOMPARE(saves.first().at(1).toUrl(), QUrl::fromLocalFile("photo1.png"));
-    QCOMPARE(portal().calls("file").size(), 1);
+    QCOMPARE(saves.first().at(0).toUrl(), image);
 
-    // A PDF goes to the desktop's application, as the cache file named by the service.
     liveChat()->attachment("1", 1);
-    QTRY_COMPARE(m_opened.size(), 1);
-    QCOMPARE(QFileInfo(m_opened.first()).path(), mediaFolder());
-    QVERIFY(m_opened.first().endsWith(".pdf"));
-    QCOMPARE(QFileInfo(m_opened.first()).completeBaseName().size(), 36);
-
-    // Only cache files are opened.
-    liveChat()->openFile(QUrl::fromLocalFile(write("elsewhere.pdf", pdf())));
-    QCOMPARE(m_opened.size(), 1);
-}
-
-void TestTolvarLiveChatMedia::refusedDownloads_data() {
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("declared");
-    QTest::newRow("past 5 MiB") << png() + QByteArray(kLargest, 0) << "image/png";
-    QTest::newRow("bytes of another type") << pdf() << "image/png";
-}
-
-void TestTolvarLiveChatMedia::refusedDownloads() {
-    QFETCH(QByteArray, content);
-    QFETCH(QString, declared);
-    portal().setFile("x.png", content);
-    QVERIFY(openWith({withAttachments(1, {{fileLink("x.png"), declared, "x.png"}})}));
-    liveChat()->attachment("1", 0);
     QTRY_COMPARE(state().value("error").toString(), kLoadText);
+    QCOMPARE(state().value("media").toMap().keys(), QStringList{"1:0"});
+
+    // The conversation closed, its cache is gone.
+    liveChat()->closeThread();
     QVERIFY(state().value("media").toMap().isEmpty());
-    QVERIFY(!QDir(mediaFolder()).exists() || QDir(mediaFolder()).isEmpty());
-}
-
-void TestTolvarLiveChatMedia::expiredLinkIsRefreshedOnce() {
-    portal().setFile("fresh.png", png());
-    QVERIFY(openWith({withAttachments(7, {{fileLink("fresh.png"), "image/png", "fresh.png"}})}));
-    QSignalSpy previews(liveChat(), &TolvarLiveChatService::previewReady);
-    const int pages = portal().calls("messages").size();
-    portal().failNext("file", 403);
-    liveChat()->attachment("7", 0);
-    QTRY_COMPARE(previews.size(), 1);
-    QCOMPARE(portal().calls("file").size(), 2);
-    const BusinessFakeLiveChat::Call refresh = portal().calls("messages").at(pages);
-    QCOMPARE(refresh.item("before"), QString("8"));
-    QCOMPARE(refresh.item("after"), QString("6"));
-
-    // Refused again after the refresh: the link is given up.
-    portal().setMessages(kOpen, {withAttachments(8, {{fileLink("gone.png"), "image/png", "gone.png"}})});
-    liveChat()->openThread(kOpen);
-    QTRY_VERIFY(m_bench->settled());
-    portal().failNext("file", 403, 2);
-    liveChat()->attachment("8", 0);
-    QTRY_COMPARE(state().value("error").toString(),
-                 QString("This attachment is unavailable. Refresh the conversation and try again."));
-    QCOMPARE(previews.size(), 1);
-}
-
-void TestTolvarLiveChatMedia::cacheKeepsTwentyFiles() {
-    QJsonArray messages;
-    for (int id = 1; id <= 21; ++id) {
-        const QString name = QStringLiteral("p%1.png").arg(id);
-        portal().setFile(name, png(id, id));
-        messages.append(withAttachments(id, {{fileLink(name), "image/png", name}}));
-    }
-    QVERIFY(openWith(messages));
-    // One after the other, so the first is the oldest.
-    for (int id = 1; id <= 20; ++id) {
-        liveChat()->attachment(QString::number(id), 0, "thumbnail");
-        QTRY_VERIFY(state().value("media").toMap().contains(QStringLiteral("%1:0").arg(id)));
-    }
-    const QString first = state().value("media").toMap().value("1:0").toUrl().toLocalFile();
-    QVERIFY(QFile::exists(first));
-    liveChat()->attachment("21", 0, "thumbnail");
-    QTRY_VERIFY(state().value("media").toMap().contains("21:0"));
-    QCOMPARE(state().value("media").toMap().size(), 20);
-    QVERIFY(!state().value("media").toMap().contains("1:0"));
-    QVERIFY(!QFile::exists(first));
-    QCOMPARE(QDir(mediaFolder()).entryList(QDir::Files).size(), 20);
-}
-
-void TestTolvarLiveChatMedia::copyChecksTheImageSize_data() {
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("copied");
-    QTest::newRow("small") << QSize(64, 48) << true;
-    QTest::newRow("8000 x 6000 is too many pixels") << QSize(8000, 6000) << false;
-    QTest::newRow("20000 x 100 is too wide") << QSize(20000, 100) << false;
-}
-
-void TestTolvarLiveChatMedia::copyChecksTheImageSize() {
-    QFETCH(QSize, size);
-    QFETCH(bool, copied);
-    portal().setFile("c.png", png(size.width(), size.height()));
-    QVERIFY(openWith({withAttachments(1, {{fileLink("c.png"), "image/png", "c.png"}})}));
-    QGuiApplication::clipboard()->setText("before");
-    liveChat()->attachment("1", 0, "copy");
-    QTRY_VERIFY(state().value("media").toMap().contains("1:0"));
-    if (copied)
-        QTRY_COMPARE(QGuiApplication::clipboard()->image().size(), size);
-    else
-        QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
-}
-
-void TestTolvarLiveChatMedia::saveOnlyFromTheCache() {
-    portal().setFile("s.png", png());
-    QVERIFY(openWith({withAttachments(1, {{fileLink("s.png"), "image/png", "s.png"}})}));
-    liveChat()->attachment("1", 0, "thumbnail");
-    QTRY_VERIFY(state().value("media").toMap().contains("1:0"));
-    const QUrl cached = state().value("media").toMap().value("1:0").toUrl();
-
-    liveChat()->saveFile(cached, cached);
-    const QUrl outside = QUrl::fromLocalFile(write("outside.png", png()));
-    const QUrl target = QUrl::fromLocalFile(m_files.filePath("target.png"));
-    liveChat()->saveFile(outside, target);
-    QVERIFY(!QFile::exists(target.toLocalFile()));
-    QVERIFY(state().value("error").toString().isEmpty());
-
-    liveChat()->saveFile(cached, target);
-    QFile saved(target.toLocalFile());
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), png());
+    QVERIFY(!QFile::exists(image.toLocalFile()));
 }
 
 // --- Presence, actions and preferences ----------------------------------------------------------------
