@@ -46,6 +46,15 @@ struct Texts : vorlane::CoreListener {
     }
 };
 
+// True once the SIPp peer passed its scenario to the end, Alice's side running meanwhile.
+bool playedToTheEnd(Network &network, SippPeer &peer) {
+    if (!network.alice.until([&] { return peer.hasFinished(); }) || !peer.passed()) {
+        qWarning("%s", qPrintable(peer.output()));
+        return false;
+    }
+    return true;
+}
+
 // SIPp as Carol of another domain plays the scenario to Alice through the proxy: true once it passed to its end.
 bool carolPlays(Network &network, const QString &scenario) {
     SippPeer carol;
@@ -53,11 +62,16 @@ bool carolPlays(Network &network, const QString &scenario) {
         qWarning("%s", qPrintable(carol.error()));
         return false;
     }
-    if (!network.alice.until([&] { return carol.hasFinished(); }) || !carol.passed()) {
-        qWarning("%s", qPrintable(carol.output()));
+    return playedToTheEnd(network, carol);
+}
+
+// SIPp as Bob of the test's domain waits with the scenario; then Alice's side starts, routing Bob's address to it.
+bool startWithBob(Network &network, SippPeer &bob, const QString &scenario) {
+    if (!bob.start(scenario, QString(), QStringLiteral("bob"))) {
+        qWarning("%s", qPrintable(bob.error()));
         return false;
     }
-    return true;
+    return network.start({{QStringLiteral("bob"), bob.port()}});
 }
 
 // Alice's one-to-one room with that user of the test's domain.
@@ -184,9 +198,8 @@ void TestVorlaneSipPeers::sendsPlainTextToAPeerRefusingItsOwn() {
     SippPeer bob;
     bob.setCalls(2);
     bob.setVariable(QStringLiteral("accept"), acceptLine);
-    QVERIFY2(bob.start(QStringLiteral("messagerefuse"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
     Network network;
-    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    QVERIFY(startWithBob(network, bob, QStringLiteral("messagerefuse")));
     auto room = roomWith(network, "bob");
     QVERIFY(room);
     auto first = room->createMessageFromUtf8(kText);
@@ -199,8 +212,7 @@ void TestVorlaneSipPeers::sendsPlainTextToAPeerRefusingItsOwn() {
     second->send();
     QVERIFY2(network.alice.until([&] { return second->getState() == vorlane::ChatMessage::State::Delivered; }),
              qPrintable(bob.output()));
-    QVERIFY2(network.alice.until([&] { return bob.hasFinished(); }), qPrintable(bob.output()));
-    QVERIFY2(bob.passed(), qPrintable(bob.output()));
+    QVERIFY(playedToTheEnd(network, bob));
     // One request in the client's own form; the same text followed in plain form, byte for byte.
     const QString native = QStringLiteral("Content-Type: application/vnd\\.vorlane\\.chat\\+json");
     QCOMPARE(bob.receivedTimes(native).size(), 1);
@@ -232,9 +244,8 @@ void TestVorlaneSipPeers::refusesAnInviteItCannotTake() {
 void TestVorlaneSipPeers::acknowledgesAReliableEarlyAnswer() {
     // A gateway's 183 with early media, sent reliably and repeated until its PRACK.
     SippPeer bob;
-    QVERIFY2(bob.start(QStringLiteral("answer100rel"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
     Network network;
-    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    QVERIFY(startWithBob(network, bob, QStringLiteral("answer100rel")));
     auto call = network.call("bob");
     QVERIFY(call);
     QVERIFY2(network.alice.until([&] { return call->getState() == CallState::StreamsRunning; }),
@@ -242,8 +253,7 @@ void TestVorlaneSipPeers::acknowledgesAReliableEarlyAnswer() {
     // One PRACK, however often the 183 came.
     QCOMPARE(bob.receivedTimes(QStringLiteral("PRACK sip:")).size(), 1);
     QCOMPARE(call->terminate(), 0);
-    QVERIFY2(network.alice.until([&] { return bob.hasFinished(); }), qPrintable(bob.output()));
-    QVERIFY2(bob.passed(), qPrintable(bob.output()));
+    QVERIFY(playedToTheEnd(network, bob));
 }
 
 void TestVorlaneSipPeers::ringsReliablyWhenTheCallerRequiresIt() {
@@ -553,11 +563,10 @@ void TestVorlaneSipPeers::sendsALargeRequestOverAConnection() {
     QFETCH(bool, proxyOnTcp);
     QFETCH(QString, via);
     SippPeer bob;
-    QVERIFY2(bob.start(QStringLiteral("messageanswer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
     Network network;
     if (proxyOnTcp)
         network.server.enableTcp();
-    QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
+    QVERIFY(startWithBob(network, bob, QStringLiteral("messageanswer")));
     auto room = roomWith(network, "bob");
     QVERIFY(room);
     auto message = room->createMessageFromUtf8(std::string(size_t(length), 'x'));

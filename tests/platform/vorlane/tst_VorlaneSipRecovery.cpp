@@ -45,6 +45,23 @@ private:
     std::shared_ptr<Listener> m_listener = std::make_shared<Listener>();
 };
 
+// Starts the SIPp scenario against Alice through the local server.
+bool startForAlice(SippPeer &peer, const QString &scenario, const KamailioServer &server) {
+    return peer.start(scenario, QStringLiteral("127.0.0.1:%1").arg(server.port()), QStringLiteral("alice"));
+}
+
+// A caller that gave up a second after it rang: the time from its ring to its INVITE's final answer, -1 without both.
+qint64 ringToFinalAnswer(const SippPeer &carol) {
+    const auto rang = carol.receivedTimes(QStringLiteral("SIP/2.0 180 "));
+    const auto ended = carol.receivedTimes(QStringLiteral("SIP/2.0 4\\d\\d [\\s\\S]*CSeq: 1 INVITE"));
+    if (rang.isEmpty() || ended.isEmpty()) {
+        qInfo("%lld rings, %lld final answers", qint64(rang.size()), qint64(ended.size()));
+        return -1;
+    }
+    qInfo("final answer %lld ms after the ring (the CANCEL after 1000 ms)", ended.front() - rang.front());
+    return ended.front() - rang.front();
+}
+
 } // namespace
 
 // The real transport keeping its registration and its calls sound when the other side fails or goes.
@@ -86,8 +103,7 @@ void TestVorlaneSipRecovery::refreshesAndUnregisters() {
     alice.core()->removeAccount(account);
     QVERIFY(alice.until([&] { return account->getState() == RegistrationState::Cleared; }));
     SippPeer carol;
-    QVERIFY(carol.start(QStringLiteral("unreachable"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
-                        QStringLiteral("alice")));
+    QVERIFY(startForAlice(carol, QStringLiteral("unreachable"), server));
     QVERIFY2(alice.until([&] { return carol.hasFinished(); }), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
     QVERIFY(!alice.watch->incoming);
@@ -101,9 +117,7 @@ void TestVorlaneSipRecovery::repeatsItsAnswerUntilAcknowledged() {
     auto &alice = network.alice;
     SippPeer carol;
     carol.setTimeLimit(60);
-    QVERIFY2(carol.start(QStringLiteral("noack"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
-                         QStringLiteral("alice")),
-             qPrintable(carol.error()));
+    QVERIFY2(startForAlice(carol, QStringLiteral("noack"), network.server), qPrintable(carol.error()));
     QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
     const auto call = alice.watch->incoming;
     // The answer leaves no earlier than this: every time of the schedule counts from here, on the sender's side.
@@ -178,8 +192,7 @@ void TestVorlaneSipRecovery::noticesARestartedRegistrarBetweenRefreshes() {
 
     // A call to the user rings again.
     SippPeer carol;
-    QVERIFY(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
-                        QStringLiteral("alice")));
+    QVERIFY(startForAlice(carol, QStringLiteral("call"), server));
     QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
     alice.watch->incoming->terminate();
     // While the binding stands, the checks find this side and register nothing more.
@@ -233,8 +246,7 @@ void TestVorlaneSipRecovery::anotherStartReplacesTheBinding() {
     // A call to the user reaches the second start alone.
     SippPeer carol;
     carol.setHold(100);
-    QVERIFY(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
-                        QStringLiteral("alice")));
+    QVERIFY(startForAlice(carol, QStringLiteral("call"), server));
     QVERIFY2(both([&] { return after.watch->incoming != nullptr; }), qPrintable(carol.output()));
     QCOMPARE(after.watch->incoming->accept(), 0);
     QVERIFY2(both([&] { return carol.hasFinished(); }, 20000), qPrintable(carol.output()));
@@ -251,26 +263,18 @@ void TestVorlaneSipRecovery::aCallCancelledPastAStaleBindingEnds() {
     auto &[server, alice, account, transport] = network;
     SippPeer stale;
     stale.setVariable(QStringLiteral("contact"), QStringLiteral("sip:alice@127.0.0.1:%1;line=1234567").arg(port));
-    QVERIFY2(stale.start(QStringLiteral("register"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
-                         QStringLiteral("alice")),
-             qPrintable(stale.error()));
+    QVERIFY2(startForAlice(stale, QStringLiteral("register"), server), qPrintable(stale.error()));
     QVERIFY2(alice.until([&] { return stale.hasFinished(); }), qPrintable(stale.output()));
     QVERIFY2(stale.passed(), qPrintable(stale.output() + server.output()));
 
     // The caller gives up a second after it rang: its final answer comes at once, not when the proxy gives up on
     // the copy nobody answered.
     SippPeer carol;
-    QVERIFY2(carol.start(QStringLiteral("cancel"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
-                         QStringLiteral("alice")),
-             qPrintable(carol.error()));
+    QVERIFY2(startForAlice(carol, QStringLiteral("cancel"), server), qPrintable(carol.error()));
     QVERIFY2(alice.until([&] { return carol.hasFinished(); }, 30000), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
-    const auto rang = carol.receivedTimes(QStringLiteral("SIP/2.0 180 "));
-    const auto ended = carol.receivedTimes(QStringLiteral("SIP/2.0 4\\d\\d [\\s\\S]*CSeq: 1 INVITE"));
-    QVERIFY2(!rang.isEmpty() && !ended.isEmpty(),
-             qPrintable(QStringLiteral("%1 rings, %2 final answers").arg(rang.size()).arg(ended.size())));
-    qInfo("final answer %lld ms after the ring (the CANCEL after 1000 ms)", ended.front() - rang.front());
-    QVERIFY2(ended.front() - rang.front() < 1000 + 2000, qPrintable(QString::number(ended.front() - rang.front())));
+    const qint64 answered = ringToFinalAnswer(carol);
+    QVERIFY2(answered >= 0 && answered < 1000 + 2000, qPrintable(QString::number(answered)));
     QVERIFY(
         alice.until([&] { return alice.watch->incoming && alice.watch->incoming->getState() == CallState::Released; }));
 }
@@ -281,8 +285,7 @@ void TestVorlaneSipRecovery::stoppingUnregisters() {
     network.alice.core()->stop();
     // The server no longer knows the device as soon as the core has stopped.
     SippPeer carol;
-    QVERIFY(carol.start(QStringLiteral("unreachable"), QStringLiteral("127.0.0.1:%1").arg(network.server.port()),
-                        QStringLiteral("alice")));
+    QVERIFY(startForAlice(carol, QStringLiteral("unreachable"), network.server));
     QVERIFY2(TestWait::until([&] { return carol.hasFinished(); }, 10000), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
 }
@@ -350,8 +353,7 @@ void TestVorlaneSipRecovery::registersAgainOverANewConnection() {
     QVERIFY2(back.elapsed() < 30000, qPrintable(QString::number(back.elapsed())));
     // Reachable again through the new connection.
     SippPeer carol;
-    QVERIFY(carol.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
-                        QStringLiteral("alice")));
+    QVERIFY(startForAlice(carol, QStringLiteral("call"), server));
     QVERIFY2(alice.until([&] { return alice.watch->incoming != nullptr; }), qPrintable(carol.output()));
     alice.watch->incoming->terminate();
 }
@@ -518,16 +520,11 @@ void TestVorlaneSipRecovery::aStartAfterAKillOnAnotherPortLeavesOneBinding() {
     QVERIFY(alice.registered(alice.core()->getAccountList().front()));
 
     SippPeer carol;
-    QVERIFY2(carol.start(QStringLiteral("cancel"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
-                         QStringLiteral("alice")),
-             qPrintable(carol.error()));
+    QVERIFY2(startForAlice(carol, QStringLiteral("cancel"), server), qPrintable(carol.error()));
     QVERIFY2(alice.until([&] { return carol.hasFinished(); }, 40000), qPrintable(carol.output()));
     QVERIFY2(carol.passed(), qPrintable(carol.output()));
-    const auto rang = carol.receivedTimes(QStringLiteral("SIP/2.0 180 "));
-    const auto ended = carol.receivedTimes(QStringLiteral("SIP/2.0 4\\d\\d [\\s\\S]*CSeq: 1 INVITE"));
-    QVERIFY(!rang.isEmpty() && !ended.isEmpty());
-    qInfo("final answer %lld ms after the ring (the CANCEL after 1000 ms)", ended.front() - rang.front());
-    QVERIFY2(ended.front() - rang.front() < 1000 + 1000, qPrintable(QString::number(ended.front() - rang.front())));
+    const qint64 answered = ringToFinalAnswer(carol);
+    QVERIFY2(answered >= 0 && answered < 1000 + 1000, qPrintable(QString::number(answered)));
     QVERIFY2(!oldContact.hasPendingDatagrams(), "the registrar still forks to the killed start's contact");
 }
 

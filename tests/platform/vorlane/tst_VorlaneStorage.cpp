@@ -1,6 +1,5 @@
 #include <QFile>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -129,6 +128,65 @@ bool bothUntil(VorlanePeer &alice, VorlanePeer &bob, const std::function<bool()>
 bool registered(const std::shared_ptr<vorlane::Account> &account) {
     return account && account->getState() == vorlane::RegistrationState::Ok;
 }
+
+std::shared_ptr<vorlane::Address> address(const std::string &user);
+
+// Alice and Bob, registered: Bob in `bobFolder` (a fresh one when empty), on `network` when given, with `listener`
+// on his core from its start.
+struct RegisteredPair {
+    explicit RegisteredPair(const QString &bobFolder = QString(),
+                            const std::shared_ptr<vorlane::SipNetwork> &network = nullptr,
+                            const std::shared_ptr<vorlane::CoreListener> &listener = nullptr)
+        : bob(bobFolder, vorlane::CoreEnvironment{network, nullptr}) {
+        if (!alice.start() || !bob.start())
+            return;
+        if (listener)
+            bob.core()->addListener(listener);
+        aliceAccount = alice.addAccount("alice", kDomain, "secret");
+        bobAccount = bob.addAccount("bob", kDomain, "secret");
+        ready = until([&] { return registered(aliceAccount) && registered(bobAccount); });
+    }
+    // Iterates both peers until `done`, ten seconds at most.
+    bool until(const std::function<bool()> &done) { return bothUntil(alice, bob, done); }
+    // A chat room of Alice's with Bob.
+    [[nodiscard]] std::shared_ptr<vorlane::ChatRoom> roomToBob() const {
+        auto params = alice.core()->createConferenceParams(nullptr);
+        params->enableChat(true);
+        params->setAccount(aliceAccount);
+        return alice.core()->createChatRoom(params, {address("bob")});
+    }
+    // Stops Bob's core, so that a peer started over his folder finds his stores closed.
+    void stopBob() {
+        bob.core()->stop();
+        bob.iterate();
+    }
+
+    VorlanePeer alice;
+    VorlanePeer bob;
+    std::shared_ptr<vorlane::Account> aliceAccount;
+    std::shared_ptr<vorlane::Account> bobAccount;
+    bool ready = false;
+};
+
+// A 4 MiB tmpfs over the folder while the object lives; none where the machine does not let the test mount one.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const QString &folder)
+        : m_mountPoint(QFile::encodeName(folder)) {
+        m_mounted = ::geteuid() == 0 && ::mount("tolvar-test", m_mountPoint.constData(), "tmpfs", 0, "size=4m") == 0;
+    }
+    ~SmallTmpfs() {
+        if (m_mounted)
+            ::umount2(m_mountPoint.constData(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs &) = delete;
+    SmallTmpfs &operator=(const SmallTmpfs &) = delete;
+    [[nodiscard]] bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_mountPoint;
+    bool m_mounted = false;
+};
 
 // Limits the database to the pages it has, as a full disk would.
 void fillUp(const QString &path, bool full) {
@@ -284,47 +342,26 @@ void TestVorlaneStorage::cleanup() {
 // Bob's store already holds each message when his 200 for it leaves.
 void TestVorlaneStorage::messageIsStoredBeforeItsAnswer() {
     auto network = std::make_shared<WatchedNetwork>();
-    VorlanePeer alice;
-    VorlanePeer bob(QString(), vorlane::CoreEnvironment{network, nullptr});
-    QVERIFY(alice.start() && bob.start());
-    auto aliceAccount = alice.addAccount("alice", kDomain, "secret");
-    auto bobAccount = bob.addAccount("bob", kDomain, "secret");
-    const auto both = [&](const std::function<bool()> &done) {
-        return TestWait::until(
-            [&] {
-                alice.iterate();
-                bob.iterate();
-                return done();
-            },
-            10000);
-    };
-    QVERIFY(both([&] {
-        return aliceAccount->getState() == vorlane::RegistrationState::Ok &&
-               bobAccount->getState() == vorlane::RegistrationState::Ok;
-    }));
-    const QString chat = bob.folder() + QStringLiteral("/chat.db");
+    RegisteredPair pair(QString(), network);
+    QVERIFY(pair.ready);
+    const QString chat = pair.bob.folder() + QStringLiteral("/chat.db");
     Reader reader(chat);
     QList<int> storedAtAnswer;
     network->sending = [&](const vorlane::SipMessage &message) {
         if (message.isResponse() && message.method == "MESSAGE" && message.status == 200)
             storedAtAnswer << reader.count(QStringLiteral("SELECT COUNT(*) FROM chat_event WHERE outgoing = 0"));
     };
-    auto params = alice.core()->createConferenceParams(nullptr);
-    params->enableChat(true);
-    params->setAccount(aliceAccount);
-    auto room = alice.core()->createChatRoom(params, {address("bob")});
+    auto room = pair.roomToBob();
     std::list<std::shared_ptr<vorlane::ChatMessage>> sent;
     for (int i = 0; i < 20; ++i) {
         sent.push_back(room->createMessageFromUtf8("message " + std::to_string(i)));
         sent.back()->send();
     }
-    QVERIFY(both([&] { return storedAtAnswer.size() == 20; }));
+    QVERIFY(pair.until([&] { return storedAtAnswer.size() == 20; }));
     for (int i = 0; i < storedAtAnswer.size(); ++i)
         QCOMPARE(storedAtAnswer[i], i + 1);
 }
 
-// Bob's call history holds the missed call when his 487 leaves, and the answered call when his 200 for the
-// caller's BYE leaves.
 // A call history written before calls kept their reason opens with its calls as they were; a failed call's reason is
 // stored and read back after a restart.
 void TestVorlaneStorage::callLogsKeepTheirReasonAndEarlierStoresOpen() {
@@ -391,26 +428,15 @@ void TestVorlaneStorage::callLogsKeepTheirReasonAndEarlierStoresOpen() {
     QCOMPARE(logs[failedId]->getStatus(), vorlane::CallStatus::Aborted);
 }
 
+// Bob's call history holds the missed call when his 487 leaves, and the answered call when his 200 for the
+// caller's BYE leaves.
 void TestVorlaneStorage::callIsStoredBeforeItsEndIsAnswered() {
     auto network = std::make_shared<WatchedNetwork>();
-    VorlanePeer alice;
-    VorlanePeer bob(QString(), vorlane::CoreEnvironment{network, nullptr});
-    QVERIFY(alice.start() && bob.start());
-    auto aliceAccount = alice.addAccount("alice", kDomain, "secret");
-    auto bobAccount = bob.addAccount("bob", kDomain, "secret");
-    const auto both = [&](const std::function<bool()> &done) {
-        return TestWait::until(
-            [&] {
-                alice.iterate();
-                bob.iterate();
-                return done();
-            },
-            10000);
-    };
-    QVERIFY(both([&] {
-        return aliceAccount->getState() == vorlane::RegistrationState::Ok &&
-               bobAccount->getState() == vorlane::RegistrationState::Ok;
-    }));
+    RegisteredPair pair(QString(), network);
+    QVERIFY(pair.ready);
+    VorlanePeer &alice = pair.alice;
+    VorlanePeer &bob = pair.bob;
+    const auto both = [&](const std::function<bool()> &done) { return pair.until(done); };
     Reader reader(bob.folder() + QStringLiteral("/call-history.db"));
     const auto stored = [&](vorlane::CallStatus status) {
         return reader.count(QStringLiteral("SELECT COUNT(*) FROM call_log WHERE status = %1").arg(int(status)));
@@ -444,10 +470,9 @@ void TestVorlaneStorage::callIsStoredBeforeItsEndIsAnswered() {
 // has room in its pages for a few small rows) are kept and written once it can, with no call to prompt it.
 void TestVorlaneStorage::missedCallsOnAFullDiskAreWrittenOnceSpaceReturns() {
     QTemporaryDir bobFolder;
-    const QByteArray mountPoint = QFile::encodeName(bobFolder.path());
-    if (::geteuid() != 0 || ::mount("tolvar-test", mountPoint.constData(), "tmpfs", 0, "size=4m") != 0)
+    const SmallTmpfs tmpfs(bobFolder.path());
+    if (!tmpfs.mounted())
         QSKIP("This machine does not let the test mount a tmpfs");
-    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
     {
         QFile rc(bobFolder.filePath(QStringLiteral("vorlanerc")));
         QVERIFY(rc.open(QIODevice::WriteOnly) && rc.write("[misc]\nhistory_retry_ms=100\n") > 0);
@@ -457,14 +482,11 @@ void TestVorlaneStorage::missedCallsOnAFullDiskAreWrittenOnceSpaceReturns() {
     auto watch = std::make_shared<StorageWatch>();
     constexpr int kMissedWhileFull = 3;
     {
-        VorlanePeer alice;
-        VorlanePeer bob(bobFolder.path());
-        QVERIFY(alice.start() && bob.start());
-        bob.core()->addListener(watch);
-        auto aliceAccount = alice.addAccount("alice", kDomain, "secret");
-        auto bobAccount = bob.addAccount("bob", kDomain, "secret");
-        const auto both = [&](const std::function<bool()> &done) { return bothUntil(alice, bob, done); };
-        QVERIFY(both([&] { return registered(aliceAccount) && registered(bobAccount); }));
+        RegisteredPair pair(bobFolder.path(), nullptr, watch);
+        QVERIFY(pair.ready);
+        VorlanePeer &alice = pair.alice;
+        VorlanePeer &bob = pair.bob;
+        const auto both = [&](const std::function<bool()> &done) { return pair.until(done); };
         const auto missOne = [&] {
             auto call = alice.core()->inviteAddressWithParams(address("bob"), nullptr);
             if (!call || !both([&] { return call->getState() == vorlane::CallState::OutgoingRinging; }))
@@ -479,7 +501,7 @@ void TestVorlaneStorage::missedCallsOnAFullDiskAreWrittenOnceSpaceReturns() {
         QVERIFY(both([&] { return watch->lines.contains(QStringLiteral("failed call-history.db")); }));
         QCOMPARE(watch->lines.count(QStringLiteral("failed call-history.db")), 1);
         // The logs are shown while they wait.
-        QCOMPARE(int(bobAccount->getCallLogs().size()), 1 + kMissedWhileFull);
+        QCOMPARE(int(pair.bobAccount->getCallLogs().size()), 1 + kMissedWhileFull);
         // Space returns: they are written without another call.
         QVERIFY(QFile::remove(filler));
         QVERIFY(both([&] { return watch->lines.contains(QStringLiteral("resumed call-history.db")); }));
@@ -487,8 +509,7 @@ void TestVorlaneStorage::missedCallsOnAFullDiskAreWrittenOnceSpaceReturns() {
         QCOMPARE(reader.count(QStringLiteral("SELECT COUNT(*) FROM call_log WHERE status = %1")
                                   .arg(int(vorlane::CallStatus::Missed))),
                  1 + kMissedWhileFull);
-        bob.core()->stop();
-        bob.iterate();
+        pair.stopBob();
     }
     VorlanePeer bob(bobFolder.path());
     QVERIFY(bob.start());
@@ -506,30 +527,18 @@ void TestVorlaneStorage::fullStoreRefusesMessagesAndResumes_data() {
 void TestVorlaneStorage::fullStoreRefusesMessagesAndResumes() {
     QFETCH(bool, tmpfs);
     QTemporaryDir bobFolder;
-    const QByteArray mountPoint = QFile::encodeName(bobFolder.path());
-    if (tmpfs && (::geteuid() != 0 || ::mount("tolvar-test", mountPoint.constData(), "tmpfs", 0, "size=4m") != 0))
+    std::optional<SmallTmpfs> small;
+    if (tmpfs && !small.emplace(bobFolder.path()).mounted())
         QSKIP("This machine does not let the test mount a tmpfs");
-    const auto unmount = qScopeGuard([&] {
-        if (tmpfs)
-            ::umount2(mountPoint.constData(), MNT_DETACH);
-    });
     const QString filler = bobFolder.filePath(QStringLiteral("filler"));
     auto watch = std::make_shared<StorageWatch>();
     std::list<std::shared_ptr<vorlane::ChatMessage>> delivered;
     std::list<std::shared_ptr<vorlane::ChatMessage>> refused;
     {
-        VorlanePeer alice;
-        VorlanePeer bob(bobFolder.path());
-        QVERIFY(alice.start() && bob.start());
-        bob.core()->addListener(watch);
-        auto aliceAccount = alice.addAccount("alice", kDomain, "secret");
-        auto bobAccount = bob.addAccount("bob", kDomain, "secret");
-        const auto both = [&](const std::function<bool()> &done) { return bothUntil(alice, bob, done); };
-        QVERIFY(both([&] { return registered(aliceAccount) && registered(bobAccount); }));
-        auto params = alice.core()->createConferenceParams(nullptr);
-        params->enableChat(true);
-        params->setAccount(aliceAccount);
-        auto room = alice.core()->createChatRoom(params, {address("bob")});
+        RegisteredPair pair(bobFolder.path(), nullptr, watch);
+        QVERIFY(pair.ready);
+        const auto both = [&](const std::function<bool()> &done) { return pair.until(done); };
+        auto room = pair.roomToBob();
         const auto sendOne = [&](const std::string &text) {
             auto message = room->createMessageFromUtf8(text);
             message->send();
@@ -563,8 +572,7 @@ void TestVorlaneStorage::fullStoreRefusesMessagesAndResumes() {
         QCOMPARE(after->getState() == State::NotDelivered, false);
         delivered.push_back(after);
         QVERIFY(both([&] { return watch->lines.contains(QStringLiteral("resumed chat.db")); }));
-        bob.core()->stop();
-        bob.iterate();
+        pair.stopBob();
     }
     VorlanePeer bob(bobFolder.path());
     QVERIFY(bob.start());
