@@ -56,14 +56,6 @@ SettingsCore::SettingsCore(QObject *parent)
     if (!model)
         return;
     fillFromModel(model);
-    m_conferenceLayout = VorlaneEnums::conferenceLayoutToVariant(
-        static_cast<VorlaneEnums::ConferenceLayout>(static_cast<int>(model->getDefaultConferenceLayout())));
-    m_mediaEncryption = VorlaneEnums::mediaEncryptionToVariant(
-        static_cast<VorlaneEnums::MediaEncryption>(static_cast<int>(model->getDefaultMediaEncryption())));
-    m_ringtonePath = model->getRingtone();
-    const QFileInfo ringtone(m_ringtonePath);
-    m_ringtoneName = ringtone.fileName();
-    m_ringtoneFolder = ringtone.absolutePath();
     m_disableMeetingsFeature = model->getDisableMeetingsFeature();
     m_dnd = model->dndEnabled();
     m_defaultDomain = model->getDefaultDomain();
@@ -184,6 +176,14 @@ void SettingsCore::fillFromModel(const std::shared_ptr<SettingsModel> &model) {
 
     m_checkForUpdateAvailable = model->isCheckForUpdateAvailable();
     m_autoCheckForUpdateOnStart = model->getAutoCheckForUpdateOnStart();
+    m_conferenceLayout = VorlaneEnums::conferenceLayoutToVariant(
+        static_cast<VorlaneEnums::ConferenceLayout>(static_cast<int>(model->getDefaultConferenceLayout())));
+    m_mediaEncryption = VorlaneEnums::mediaEncryptionToVariant(
+        static_cast<VorlaneEnums::MediaEncryption>(static_cast<int>(model->getDefaultMediaEncryption())));
+    m_ringtonePath = model->getRingtone();
+    const QFileInfo ringtone(m_ringtonePath);
+    m_ringtoneName = ringtone.fileName();
+    m_ringtoneFolder = ringtone.absolutePath();
 }
 
 // Meetings and account-devices rules against the core's default account.

@@ -462,14 +462,6 @@ void SettingsCore::writeFromModel(const std::shared_ptr<SettingsModel> &model) {
         m_videoDevices = model->getVideoDevices();
         m_videoDevice = model->getVideoDevice();
     }
-    m_conferenceLayout = VorlaneEnums::conferenceLayoutToVariant(
-        static_cast<VorlaneEnums::ConferenceLayout>(static_cast<int>(model->getDefaultConferenceLayout())));
-    m_mediaEncryption = VorlaneEnums::mediaEncryptionToVariant(
-        static_cast<VorlaneEnums::MediaEncryption>(static_cast<int>(model->getDefaultMediaEncryption())));
-    m_ringtonePath = model->getRingtone();
-    const QFileInfo ringtone(m_ringtonePath);
-    m_ringtoneName = ringtone.fileName();
-    m_ringtoneFolder = ringtone.absolutePath();
     m_cardDAVMinCharForResearch = model->getCardDAVMinCharResearch();
 }
 
