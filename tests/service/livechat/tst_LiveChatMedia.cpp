@@ -2,12 +2,10 @@
 // scope's owner-only cache of 20 files and its preview, opening and copying, links that are never fetched, downloads
 // refused by size or content, a download of a conversation left meanwhile, the one renewal of an expired link, and
 // saves that only ever copy a file of the cache.
-#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,35 +21,10 @@ namespace {
 const QString kMediaThread = LiveChatBench::kOpen;
 const QString kLoadText = QStringLiteral("Could not load this attachment. Try again.");
 constexpr qint64 kLargest = 5242880;
-using Attachment = std::tuple<QString, QString, QString>; // link, type, name
 
-QByteArray pngBytes(int width = 8, int height = 8) {
-    QImage image(width, height, QImage::Format_Mono);
-    image.fill(1);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-QByteArray pdfBytes() {
-    return QByteArrayLiteral("%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
-}
-
-QString fileLink(const QString &name) {
-    return QStringLiteral("/sms_chat_api/livechat/file/") + name;
-}
-
-QJsonObject messageWith(int id, const QList<Attachment> &files) {
-    QJsonArray attachments;
-    for (const auto &[link, mime, name] : files)
-        attachments.append(QJsonObject{{"data_url", link}, {"mime", mime}, {"name", name}});
-    return {{"id", id}, {"conversation_id", kMediaThread}, {"attachments", attachments}};
-}
-
-QJsonObject messageWith(int id, const QString &link) {
-    return messageWith(id, {{link, "image/png", "a/b.png"}});
+// A message with an image at that link.
+QJsonObject imageAt(int id, const QString &link) {
+    return LiveChatBench::withAttachments(id, {{link, "image/png", "a/b.png"}});
 }
 } // namespace
 
@@ -144,8 +117,8 @@ void TestLiveChatMedia::cleanup() {
 }
 
 void TestLiveChatMedia::downloadIsCachedAndPreviewed() {
-    portal().setFile("a.png", pngBytes());
-    m_messages = {messageWith(3, "/sms_chat_api/livechat/file/a.png")};
+    portal().setFile("a.png", LiveChatBench::png());
+    m_messages = {imageAt(3, "/sms_chat_api/livechat/file/a.png")};
     QSignalSpy previews(m_media.get(), &LiveChatMedia::previewReady);
     m_media->attachment("3", 0, "preview");
     QTRY_COMPARE(previews.size(), 1);
@@ -169,10 +142,11 @@ void TestLiveChatMedia::downloadIsCachedAndPreviewed() {
 // A name cleaned for the page, the owner-only cache of the scope, no credentials sent along; a cached file is
 // presented again without a download; a PDF goes to the desktop's application, and only cache files do.
 void TestLiveChatMedia::previewAndOpen() {
-    portal().setFile("photo.png", pngBytes());
-    portal().setFile("terms.pdf", pdfBytes());
-    m_messages = {messageWith(1, {{fileLink("photo.png"), "image/png", "..\\photo<1>.png"},
-                                  {fileLink("terms.pdf"), "application/pdf", "terms.pdf"}})};
+    portal().setFile("photo.png", LiveChatBench::png());
+    portal().setFile("terms.pdf", LiveChatBench::pdf());
+    m_messages = {
+        LiveChatBench::withAttachments(1, {{LiveChatBench::fileLink("photo.png"), "image/png", "..\\photo<1>.png"},
+                                           {LiveChatBench::fileLink("terms.pdf"), "application/pdf", "terms.pdf"}})};
     QSignalSpy previews(m_media.get(), &LiveChatMedia::previewReady);
     QSignalSpy saves(m_media.get(), &LiveChatMedia::saveReady);
 
@@ -201,7 +175,7 @@ void TestLiveChatMedia::previewAndOpen() {
     QCOMPARE(QFileInfo(m_opened.first()).completeBaseName().size(), 36);
 
     QFile elsewhere(m_folder->filePath("elsewhere.pdf"));
-    QVERIFY(elsewhere.open(QIODevice::WriteOnly) && elsewhere.write(pdfBytes()) > 0);
+    QVERIFY(elsewhere.open(QIODevice::WriteOnly) && elsewhere.write(LiveChatBench::pdf()) > 0);
     elsewhere.close();
     m_media->openFile(QUrl::fromLocalFile(elsewhere.fileName()));
     QCOMPARE(m_opened.size(), 1);
@@ -223,12 +197,12 @@ void TestLiveChatMedia::linksOutsideTheFilePathAreNotFetched_data() {
 
 void TestLiveChatMedia::linksOutsideTheFilePathAreNotFetched() {
     QFETCH(QString, link);
-    portal().setFile("a.png", pngBytes());
-    m_messages = {messageWith(3, link)};
+    portal().setFile("a.png", LiveChatBench::png());
+    m_messages = {imageAt(3, link)};
     QSignalSpy previews(m_media.get(), &LiveChatMedia::previewReady);
     m_media->attachment("3", 0, "preview");
     // A download of the file path after it, to know that the refused one never left.
-    m_messages.append(messageWith(4, "/sms_chat_api/livechat/file/a.png"));
+    m_messages.append(imageAt(4, "/sms_chat_api/livechat/file/a.png"));
     m_media->attachment("4", 0, "preview");
     QTRY_COMPARE(previews.size(), 1);
     QCOMPARE(portal().calls("file").size(), 1);
@@ -240,15 +214,15 @@ void TestLiveChatMedia::linksOutsideTheFilePathAreNotFetched() {
 void TestLiveChatMedia::refusedDownloads_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("declared");
-    QTest::newRow("past 5 MiB") << pngBytes() + QByteArray(kLargest, 0) << "image/png";
-    QTest::newRow("bytes of another type") << pdfBytes() << "image/png";
+    QTest::newRow("past 5 MiB") << LiveChatBench::png() + QByteArray(kLargest, 0) << "image/png";
+    QTest::newRow("bytes of another type") << LiveChatBench::pdf() << "image/png";
 }
 
 void TestLiveChatMedia::refusedDownloads() {
     QFETCH(QByteArray, content);
     QFETCH(QString, declared);
     portal().setFile("x.png", content);
-    m_messages = {messageWith(1, {{fileLink("x.png"), declared, "x.png"}})};
+    m_messages = {LiveChatBench::withAttachments(1, {{LiveChatBench::fileLink("x.png"), declared, "x.png"}})};
     m_media->attachment("1", 0, "preview");
     QTRY_COMPARE(m_errors, QStringList{kLoadText});
     QVERIFY(m_media->files().isEmpty());
@@ -256,15 +230,15 @@ void TestLiveChatMedia::refusedDownloads() {
 }
 
 void TestLiveChatMedia::downloadOfALeftConversationIsDropped() {
-    portal().setFile("a.png", pngBytes());
-    m_messages = {messageWith(3, "/sms_chat_api/livechat/file/a.png")};
+    portal().setFile("a.png", LiveChatBench::png());
+    m_messages = {imageAt(3, "/sms_chat_api/livechat/file/a.png")};
     QSignalSpy previews(m_media.get(), &LiveChatMedia::previewReady);
     m_media->attachment("3", 0, "preview");
     ++m_threadGeneration;
     QTRY_COMPARE(portal().calls("file").size(), 1);
     // A download of the conversation now open, answered after the one of the conversation left.
-    portal().setFile("b.png", pngBytes());
-    m_messages.append(messageWith(4, "/sms_chat_api/livechat/file/b.png"));
+    portal().setFile("b.png", LiveChatBench::png());
+    m_messages.append(imageAt(4, "/sms_chat_api/livechat/file/b.png"));
     m_media->attachment("4", 0, "preview");
     QTRY_COMPARE(previews.size(), 1);
     QCOMPARE(m_media->files().keys(), QStringList{"4:0"});
@@ -272,9 +246,9 @@ void TestLiveChatMedia::downloadOfALeftConversationIsDropped() {
 }
 
 void TestLiveChatMedia::expiredLinkIsRenewedOnce() {
-    portal().setFile("a.png", pngBytes());
-    m_messages = {messageWith(7, "/sms_chat_api/livechat/file/a.png")};
-    portal().setMessages(kMediaThread, {messageWith(7, "/sms_chat_api/livechat/file/a.png")});
+    portal().setFile("a.png", LiveChatBench::png());
+    m_messages = {imageAt(7, "/sms_chat_api/livechat/file/a.png")};
+    portal().setMessages(kMediaThread, {imageAt(7, "/sms_chat_api/livechat/file/a.png")});
     QSignalSpy previews(m_media.get(), &LiveChatMedia::previewReady);
     portal().failNext("file", 403);
     m_media->attachment("7", 0, "preview");
@@ -298,8 +272,8 @@ void TestLiveChatMedia::expiredLinkIsRenewedOnce() {
 void TestLiveChatMedia::cacheKeepsTwentyFiles() {
     for (int id = 1; id <= 21; ++id) {
         const QString name = QStringLiteral("p%1.png").arg(id);
-        portal().setFile(name, pngBytes(id, id));
-        m_messages.append(messageWith(id, {{fileLink(name), "image/png", name}}));
+        portal().setFile(name, LiveChatBench::png(id, id));
+        m_messages.append(LiveChatBench::withAttachments(id, {{LiveChatBench::fileLink(name), "image/png", name}}));
     }
     // One after the other, so the first is the oldest.
     for (int id = 1; id <= 20; ++id) {
@@ -327,8 +301,8 @@ void TestLiveChatMedia::copyChecksTheImageSize_data() {
 void TestLiveChatMedia::copyChecksTheImageSize() {
     QFETCH(QSize, size);
     QFETCH(bool, copied);
-    portal().setFile("c.png", pngBytes(size.width(), size.height()));
-    m_messages = {messageWith(1, {{fileLink("c.png"), "image/png", "c.png"}})};
+    portal().setFile("c.png", LiveChatBench::png(size.width(), size.height()));
+    m_messages = {LiveChatBench::withAttachments(1, {{LiveChatBench::fileLink("c.png"), "image/png", "c.png"}})};
     QGuiApplication::clipboard()->setText("before");
     m_media->attachment("1", 0, "copy");
     QTRY_VERIFY(m_media->files().contains("1:0"));
@@ -339,8 +313,8 @@ void TestLiveChatMedia::copyChecksTheImageSize() {
 }
 
 void TestLiveChatMedia::savesCopyOnlyCachedFiles() {
-    portal().setFile("a.png", pngBytes());
-    m_messages = {messageWith(3, "/sms_chat_api/livechat/file/a.png")};
+    portal().setFile("a.png", LiveChatBench::png());
+    m_messages = {imageAt(3, "/sms_chat_api/livechat/file/a.png")};
     QSignalSpy saves(m_media.get(), &LiveChatMedia::saveReady);
     m_media->attachment("3", 0, "save");
     QTRY_COMPARE(saves.size(), 1);
@@ -351,13 +325,13 @@ void TestLiveChatMedia::savesCopyOnlyCachedFiles() {
     m_media->saveFile(cached, cached);
     QFile kept(cached.toLocalFile());
     QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), pngBytes());
+    QCOMPARE(kept.readAll(), LiveChatBench::png());
 
     const QString copy = m_folder->filePath("copy.png");
     m_media->saveFile(cached, QUrl::fromLocalFile(copy));
     QFile saved(copy);
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), pngBytes());
+    QCOMPARE(saved.readAll(), LiveChatBench::png());
 
     // A file of elsewhere is never copied.
     const QString outside = m_folder->filePath("outside.png");

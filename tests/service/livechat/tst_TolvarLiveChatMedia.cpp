@@ -1,9 +1,7 @@
 // The live chat as the page uses it, against the local fake of the portal: choosing reply files, what the page
 // sees of received attachments, and the operator's presence, transfer, resolve, mute and notification preferences.
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QJsonArray>
 #include <QSettings>
 #include <QSignalSpy>
@@ -24,32 +22,6 @@ const QString kTypeText = QStringLiteral("This website does not support that att
 const QString kLoadText = QStringLiteral("Could not load this attachment. Try again.");
 constexpr qint64 kLargest = 5242880;
 using NamedFiles = QList<QPair<QString, QByteArray>>;
-
-QByteArray png(int width = 8, int height = 8) {
-    QImage image(width, height, QImage::Format_Mono);
-    image.fill(1);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-QByteArray pdf() {
-    return QByteArrayLiteral("%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
-}
-
-// A message of the open conversation with one attachment per link.
-QJsonObject withAttachments(int id, const QList<std::tuple<QString, QString, QString>> &files) {
-    QJsonArray attachments;
-    for (const auto &[link, mime, name] : files)
-        attachments.append(QJsonObject{{"data_url", link}, {"mime", mime}, {"name", name}});
-    return LiveChatBench::message(id, {{"attachments", attachments}});
-}
-
-QString fileLink(const QString &name) {
-    return QStringLiteral("/sms_chat_api/livechat/file/") + name;
-}
 } // namespace
 
 class TestTolvarLiveChatMedia : public QObject {
@@ -118,7 +90,7 @@ void TestTolvarLiveChatMedia::chooseFiles_data() {
     QTest::addColumn<NamedFiles>("files");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QStringList>("mimes");
-    const QByteArray image = png();
+    const QByteArray image = LiveChatBench::png();
     QTest::newRow("a PNG named .pdf is a PNG")
         << 0 << NamedFiles{{"shot.pdf", image}} << QString() << QStringList{"image/png"};
     QTest::newRow("text named .png") << 0 << NamedFiles{{"notes.png", "just text\n"}} << kTypeText << QStringList();
@@ -129,13 +101,14 @@ void TestTolvarLiveChatMedia::chooseFiles_data() {
                                    << kSizeText << QStringList();
     NamedFiles eight;
     for (int i = 0; i < 8; ++i)
-        eight.append({QStringLiteral("more%1.pdf").arg(i), pdf()});
+        eight.append({QStringLiteral("more%1.pdf").arg(i), LiveChatBench::pdf()});
     QTest::newRow("8 onto 3") << 3 << eight << QString("Choose up to 10 attachments.")
                               << QStringList{"image/png", "image/png", "image/png"};
     QTest::newRow("one file twice") << 0 << NamedFiles{{"twice.png", image}, {"twice.png", image}}
                                     << QString("This file is already selected.") << QStringList();
     QTest::newRow("a refusal keeps all of the call out")
-        << 1 << NamedFiles{{"fine.pdf", pdf()}, {"bad.png", "text"}} << kTypeText << QStringList{"image/png"};
+        << 1 << NamedFiles{{"fine.pdf", LiveChatBench::pdf()}, {"bad.png", "text"}} << kTypeText
+        << QStringList{"image/png"};
 }
 
 void TestTolvarLiveChatMedia::chooseFiles() {
@@ -146,7 +119,7 @@ void TestTolvarLiveChatMedia::chooseFiles() {
     QVERIFY(openWith({}));
     QList<QUrl> before;
     for (int i = 0; i < chosenBefore; ++i)
-        before.append(QUrl::fromLocalFile(write(QStringLiteral("before%1.png").arg(i), png(8 + i))));
+        before.append(QUrl::fromLocalFile(write(QStringLiteral("before%1.png").arg(i), LiveChatBench::png(8 + i))));
     if (!before.isEmpty())
         liveChat()->chooseFiles(before);
     QList<QUrl> urls;
@@ -167,7 +140,7 @@ void TestTolvarLiveChatMedia::chooseFiles() {
     QTRY_VERIFY(!state().value("sending").toBool());
     QVERIFY(state().value("pending").toBool());
     const QVariantList draft = state().value("draftFiles").toList();
-    liveChat()->chooseFile(QUrl::fromLocalFile(write("late.pdf", pdf())));
+    liveChat()->chooseFile(QUrl::fromLocalFile(write("late.pdf", LiveChatBench::pdf())));
     liveChat()->removeFileAt(0);
     QCOMPARE(state().value("draftFiles").toList(), draft);
 }
@@ -177,10 +150,11 @@ void TestTolvarLiveChatMedia::chooseFiles() {
 // What the page sees of the attachment part: its cache in the scope's folder, the cached files in the state's
 // "media", its signals, and its error text as the page's error. The part's own rules are tested with the part.
 void TestTolvarLiveChatMedia::attachmentsReachThePage() {
-    portal().setFile("photo.png", png());
-    portal().setFile("x.png", pdf());
-    QVERIFY(openWith({withAttachments(1, {{fileLink("photo.png"), "image/png", "photo.png"},
-                                          {fileLink("x.png"), "image/png", "x.png"}})}));
+    portal().setFile("photo.png", LiveChatBench::png());
+    portal().setFile("x.png", LiveChatBench::pdf());
+    QVERIFY(
+        openWith({LiveChatBench::withAttachments(1, {{LiveChatBench::fileLink("photo.png"), "image/png", "photo.png"},
+                                                     {LiveChatBench::fileLink("x.png"), "image/png", "x.png"}})}));
     QSignalSpy previews(liveChat(), &TolvarLiveChatService::previewReady);
     QSignalSpy saves(liveChat(), &TolvarLiveChatService::saveReady);
     liveChat()->attachment("1", 0);

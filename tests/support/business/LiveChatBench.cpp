@@ -1,6 +1,9 @@
 #include "support/business/LiveChatBench.hpp"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QJsonArray>
 #include <QNetworkReply>
 #include <QTest>
 #include <QTimer>
@@ -138,4 +141,29 @@ bool LiveChatBench::settled() const {
     const auto running = [](QNetworkReply *reply) { return reply->isRunning(); };
     return std::none_of(replies.begin(), replies.end(), running) &&
            std::none_of(downloads.begin(), downloads.end(), running);
+}
+
+QByteArray LiveChatBench::png(int width, int height) {
+    QImage image(width, height, QImage::Format_Mono);
+    image.fill(1);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray LiveChatBench::pdf() {
+    return QByteArrayLiteral("%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
+}
+
+QString LiveChatBench::fileLink(const QString &name) {
+    return QStringLiteral("/sms_chat_api/livechat/file/") + name;
+}
+
+QJsonObject LiveChatBench::withAttachments(int id, const QList<Attachment> &files) {
+    QJsonArray attachments;
+    for (const auto &[link, mime, name] : files)
+        attachments.append(QJsonObject{{"data_url", link}, {"mime", mime}, {"name", name}});
+    return message(id, {{"attachments", attachments}});
 }

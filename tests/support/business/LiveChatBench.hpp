@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tuple>
+
 #include <QString>
 #include <QVariantMap>
 #include <memory>
@@ -57,6 +59,14 @@ public:
 
     [[nodiscard]] static QJsonObject conversation(const QString &id, const QJsonObject &members = {});
     [[nodiscard]] static QJsonObject message(const QJsonValue &id, const QJsonObject &members = {});
+
+    // Attachments of received messages: a PNG of that size, a small PDF, the portal's link to a file of it, and a
+    // message of the open conversation with one attachment per (link, type, name).
+    using Attachment = std::tuple<QString, QString, QString>;
+    [[nodiscard]] static QByteArray png(int width = 8, int height = 8);
+    [[nodiscard]] static QByteArray pdf();
+    [[nodiscard]] static QString fileLink(const QString &name);
+    [[nodiscard]] static QJsonObject withAttachments(int id, const QList<Attachment> &files);
 
 private:
     ServiceBench m_bench;
