@@ -178,4 +178,28 @@ FrameTestCase {
         tryVerify(() => !list.loading && list.selectedConference && list.selectedConference.core
                   && list.selectedConference.core.subject === "Review by Ann", 15000)
     }
+
+    // A meeting the user saved becomes the selection, which a reload then keeps.
+    function test_savedMeetingIsSelected() {
+        const list = openList()
+        const rowWith = subject => {
+            for (let i = 0; i < list.count; ++i) {
+                const gui = list.model.getAt(i)
+                if (gui && gui.core && gui.core.subject === subject)
+                    return i
+            }
+            return -1
+        }
+        list.selectIndex(rowWith("Planning"))
+        compare(list.selectedConference.core.subject, "Planning")
+        const saved = rowWith("Next year's kick-off")
+        list.model.conferenceInfoUpdated(list.model.getAt(saved))
+        compare(list.currentIndex, saved)
+        compare(list.selectedConference.core.subject, "Next year's kick-off")
+        MeetingTest.addMeetings([{ "id": "saved", "subject": "After saving", "start": at(2027, 12, 29, 8),
+                                   "duration": 30 }])
+        tryVerify(() => !list.loading && rowWith("After saving") >= 0, 15000)
+        tryVerify(() => list.selectedConference && list.selectedConference.core
+                  && list.selectedConference.core.subject === "Next year's kick-off", 15000)
+    }
 }

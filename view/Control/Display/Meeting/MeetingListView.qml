@@ -142,7 +142,12 @@ ListView {
         // the selection is kept the same way.
         onLayoutAboutToBeChanged: mainItem.confToBeSelected = mainItem.selectedConference
         onLayoutChanged: Utils.callLater(mainItem, mainItem.restoreSelection)
-        onConferenceInfoUpdated: confInfoGui => mainItem.selectData(confInfoGui)
+        // A meeting the user saved becomes the selection, kept as the user's choice.
+        onConferenceInfoUpdated: confInfoGui => {
+            selectData(confInfoGui)
+            if (!mainItem.loading)
+                mainItem.confToBeSelected = mainItem.selectedConference
+        }
     }
 
     Control.ScrollBar.vertical: ScrollBar {
