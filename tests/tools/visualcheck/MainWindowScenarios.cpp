@@ -87,7 +87,8 @@ bool isBusinessScenario(const QString &scenario) {
            scenario == QLatin1String("teamChat") || scenario.startsWith(QLatin1String("messaging")) ||
            scenario.startsWith(QLatin1String("social")) || scenario.startsWith(QLatin1String("liveChat")) ||
            scenario.startsWith(QLatin1String("assistant")) || scenario.startsWith(QLatin1String("callDetail")) ||
-           scenario == QLatin1String("incoming-without-notifications");
+           scenario == QLatin1String("incoming-without-notifications") ||
+           scenario == QLatin1String("contacts-long-names");
 }
 
 } // namespace

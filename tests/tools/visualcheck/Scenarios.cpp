@@ -24,6 +24,7 @@
 #include "CallHeaderScenarios.hpp"
 #include "CallWindowScenarios.hpp"
 #include "ConferenceScenarios.hpp"
+#include "ContactNameScenarios.hpp"
 #include "DemoScenario.hpp"
 #include "DeviceMoveScenario.hpp"
 #include "InCallScenarios.hpp"
@@ -530,6 +531,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("contacts-arabic-hebrew"), seededScenario},
+        {QStringLiteral("contacts-long-names"), ContactNameScenarios::longNames},
         {QStringLiteral("contact-list"), seededScenario},
         {QStringLiteral("pickers"), seededScenario},
         {QStringLiteral("navigation-rail"), seededScenario},
@@ -672,6 +674,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
         // Arabic and Hebrew names beside Latin ones, each shaped as one run.
         {QStringLiteral("contacts-arabic-hebrew"),
          {QStringLiteral(":/visualcheck/seeds/contacts-arabic-hebrew.json"), QStringLiteral("ContactRowsPage")}},
+        // Long names in the main layout's Contacts and Calls tabs, after a sign-in: the contacts on the line's domain.
+        {QStringLiteral("contacts-long-names"),
+         {QStringLiteral(":/visualcheck/seeds/contacts-long-names.json"), QString()}},
         {QStringLiteral("contact-list"),
          {QStringLiteral(":/visualcheck/seeds/contact-list.json"), QStringLiteral("ContactListPage")}},
         {QStringLiteral("pickers"),
@@ -820,6 +825,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("account-register"), MainWindowScenarios::accountRegisterFollowUp},
         {QStringLiteral("calls-history-long"), longHistoryFollowUp},
         {QStringLiteral("contact-page"), contactEditionFollowUp},
+        {QStringLiteral("contacts-long-names"), ContactNameScenarios::longNamesFollowUp},
         {QStringLiteral("welcome"), welcomeFollowUp},
         {QStringLiteral("meeting-page"), meetingPageFollowUp},
         {QStringLiteral("account-settings"), accountParametersFollowUp},
