@@ -160,6 +160,9 @@ const QHash<QString, QString> &notes() {
         {"mainLayoutRegistered", "the main layout with the line registered"},
         {"mainLayoutAiSettings", "Settings, AI Integration in the signed-in main window at its minimum size: each "
                                  "card's status whole, its actions and hints inside the card"},
+        {"mainLayoutSettingsLeft",
+         "a Calls setting switched on, then Settings left by the rail's Calls entry: saved without a question, its "
+         "notice over the Calls tab; Settings again in the smallest window (-back), the switch on and saved"},
         {"mainLayoutRinging", "a peer's call ringing, shown on the rail's Calls entry while Team chat is open"},
         {"mainPage", "the main page after a sign-in to the fake"},
         {"meeting-page",
