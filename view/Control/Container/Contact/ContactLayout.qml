@@ -17,12 +17,11 @@ ColumnLayout {
     property real minimumWidthForSwitchintToRowLayout: Utils.getSizeWithScreenRatio(756)
     property var useVerticalLayout: header.width < minimumWidthForSwitchintToRowLayout
     // The width the banner's text (a name) asks for beside the avatar: in the column arrangement the banner widens
-    // from its 341 to show it whole, within the header's width.
+    // from its 341 to show it whole; the header's grid narrows it again to the header's width.
     property real bannerTextWidth: 0
     readonly property real bannerWidth: useVerticalLayout
-                                        ? Math.min(header.width, Math.max(Utils.getSizeWithScreenRatio(341),
-                                                                          Utils.getSizeWithScreenRatio(100 + 32 + 21)
-                                                                          + bannerTextWidth))
+                                        ? Math.max(Utils.getSizeWithScreenRatio(341),
+                                                   Utils.getSizeWithScreenRatio(100 + 32 + 21) + bannerTextWidth)
                                         : Utils.getSizeWithScreenRatio(341)
     readonly property bool hasNote: contact !== null && contact.core.presenceNote !== ""
 
