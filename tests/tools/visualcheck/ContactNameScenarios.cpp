@@ -18,7 +18,6 @@
 #include "app/App.hpp"
 #include "support/TestWait.hpp"
 #include "support/model/StandInSeed.hpp"
-#include "support/quick/MainLayoutTestBackend.hpp"
 
 namespace {
 
@@ -83,14 +82,7 @@ bool grab(QQuickWindow *window, const QString &screenshot, const char *suffix) {
 } // namespace
 
 bool ContactNameScenarios::longNames(App &app, VorlanePeer &peer) {
-    MainLayoutTestBackend::create(nullptr, nullptr)->setLineReachable(true, 30000);
-    if (!MainWindowScenarios::mainPage(app, peer))
-        return false;
-    QObject *tolvar = MainWindowScenarios::service(app);
-    if (!TestWait::until([tolvar] { return tolvar->property("callStatus").toString() == QLatin1String("Registered"); },
-                         30000))
-        return fail("The line did not register");
-    if (!seedCalls(app))
+    if (!MainWindowScenarios::mainPageRegistered(app, peer) || !seedCalls(app))
         return false;
     QQuickWindow *window = app.getMainWindow();
     QQuickItem *layout = layoutIn(window);

@@ -151,6 +151,16 @@ bool MainWindowScenarios::mainPage(App &app, VorlanePeer &) {
            fail(QStringLiteral("The messaging socket did not connect"));
 }
 
+bool MainWindowScenarios::mainPageRegistered(App &app, VorlanePeer &peer) {
+    MainLayoutTestBackend::create(nullptr, nullptr)->setLineReachable(true, 30000);
+    if (!mainPage(app, peer))
+        return false;
+    QObject *tolvar = service(app);
+    return TestWait::until(
+               [tolvar] { return tolvar->property("callStatus").toString() == QLatin1String("Registered"); }, 30000) ||
+           fail(QStringLiteral("The line did not register"));
+}
+
 // A restarted core waits for its provisioning while a single sign-on has 12:34 left.
 bool MainWindowScenarios::singleSignOn(App &app, VorlanePeer &) {
     if (!waitForPage(app, QStringLiteral("tolvarLoginPage")))
