@@ -285,8 +285,9 @@ FrameTestCase {
         compare(String(findChild(pill, "statusIcon").imageSource), String(UtilsCpp.getPresenceIcon(data.presence)))
     }
 
-    // In a card too narrow for every part, the pill starts at one x whatever its text, and the row stays inside the
-    // card: the description's box is as wide in every card, the status slot gives way.
+    // In a card too narrow for every part, the pill starts at one x whatever its text and shows its text whole, and
+    // the row stays inside the card: the status slot is as wide as the widest text a pill can show, the same in
+    // every card, the description's box yields.
     function test_pillStartsAtOneX_data() {
         return [
             { tag: "the account list's card", width: Utils.getSizeWithScreenRatio(517) },
@@ -298,20 +299,35 @@ FrameTestCase {
         const account = registered()
         const shown = createTemporaryObject(cardComponent, root, { account: account, width: data.width })
         const pill = findChild(shown, "statusPill")
+        const text = findChild(pill, "statusText")
         const settings = findChild(shown, "settingsButton")
         let first = -1
-        for (const presence of [VorlaneEnums.Presence.Online, VorlaneEnums.Presence.DoNotDisturb,
-                                VorlaneEnums.Presence.Away]) {
-            account.core.presence = presence
-            tryCompare(account.core, "presence", presence, 10000)
-            tryCompare(findChild(pill, "statusText"), "text", String(UtilsCpp.getPresenceStatus(presence)))
+        const check = () => {
             verify(FrameWaits.rendered(shown))
             const x = pill.mapToItem(shown, 0, 0).x
             if (first < 0)
                 first = x
-            fuzzyCompare(x, first, 0.5, "pill of " + findChild(pill, "statusText").text)
+            fuzzyCompare(x, first, 0.5, "pill of " + text.text)
+            verify(!text.truncated, "the whole text " + text.text)
+            verify(pill.mapToItem(shown, 0, pill.height).y <= shown.height, "the pill inside the card")
             verify(settings.mapToItem(shown, settings.width, 0).x <= shown.width, "the settings button inside the card")
         }
+        for (const presence of [VorlaneEnums.Presence.Online, VorlaneEnums.Presence.DoNotDisturb,
+                                VorlaneEnums.Presence.Away, VorlaneEnums.Presence.Busy]) {
+            account.core.presence = presence
+            tryCompare(account.core, "presence", presence, 10000)
+            tryCompare(text, "text", String(UtilsCpp.getPresenceStatus(presence)))
+            check()
+        }
+        for (const state of [VorlaneEnums.RegistrationState.Progress, VorlaneEnums.RegistrationState.Refreshing,
+                             VorlaneEnums.RegistrationState.Failed]) {
+            AccountsTestPeer.showRegistrationState(account, state)
+            tryCompare(account.core, "registrationState", state)
+            tryCompare(text, "text", String(account.core.humaneReadableRegistrationState))
+            check()
+        }
+        AccountsTestPeer.showRegistrationState(account, VorlaneEnums.RegistrationState.Ok)
+        tryCompare(account.core, "registrationState", VorlaneEnums.RegistrationState.Ok)
     }
 
     // Presses the pill until its popup opens: a registration refresh (Refreshing) disables the pill for a moment.

@@ -15,7 +15,6 @@
 #include "core/setting/SettingsCore.hpp"
 #include "support/model/LibraryThreadCalls.hpp"
 #include "support/model/StandInSeed.hpp"
-#include "support/quick/MainLayoutTestBackend.hpp"
 
 #include "support/TestWait.hpp"
 #include <vorlane/Account.hpp>
@@ -43,13 +42,9 @@ int &seededRows() {
 
 // Calls of the registered line with peers of its domain.
 bool seedHistory(App &app, VorlanePeer &peer) {
-    MainLayoutTestBackend::create(nullptr, nullptr)->setLineReachable(true, 30000);
-    if (!MainWindowScenarios::mainPage(app, peer))
+    if (!MainWindowScenarios::mainPageRegistered(app, peer))
         return false;
     QObject *tolvar = MainWindowScenarios::service(app);
-    if (!TestWait::until([tolvar] { return tolvar->property("callStatus").toString() == QLatin1String("Registered"); },
-                         30000))
-        return fail(QStringLiteral("The line did not register"));
     // The line's meetings with a chat room need the domain's conference factory.
     const QString identity = tolvar->property("lineIdentity").toString();
     const std::string factory =

@@ -87,7 +87,8 @@ bool isBusinessScenario(const QString &scenario) {
            scenario == QLatin1String("teamChat") || scenario.startsWith(QLatin1String("messaging")) ||
            scenario.startsWith(QLatin1String("social")) || scenario.startsWith(QLatin1String("liveChat")) ||
            scenario.startsWith(QLatin1String("assistant")) || scenario.startsWith(QLatin1String("callDetail")) ||
-           scenario == QLatin1String("incoming-without-notifications");
+           scenario == QLatin1String("incoming-without-notifications") ||
+           scenario == QLatin1String("contacts-long-names");
 }
 
 } // namespace
@@ -148,6 +149,16 @@ bool MainWindowScenarios::mainPage(App &app, VorlanePeer &) {
     // The header reads "Messages: Reconnecting" until the messaging socket's first connection is up.
     return TestWait::until([tolvar] { return tolvar->property("connected").toBool(); }, 30000) ||
            fail(QStringLiteral("The messaging socket did not connect"));
+}
+
+bool MainWindowScenarios::mainPageRegistered(App &app, VorlanePeer &peer) {
+    MainLayoutTestBackend::create(nullptr, nullptr)->setLineReachable(true, 30000);
+    if (!mainPage(app, peer))
+        return false;
+    QObject *tolvar = service(app);
+    return TestWait::until(
+               [tolvar] { return tolvar->property("callStatus").toString() == QLatin1String("Registered"); }, 30000) ||
+           fail(QStringLiteral("The line did not register"));
 }
 
 // A restarted core waits for its provisioning while a single sign-on has 12:34 left.

@@ -23,6 +23,8 @@ bool signInPassword(App &app, VorlanePeer &peer);
 bool signInRequest(App &app, VorlanePeer &peer);
 bool signInVerification(App &app, VorlanePeer &peer);
 bool mainPage(App &app, VorlanePeer &peer);
+// The same with the line's registrar answering: true once the line is registered.
+bool mainPageRegistered(App &app, VorlanePeer &peer);
 bool singleSignOn(App &app, VorlanePeer &peer);
 // The account assistant's login page over the start page, then its provisioning dialog, the SIP login page's
 // warning step and its form refusing a login without its mandatory fields.

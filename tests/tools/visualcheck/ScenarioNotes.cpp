@@ -115,6 +115,10 @@ const QHash<QString, QString> &notes() {
          "button with its unread badge"},
         {"contacts-arabic-hebrew",
          "contact rows of Arabic and Hebrew names beside Latin ones, each name joined and shaped as one run"},
+        {"contacts-long-names",
+         "after a sign-in, the Contacts tab with a long name's details over seeds/contacts-long-names.json (Latin, "
+         "Arabic and Hebrew names, favourites), then in the smallest window (-minimum), searched (-search), and the "
+         "Calls tab's history of those contacts there (-calls-minimum) and wide (-calls)"},
         {"controlbar-menu", "the call window's control bar with its more-actions menu open"},
         {"controlbar-participants", "the call window's participants panel of a conference the user administers"},
         {"conversation-infos",
@@ -156,6 +160,9 @@ const QHash<QString, QString> &notes() {
         {"mainLayoutRegistered", "the main layout with the line registered"},
         {"mainLayoutAiSettings", "Settings, AI Integration in the signed-in main window at its minimum size: each "
                                  "card's status whole, its actions and hints inside the card"},
+        {"mainLayoutSettingsLeft",
+         "a Calls setting switched on, then Settings left by the rail's Calls entry: saved without a question, its "
+         "notice over the Calls tab; Settings again in the smallest window (-back), the switch on and saved"},
         {"mainLayoutRinging", "a peer's call ringing, shown on the rail's Calls entry while Team chat is open"},
         {"mainPage", "the main page after a sign-in to the fake"},
         {"meeting-page",

@@ -24,6 +24,7 @@
 #include "CallHeaderScenarios.hpp"
 #include "CallWindowScenarios.hpp"
 #include "ConferenceScenarios.hpp"
+#include "ContactNameScenarios.hpp"
 #include "DemoScenario.hpp"
 #include "DeviceMoveScenario.hpp"
 #include "InCallScenarios.hpp"
@@ -530,6 +531,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("contacts-arabic-hebrew"), seededScenario},
+        {QStringLiteral("contacts-long-names"), ContactNameScenarios::longNames},
         {QStringLiteral("contact-list"), seededScenario},
         {QStringLiteral("pickers"), seededScenario},
         {QStringLiteral("navigation-rail"), seededScenario},
@@ -560,6 +562,7 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("mainLayoutFailed"), MainLayoutScenarios::failed},
         {QStringLiteral("mainLayoutRinging"), MainLayoutScenarios::ringing},
         {QStringLiteral("mainLayoutAiSettings"), SettingsScenarios::aiAtMinimumSize},
+        {QStringLiteral("mainLayoutSettingsLeft"), SettingsScenarios::leftBySettingsRail},
         {QStringLiteral("incoming-without-notifications"), MainLayoutScenarios::incomingWithoutNotifications},
         {QStringLiteral("callDetailContact"), CallDetailScenarios::contact},
         {QStringLiteral("callDetailMeeting"), CallDetailScenarios::meeting},
@@ -672,6 +675,9 @@ const std::map<QString, ViewPreset> &viewPresets() {
         // Arabic and Hebrew names beside Latin ones, each shaped as one run.
         {QStringLiteral("contacts-arabic-hebrew"),
          {QStringLiteral(":/visualcheck/seeds/contacts-arabic-hebrew.json"), QStringLiteral("ContactRowsPage")}},
+        // Long names in the main layout's Contacts and Calls tabs, after a sign-in: the contacts on the line's domain.
+        {QStringLiteral("contacts-long-names"),
+         {QStringLiteral(":/visualcheck/seeds/contacts-long-names.json"), QString()}},
         {QStringLiteral("contact-list"),
          {QStringLiteral(":/visualcheck/seeds/contact-list.json"), QStringLiteral("ContactListPage")}},
         {QStringLiteral("pickers"),
@@ -811,6 +817,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("messagingSelect"), MessagingScenarios::selectFollowUp},
         {QStringLiteral("messagingPhoto"), MessagingScenarios::photoFollowUp},
         {QStringLiteral("mainLayoutAiSettings"), SettingsScenarios::aiCardsFitFollowUp},
+        {QStringLiteral("mainLayoutSettingsLeft"), SettingsScenarios::leftBySettingsRailFollowUp},
         {QStringLiteral("settings-calls-no-sound"), SettingsScenarios::callsWithoutSoundFollowUp},
         {QStringLiteral("callDetailContact"), CallDetailScenarios::menuFollowUp},
         {QStringLiteral("callDetailMeeting"), CallDetailScenarios::conversationFollowUp},
@@ -820,6 +827,7 @@ const std::map<QString, FollowUp> &followUps() {
         {QStringLiteral("account-register"), MainWindowScenarios::accountRegisterFollowUp},
         {QStringLiteral("calls-history-long"), longHistoryFollowUp},
         {QStringLiteral("contact-page"), contactEditionFollowUp},
+        {QStringLiteral("contacts-long-names"), ContactNameScenarios::longNamesFollowUp},
         {QStringLiteral("welcome"), welcomeFollowUp},
         {QStringLiteral("meeting-page"), meetingPageFollowUp},
         {QStringLiteral("account-settings"), accountParametersFollowUp},

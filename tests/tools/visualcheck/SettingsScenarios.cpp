@@ -4,13 +4,16 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "MainWindowScenarios.hpp"
 #include "SceneWait.hpp"
+#include "VisualCheck.hpp"
 #include "app/App.hpp"
+#include "core/setting/SettingsCore.hpp"
 #include "support/TestWait.hpp"
 #include "support/quick/AiToolsTestBackend.hpp"
 #include "support/quick/SwappedFrames.hpp"
@@ -41,8 +44,7 @@ QRectF sceneRect(const QQuickItem *item) {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
-bool minimumWindow(App &app) {
-    QQuickWindow *window = app.getMainWindow();
+bool minimumWindowOf(QQuickWindow *window) {
     window->resize(window->minimumSize());
     const auto resized = [window] {
         return window->size() == window->minimumSize() &&
@@ -62,7 +64,62 @@ bool minimumWindow(App &app) {
            fail(QStringLiteral("The main window was not drawn at its new size"));
 }
 
+bool click(QQuickWindow *window, QQuickItem *item) {
+    if (!item)
+        return false;
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    return true;
+}
+
+// The switch of the automatic answer on the Calls settings, shown.
+QQuickItem *autoAnswerSwitch(QQuickWindow *window) {
+    QQuickItem *setting = named(window, QStringLiteral("autoAnswerSwitch"));
+    QQuickItem *button = setting ? namedBelow(setting, QStringLiteral("switchButton")) : nullptr;
+    return button && button->isVisible() ? button : nullptr;
+}
+
 } // namespace
+
+bool SettingsScenarios::leftBySettingsRail(App &app, VorlanePeer &peer) {
+    if (!MainWindowScenarios::mainPage(app, peer))
+        return false;
+    QQuickWindow *window = app.getMainWindow();
+    if (!click(window, named(window, QStringLiteral("tolvarSettings"))))
+        return fail(QStringLiteral("The Settings link is missing"));
+    QQuickItem *toggle = nullptr;
+    if (!TestWait::until([&] { return (toggle = autoAnswerSwitch(window)) != nullptr; }, 10000))
+        return fail(QStringLiteral("The Calls settings did not show"));
+    SettingsCore *settings = SettingsCore::getInstance().get();
+    if (toggle->property("checked").toBool())
+        return fail(QStringLiteral("The automatic answer is on before the scenario"));
+    SceneWait::still(window);
+    click(window, toggle);
+    if (!TestWait::until([&] { return toggle->property("checked").toBool() && !settings->getIsSaved(); }, 5000))
+        return fail(QStringLiteral("The switch did not turn on unsaved"));
+    if (!click(window, named(window, QStringLiteral("railEntry0"))))
+        return fail(QStringLiteral("The rail's Calls entry is missing"));
+    // Saved without a question: the notice of the save over the Calls tab.
+    const bool saved = TestWait::until(
+        [&] {
+            QQuickItem *layout = named(window, QStringLiteral("mainPage"));
+            return layout && layout->property("currentTab").toInt() == 0 && settings->getIsSaved();
+        },
+        30000);
+    return saved || fail(QStringLiteral("Leaving the Settings tab did not save the change"));
+}
+
+bool SettingsScenarios::leftBySettingsRailFollowUp(QQuickWindow *window, const QString &screenshot) {
+    if (!minimumWindowOf(window) || !click(window, named(window, QStringLiteral("tolvarSettings"))))
+        return fail(QStringLiteral("The Settings link is missing"));
+    QQuickItem *toggle = nullptr;
+    if (!TestWait::until([&] { return (toggle = autoAnswerSwitch(window)) != nullptr; }, 10000))
+        return fail(QStringLiteral("The Calls settings did not show again"));
+    if (!toggle->property("checked").toBool() || !SettingsCore::getInstance()->getIsSaved())
+        return fail(QStringLiteral("The Settings tab shows another state than the saved one"));
+    SceneWait::still(window);
+    return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-back")));
+}
 
 bool SettingsScenarios::aiAtMinimumSize(App &app, VorlanePeer &peer) {
     if (!MainWindowScenarios::mainPage(app, peer))
@@ -76,7 +133,7 @@ bool SettingsScenarios::aiAtMinimumSize(App &app, VorlanePeer &peer) {
     if (!assistant)
         return fail(QStringLiteral("The AI runner is missing"));
     assistant->setProperty("enabled", true);
-    if (!minimumWindow(app))
+    if (!minimumWindowOf(app.getMainWindow()))
         return false;
     QQuickWindow *window = app.getMainWindow();
     QQuickItem *layout = named(window, QStringLiteral("mainPage"));

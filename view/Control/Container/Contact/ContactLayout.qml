@@ -16,6 +16,13 @@ ColumnLayout {
     property alias content: detailLayout.data
     property real minimumWidthForSwitchintToRowLayout: Utils.getSizeWithScreenRatio(756)
     property var useVerticalLayout: header.width < minimumWidthForSwitchintToRowLayout
+    // The width the banner's text (a name) asks for beside the avatar: in the column arrangement the banner widens
+    // from its 341 to show it whole; the header's grid narrows it again to the header's width.
+    property real bannerTextWidth: 0
+    readonly property real bannerWidth: useVerticalLayout
+                                        ? Math.max(Utils.getSizeWithScreenRatio(341),
+                                                   Utils.getSizeWithScreenRatio(100 + 32 + 21) + bannerTextWidth)
+                                        : Utils.getSizeWithScreenRatio(341)
     readonly property bool hasNote: contact !== null && contact.core.presenceNote !== ""
 
     spacing: Utils.getSizeWithScreenRatio(30)
@@ -36,7 +43,7 @@ ColumnLayout {
         ColumnLayout {
             objectName: "bannerColumn"
             spacing: Utils.getSizeWithScreenRatio(16)
-            Layout.preferredWidth: Utils.getSizeWithScreenRatio(341)
+            Layout.preferredWidth: mainItem.bannerWidth
             Layout.fillHeight: false
 
             Item {

@@ -85,18 +85,19 @@ Control.Control {
         id: content
         // The card's width less its padding: read from the card, whose width its list sets, not from this row.
         readonly property real rowWidth: mainItem.width - mainItem.leftPadding - mainItem.rightPadding
-        // Everything but the description at its fixed width: the avatar, the description's margins, the status slot
-        // with room for the usual texts (118 of its 86 to 150), the unread badge, the voicemail and settings buttons.
-        readonly property real besidesDescription: Utils.getSizeWithScreenRatio(45 + 10 + 10 + 118 + 40 + 26 + 18 + 30 + 20)
-                                                   + (SettingsCpp.hideAccountSettings ? 0 : Utils.getSizeWithScreenRatio(30))
-        // The description's box: 200 wide, less in a card too narrow for that, the same in every card whatever its
-        // pill says, so that every pill starts at one x.
-        readonly property real descriptionWidth: Math.max(0, Math.min(Utils.getSizeWithScreenRatio(200),
-                                                                      rowWidth - besidesDescription))
+        // Everything but the description and the status slot: the avatar, the description's margins, the unread
+        // badge, the voicemail and settings buttons.
+        readonly property real fixedWidth: Utils.getSizeWithScreenRatio(45 + 10 + 10 + 40 + 26 + 18 + 30 + 20)
+                                           + (SettingsCpp.hideAccountSettings ? 0 : Utils.getSizeWithScreenRatio(30))
+        // The status slot: as wide as the widest text a pill can show, at least 86, the same in every card so that
+        // every pill starts at one x; narrower only where the description would keep less than 120, the pill's
+        // text then taking two lines.
         readonly property real statusWidth: Math.max(Utils.getSizeWithScreenRatio(86),
-                                                     Math.min(Utils.getSizeWithScreenRatio(150), statusPill.naturalWidth,
-                                                              rowWidth - besidesDescription - descriptionWidth
-                                                              + Utils.getSizeWithScreenRatio(118)))
+                                                     Math.min(statusPill.widestNaturalWidth,
+                                                              rowWidth - fixedWidth - Utils.getSizeWithScreenRatio(120)))
+        // The description's box: 200 wide, less in a card too narrow for that beside the status slot.
+        readonly property real descriptionWidth: Math.max(0, Math.min(Utils.getSizeWithScreenRatio(200),
+                                                                      rowWidth - fixedWidth - statusWidth))
         // The control mirrors with its window or its locale; its texts follow.
         LayoutMirroring.enabled: mainItem.mirrored
         LayoutMirroring.childrenInherit: true
@@ -146,14 +147,15 @@ Control.Control {
         Item {
             objectName: "statusSlot"
             Layout.fillHeight: true
-            // As wide as the pill within 86 to 150, narrower down to 86 where the card lacks room (an item that
-            // does not fill keeps its preferred width; the row ran out of the card).
+            // Fixed as the description's box (an item that does not fill keeps its preferred width).
             Layout.minimumWidth: content.statusWidth
             Layout.maximumWidth: content.statusWidth
             Layout.preferredWidth: content.statusWidth
             ContactStatusPopup {
                 id: statusPill
                 objectName: "statusPill"
+                // At the slot's start, the right when mirrored.
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(naturalWidth, content.statusWidth)
                 account: mainItem.account

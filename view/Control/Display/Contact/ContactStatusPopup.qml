@@ -25,15 +25,27 @@ PopupButton {
             close()
     }
     // The width its text asks for, whatever width the pill is given.
-    readonly property real naturalWidth: statusMetrics.advanceWidth + Utils.getSizeWithScreenRatio(50)
+    readonly property real naturalWidth: naturalWidthOf(statusText.text)
+    // The widest of the texts a pill can show, in the language in use: the presences and the registration states.
+    readonly property real widestNaturalWidth: {
+        const texts = [VorlaneEnums.Presence.Online, VorlaneEnums.Presence.Busy, VorlaneEnums.Presence.DoNotDisturb,
+                       VorlaneEnums.Presence.Offline, VorlaneEnums.Presence.Away].map(p => UtilsCpp.getPresenceStatus(p))
+        for (const state of ["cleared", "progress", "connected", "failed", "refreshing"])
+            texts.push(qsTranslate("AccountCore", "drawer_menu_account_connection_status_" + state))
+        return Math.max(...texts.map(text => naturalWidthOf(text)))
+    }
     implicitWidth: statusText.implicitWidth + Utils.getSizeWithScreenRatio(50)
-    implicitHeight: Utils.getSizeWithScreenRatio(24)
+    // One line of text, or two when the pill is too narrow for it.
+    implicitHeight: Math.max(Utils.getSizeWithScreenRatio(24), statusText.implicitHeight + Utils.getSizeWithScreenRatio(8))
     shadowEnabled: false
 
-    TextMetrics {
+    function naturalWidthOf(text) {
+        return Math.ceil(statusMetrics.advanceWidth(text)) + Utils.getSizeWithScreenRatio(50)
+    }
+
+    FontMetrics {
         id: statusMetrics
         font: statusText.font
-        text: statusText.text
     }
 
     background: Rectangle { // qmllint disable deferred-property-id
@@ -75,8 +87,9 @@ PopupButton {
             objectName: "statusText"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
-            // One line, elided in a narrow pill.
-            wrapMode: Text.NoWrap
+            // A pill too narrow for the text breaks it onto a second line rather than cutting it.
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             visible: !!mainItem.core
             text: !mainItem.core ? "" : mainItem.registered ? mainItem.core.presenceStatus

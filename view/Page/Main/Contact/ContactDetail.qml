@@ -134,6 +134,15 @@ FocusScope {
         button.color: DefaultStyle.main1_100
         button.visible: mainItem.writable
         button.onClicked: mainItem.page.editContact(mainItem.contact)
+        // The row arrangement holds the name beside the actions only when it fits there whole; else the actions
+        // go to the second line and the banner widens for the name. Both action rows show the same buttons, one
+        // of them visible: the wider one is the shown one, whichever arrangement is in use.
+        bannerTextWidth: nameText.implicitWidth
+        minimumWidthForSwitchintToRowLayout: Math.max(
+            Utils.getSizeWithScreenRatio(756),
+            Utils.getSizeWithScreenRatio(100 + 32 + 32 + 21) + nameText.implicitWidth
+            + Math.max(bannerActions.implicitWidth, secondLineActions.implicitWidth)
+            + (mainItem.writable ? Utils.getSizeWithScreenRatio(49) + button.implicitWidth : 0))
 
         bannerContent: [
             ColumnLayout {
@@ -141,11 +150,14 @@ FocusScope {
                 Layout.fillWidth: true
                 spacing: 0
                 Text {
+                    id: nameText
                     objectName: "contactName"
                     Layout.fillWidth: true
                     text: UtilsCpp.capitalizeWords(mainItem.contactName)
                     textFormat: Text.PlainText
                     maximumLineCount: 1
+                    // Elided where the room ends, not at the last word that fits.
+                    wrapMode: Text.NoWrap
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignLeft
                     font.pixelSize: Typography.h2.pixelSize
@@ -162,11 +174,13 @@ FocusScope {
                 }
             },
             ActionsButtons {
+                id: bannerActions
                 objectName: "bannerActions"
                 visible: !contactLayout.useVerticalLayout
             }
         ]
         secondLineContent: ActionsButtons {
+            id: secondLineActions
             objectName: "secondLineActions"
         }
 
