@@ -176,18 +176,16 @@ FrameTestCase {
 
     function test_ownTextShownLiterally() {
         const page = openPage(longId)
-        const transcript = transcriptOf(page)
-        transcript.positionViewAtBeginning()
-        // The first stored message may lie before the loaded page: load until it is there.
+        // The first stored message may lie before the loaded page: load until nothing is older. A refresh asked for
+        // while a read is under way is dropped, so it is asked for again until the older page came.
         tryVerify(() => {
-            if (findChild(transcript, "assistantRichText-" + messageId(0)))
-                return true
             if (supervisor.hasOlder && !supervisor.busy)
                 supervisor.refresh(true)
-            transcript.positionViewAtBeginning()
-            return false
+            return !supervisor.hasOlder && !supervisor.busy
         }, 30000)
-        const body = findChild(transcript, "assistantRichText-" + messageId(0))
+        // Scrolled to the top as the user would, which stops following: while the page follows, every change of the
+        // content's height takes the view back to the end.
+        const body = findChild(shownRow(page, messageId(0), 0), "assistantRichText-" + messageId(0))
         compare(body.getText(0, body.length), "<i>&\u2028second line")
         verify(body.text.indexOf("&lt;i&gt;&amp;") >= 0)
     }
