@@ -110,6 +110,12 @@ void IceTransport::finish(void *self) {
 bool IceTransport::gather(int timeoutMs) {
     if (m_agent)
         return !m_candidates.empty();
+    return startGathering() && finishGathering(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs));
+}
+
+bool IceTransport::startGathering() {
+    if (m_agent)
+        return true;
     if (m_wake[0] < 0 || m_wake[1] < 0)
         return false;
     m_agent = nice_agent_new_full(
@@ -143,13 +149,19 @@ bool IceTransport::gather(int timeoutMs) {
     // Gathered on the agent's own thread, where its timers run and its sockets are read.
     bool started = false;
     invoke([this, &started] { started = nice_agent_gather_candidates(m_agent, m_stream); });
-    if (!started)
-        return false;
+    m_gathering = started;
+    return started;
+}
+
+bool IceTransport::finishGathering(std::chrono::steady_clock::time_point deadline) {
+    if (!m_gathering)
+        return !m_candidates.empty();
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_gathered; });
+        m_changed.wait_until(lock, deadline, [this] { return m_gathered; });
     }
     collectLocal();
+    m_gathering = false;
     return !m_candidates.empty();
 }
 
@@ -344,8 +356,14 @@ void IceTransport::stateChanged(NiceAgent *, unsigned, unsigned component, unsig
     auto *transport = static_cast<IceTransport *>(self);
     if (component != Rtp && component != Rtcp)
         return;
-    std::lock_guard lock(transport->m_mutex);
-    transport->m_states[component - 1] = state;
+    {
+        std::lock_guard lock(transport->m_mutex);
+        transport->m_states[component - 1] = state;
+    }
+    if (component == Rtp && state == NICE_COMPONENT_STATE_FAILED)
+        LoggingService::get()->log("vorlane", LogLevel::Warning,
+                                   "sip: the ICE checks of the " + transport->m_settings.stream +
+                                       " all failed: no pair of candidates reaches the peer");
 }
 
 void IceTransport::pairSelected(NiceAgent *, unsigned, unsigned component, void *local, void *remote, void *self) {
@@ -361,7 +379,8 @@ void IceTransport::pairSelected(NiceAgent *, unsigned, unsigned component, void 
     }
     if (component == Rtp)
         LoggingService::get()->log("vorlane", LogLevel::Message,
-                                   "sip: ICE pair selected (local " + localType + ", remote " + remoteType +
+                                   "sip: ICE pair selected for the " + transport->m_settings.stream + " (local " +
+                                       localType + ", remote " + remoteType +
                                        (transport->m_settings.controlling ? ", controlling)" : ", controlled)"));
 }
 

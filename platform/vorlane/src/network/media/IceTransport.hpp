@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -36,6 +37,8 @@ public:
         std::string turnUser;
         std::string turnPassword;
         bool controlling = false;
+        // The stream's name in the log ("audio", "video").
+        std::string stream = "audio";
     };
     enum Component { Rtp = 1, Rtcp = 2 };
     // Where a component's default candidate is, for the c=, m= and a=rtcp lines.
@@ -52,6 +55,10 @@ public:
     // Gathers the local candidates; blocks until they are all known or `timeoutMs` passed. False when the agent
     // could not be made or no candidate came.
     bool gather(int timeoutMs);
+    // The same in two steps, so that several streams gather at once: startGathering returns at once,
+    // finishGathering waits until `deadline` at the latest.
+    bool startGathering();
+    bool finishGathering(std::chrono::steady_clock::time_point deadline);
     [[nodiscard]] std::string ufrag() const { return m_ufrag; }
     [[nodiscard]] std::string password() const { return m_password; }
     // "candidate:…" attribute values of both components.
@@ -103,6 +110,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_gathered = false;
+    bool m_gathering = false; // started, its candidates not collected yet
     Queue m_queues[2];
     unsigned m_states[2] = {0, 0};
     std::string m_localTypes[2], m_remoteTypes[2];

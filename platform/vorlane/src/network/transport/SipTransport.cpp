@@ -1493,7 +1493,6 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         if (!local.cryptoKey.empty() && !session.rtp->setKeys(session.localKey, session.remoteOffer->cryptoKey))
             logWarning("the peer's SRTP keys are unusable: no media is sent");
         useRemote(session, *session.remoteOffer);
-        answerIce(session, traversal, local, lock);
         // Video is taken when both sides want it and the offer has a stream in a codec this side has switched on
         // (the first of the offer's order); otherwise the offer's video line stays refused.
         std::optional<sdp::RemoteVideo> offered = session.remoteOffer->videoStream;
@@ -1520,6 +1519,7 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         } else {
             closeVideo(session);
         }
+        answerIce(session, traversal, local, lock);
         applyMedia(session);
         session.remoteOffer.reset();
     } else {
@@ -1534,8 +1534,10 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         session.localOfferPending = true;
         applyMedia(session);
         // The offerer controls the checks (RFC 8445 6.1.1).
-        if (traversal.ice && startIce(session, traversal, true, lock))
-            describeIce(*session.audioIce, local);
+        if (traversal.ice) {
+            startIce(session, traversal, true, true, local.video.has_value(), lock);
+            describeIce(session, local);
+        }
     }
     if (!wanted.stunServer.empty() && local.port != 0)
         offerReflexive(session, wanted.stunServer, local, lock);
@@ -1547,7 +1549,7 @@ void SipTransport::offerReflexive(MediaSession &session, const std::string &serv
     constexpr int kStunTimeoutMs = 1000;
     std::vector<int> sockets;
     const bool askAudio = session.rtp && !session.audioReflexive.asked && !local.ice;
-    const bool askVideo = session.video && local.video && !session.videoReflexive.asked;
+    const bool askVideo = session.video && local.video && !local.video->ice && !session.videoReflexive.asked;
     if (askAudio)
         sockets = session.rtp->sockets();
     if (askVideo)
@@ -1589,8 +1591,9 @@ void SipTransport::offerReflexive(MediaSession &session, const std::string &serv
     }
     const auto &audio = session.audioReflexive;
     const auto &video = session.videoReflexive;
+    const bool plainVideo = local.video && !local.video->ice && video.rtp;
     // Over ICE the audio has its own address: the session's is the video's.
-    if (local.ice && local.video && video.rtp) {
+    if (local.ice && plainVideo) {
         local.address = video.rtp->address.toString().toStdString();
         local.video->port = video.rtp->port;
         if (video.rtcp && video.rtcp->port != video.rtp->port + 1)
@@ -1604,7 +1607,7 @@ void SipTransport::offerReflexive(MediaSession &session, const std::string &serv
     local.port = audio.rtp->port;
     if (audio.rtcp && (audio.rtcp->port != audio.rtp->port + 1 || audio.rtcp->address != audio.rtp->address))
         local.rtcpPort = audio.rtcp->port;
-    if (local.video && video.rtp) {
+    if (plainVideo) {
         local.video->port = video.rtp->port;
         if (video.rtcp && video.rtcp->port != video.rtp->port + 1)
             local.video->rtcpPort = video.rtcp->port;
@@ -1672,12 +1675,12 @@ void SipTransport::incomingBody(SipMessage &message) {
         const bool encrypted = offeredKey && !remote->cryptoKey.empty();
         if (!refused)
             useRemote(session, *remote);
-        if (!refused && session.audioIce)
-            useRemoteIce(session, *remote);
         if (refused
                 ? !session.confirmed
                 : !session.video || !remote->videoStream || !useRemoteVideo(session, *remote->videoStream, encrypted))
             closeVideo(session);
+        if (!refused)
+            useRemoteIce(session, *remote);
         applyMedia(session);
     } else {
         session.remoteOffer = *remote;
@@ -1724,6 +1727,7 @@ bool SipTransport::openVideo(MediaSession &session) {
 
 void SipTransport::closeVideo(MediaSession &session) {
     session.videoReflexive = {};
+    session.videoIce.reset();
     if (!session.video)
         return;
     session.video->close();
@@ -1859,12 +1863,12 @@ void SipTransport::setNatTraversal(const std::string &callId, const SipNatTraver
     m_natTraversal[callId] = traversal;
 }
 
-bool SipTransport::startIce(MediaSession &session, const SipNatTraversal &traversal, bool controlling,
-                            std::unique_lock<std::mutex> &lock) {
-    if (session.audioIce)
-        return true;
-    if (!session.rtp)
-        return false;
+void SipTransport::startIce(MediaSession &session, const SipNatTraversal &traversal, bool controlling, bool audio,
+                            bool video, std::unique_lock<std::mutex> &lock) {
+    audio = audio && session.rtp && !session.audioIce;
+    video = video && session.video && !session.videoIce;
+    if (!audio && !video)
+        return;
     constexpr int kGatherTimeoutMs = 3000;
     IceTransport::Settings settings;
     settings.controlling = controlling;
@@ -1886,67 +1890,116 @@ bool SipTransport::startIce(MediaSession &session, const SipNatTraversal &traver
     // A TURN server tells the address it sees as well.
     if (!settings.stun)
         settings.stun = settings.turn;
-    auto ice = std::make_shared<IceTransport>(settings);
-    const bool gathered = ice->gather(kGatherTimeoutMs);
-    lock.lock();
-    if (!gathered) {
-        logWarning("no ICE candidates: the call's audio goes without ICE");
-        return false;
+    // Both streams gather at the same time, within one time-out.
+    std::shared_ptr<IceTransport> agents[2];
+    for (const auto &[wanted, name, agent] : {std::tuple{audio, "audio", &agents[0]}, {video, "video", &agents[1]}}) {
+        if (!wanted)
+            continue;
+        settings.stream = name;
+        *agent = std::make_shared<IceTransport>(settings);
+        if (!(*agent)->startGathering())
+            agent->reset();
     }
-    std::string types;
-    for (const auto &candidate : ice->candidates())
-        for (const char *type : {" typ host", " typ srflx", " typ relay"})
-            if (candidate.find(type) != std::string::npos && types.find(type + 5) == std::string::npos)
-                types += std::string(types.empty() ? "" : ", ") + (type + 5);
-    logMessage("ICE candidates gathered (" + types + ")" + (controlling ? ", controlling" : ", controlled"));
-    session.audioIce = std::move(ice);
-    session.rtp->useIce(session.audioIce);
-    return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGatherTimeoutMs);
+    for (auto &agent : agents)
+        if (agent && !agent->finishGathering(deadline))
+            agent.reset();
+    lock.lock();
+    for (const auto &[wanted, name, agent] : {std::tuple{audio, "audio", agents[0]}, {video, "video", agents[1]}}) {
+        if (!wanted)
+            continue;
+        if (!agent) {
+            logWarning(std::string("no ICE candidates: the call's ") + name + " goes without ICE");
+            continue;
+        }
+        std::string types;
+        for (const auto &candidate : agent->candidates())
+            for (const char *type : {" typ host", " typ srflx", " typ relay"})
+                if (candidate.find(type) != std::string::npos && types.find(type + 5) == std::string::npos)
+                    types += std::string(types.empty() ? "" : ", ") + (type + 5);
+        logMessage(std::string("ICE candidates of the ") + name + " gathered (" + types + ")" +
+                   (controlling ? ", controlling" : ", controlled"));
+    }
+    if (audio && agents[0]) {
+        session.audioIce = agents[0];
+        session.rtp->useIce(session.audioIce);
+    }
+    if (video && agents[1]) {
+        session.videoIce = agents[1];
+        session.video->useIce(session.videoIce);
+    }
 }
 
 void SipTransport::answerIce(MediaSession &session, const SipNatTraversal &traversal, sdp::LocalAudio &local,
                              std::unique_lock<std::mutex> &lock) {
-    // ICE when both sides speak it; an offer without it gets a plain answer.
-    const bool ice = traversal.ice && !session.remoteOffer->iceUfrag.empty() && local.port != 0 &&
-                     startIce(session, traversal, false, lock);
-    if (!ice && session.audioIce) {
+    // ICE on each stream for which both sides speak it; a stream offered without it gets a plain answer.
+    const auto &offer = *session.remoteOffer;
+    const bool audio = traversal.ice && !offer.iceUfrag.empty() && local.port != 0;
+    const bool video =
+        traversal.ice && local.video && session.video && offer.videoStream && !offer.videoStream->iceUfrag.empty();
+    if (audio || video)
+        startIce(session, traversal, false, audio, video, lock);
+    if (!audio && session.audioIce) {
         session.rtp->useIce(nullptr);
         session.audioIce.reset();
     }
-    if (ice) {
-        useRemoteIce(session, *session.remoteOffer);
-        describeIce(*session.audioIce, local);
+    if (!video && session.videoIce) {
+        if (session.video)
+            session.video->useIce(nullptr);
+        session.videoIce.reset();
     }
+    useRemoteIce(session, offer);
+    describeIce(session, local);
 }
 
-void SipTransport::describeIce(const IceTransport &ice, sdp::LocalAudio &local) {
-    const auto rtp = ice.defaultEndpoint(IceTransport::Rtp);
-    const auto rtcp = ice.defaultEndpoint(IceTransport::Rtcp);
-    sdp::LocalAudio::Ice lines;
-    lines.ufrag = ice.ufrag();
-    lines.password = ice.password();
-    lines.candidates = ice.candidates();
-    lines.address = rtp.address.toString().toStdString();
-    lines.rtcpPort = rtcp.port;
-    local.port = rtp.port;
-    local.rtcpPort = 0;
-    local.ice = std::move(lines);
+void SipTransport::describeIce(const MediaSession &session, sdp::LocalAudio &local) {
+    const auto lines = [](const IceTransport &ice, int &port) {
+        const auto rtp = ice.defaultEndpoint(IceTransport::Rtp);
+        const auto rtcp = ice.defaultEndpoint(IceTransport::Rtcp);
+        sdp::LocalAudio::Ice out;
+        out.ufrag = ice.ufrag();
+        out.password = ice.password();
+        out.candidates = ice.candidates();
+        out.address = rtp.address.toString().toStdString();
+        out.rtcpPort = rtcp.port;
+        port = rtp.port;
+        return out;
+    };
+    if (session.audioIce) {
+        local.ice = lines(*session.audioIce, local.port);
+        local.rtcpPort = 0;
+    }
+    if (session.videoIce && local.video) {
+        local.video->ice = lines(*session.videoIce, local.video->port);
+        local.video->rtcpPort = 0;
+    }
 }
 
 void SipTransport::useRemoteIce(MediaSession &session, const sdp::RemoteAudio &remote) {
-    if (!remote.iceUfrag.empty()) {
-        if (!session.audioIce->setRemote(remote.iceUfrag, remote.icePassword, remote.iceCandidates))
-            logWarning("none of the peer's ICE candidates is usable");
-        return;
+    // A peer without ICE on a stream is sent to where its description says, from the host candidate's port.
+    const auto aim = [](IceTransport &ice, const char *name, const std::string &ufrag, const std::string &password,
+                        const std::vector<std::string> &candidates, const std::string &address, int port,
+                        int rtcpPort) {
+        if (!ufrag.empty()) {
+            if (!ice.setRemote(ufrag, password, candidates))
+                logWarning(std::string("none of the peer's ICE candidates for the ") + name + " is usable");
+            return;
+        }
+        const quint16 rtp = quint16(port);
+        const quint16 rtcp = rtcpPort ? quint16(rtcpPort) : quint16(rtp + 1);
+        if (rtp != 0 && !ice.setPlainRemote(QHostAddress(QString::fromStdString(address)), rtp, rtcp))
+            logWarning(std::string("the ") + name + " cannot be aimed at the peer");
+        else
+            logMessage(std::string("the peer answered without ICE: its ") + name + " goes to the address it gave");
+    };
+    if (session.audioIce)
+        aim(*session.audioIce, "audio", remote.iceUfrag, remote.icePassword, remote.iceCandidates, remote.address,
+            remote.port, remote.rtcpPort);
+    if (session.videoIce && remote.videoStream) {
+        const auto &video = *remote.videoStream;
+        aim(*session.videoIce, "video", video.iceUfrag, video.icePassword, video.iceCandidates, video.address,
+            video.port, video.rtcpPort);
     }
-    // A peer without ICE is sent to where its description says, from the host candidate's port.
-    const quint16 port = quint16(remote.port);
-    const quint16 rtcp = remote.rtcpPort ? quint16(remote.rtcpPort) : quint16(port + 1);
-    if (port != 0 &&
-        !session.audioIce->setPlainRemote(QHostAddress(QString::fromStdString(remote.address)), port, rtcp))
-        logWarning("the audio cannot be aimed at the peer");
-    else
-        logMessage("the peer answered without ICE: its audio goes to the address it gave");
 }
 
 bool SipTransport::mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {
@@ -1955,6 +2008,12 @@ bool SipTransport::mediaStatistics(const std::string &callId, SipMediaStatistics
     if (it == m_media.end() || !it->second.rtp)
         return false;
     it->second.rtp->statistics(out);
+    out.connectivityFailed = it->second.audioIce && it->second.audioIce->failed();
+    if (it->second.video) {
+        const auto video = it->second.video->counters();
+        out.videoSentPackets = video.packetsSent;
+        out.videoReceivedPackets = video.packetsReceived;
+    }
     return true;
 }
 

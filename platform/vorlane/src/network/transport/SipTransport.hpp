@@ -187,8 +187,9 @@ private:
             std::optional<stun::Mapped> rtp, rtcp;
         };
         Reflexive audioReflexive, videoReflexive;
-        // The audio's ICE agent, while this side offers or took ICE; its candidates stay for the dialog.
-        std::shared_ptr<IceTransport> audioIce;
+        // The streams' ICE agents, while this side offers or took ICE on them; their candidates stay for the
+        // dialog, the video's for its stream.
+        std::shared_ptr<IceTransport> audioIce, videoIce;
         QHostAddress bind; // the local address of its media: of the family of the peer's
         // The dialog as this side sees it, for the requests the media itself brings (DTMF).
         std::string localUri, localTag, remoteUri, remoteTag, localContact;
@@ -281,16 +282,17 @@ private:
     void forgetRefusedOffer(const SipMessage &message);
     // Offers the streams' ports as the STUN server sees them (asked first, without the media lock held); the local
     // ones stay where no answer came.
-    // Makes the audio's ICE agent and gathers its candidates when there is none; false when ICE cannot run.
-    bool startIce(MediaSession &session, const SipNatTraversal &traversal, bool controlling,
+    // Makes the ICE agents of the audio and (with `video`) of the video stream where they have none, and gathers
+    // their candidates at once; a stream whose agent gathered nothing goes without ICE.
+    void startIce(MediaSession &session, const SipNatTraversal &traversal, bool controlling, bool audio, bool video,
                   std::unique_lock<std::mutex> &lock);
-    // The answer to the peer's offer over ICE when both sides have it, else without.
+    // The answer to the peer's offer over ICE on each stream for which both sides have it, else without.
     void answerIce(MediaSession &session, const SipNatTraversal &traversal, sdp::LocalAudio &local,
                    std::unique_lock<std::mutex> &lock);
-    // The audio's ICE lines and default candidates into this side's description.
-    static void describeIce(const IceTransport &ice, sdp::LocalAudio &local);
-    // The peer's answer or offer given to the audio's ICE agent: its candidates, or, from a peer without ICE, its
-    // address as it stands.
+    // The ICE lines and default candidates of the streams that have an agent into this side's description.
+    static void describeIce(const MediaSession &session, sdp::LocalAudio &local);
+    // The peer's answer or offer given to the streams' ICE agents: their candidates, or, from a peer without ICE,
+    // their addresses as they stand.
     void useRemoteIce(MediaSession &session, const sdp::RemoteAudio &remote);
     void offerReflexive(MediaSession &session, const std::string &server, sdp::LocalAudio &local,
                         std::unique_lock<std::mutex> &lock);
