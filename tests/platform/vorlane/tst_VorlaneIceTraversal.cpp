@@ -138,6 +138,10 @@ std::uint64_t receivedOn(const std::shared_ptr<vorlane::Call> &call) {
     return stats ? stats->getReceivedPackets() : 0;
 }
 
+bool hasEnded(CallState state) {
+    return state == CallState::End || state == CallState::Released || state == CallState::Error;
+}
+
 std::uint64_t videoReceivedOn(const std::shared_ptr<vorlane::Call> &call) {
     const auto stats = call ? call->getVideoStats() : nullptr;
     return stats ? stats->getReceivedPackets() : 0;
@@ -168,6 +172,7 @@ private slots:
     void audioFlowsBothWays_data();
     void audioFlowsBothWays();
     void failedChecksTellTheUser();
+    void aSilentRelayHoldsUpNoCallsEnd();
 };
 
 void TestVorlaneIceTraversal::audioFlowsBothWays_data() {
@@ -348,6 +353,51 @@ void TestVorlaneIceTraversal::failedChecksTellTheUser() {
     // The call stays up, the user's to end.
     QCOMPARE(call->getState(), CallState::StreamsRunning);
     QCOMPARE(call->terminate(), 0);
+    QVERIFY(parties.both(
+        [&] { return call->getState() == CallState::Released && answered->getState() == CallState::Released; }, 10000));
+}
+
+// The TURN server falls silent during a relayed call: the call still ends at once, its BYE going out before the
+// agents give up waiting for the release of their allocations.
+void TestVorlaneIceTraversal::aSilentRelayHoldsUpNoCallsEnd() {
+    auto log = std::make_shared<TransportLog>();
+    vorlane::LoggingService::get()->addListener(log);
+    const auto unlisten = qScopeGuard([&] { vorlane::LoggingService::get()->removeListener(log); });
+    Parties parties;
+    const bool started = parties.start(Party{1, true, true}, Party{2, true, true}, true);
+    if (!parties.skip.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no network namespaces here: ") + parties.skip));
+    QVERIFY2(started, qPrintable(parties.server.output().right(2000)));
+    const auto call = parties.alice->core()->inviteAddressWithParams(
+        vorlane::Address::parse(std::string("sip:bob@") + real_sip::kDomain), nullptr);
+    QVERIFY(call);
+    QVERIFY(parties.both([&] { return parties.bob->watch->incoming != nullptr; }, 20000));
+    const auto answered = parties.bob->watch->incoming;
+    QCOMPARE(answered->accept(), 0);
+    QVERIFY2(parties.both([&] { return receivedOn(call) >= 25 && receivedOn(answered) >= 25; }, 20000),
+             qPrintable(log->text()));
+    QVERIFY2(!selectedPairs(log->text(), QStringLiteral("audio")).isEmpty(), qPrintable(log->text()));
+    // Nothing reaches the TURN server's port from now on.
+    for (const QStringList &command :
+         {QStringList{"nft", "add", "table", "inet", "silence"},
+          QStringList{"nft", "add", "chain", "inet", "silence", "input", "{ type filter hook input priority 0 ; }"},
+          QStringList{"nft", "add", "rule", "inet", "silence", "input", "udp", "dport", "3478", "drop"}})
+        QVERIFY2(parties.lab.run(0, command), qPrintable(parties.lab.error()));
+    // Agents of the call's earlier media (its INVITE challenged, then sent again) may be giving up already.
+    const auto givenUp = [&] { return log->text().count(QStringLiteral("TURN server did not answer the release")); };
+    const auto before = givenUp();
+    QCOMPARE(call->terminate(), 0);
+    qsizetype atBobsEnd = -1;
+    QVERIFY(parties.both(
+        [&] {
+            if (!hasEnded(answered->getState()))
+                return false;
+            atBobsEnd = givenUp();
+            return true;
+        },
+        10000));
+    QVERIFY2(parties.both([&] { return givenUp() > before; }, 10000), qPrintable(log->text()));
+    QVERIFY2(atBobsEnd == before, qPrintable(log->text()));
     QVERIFY(parties.both(
         [&] { return call->getState() == CallState::Released && answered->getState() == CallState::Released; }, 10000));
 }

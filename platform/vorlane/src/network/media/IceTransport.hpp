@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -89,8 +90,9 @@ private:
     struct Queue {
         std::deque<std::pair<QByteArray, qint64>> datagrams;
     };
-    // Frees the agent and ends the loop, on the agent's thread.
-    static void finish(void *self);
+    struct Ending;
+    // Frees the closing agent and ends the loop, on the agent's thread.
+    static void finish(void *closing);
     static void received(NiceAgent *, unsigned stream, unsigned component, unsigned length, char *data, void *self);
     static void gatheringDone(NiceAgent *, unsigned stream, void *self);
     static void stateChanged(NiceAgent *, unsigned stream, unsigned component, unsigned state, void *self);
@@ -103,6 +105,8 @@ private:
     GMainContext *m_context = nullptr;
     GMainLoop *m_loop = nullptr;
     std::thread m_thread;
+    Ending *m_ending = nullptr; // the thread's, which frees it
+    std::shared_ptr<std::atomic<bool>> m_threadDone;
     NiceAgent *m_agent = nullptr;
     unsigned m_stream = 0;
     int m_wake[2] = {-1, -1};
