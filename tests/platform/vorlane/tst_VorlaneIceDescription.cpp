@@ -14,6 +14,16 @@ std::string offer(const std::string &session, const std::string &audio) {
            "m=audio 4000 RTP/AVP 0\r\n" + audio + "a=rtpmap:0 PCMU/8000\r\n";
 }
 
+// This side's audio at 192.168.1.2:40000, over ICE with those lines.
+sdp::LocalAudio localAudio(sdp::LocalAudio::Ice ice) {
+    sdp::LocalAudio local;
+    local.address = "192.168.1.2";
+    local.port = 40000;
+    local.formats = sdp::supportedFormats();
+    local.ice = std::move(ice);
+    return local;
+}
+
 } // namespace
 
 // The ICE lines of session descriptions (RFC 8839) as this side reads and writes them.
@@ -69,17 +79,13 @@ void TestVorlaneIceDescription::readsThePeersIce() {
 
 void TestVorlaneIceDescription::writesTheAudiosCandidates() {
     // The audio's c= line and ports are its default candidates; the session's address stays the plain one.
-    sdp::LocalAudio local;
-    local.address = "192.168.1.2";
-    local.port = 40000;
-    local.formats = sdp::supportedFormats();
-    local.ice = sdp::LocalAudio::Ice{"ufrg",
-                                     "0123456789abcdefghijkl",
-                                     {"candidate:1 1 UDP 2130706431 192.168.1.2 40000 typ host",
-                                      "candidate:2 1 UDP 1694498815 203.0.113.10 40000 typ srflx raddr 192.168.1.2 "
-                                      "rport 40000"},
-                                     "203.0.113.10",
-                                     40001};
+    const auto local = localAudio({"ufrg",
+                                   "0123456789abcdefghijkl",
+                                   {"candidate:1 1 UDP 2130706431 192.168.1.2 40000 typ host",
+                                    "candidate:2 1 UDP 1694498815 203.0.113.10 40000 typ srflx raddr 192.168.1.2 "
+                                    "rport 40000"},
+                                   "203.0.113.10",
+                                   40001});
     const std::string text = sdp::write(local);
     QVERIFY(sdp::readable(text));
     std::string error;
@@ -151,15 +157,11 @@ void TestVorlaneIceDescription::readsTheVideosIce() {
 
 void TestVorlaneIceDescription::writesTheVideosCandidates() {
     // Each stream's m-line carries its own default candidate, c= line and credentials.
-    sdp::LocalAudio local;
-    local.address = "192.168.1.2";
-    local.port = 40000;
-    local.formats = sdp::supportedFormats();
-    local.ice = sdp::LocalAudio::Ice{"audi",
-                                     "0123456789abcdefghijkl",
-                                     {"candidate:1 1 UDP 2130706431 192.168.1.2 40000 typ host"},
-                                     "192.168.1.2",
-                                     40001};
+    auto local = localAudio({"audi",
+                             "0123456789abcdefghijkl",
+                             {"candidate:1 1 UDP 2130706431 192.168.1.2 40000 typ host"},
+                             "192.168.1.2",
+                             40001});
     local.video = sdp::LocalAudio::Video{42000, sdp::offeredVideoFormats({"VP8"}), MediaDirection::SendRecv, 0, 0};
     local.video->ice = sdp::LocalAudio::Ice{"vide",
                                             "abcdefghijkl0123456789",

@@ -16,8 +16,6 @@
 #include <vorlane/LoggingServiceListener.hpp>
 #include <vorlane/NatPolicy.hpp>
 
-#include <QScopeGuard>
-
 #include <memory>
 #include <mutex>
 
@@ -30,6 +28,7 @@ struct Party {
     int home = 0; // 0: the public network
     bool ice = true;
     bool turn = false;
+    bool stun = true;
 };
 
 // Alice and Bob registered at the stock proxy on the public network, each in a network of the lab, with coturn on
@@ -87,8 +86,8 @@ struct Parties {
             return nullptr;
         auto params = account->getParams()->clone();
         auto policy = peer->core()->createNatPolicy();
-        policy->setStunServer(coturn.address().toStdString());
-        policy->enableStun(true);
+        policy->setStunServer(party.stun ? coturn.address().toStdString() : std::string());
+        policy->enableStun(party.stun);
         policy->enableIce(party.ice);
         policy->enableTurn(party.turn);
         if (party.turn) {
@@ -99,6 +98,32 @@ struct Parties {
         params->setNatPolicy(policy);
         account->setParams(params);
         return account;
+    }
+
+    // Alice calls Bob and he answers: both calls, once their streams run; null when it did not come to that.
+    std::pair<std::shared_ptr<vorlane::Call>, std::shared_ptr<vorlane::Call>> aliceCallsBob() {
+        const auto call = alice->core()->inviteAddressWithParams(
+            vorlane::Address::parse(std::string("sip:bob@") + real_sip::kDomain), nullptr);
+        if (!call || !both([&] { return bob->watch->incoming != nullptr; }, 20000))
+            return {};
+        const auto answered = bob->watch->incoming;
+        const auto running = [&] {
+            return call->getState() == CallState::StreamsRunning && answered->getState() == CallState::StreamsRunning;
+        };
+        if (answered->accept() != 0 || !both(running, 10000))
+            return {};
+        return {call, answered};
+    }
+
+    // Drops whatever reaches the STUN and TURN port on the public side from now on.
+    bool silenceCoturn() {
+        for (const QStringList &command :
+             {QStringList{"nft", "add", "table", "inet", "silence"},
+              QStringList{"nft", "add", "chain", "inet", "silence", "input", "{ type filter hook input priority 0 ; }"},
+              QStringList{"nft", "add", "rule", "inet", "silence", "input", "udp", "dport", "3478", "drop"}})
+            if (!lab.run(0, command))
+                return false;
+        return true;
     }
 
     bool both(const std::function<bool()> &done, int timeoutMs) {
@@ -133,6 +158,16 @@ struct TransportLog : vorlane::LoggingServiceListener {
     }
 };
 
+// The transport's lines while it lives.
+struct ListenedLog {
+    std::shared_ptr<TransportLog> log = std::make_shared<TransportLog>();
+    ListenedLog() { vorlane::LoggingService::get()->addListener(log); }
+    ~ListenedLog() { vorlane::LoggingService::get()->removeListener(log); }
+    ListenedLog(const ListenedLog &) = delete;
+    ListenedLog &operator=(const ListenedLog &) = delete;
+    TransportLog *operator->() const { return log.get(); }
+};
+
 std::uint64_t receivedOn(const std::shared_ptr<vorlane::Call> &call) {
     const auto stats = call ? call->getAudioStats() : nullptr;
     return stats ? stats->getReceivedPackets() : 0;
@@ -165,6 +200,15 @@ QMap<QString, QPair<QString, QString>> selectedPairs(const QString &log, const Q
 
 Q_DECLARE_METATYPE(Party)
 
+// Starts the lab, its servers and both parties, or skips the test where namespaces cannot be made.
+#define START_PARTIES(parties, ...)                                                                                    \
+    do {                                                                                                               \
+        const bool started = (parties).start(__VA_ARGS__);                                                             \
+        if (!(parties).skip.isEmpty())                                                                                 \
+            QSKIP(qPrintable(QStringLiteral("no network namespaces here: ") + (parties).skip));                        \
+        QVERIFY2(started, qPrintable((parties).server.output().right(2000)));                                          \
+    } while (false)
+
 // Calls between two cores in network namespaces of the test's own, across masquerading routers, with ICE.
 class TestVorlaneIceTraversal : public QObject {
     Q_OBJECT
@@ -173,6 +217,7 @@ private slots:
     void audioFlowsBothWays();
     void failedChecksTellTheUser();
     void aSilentRelayHoldsUpNoCallsEnd();
+    void theSipThreadAnswersWhileCandidatesGather();
 };
 
 void TestVorlaneIceTraversal::audioFlowsBothWays_data() {
@@ -210,14 +255,9 @@ void TestVorlaneIceTraversal::audioFlowsBothWays() {
     QFETCH(bool, relayed);
     QFETCH(bool, bobCalls);
     QFETCH(bool, video);
-    auto log = std::make_shared<TransportLog>();
-    vorlane::LoggingService::get()->addListener(log);
-    const auto unlisten = qScopeGuard([&] { vorlane::LoggingService::get()->removeListener(log); });
+    const ListenedLog log;
     Parties parties;
-    const bool started = parties.start(alice, bob, symmetric);
-    if (!parties.skip.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("no network namespaces here: ") + parties.skip));
-    QVERIFY2(started, qPrintable(parties.server.output().right(2000)));
+    START_PARTIES(parties, alice, bob, symmetric);
     if (video)
         for (auto *peer : {parties.alice.get(), parties.bob.get()}) {
             peer->core()->enableVideoCapture(true);
@@ -326,25 +366,11 @@ void TestVorlaneIceTraversal::audioFlowsBothWays() {
 // Two homes, one behind a symmetric NAT, and no relay: every check is dropped by a router. The call is up in its
 // signalling, but no media can pass: both sides say that none of the peer's comes.
 void TestVorlaneIceTraversal::failedChecksTellTheUser() {
-    auto log = std::make_shared<TransportLog>();
-    vorlane::LoggingService::get()->addListener(log);
-    const auto unlisten = qScopeGuard([&] { vorlane::LoggingService::get()->removeListener(log); });
+    const ListenedLog log;
     Parties parties;
-    const bool started = parties.start(Party{1, true, false}, Party{2, true, false}, true);
-    if (!parties.skip.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("no network namespaces here: ") + parties.skip));
-    QVERIFY2(started, qPrintable(parties.server.output().right(2000)));
-    const auto call = parties.alice->core()->inviteAddressWithParams(
-        vorlane::Address::parse(std::string("sip:bob@") + real_sip::kDomain), nullptr);
-    QVERIFY(call);
-    QVERIFY(parties.both([&] { return parties.bob->watch->incoming != nullptr; }, 20000));
-    const auto answered = parties.bob->watch->incoming;
-    QCOMPARE(answered->accept(), 0);
-    QVERIFY(parties.both(
-        [&] {
-            return call->getState() == CallState::StreamsRunning && answered->getState() == CallState::StreamsRunning;
-        },
-        10000));
+    START_PARTIES(parties, Party{1, true, false}, Party{2, true, false}, true);
+    const auto [call, answered] = parties.aliceCallsBob();
+    QVERIFY2(call && answered, qPrintable(log->text()));
     QVERIFY2(parties.both([&] { return call->isIncomingMediaMissing() && answered->isIncomingMediaMissing(); }, 40000),
              qPrintable(log->text()));
     QCOMPARE(log->text().count(QStringLiteral("ICE checks of the audio all failed")), 2);
@@ -360,29 +386,16 @@ void TestVorlaneIceTraversal::failedChecksTellTheUser() {
 // The TURN server falls silent during a relayed call: the call still ends at once, its BYE going out before the
 // agents give up waiting for the release of their allocations.
 void TestVorlaneIceTraversal::aSilentRelayHoldsUpNoCallsEnd() {
-    auto log = std::make_shared<TransportLog>();
-    vorlane::LoggingService::get()->addListener(log);
-    const auto unlisten = qScopeGuard([&] { vorlane::LoggingService::get()->removeListener(log); });
+    const ListenedLog log;
     Parties parties;
-    const bool started = parties.start(Party{1, true, true}, Party{2, true, true}, true);
-    if (!parties.skip.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("no network namespaces here: ") + parties.skip));
-    QVERIFY2(started, qPrintable(parties.server.output().right(2000)));
-    const auto call = parties.alice->core()->inviteAddressWithParams(
-        vorlane::Address::parse(std::string("sip:bob@") + real_sip::kDomain), nullptr);
-    QVERIFY(call);
-    QVERIFY(parties.both([&] { return parties.bob->watch->incoming != nullptr; }, 20000));
-    const auto answered = parties.bob->watch->incoming;
-    QCOMPARE(answered->accept(), 0);
+    START_PARTIES(parties, Party{1, true, true}, Party{2, true, true}, true);
+    const auto [call, answered] = parties.aliceCallsBob();
+    QVERIFY2(call && answered, qPrintable(log->text()));
     QVERIFY2(parties.both([&] { return receivedOn(call) >= 25 && receivedOn(answered) >= 25; }, 20000),
              qPrintable(log->text()));
     QVERIFY2(!selectedPairs(log->text(), QStringLiteral("audio")).isEmpty(), qPrintable(log->text()));
     // Nothing reaches the TURN server's port from now on.
-    for (const QStringList &command :
-         {QStringList{"nft", "add", "table", "inet", "silence"},
-          QStringList{"nft", "add", "chain", "inet", "silence", "input", "{ type filter hook input priority 0 ; }"},
-          QStringList{"nft", "add", "rule", "inet", "silence", "input", "udp", "dport", "3478", "drop"}})
-        QVERIFY2(parties.lab.run(0, command), qPrintable(parties.lab.error()));
+    QVERIFY2(parties.silenceCoturn(), qPrintable(parties.lab.error()));
     // Agents of the call's earlier media (its INVITE challenged, then sent again) may be giving up already.
     const auto givenUp = [&] { return log->text().count(QStringLiteral("TURN server did not answer the release")); };
     const auto before = givenUp();
@@ -400,6 +413,49 @@ void TestVorlaneIceTraversal::aSilentRelayHoldsUpNoCallsEnd() {
     QVERIFY2(atBobsEnd == before, qPrintable(log->text()));
     QVERIFY(parties.both(
         [&] { return call->getState() == CallState::Released && answered->getState() == CallState::Released; }, 10000));
+}
+
+// Alice's STUN server does not answer: her call's candidates take seconds to gather, and its INVITE waits for them.
+// Her transport goes on meanwhile: Bob's call to her rings (or is refused) before her gathering is over.
+void TestVorlaneIceTraversal::theSipThreadAnswersWhileCandidatesGather() {
+    const ListenedLog log;
+    Parties parties;
+    START_PARTIES(parties, Party{1, true, false}, Party{0, false, false, false}, false);
+    QVERIFY2(parties.silenceCoturn(), qPrintable(parties.lab.error()));
+    const auto aliceCalls = parties.alice->core()->inviteAddressWithParams(
+        vorlane::Address::parse(std::string("sip:bob@") + real_sip::kDomain), nullptr);
+    QVERIFY(aliceCalls);
+    const auto bobCalls = parties.bob->core()->inviteAddressWithParams(
+        vorlane::Address::parse(std::string("sip:alice@") + real_sip::kDomain), nullptr);
+    QVERIFY(bobCalls);
+    // Alice's core answered Bob's INVITE: a ring, or a refusal while she calls herself.
+    const auto answeredByAlice = [&] {
+        const auto state = bobCalls->getState();
+        return state == CallState::OutgoingRinging || hasEnded(state);
+    };
+    const QString gathered = QStringLiteral("ICE candidates of the audio gathered");
+    bool gatheredFirst = false;
+    QVERIFY2(parties.both(
+                 [&] {
+                     gatheredFirst = log->text().contains(gathered);
+                     return answeredByAlice() || gatheredFirst;
+                 },
+                 20000),
+             qPrintable(log->text()));
+    QVERIFY2(answeredByAlice() && !gatheredFirst, qPrintable(log->text()));
+    // Her INVITE goes once the gathering is over, with the candidates it has.
+    QVERIFY2(parties.both([&] { return parties.bob->watch->incoming != nullptr; }, 20000), qPrintable(log->text()));
+    QVERIFY2(log->text().contains(QStringLiteral("ICE candidates of the audio gathered (host")),
+             qPrintable(log->text()));
+    for (const auto &call : {aliceCalls, bobCalls, parties.bob->watch->incoming})
+        if (!hasEnded(call->getState()))
+            call->terminate();
+    QVERIFY(parties.both(
+        [&] {
+            return hasEnded(aliceCalls->getState()) && hasEnded(bobCalls->getState()) &&
+                   hasEnded(parties.bob->watch->incoming->getState());
+        },
+        10000));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneIceTraversal)

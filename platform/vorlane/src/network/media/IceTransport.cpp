@@ -170,9 +170,10 @@ bool IceTransport::gather(int timeoutMs) {
     return startGathering() && finishGathering(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs));
 }
 
-bool IceTransport::startGathering() {
+bool IceTransport::startGathering(std::function<void()> gathered) {
     if (m_agent)
         return true;
+    m_onGathered = std::move(gathered);
     if (m_wake[0] < 0 || m_wake[1] < 0)
         return false;
     m_agent = nice_agent_new_full(
@@ -407,6 +408,13 @@ void IceTransport::gatheringDone(NiceAgent *, unsigned, void *self) {
         transport->m_gathered = true;
     }
     transport->m_changed.notify_all();
+    if (transport->m_onGathered)
+        transport->m_onGathered();
+}
+
+bool IceTransport::gathered() const {
+    std::lock_guard lock(m_mutex);
+    return m_gathered;
 }
 
 void IceTransport::stateChanged(NiceAgent *, unsigned, unsigned component, unsigned state, void *self) {

@@ -58,8 +58,10 @@ public:
     bool gather(int timeoutMs);
     // The same in two steps, so that several streams gather at once: startGathering returns at once,
     // finishGathering waits until `deadline` at the latest.
-    bool startGathering();
+    // `gathered` runs on the agent's thread once all candidates are known, when set before startGathering.
+    bool startGathering(std::function<void()> gathered = {});
     bool finishGathering(std::chrono::steady_clock::time_point deadline);
+    [[nodiscard]] bool gathered() const;
     [[nodiscard]] std::string ufrag() const { return m_ufrag; }
     [[nodiscard]] std::string password() const { return m_password; }
     // "candidate:…" attribute values of both components.
@@ -115,6 +117,7 @@ private:
     std::condition_variable m_changed;
     bool m_gathered = false;
     bool m_gathering = false; // started, its candidates not collected yet
+    std::function<void()> m_onGathered;
     Queue m_queues[2];
     unsigned m_states[2] = {0, 0};
     std::string m_localTypes[2], m_remoteTypes[2];

@@ -23,6 +23,7 @@
 #include <QUdpSocket>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <tuple>
 
 namespace vorlane {
@@ -828,6 +829,9 @@ void SipTransport::deliver(const SipMessage &message) {
 void SipTransport::send(const SipMessage &message) {
     if (!m_socket)
         return;
+    // A call's messages wait, in order, while the ICE candidates of its next description gather.
+    if (holdForIce(message))
+        return;
     if (message.isRequest())
         sendRequest(message);
     else
@@ -1519,7 +1523,7 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         } else {
             closeVideo(session);
         }
-        answerIce(session, traversal, local, lock);
+        answerIce(session, message.callId, traversal, local, lock);
         applyMedia(session);
         session.remoteOffer.reset();
     } else {
@@ -1535,7 +1539,7 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         applyMedia(session);
         // The offerer controls the checks (RFC 8445 6.1.1).
         if (traversal.ice) {
-            startIce(session, traversal, true, true, local.video.has_value(), lock);
+            startIce(session, message.callId, traversal, true, true, local.video.has_value(), lock);
             describeIce(session, local);
         }
     }
@@ -1863,18 +1867,18 @@ void SipTransport::setNatTraversal(const std::string &callId, const SipNatTraver
     m_natTraversal[callId] = traversal;
 }
 
-void SipTransport::startIce(MediaSession &session, const SipNatTraversal &traversal, bool controlling, bool audio,
-                            bool video, std::unique_lock<std::mutex> &lock) {
-    audio = audio && session.rtp && !session.audioIce;
-    video = video && session.video && !session.videoIce;
+namespace {
+
+// How long a description waits for its streams' ICE candidates.
+constexpr int kGatherTimeoutMs = 3000;
+
+// The ICE agents of the audio and of the video, as asked, each gathering its candidates; null where none could start.
+// `gathered` runs on an agent's thread as each has all its candidates.
+std::array<std::shared_ptr<IceTransport>, 2> startAgents(const SipNatTraversal &traversal, bool controlling, bool audio,
+                                                         bool video, const std::function<void()> &gathered) {
+    std::array<std::shared_ptr<IceTransport>, 2> agents;
     if (!audio && !video)
-        return;
-    constexpr int kGatherTimeoutMs = 3000;
-    IceTransport::Settings settings;
-    settings.controlling = controlling;
-    // Names are looked up and the candidates gathered without the lock: the sessions live on this thread, the
-    // lock only keeps statistics readers off the map meanwhile.
-    lock.unlock();
+        return agents;
     const auto server = [](const std::string &text, const char *what) -> std::optional<IceTransport::Server> {
         if (text.empty())
             return std::nullopt;
@@ -1883,6 +1887,8 @@ void SipTransport::startIce(MediaSession &session, const SipNatTraversal &traver
             logWarning(std::string("the ") + what + " server " + wire::printable(text) + " leads nowhere");
         return found ? std::optional(IceTransport::Server{found->address, found->port}) : std::nullopt;
     };
+    IceTransport::Settings settings;
+    settings.controlling = controlling;
     settings.stun = server(traversal.stunServer, "STUN");
     settings.turn = server(traversal.turnServer, "TURN");
     settings.turnUser = traversal.turnUser;
@@ -1890,20 +1896,117 @@ void SipTransport::startIce(MediaSession &session, const SipNatTraversal &traver
     // A TURN server tells the address it sees as well.
     if (!settings.stun)
         settings.stun = settings.turn;
-    // Both streams gather at the same time, within one time-out.
-    std::shared_ptr<IceTransport> agents[2];
     for (const auto &[wanted, name, agent] : {std::tuple{audio, "audio", &agents[0]}, {video, "video", &agents[1]}}) {
         if (!wanted)
             continue;
         settings.stream = name;
         *agent = std::make_shared<IceTransport>(settings);
-        if (!(*agent)->startGathering())
+        if (!(*agent)->startGathering(gathered))
             agent->reset();
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGatherTimeoutMs);
-    for (auto &agent : agents)
-        if (agent && !agent->finishGathering(deadline))
-            agent.reset();
+    return agents;
+}
+
+} // namespace
+
+bool SipTransport::holdForIce(const SipMessage &message) {
+    if (const auto held = m_gathering.find(message.callId); held != m_gathering.end()) {
+        if (held->second.released)
+            return false;
+        // Behind the description, in their order.
+        if (held->second.waiting.size() < kMaxUnacknowledged)
+            held->second.waiting.push_back(message);
+        return true;
+    }
+    if (!iequals(message.contentType, media_description::kContentType) || message.body.empty())
+        return false;
+    bool audio = false, video = false, controlling = true;
+    SipNatTraversal traversal;
+    {
+        // The streams that will want an agent they do not have yet, as the description will be made.
+        std::lock_guard lock(m_mediaMutex);
+        const auto nat = m_natTraversal.find(message.callId);
+        if (nat == m_natTraversal.end() || !nat->second.ice)
+            return false;
+        traversal = nat->second;
+        const auto found = m_media.find(message.callId);
+        const MediaSession *session = found == m_media.end() ? nullptr : &found->second;
+        const auto wanted = media_description::read(message.body);
+        const bool videoWanted = wanted.videoEnabled && !sdp::offeredVideoFormats(wanted.videoCodecs).empty();
+        if (session && session->remoteOffer) {
+            const auto &offer = *session->remoteOffer;
+            controlling = false;
+            audio = !session->audioIce && !offer.iceUfrag.empty() && sdp::chooseCodec(offer.formats);
+            video = !session->videoIce && videoWanted && offer.videoStream && !offer.videoStream->iceUfrag.empty();
+        } else {
+            audio = !session || !session->audioIce;
+            video = videoWanted && (!session || !session->videoIce);
+        }
+    }
+    if (!audio && !video)
+        return false;
+    const unsigned round = ++m_gatherings;
+    const auto release = [this, callId = message.callId, round](bool timeUp) {
+        QMetaObject::invokeMethod(
+            this, [this, callId, round, timeUp] { releaseHeld(callId, round, timeUp); }, Qt::QueuedConnection);
+    };
+    auto agents = startAgents(traversal, controlling, audio, video, [release] { release(false); });
+    if (!agents[0] && !agents[1])
+        return false;
+    Gathering &held = m_gathering[message.callId];
+    held.round = round;
+    held.controlling = controlling;
+    held.agents = std::move(agents);
+    held.waiting.push_back(message);
+    QTimer::singleShot(kGatherTimeoutMs, this, [release] { release(true); });
+    return true;
+}
+
+void SipTransport::releaseHeld(const std::string &callId, unsigned round, bool timeUp) {
+    const auto held = m_gathering.find(callId);
+    if (held == m_gathering.end() || held->second.round != round || held->second.released)
+        return;
+    if (!timeUp)
+        for (const auto &agent : held->second.agents)
+            if (agent && !agent->gathered())
+                return;
+    held->second.released = true;
+    // Sent as the core gave them; the first one's description takes the agents.
+    const auto waiting = std::move(held->second.waiting);
+    for (const auto &message : waiting)
+        send(message);
+    m_gathering.erase(callId);
+}
+
+void SipTransport::startIce(MediaSession &session, const std::string &callId, const SipNatTraversal &traversal,
+                            bool controlling, bool audio, bool video, std::unique_lock<std::mutex> &lock) {
+    audio = audio && session.rtp && !session.audioIce;
+    video = video && session.video && !session.videoIce;
+    if (!audio && !video)
+        return;
+    // The agents that gathered while the call's messages waited, done or out of time.
+    std::array<std::shared_ptr<IceTransport>, 2> agents;
+    if (const auto held = m_gathering.find(callId);
+        held != m_gathering.end() && held->second.controlling == controlling) {
+        if (audio)
+            agents[0] = std::move(held->second.agents[0]);
+        if (video)
+            agents[1] = std::move(held->second.agents[1]);
+    }
+    const bool ahead[2] = {agents[0] != nullptr, agents[1] != nullptr};
+    // Any other is gathered here, holding the thread up to the time-out. Names are looked up and the candidates
+    // gathered without the lock: the sessions live on this thread, the lock only keeps statistics readers off the
+    // map meanwhile.
+    lock.unlock();
+    const auto fresh = startAgents(traversal, controlling, audio && !ahead[0], video && !ahead[1], {});
+    const auto now = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        if (!ahead[i])
+            agents[i] = fresh[i];
+        if (agents[i] &&
+            !agents[i]->finishGathering(ahead[i] ? now : now + std::chrono::milliseconds(kGatherTimeoutMs)))
+            agents[i].reset();
+    }
     lock.lock();
     for (const auto &[wanted, name, agent] : {std::tuple{audio, "audio", agents[0]}, {video, "video", agents[1]}}) {
         if (!wanted)
@@ -1930,15 +2033,15 @@ void SipTransport::startIce(MediaSession &session, const SipNatTraversal &traver
     }
 }
 
-void SipTransport::answerIce(MediaSession &session, const SipNatTraversal &traversal, sdp::LocalAudio &local,
-                             std::unique_lock<std::mutex> &lock) {
+void SipTransport::answerIce(MediaSession &session, const std::string &callId, const SipNatTraversal &traversal,
+                             sdp::LocalAudio &local, std::unique_lock<std::mutex> &lock) {
     // ICE on each stream for which both sides speak it; a stream offered without it gets a plain answer.
     const auto &offer = *session.remoteOffer;
     const bool audio = traversal.ice && !offer.iceUfrag.empty() && local.port != 0;
     const bool video =
         traversal.ice && local.video && session.video && offer.videoStream && !offer.videoStream->iceUfrag.empty();
     if (audio || video)
-        startIce(session, traversal, false, audio, video, lock);
+        startIce(session, callId, traversal, false, audio, video, lock);
     if (!audio && session.audioIce) {
         session.rtp->useIce(nullptr);
         session.audioIce.reset();

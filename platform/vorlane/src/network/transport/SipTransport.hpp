@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QObject>
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
@@ -282,13 +283,19 @@ private:
     void forgetRefusedOffer(const SipMessage &message);
     // Offers the streams' ports as the STUN server sees them (asked first, without the media lock held); the local
     // ones stay where no answer came.
-    // Makes the ICE agents of the audio and (with `video`) of the video stream where they have none, and gathers
-    // their candidates at once; a stream whose agent gathered nothing goes without ICE.
-    void startIce(MediaSession &session, const SipNatTraversal &traversal, bool controlling, bool audio, bool video,
-                  std::unique_lock<std::mutex> &lock);
+    // Whether the message waits: a description whose streams want ICE agents they have not yet starts their
+    // gathering and waits for it, and so do the messages of its call that follow, until all candidates are known or
+    // the time-out passed. The thread goes on with the rest meanwhile.
+    bool holdForIce(const SipMessage &message);
+    // Sends a call's waiting messages once its gathering `round` is done (or `timeUp`).
+    void releaseHeld(const std::string &callId, unsigned round, bool timeUp);
+    // Gives the audio and (with `video`) the video stream the ICE agents they have not: those gathered while the
+    // call's messages waited, else gathered here; a stream whose agent gathered nothing goes without ICE.
+    void startIce(MediaSession &session, const std::string &callId, const SipNatTraversal &traversal, bool controlling,
+                  bool audio, bool video, std::unique_lock<std::mutex> &lock);
     // The answer to the peer's offer over ICE on each stream for which both sides have it, else without.
-    void answerIce(MediaSession &session, const SipNatTraversal &traversal, sdp::LocalAudio &local,
-                   std::unique_lock<std::mutex> &lock);
+    void answerIce(MediaSession &session, const std::string &callId, const SipNatTraversal &traversal,
+                   sdp::LocalAudio &local, std::unique_lock<std::mutex> &lock);
     // The ICE lines and default candidates of the streams that have an agent into this side's description.
     static void describeIce(const MediaSession &session, sdp::LocalAudio &local);
     // The peer's answer or offer given to the streams' ICE agents: their candidates, or, from a peer without ICE,
@@ -385,7 +392,17 @@ private:
     std::deque<std::string> m_routeOrder;
     std::map<std::string, MediaSession> m_media;           // by Call-ID
     std::map<std::string, SipNatTraversal> m_natTraversal; // by Call-ID, under m_mediaMutex
-    mutable std::mutex m_mediaMutex;                       // guards m_media's map for statistics()
+    // ICE agents gathering for a call's next description, and the call's messages that wait for them.
+    struct Gathering {
+        unsigned round = 0;
+        bool controlling = true;
+        bool released = false;
+        std::array<std::shared_ptr<IceTransport>, 2> agents; // the audio's and the video's
+        std::vector<SipMessage> waiting;
+    };
+    std::map<std::string, Gathering> m_gathering; // by Call-ID, on this thread
+    unsigned m_gatherings = 0;
+    mutable std::mutex m_mediaMutex; // guards m_media's map for statistics()
     unsigned long m_counter = 0;
 };
 
