@@ -1772,6 +1772,14 @@ void SipTransport::endMediaOn(const SipMessage &message, bool fromCore) {
 }
 
 void SipTransport::closeMedia(const std::string &callId) {
+    // Agents gathered for a description that went without them are dropped with the rest; those of one that still
+    // waits, once it went.
+    if (const auto held = m_gathering.find(callId); held != m_gathering.end()) {
+        if (held->second.released)
+            m_gathering.erase(held);
+        else
+            held->second.ended = true;
+    }
     std::lock_guard lock(m_mediaMutex);
     const auto it = m_media.find(callId);
     if (it == m_media.end())
@@ -1953,6 +1961,10 @@ bool SipTransport::holdForIce(const SipMessage &message) {
     auto agents = startAgents(traversal, controlling, audio, video, [release] { release(false); });
     if (!agents[0] && !agents[1])
         return false;
+    // Those of calls whose description never went (no route to it) give way past a bound.
+    constexpr std::size_t kMaxGatherings = 64;
+    for (auto it = m_gathering.begin(); m_gathering.size() >= kMaxGatherings && it != m_gathering.end();)
+        it = it->second.released ? m_gathering.erase(it) : std::next(it);
     Gathering &held = m_gathering[message.callId];
     held.round = round;
     held.controlling = controlling;
@@ -1971,11 +1983,14 @@ void SipTransport::releaseHeld(const std::string &callId, unsigned round, bool t
             if (agent && !agent->gathered())
                 return;
     held->second.released = true;
-    // Sent as the core gave them; the first one's description takes the agents.
+    // Sent as the core gave them; the first one's description takes the agents, later when its destination is still
+    // being looked up.
     const auto waiting = std::move(held->second.waiting);
     for (const auto &message : waiting)
         send(message);
-    m_gathering.erase(callId);
+    // A call whose media ended meanwhile takes none.
+    if (const auto left = m_gathering.find(callId); left != m_gathering.end() && left->second.ended)
+        m_gathering.erase(left);
 }
 
 void SipTransport::startIce(MediaSession &session, const std::string &callId, const SipNatTraversal &traversal,
@@ -1986,12 +2001,14 @@ void SipTransport::startIce(MediaSession &session, const std::string &callId, co
         return;
     // The agents that gathered while the call's messages waited, done or out of time.
     std::array<std::shared_ptr<IceTransport>, 2> agents;
-    if (const auto held = m_gathering.find(callId);
-        held != m_gathering.end() && held->second.controlling == controlling) {
-        if (audio)
-            agents[0] = std::move(held->second.agents[0]);
-        if (video)
-            agents[1] = std::move(held->second.agents[1]);
+    if (const auto held = m_gathering.find(callId); held != m_gathering.end() && held->second.released) {
+        if (held->second.controlling == controlling) {
+            if (audio)
+                agents[0] = std::move(held->second.agents[0]);
+            if (video)
+                agents[1] = std::move(held->second.agents[1]);
+        }
+        m_gathering.erase(held);
     }
     const bool ahead[2] = {agents[0] != nullptr, agents[1] != nullptr};
     // Any other is gathered here, holding the thread up to the time-out. Names are looked up and the candidates

@@ -397,6 +397,7 @@ private:
         unsigned round = 0;
         bool controlling = true;
         bool released = false;
+        bool ended = false;                                  // the call's media closed while its messages waited
         std::array<std::shared_ptr<IceTransport>, 2> agents; // the audio's and the video's
         std::vector<SipMessage> waiting;
     };
