@@ -228,23 +228,27 @@ void TestVorlaneIceTraversal::audioFlowsBothWays_data() {
     QTest::addColumn<bool>("relayed");
     QTest::addColumn<bool>("bobCalls");
     QTest::addColumn<bool>("video");
+    QTest::addColumn<bool>("encrypted"); // SRTP insisted on by Alice
     // A direct pair: Alice's checks open her router's mapping towards Bob, whose checks come back through it.
     QTest::newRow("behind a router, peer on the public side: direct pair")
-        << Party{1, true, false} << Party{0, true, false} << false << 1 << false << false << false;
+        << Party{1, true, false} << Party{0, true, false} << false << 1 << false << false << false << false;
     // Bob's router gives each destination another port: no check gets through but those over the relay.
     QTest::newRow("two homes, one behind a symmetric NAT: relayed")
-        << Party{1, true, true} << Party{2, true, true} << true << 5 << true << false << false;
+        << Party{1, true, true} << Party{2, true, true} << true << 5 << true << false << false << false;
     // Bob speaks no ICE and calls: Alice answers as without ICE, with her server-reflexive address.
     QTest::newRow("peer without ICE: plain call")
-        << Party{1, true, false} << Party{0, false, false} << false << 1 << false << true << false;
+        << Party{1, true, false} << Party{0, false, false} << false << 1 << false << true << false << false;
     // The video stream has an agent of its own, with its own checks and pair, beside the audio's.
     QTest::newRow("video, behind a router, peer on the public side: direct pair")
-        << Party{1, true, false} << Party{0, true, false} << false << 1 << false << false << true;
+        << Party{1, true, false} << Party{0, true, false} << false << 1 << false << false << true << false;
     QTest::newRow("video, two homes, one behind a symmetric NAT: relayed")
-        << Party{1, true, true} << Party{2, true, true} << true << 3 << true << false << true;
+        << Party{1, true, true} << Party{2, true, true} << true << 3 << true << false << true << false;
     // Neither stream over ICE: the video goes to the address Bob gave, from Alice's server-reflexive one.
     QTest::newRow("video, peer without ICE: plain call")
-        << Party{1, true, false} << Party{0, false, false} << false << 1 << false << true << true;
+        << Party{1, true, false} << Party{0, false, false} << false << 1 << false << true << true << false;
+    // The keys protect both streams' packets over their pairs.
+    QTest::newRow("video, encrypted, two homes, one behind a symmetric NAT: relayed")
+        << Party{1, true, true} << Party{2, true, true} << true << 1 << true << false << true << true;
 }
 
 void TestVorlaneIceTraversal::audioFlowsBothWays() {
@@ -255,9 +259,14 @@ void TestVorlaneIceTraversal::audioFlowsBothWays() {
     QFETCH(bool, relayed);
     QFETCH(bool, bobCalls);
     QFETCH(bool, video);
+    QFETCH(bool, encrypted);
     const ListenedLog log;
     Parties parties;
     START_PARTIES(parties, alice, bob, symmetric);
+    if (encrypted) {
+        parties.alice->core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
+        parties.alice->core()->setMediaEncryptionMandatory(true);
+    }
     if (video)
         for (auto *peer : {parties.alice.get(), parties.bob.get()}) {
             peer->core()->enableVideoCapture(true);
@@ -344,6 +353,10 @@ void TestVorlaneIceTraversal::audioFlowsBothWays() {
                       qPrintable(it.key()), qPrintable(it->first), qPrintable(it->second));
             }
         }
+        // Packets are counted once they passed the keys' authentication.
+        for (const auto &side : {call, answered})
+            QCOMPARE(side->getCurrentParams()->getMediaEncryption(),
+                     encrypted ? vorlane::MediaEncryption::SRTP : vorlane::MediaEncryption::None);
         QVERIFY(!call->isIncomingMediaMissing());
         ++twoWay;
         QCOMPARE(call->terminate(), 0);
