@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "support/KamailioServer.hpp"
+#include "support/NatLab.hpp"
 #include "support/TestWait.hpp"
 #include "support/VorlaneCallEvents.hpp"
 #include "support/VorlanePeer.hpp"
@@ -143,6 +144,30 @@ inline bool startServer(KamailioServer &server) {
         qWarning("%s", qPrintable(server.error()));
         return false;
     }
+    return true;
+}
+
+// A lab's public network with a home behind each of `routers`, the calling thread in the first home, and the stock
+// proxy placed on the public host with Alice's user (not started: more may follow). `skip`: why the lab cannot be made
+// here, when it cannot.
+inline bool prepareLabProxy(NatLab &lab, const QList<NatLab::Router> &routers, KamailioServer &server, QString &skip) {
+    if (!lab.start()) {
+        skip = lab.error();
+        return false;
+    }
+    for (const auto &router : routers)
+        if (!lab.addHome(router)) {
+            skip = lab.error();
+            return false;
+        }
+    // This thread, and the threads and servers' checks it starts, live in the home from now on.
+    if (!lab.enterHome(1)) {
+        qWarning("%s", qPrintable(lab.error()));
+        return false;
+    }
+    server.setHost(NatLab::publicHost());
+    server.setNetworkNamespace(lab.publicNamespace());
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
     return true;
 }
 

@@ -37,18 +37,9 @@ struct BehindRouter {
     // `sipLines`: more lines of the core's [sip] section.
     bool start(const QString &transport, const NatLab::Router &router = {}, const QMap<QString, quint16> &peers = {},
                const QByteArray &sipLines = {}) {
-        if (!lab.start() || !lab.addHome(router)) {
-            skip = lab.error();
-            return false;
-        }
         // This thread and the transport's, which it starts, live in the home from now on.
-        if (!lab.enterHome(1)) {
-            qWarning("%s", qPrintable(lab.error()));
+        if (!prepareLabProxy(lab, {router}, server, skip))
             return false;
-        }
-        server.setHost(NatLab::publicHost());
-        server.setNetworkNamespace(lab.publicNamespace());
-        server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
         for (auto it = peers.begin(); it != peers.end(); ++it)
             server.addStaticUser(it.key(), it.value());
         if (transport != QLatin1String("udp"))

@@ -58,6 +58,10 @@ struct SipMediaStatistics {
     // The codec the stream runs ("PCMU", "PCMA", "opus") at its RTP clock rate; empty while none is chosen.
     std::string codec;
     int clockRate = 0;
+    // The audio's ICE checks all failed: nothing can reach the peer nor come from it.
+    bool connectivityFailed = false;
+    // RTP packets of the call's video stream, while it has one.
+    std::uint64_t videoSentPackets = 0, videoReceivedPackets = 0;
 };
 
 class SipNetwork {

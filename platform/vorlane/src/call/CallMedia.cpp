@@ -249,7 +249,9 @@ void CallEngine::scheduleStats(const std::shared_ptr<Call> &call) {
 void CallEngine::reportStats(const std::shared_ptr<Call> &call) {
     auto &d = *call->d;
     auto audio = std::make_shared<CallStats>(StreamType::Audio);
-    if (SipMediaStatistics measured; m_core.network->mediaStatistics(d.callId, measured)) {
+    SipMediaStatistics measured;
+    const bool streamed = m_core.network->mediaStatistics(d.callId, measured);
+    if (streamed) {
         audio->setBandwidths(measured.uploadKbps, measured.downloadKbps);
         audio->setLossRates(measured.senderLossRate, measured.receiverLossRate);
         audio->setJitterBufferSizeMs(measured.jitterBufferMs);
@@ -260,8 +262,10 @@ void CallEngine::reportStats(const std::shared_ptr<Call> &call) {
             d.current->m_audioPayloadType =
                 runningPayloadType(m_core.q.getAudioPayloadTypes(), measured.codec, measured.clockRate);
         // Only a call whose streams both run expects the peer's media; a held one starts counting again.
+        // Checks that all failed leave the stream with no way to the peer: the call says so at once.
         if (d.state == CallState::StreamsRunning)
-            d.incomingMedia.update(measured.sentPackets, measured.receivedPackets, m_core.clock->now());
+            d.incomingMedia.update(measured.sentPackets, measured.receivedPackets, m_core.clock->now(),
+                                   measured.connectivityFailed);
         else
             d.incomingMedia.reset();
     } else {
@@ -291,6 +295,8 @@ void CallEngine::reportStats(const std::shared_ptr<Call> &call) {
         video = std::make_shared<CallStats>(StreamType::Video);
         video->setBandwidths(d.current->m_sentDefinition ? 512.f : 0.f, d.current->m_receivedDefinition ? 512.f : 0.f);
         video->setJitterBufferSizeMs(80.f);
+        if (streamed)
+            video->setPackets(measured.videoSentPackets, measured.videoReceivedPackets, 0, 0.f);
     }
     // Without statistics the report still names its streams, but the call holds nothing for them.
     const bool withStatistics = mediaConditions(d).statistics;

@@ -2,14 +2,14 @@
 
 namespace vorlane {
 
-bool IncomingMediaWatch::update(std::uint64_t sent, std::uint64_t received, Clock::TimePoint now) {
-    if (!m_started) {
+bool IncomingMediaWatch::update(std::uint64_t sent, std::uint64_t received, Clock::TimePoint now, bool unreachable) {
+    if (!m_started || unreachable) {
         m_started = true;
         m_sent = sent;
         m_received = received;
         m_lastReceived = m_lastSent = now;
-        m_missing = false;
-        return false;
+        m_missing = unreachable;
+        return m_missing;
     }
     if (received != m_received)
         m_lastReceived = now;

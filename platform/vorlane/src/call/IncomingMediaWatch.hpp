@@ -14,8 +14,9 @@ public:
     // How long the peer's media may stay away while this side sends before the call says so.
     static constexpr std::chrono::milliseconds kSilence{3000};
 
-    // The counts now; false while media flows both ways, or this side sends nothing either.
-    bool update(std::uint64_t sent, std::uint64_t received, Clock::TimePoint now);
+    // The counts now; false while media flows both ways, or this side sends nothing either. `unreachable`: the
+    // stream has no way to the peer at all (its connectivity checks failed), which counts as missing at once.
+    bool update(std::uint64_t sent, std::uint64_t received, Clock::TimePoint now, bool unreachable = false);
     // The stream was held or restarted: counting begins again.
     void reset() { m_started = false; }
     [[nodiscard]] bool missing() const { return m_missing; }

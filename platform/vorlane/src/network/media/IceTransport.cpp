@@ -12,6 +12,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -49,7 +50,44 @@ QHostAddress addressOf(const NiceAddress &address) {
     return QHostAddress(QString::fromLatin1(text));
 }
 
+// The threads of ended transports whose agents still give their allocations back. Each is joined once it is done,
+// and those left at exit are waited for, while the logging they may do is still there.
+class EndingThreads {
+public:
+    static EndingThreads &get() {
+        static EndingThreads threads;
+        return threads;
+    }
+    void add(std::thread thread, std::shared_ptr<std::atomic<bool>> done) {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_threads.begin(); it != m_threads.end();)
+            if (*it->second) {
+                it->first.join();
+                it = m_threads.erase(it);
+            } else {
+                ++it;
+            }
+        m_threads.emplace_back(std::move(thread), std::move(done));
+    }
+    ~EndingThreads() {
+        for (auto &[thread, done] : m_threads)
+            thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> m_threads;
+};
+
 } // namespace
+
+// What the agent's thread ends with once its owner is gone: the agent closing, then the loop.
+struct IceTransport::Ending {
+    NiceAgent *agent = nullptr;
+    GMainLoop *loop = nullptr;
+    std::string stream;
+    bool relayed = false;
+};
 
 IceTransport::IceTransport(const Settings &settings)
     : m_settings(settings) {
@@ -57,59 +95,85 @@ IceTransport::IceTransport(const Settings &settings)
         wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     m_context = g_main_context_new();
     m_loop = g_main_loop_new(m_context, FALSE);
-    m_thread = std::thread([this] {
-        g_main_context_push_thread_default(m_context);
-        g_main_loop_run(m_loop);
-        g_main_context_pop_thread_default(m_context);
+    m_ending = new Ending{nullptr, m_loop, settings.stream, settings.turn.has_value()};
+    m_threadDone = std::make_shared<std::atomic<bool>>(false);
+    // The thread outlives this object while its agent closes: it holds what it needs itself.
+    m_thread = std::thread([context = m_context, loop = m_loop, ending = m_ending, done = m_threadDone] {
+        g_main_context_push_thread_default(context);
+        g_main_loop_run(loop);
+        g_main_context_pop_thread_default(context);
+        delete ending;
+        g_main_loop_unref(loop);
+        g_main_context_unref(context);
+        *done = true;
     });
 }
 
 IceTransport::~IceTransport() {
-    // The agent goes on its own thread, where its sources run, and the loop ends after it. Its TURN allocations are
-    // released first; a server that does not answer holds the end up for a bounded time only.
+    // Nothing of the agent reaches this object from now on.
+    if (m_agent && m_stream != 0)
+        invoke([this] {
+            g_signal_handlers_disconnect_by_data(m_agent, this);
+            for (const guint component : {Rtp, Rtcp})
+                nice_agent_attach_recv(m_agent, m_stream, component, m_context, nullptr, nullptr);
+        });
+    // The agent goes on its own thread, where its sources run, and the loop ends after it, without this side
+    // waiting: its TURN allocations are released first, and a server that does not answer holds the thread up for a
+    // bounded time only.
     constexpr guint kReleaseTimeoutMs = 2000;
+    m_ending->agent = m_agent;
     g_main_context_invoke(
         m_context,
         [](gpointer data) -> gboolean {
-            auto *self = static_cast<IceTransport *>(data);
-            if (!self->m_agent) {
-                g_main_loop_quit(self->m_loop);
+            auto *ending = static_cast<Ending *>(data);
+            if (!ending->agent) {
+                g_main_loop_quit(ending->loop);
                 return G_SOURCE_REMOVE;
             }
             nice_agent_close_async(
-                self->m_agent, [](GObject *, GAsyncResult *, gpointer transport) { finish(transport); }, self);
+                ending->agent, [](GObject *, GAsyncResult *, gpointer closing) { finish(closing); }, ending);
             GSource *timeout = g_timeout_source_new(kReleaseTimeoutMs);
             g_source_set_callback(
                 timeout,
-                [](gpointer transport) -> gboolean {
-                    finish(transport);
+                [](gpointer closing) -> gboolean {
+                    auto *ending = static_cast<Ending *>(closing);
+                    if (ending->agent && ending->relayed)
+                        LoggingService::get()->log("vorlane", LogLevel::Message,
+                                                   "sip: the TURN server did not answer the release of the " +
+                                                       ending->stream + "'s allocations");
+                    finish(closing);
                     return G_SOURCE_REMOVE;
                 },
-                self, nullptr);
-            g_source_attach(timeout, self->m_context);
+                ending, nullptr);
+            g_source_attach(timeout, g_main_loop_get_context(ending->loop));
             g_source_unref(timeout);
             return G_SOURCE_REMOVE;
         },
-        this);
-    m_thread.join();
-    g_main_loop_unref(m_loop);
-    g_main_context_unref(m_context);
+        m_ending);
+    EndingThreads::get().add(std::move(m_thread), m_threadDone);
     for (const int wake : m_wake)
         if (wake >= 0)
             ::close(wake);
 }
 
-void IceTransport::finish(void *self) {
-    auto *transport = static_cast<IceTransport *>(self);
-    if (transport->m_agent)
-        g_object_unref(transport->m_agent);
-    transport->m_agent = nullptr;
-    g_main_loop_quit(transport->m_loop);
+void IceTransport::finish(void *closing) {
+    auto *ending = static_cast<Ending *>(closing);
+    if (ending->agent)
+        g_object_unref(ending->agent);
+    ending->agent = nullptr;
+    g_main_loop_quit(ending->loop);
 }
 
 bool IceTransport::gather(int timeoutMs) {
     if (m_agent)
         return !m_candidates.empty();
+    return startGathering() && finishGathering(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs));
+}
+
+bool IceTransport::startGathering(std::function<void()> gathered) {
+    if (m_agent)
+        return true;
+    m_onGathered = std::move(gathered);
     if (m_wake[0] < 0 || m_wake[1] < 0)
         return false;
     m_agent = nice_agent_new_full(
@@ -143,13 +207,19 @@ bool IceTransport::gather(int timeoutMs) {
     // Gathered on the agent's own thread, where its timers run and its sockets are read.
     bool started = false;
     invoke([this, &started] { started = nice_agent_gather_candidates(m_agent, m_stream); });
-    if (!started)
-        return false;
+    m_gathering = started;
+    return started;
+}
+
+bool IceTransport::finishGathering(std::chrono::steady_clock::time_point deadline) {
+    if (!m_gathering)
+        return !m_candidates.empty();
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_gathered; });
+        m_changed.wait_until(lock, deadline, [this] { return m_gathered; });
     }
     collectLocal();
+    m_gathering = false;
     return !m_candidates.empty();
 }
 
@@ -338,14 +408,27 @@ void IceTransport::gatheringDone(NiceAgent *, unsigned, void *self) {
         transport->m_gathered = true;
     }
     transport->m_changed.notify_all();
+    if (transport->m_onGathered)
+        transport->m_onGathered();
+}
+
+bool IceTransport::gathered() const {
+    std::lock_guard lock(m_mutex);
+    return m_gathered;
 }
 
 void IceTransport::stateChanged(NiceAgent *, unsigned, unsigned component, unsigned state, void *self) {
     auto *transport = static_cast<IceTransport *>(self);
     if (component != Rtp && component != Rtcp)
         return;
-    std::lock_guard lock(transport->m_mutex);
-    transport->m_states[component - 1] = state;
+    {
+        std::lock_guard lock(transport->m_mutex);
+        transport->m_states[component - 1] = state;
+    }
+    if (component == Rtp && state == NICE_COMPONENT_STATE_FAILED)
+        LoggingService::get()->log("vorlane", LogLevel::Warning,
+                                   "sip: the ICE checks of the " + transport->m_settings.stream +
+                                       " all failed: no pair of candidates reaches the peer");
 }
 
 void IceTransport::pairSelected(NiceAgent *, unsigned, unsigned component, void *local, void *remote, void *self) {
@@ -361,7 +444,8 @@ void IceTransport::pairSelected(NiceAgent *, unsigned, unsigned component, void 
     }
     if (component == Rtp)
         LoggingService::get()->log("vorlane", LogLevel::Message,
-                                   "sip: ICE pair selected (local " + localType + ", remote " + remoteType +
+                                   "sip: ICE pair selected for the " + transport->m_settings.stream + " (local " +
+                                       localType + ", remote " + remoteType +
                                        (transport->m_settings.controlling ? ", controlling)" : ", controlled)"));
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QHostAddress>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -36,6 +38,8 @@ public:
         std::string turnUser;
         std::string turnPassword;
         bool controlling = false;
+        // The stream's name in the log ("audio", "video").
+        std::string stream = "audio";
     };
     enum Component { Rtp = 1, Rtcp = 2 };
     // Where a component's default candidate is, for the c=, m= and a=rtcp lines.
@@ -52,6 +56,12 @@ public:
     // Gathers the local candidates; blocks until they are all known or `timeoutMs` passed. False when the agent
     // could not be made or no candidate came.
     bool gather(int timeoutMs);
+    // The same in two steps, so that several streams gather at once: startGathering returns at once,
+    // finishGathering waits until `deadline` at the latest.
+    // `gathered` runs on the agent's thread once all candidates are known, when set before startGathering.
+    bool startGathering(std::function<void()> gathered = {});
+    bool finishGathering(std::chrono::steady_clock::time_point deadline);
+    [[nodiscard]] bool gathered() const;
     [[nodiscard]] std::string ufrag() const { return m_ufrag; }
     [[nodiscard]] std::string password() const { return m_password; }
     // "candidate:…" attribute values of both components.
@@ -82,8 +92,9 @@ private:
     struct Queue {
         std::deque<std::pair<QByteArray, qint64>> datagrams;
     };
-    // Frees the agent and ends the loop, on the agent's thread.
-    static void finish(void *self);
+    struct Ending;
+    // Frees the closing agent and ends the loop, on the agent's thread.
+    static void finish(void *closing);
     static void received(NiceAgent *, unsigned stream, unsigned component, unsigned length, char *data, void *self);
     static void gatheringDone(NiceAgent *, unsigned stream, void *self);
     static void stateChanged(NiceAgent *, unsigned stream, unsigned component, unsigned state, void *self);
@@ -96,6 +107,8 @@ private:
     GMainContext *m_context = nullptr;
     GMainLoop *m_loop = nullptr;
     std::thread m_thread;
+    Ending *m_ending = nullptr; // the thread's, which frees it
+    std::shared_ptr<std::atomic<bool>> m_threadDone;
     NiceAgent *m_agent = nullptr;
     unsigned m_stream = 0;
     int m_wake[2] = {-1, -1};
@@ -103,6 +116,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_gathered = false;
+    bool m_gathering = false; // started, its candidates not collected yet
+    std::function<void()> m_onGathered;
     Queue m_queues[2];
     unsigned m_states[2] = {0, 0};
     std::string m_localTypes[2], m_remoteTypes[2];

@@ -87,6 +87,10 @@ void RtpVideoSession::setRemote(const QHostAddress &address, quint16 port) {
     m_channel->setRemote(address, port);
 }
 
+void RtpVideoSession::useIce(const std::shared_ptr<IceTransport> &ice) {
+    m_channel->useIce(ice);
+}
+
 void RtpVideoSession::setFormat(VideoCodec codec, int payloadType) {
     std::lock_guard lock(m_sendMutex);
     m_payloadType = payloadType;

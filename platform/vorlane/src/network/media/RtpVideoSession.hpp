@@ -16,6 +16,7 @@
 
 namespace vorlane {
 
+class IceTransport;
 class RtpChannel;
 class VideoDecoder;
 class VideoEncoder;
@@ -42,6 +43,8 @@ public:
     // The RTP and RTCP sockets' descriptors.
     [[nodiscard]] std::vector<int> sockets() const;
     void setRemote(const QHostAddress &address, quint16 port);
+    // Carries the stream over that ICE transport instead of its sockets (null: back to them).
+    void useIce(const std::shared_ptr<IceTransport> &ice);
     // The codec both directions use and its payload type; a change of codec starts both over at a key frame.
     void setFormat(VideoCodec codec, int payloadType);
     // Whether this side sends pictures and whether it decodes what arrives.

@@ -166,6 +166,47 @@ std::optional<VideoCodec> videoCodecOf(const sdp_rtpmap_t &map) {
     return std::nullopt;
 }
 
+// The ICE attributes of a session or of a stream, the stream's over the session's, and an a=rtcp port.
+struct IceAttributes {
+    std::string &ufrag, &password;
+    std::vector<std::string> &candidates;
+    int &rtcpPort;
+};
+
+void readIce(const sdp_attribute_t *attributes, const IceAttributes &ice) {
+    bool candidates = false;
+    for (const sdp_attribute_t *attribute = attributes; attribute; attribute = attribute->a_next) {
+        if (!attribute->a_name || !attribute->a_value)
+            continue;
+        const std::string value = attribute->a_value;
+        if (iequals(attribute->a_name, "ice-ufrag")) {
+            ice.ufrag = value;
+        } else if (iequals(attribute->a_name, "ice-pwd")) {
+            ice.password = value;
+        } else if (iequals(attribute->a_name, "candidate")) {
+            if (!candidates)
+                ice.candidates.clear();
+            candidates = true;
+            ice.candidates.push_back("candidate:" + value);
+        } else if (iequals(attribute->a_name, "rtcp")) {
+            const int port = std::atoi(value.c_str());
+            if (port > 0 && port <= 65535)
+                ice.rtcpPort = port;
+        }
+    }
+}
+
+// A stream's ICE lines at its m-line or the session's; none of them unless credentials and candidates all came.
+void readStreamIce(const sdp_session_t &session, const sdp_media_t &m, const IceAttributes &ice) {
+    readIce(session.sdp_attributes, ice);
+    readIce(m.m_attributes, ice);
+    if (ice.ufrag.empty() || ice.password.empty() || ice.candidates.empty()) {
+        ice.ufrag.clear();
+        ice.password.clear();
+        ice.candidates.clear();
+    }
+}
+
 // A video m-line this side can take part in: a format it has, on a port of a known address, over RTP or SRTP.
 std::optional<RemoteVideo> readVideo(const sdp_session_t &session, const sdp_media_t &m, size_t index) {
     const sdp_connection_t *connection = m.m_connections ? m.m_connections : session.sdp_connection;
@@ -189,6 +230,7 @@ std::optional<RemoteVideo> readVideo(const sdp_session_t &session, const sdp_med
             if (attribute->a_name && attribute->a_value && iequals(attribute->a_name, "crypto") &&
                 readCrypto(attribute->a_value, &video.cryptoTag, &video.cryptoKey))
                 break;
+    readStreamIce(session, m, {video.iceUfrag, video.icePassword, video.iceCandidates, video.rtcpPort});
     return video;
 }
 
@@ -239,30 +281,6 @@ bool mediaLineReadable(std::string_view line) {
         start = end + 1;
     }
     return true;
-}
-
-// The ICE attributes of a session or of a stream, the stream's over the session's, and an a=rtcp port.
-void readIce(const sdp_attribute_t *attributes, RemoteAudio &audio) {
-    bool candidates = false;
-    for (const sdp_attribute_t *attribute = attributes; attribute; attribute = attribute->a_next) {
-        if (!attribute->a_name || !attribute->a_value)
-            continue;
-        const std::string value = attribute->a_value;
-        if (iequals(attribute->a_name, "ice-ufrag")) {
-            audio.iceUfrag = value;
-        } else if (iequals(attribute->a_name, "ice-pwd")) {
-            audio.icePassword = value;
-        } else if (iequals(attribute->a_name, "candidate")) {
-            if (!candidates)
-                audio.iceCandidates.clear();
-            candidates = true;
-            audio.iceCandidates.push_back("candidate:" + value);
-        } else if (iequals(attribute->a_name, "rtcp")) {
-            const int port = std::atoi(value.c_str());
-            if (port > 0 && port <= 65535)
-                audio.rtcpPort = port;
-        }
-    }
 }
 
 } // namespace
@@ -348,13 +366,7 @@ std::optional<RemoteAudio> read(const std::string &text, std::string *error) {
             if (attribute->a_name && attribute->a_value && iequals(attribute->a_name, "crypto") &&
                 readCrypto(attribute->a_value, &audio.cryptoTag, &audio.cryptoKey))
                 break;
-    readIce(session->sdp_attributes, audio);
-    readIce(stream->m_attributes, audio);
-    if (audio.iceUfrag.empty() || audio.icePassword.empty() || audio.iceCandidates.empty()) {
-        audio.iceUfrag.clear();
-        audio.icePassword.clear();
-        audio.iceCandidates.clear();
-    }
+    readStreamIce(*session, *stream, {audio.iceUfrag, audio.icePassword, audio.iceCandidates, audio.rtcpPort});
     audio.streams = refusedStreams(text);
     return audio;
 }
@@ -368,6 +380,22 @@ std::string unusableOffer(const std::string &text) {
         return "no audio codec of this side";
     return {};
 }
+
+namespace {
+
+// A stream's own c= line at its default candidate, its a=rtcp, and its ICE credentials and candidates.
+void writeIce(std::ostringstream &out, const LocalAudio::Ice &ice) {
+    const bool ice6 = ice.address.find(':') != std::string::npos;
+    out << (ice6 ? "c=IN IP6 " : "c=IN IP4 ") << ice.address << "\r\n";
+    if (ice.rtcpPort != 0)
+        out << "a=rtcp:" << ice.rtcpPort << (ice6 ? " IN IP6 " : " IN IP4 ") << ice.address << "\r\n";
+    out << "a=ice-ufrag:" << ice.ufrag << "\r\n"
+        << "a=ice-pwd:" << ice.password << "\r\n";
+    for (const auto &candidate : ice.candidates)
+        out << "a=" << candidate << "\r\n";
+}
+
+} // namespace
 
 std::string write(const LocalAudio &audio) {
     std::ostringstream out;
@@ -385,7 +413,9 @@ std::string write(const LocalAudio &audio) {
         for (const auto &format : video.formats)
             out << ' ' << format.payloadType;
         out << "\r\n";
-        if (video.rtcpPort != 0)
+        if (video.ice)
+            writeIce(out, *video.ice);
+        else if (video.rtcpPort != 0)
             out << "a=rtcp:" << video.rtcpPort << " IN IP4 " << audio.address << "\r\n";
         for (const auto &format : video.formats) {
             if (format.codec == VideoCodec::H264)
@@ -417,14 +447,7 @@ std::string write(const LocalAudio &audio) {
         out << ' ' << format.payloadType;
     out << "\r\n";
     if (audio.ice) {
-        const bool ice6 = audio.ice->address.find(':') != std::string::npos;
-        out << (ice6 ? "c=IN IP6 " : "c=IN IP4 ") << audio.ice->address << "\r\n";
-        if (audio.ice->rtcpPort != 0)
-            out << "a=rtcp:" << audio.ice->rtcpPort << (ice6 ? " IN IP6 " : " IN IP4 ") << audio.ice->address << "\r\n";
-        out << "a=ice-ufrag:" << audio.ice->ufrag << "\r\n"
-            << "a=ice-pwd:" << audio.ice->password << "\r\n";
-        for (const auto &candidate : audio.ice->candidates)
-            out << "a=" << candidate << "\r\n";
+        writeIce(out, *audio.ice);
     } else if (audio.rtcpPort != 0) {
         out << "a=rtcp:" << audio.rtcpPort << " IN IP4 " << audio.address << "\r\n";
     }

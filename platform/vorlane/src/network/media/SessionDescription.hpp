@@ -35,6 +35,10 @@ struct RemoteVideo {
     std::string cryptoKey; // as for audio
     int cryptoTag = 1;
     size_t index = 0; // its place among the description's m-lines
+    // As for audio: its ICE credentials (its m-line's, else the session's) and candidates, and its a=rtcp port.
+    std::string iceUfrag, icePassword;
+    std::vector<std::string> iceCandidates;
+    int rtcpPort = 0;
 };
 
 // The audio stream a peer's description offers or accepts.
@@ -88,6 +92,14 @@ struct LocalAudio {
     int cryptoTag = 1;
     // An answer's m-lines in the offer's order: refused ones as written, empty for the audio stream.
     std::vector<std::string> streams;
+    // A stream over ICE: its credentials and candidates, and the default candidates' address (its own c= line)
+    // and RTCP port; the m-line's port is the RTP default candidate's.
+    struct Ice {
+        std::string ufrag, password;
+        std::vector<std::string> candidates;
+        std::string address;
+        int rtcpPort = 0;
+    };
     // This side's video stream: after the audio in an offer, in the place of `index` of `streams` in an answer.
     struct Video {
         int port = 0;
@@ -96,18 +108,12 @@ struct LocalAudio {
         MediaDirection direction = MediaDirection::SendRecv;
         size_t index = 0;
         int rtcpPort = 0; // as the audio's
+        std::optional<Ice> ice = std::nullopt;
     };
     std::optional<Video> video;
     // Where the peer sends RTCP when it is not the next port of the same address (RFC 3605); 0: there.
     int rtcpPort = 0;
-    // The audio over ICE: its credentials and candidates, and the default candidates' address (its own c= line)
-    // and RTCP port; `port` is the RTP default candidate's.
-    struct Ice {
-        std::string ufrag, password;
-        std::vector<std::string> candidates;
-        std::string address;
-        int rtcpPort = 0;
-    };
+    // The audio over ICE.
     std::optional<Ice> ice;
 };
 std::string write(const LocalAudio &audio);

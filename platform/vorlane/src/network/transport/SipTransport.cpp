@@ -23,6 +23,7 @@
 #include <QUdpSocket>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 #include <tuple>
 
 namespace vorlane {
@@ -828,6 +829,9 @@ void SipTransport::deliver(const SipMessage &message) {
 void SipTransport::send(const SipMessage &message) {
     if (!m_socket)
         return;
+    // A call's messages wait, in order, while the ICE candidates of its next description gather.
+    if (holdForIce(message))
+        return;
     if (message.isRequest())
         sendRequest(message);
     else
@@ -1493,7 +1497,6 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         if (!local.cryptoKey.empty() && !session.rtp->setKeys(session.localKey, session.remoteOffer->cryptoKey))
             logWarning("the peer's SRTP keys are unusable: no media is sent");
         useRemote(session, *session.remoteOffer);
-        answerIce(session, traversal, local, lock);
         // Video is taken when both sides want it and the offer has a stream in a codec this side has switched on
         // (the first of the offer's order); otherwise the offer's video line stays refused.
         std::optional<sdp::RemoteVideo> offered = session.remoteOffer->videoStream;
@@ -1520,6 +1523,7 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         } else {
             closeVideo(session);
         }
+        answerIce(session, message.callId, traversal, local, lock);
         applyMedia(session);
         session.remoteOffer.reset();
     } else {
@@ -1534,8 +1538,10 @@ void SipTransport::outgoingBody(SipMessage &message, const QHostAddress &peer) {
         session.localOfferPending = true;
         applyMedia(session);
         // The offerer controls the checks (RFC 8445 6.1.1).
-        if (traversal.ice && startIce(session, traversal, true, lock))
-            describeIce(*session.audioIce, local);
+        if (traversal.ice) {
+            startIce(session, message.callId, traversal, true, true, local.video.has_value(), lock);
+            describeIce(session, local);
+        }
     }
     if (!wanted.stunServer.empty() && local.port != 0)
         offerReflexive(session, wanted.stunServer, local, lock);
@@ -1547,7 +1553,7 @@ void SipTransport::offerReflexive(MediaSession &session, const std::string &serv
     constexpr int kStunTimeoutMs = 1000;
     std::vector<int> sockets;
     const bool askAudio = session.rtp && !session.audioReflexive.asked && !local.ice;
-    const bool askVideo = session.video && local.video && !session.videoReflexive.asked;
+    const bool askVideo = session.video && local.video && !local.video->ice && !session.videoReflexive.asked;
     if (askAudio)
         sockets = session.rtp->sockets();
     if (askVideo)
@@ -1589,8 +1595,9 @@ void SipTransport::offerReflexive(MediaSession &session, const std::string &serv
     }
     const auto &audio = session.audioReflexive;
     const auto &video = session.videoReflexive;
+    const bool plainVideo = local.video && !local.video->ice && video.rtp;
     // Over ICE the audio has its own address: the session's is the video's.
-    if (local.ice && local.video && video.rtp) {
+    if (local.ice && plainVideo) {
         local.address = video.rtp->address.toString().toStdString();
         local.video->port = video.rtp->port;
         if (video.rtcp && video.rtcp->port != video.rtp->port + 1)
@@ -1604,7 +1611,7 @@ void SipTransport::offerReflexive(MediaSession &session, const std::string &serv
     local.port = audio.rtp->port;
     if (audio.rtcp && (audio.rtcp->port != audio.rtp->port + 1 || audio.rtcp->address != audio.rtp->address))
         local.rtcpPort = audio.rtcp->port;
-    if (local.video && video.rtp) {
+    if (plainVideo) {
         local.video->port = video.rtp->port;
         if (video.rtcp && video.rtcp->port != video.rtp->port + 1)
             local.video->rtcpPort = video.rtcp->port;
@@ -1672,12 +1679,12 @@ void SipTransport::incomingBody(SipMessage &message) {
         const bool encrypted = offeredKey && !remote->cryptoKey.empty();
         if (!refused)
             useRemote(session, *remote);
-        if (!refused && session.audioIce)
-            useRemoteIce(session, *remote);
         if (refused
                 ? !session.confirmed
                 : !session.video || !remote->videoStream || !useRemoteVideo(session, *remote->videoStream, encrypted))
             closeVideo(session);
+        if (!refused)
+            useRemoteIce(session, *remote);
         applyMedia(session);
     } else {
         session.remoteOffer = *remote;
@@ -1724,6 +1731,7 @@ bool SipTransport::openVideo(MediaSession &session) {
 
 void SipTransport::closeVideo(MediaSession &session) {
     session.videoReflexive = {};
+    session.videoIce.reset();
     if (!session.video)
         return;
     session.video->close();
@@ -1764,6 +1772,14 @@ void SipTransport::endMediaOn(const SipMessage &message, bool fromCore) {
 }
 
 void SipTransport::closeMedia(const std::string &callId) {
+    // Agents gathered for a description that went without them are dropped with the rest; those of one that still
+    // waits, once it went.
+    if (const auto held = m_gathering.find(callId); held != m_gathering.end()) {
+        if (held->second.released)
+            m_gathering.erase(held);
+        else
+            held->second.ended = true;
+    }
     std::lock_guard lock(m_mediaMutex);
     const auto it = m_media.find(callId);
     if (it == m_media.end())
@@ -1859,18 +1875,18 @@ void SipTransport::setNatTraversal(const std::string &callId, const SipNatTraver
     m_natTraversal[callId] = traversal;
 }
 
-bool SipTransport::startIce(MediaSession &session, const SipNatTraversal &traversal, bool controlling,
-                            std::unique_lock<std::mutex> &lock) {
-    if (session.audioIce)
-        return true;
-    if (!session.rtp)
-        return false;
-    constexpr int kGatherTimeoutMs = 3000;
-    IceTransport::Settings settings;
-    settings.controlling = controlling;
-    // Names are looked up and the candidates gathered without the lock: the sessions live on this thread, the
-    // lock only keeps statistics readers off the map meanwhile.
-    lock.unlock();
+namespace {
+
+// How long a description waits for its streams' ICE candidates.
+constexpr int kGatherTimeoutMs = 3000;
+
+// The ICE agents of the audio and of the video, as asked, each gathering its candidates; null where none could start.
+// `gathered` runs on an agent's thread as each has all its candidates.
+std::array<std::shared_ptr<IceTransport>, 2> startAgents(const SipNatTraversal &traversal, bool controlling, bool audio,
+                                                         bool video, const std::function<void()> &gathered) {
+    std::array<std::shared_ptr<IceTransport>, 2> agents;
+    if (!audio && !video)
+        return agents;
     const auto server = [](const std::string &text, const char *what) -> std::optional<IceTransport::Server> {
         if (text.empty())
             return std::nullopt;
@@ -1879,6 +1895,8 @@ bool SipTransport::startIce(MediaSession &session, const SipNatTraversal &traver
             logWarning(std::string("the ") + what + " server " + wire::printable(text) + " leads nowhere");
         return found ? std::optional(IceTransport::Server{found->address, found->port}) : std::nullopt;
     };
+    IceTransport::Settings settings;
+    settings.controlling = controlling;
     settings.stun = server(traversal.stunServer, "STUN");
     settings.turn = server(traversal.turnServer, "TURN");
     settings.turnUser = traversal.turnUser;
@@ -1886,67 +1904,222 @@ bool SipTransport::startIce(MediaSession &session, const SipNatTraversal &traver
     // A TURN server tells the address it sees as well.
     if (!settings.stun)
         settings.stun = settings.turn;
-    auto ice = std::make_shared<IceTransport>(settings);
-    const bool gathered = ice->gather(kGatherTimeoutMs);
-    lock.lock();
-    if (!gathered) {
-        logWarning("no ICE candidates: the call's audio goes without ICE");
-        return false;
+    for (const auto &[wanted, name, agent] : {std::tuple{audio, "audio", &agents[0]}, {video, "video", &agents[1]}}) {
+        if (!wanted)
+            continue;
+        settings.stream = name;
+        *agent = std::make_shared<IceTransport>(settings);
+        if (!(*agent)->startGathering(gathered))
+            agent->reset();
     }
-    std::string types;
-    for (const auto &candidate : ice->candidates())
-        for (const char *type : {" typ host", " typ srflx", " typ relay"})
-            if (candidate.find(type) != std::string::npos && types.find(type + 5) == std::string::npos)
-                types += std::string(types.empty() ? "" : ", ") + (type + 5);
-    logMessage("ICE candidates gathered (" + types + ")" + (controlling ? ", controlling" : ", controlled"));
-    session.audioIce = std::move(ice);
-    session.rtp->useIce(session.audioIce);
+    return agents;
+}
+
+} // namespace
+
+bool SipTransport::holdForIce(const SipMessage &message) {
+    if (const auto held = m_gathering.find(message.callId); held != m_gathering.end()) {
+        if (held->second.released)
+            return false;
+        // Behind the description, in their order.
+        if (held->second.waiting.size() < kMaxUnacknowledged)
+            held->second.waiting.push_back(message);
+        return true;
+    }
+    if (!iequals(message.contentType, media_description::kContentType) || message.body.empty())
+        return false;
+    bool audio = false, video = false, controlling = true;
+    SipNatTraversal traversal;
+    {
+        // The streams that will want an agent they do not have yet, as the description will be made.
+        std::lock_guard lock(m_mediaMutex);
+        const auto nat = m_natTraversal.find(message.callId);
+        if (nat == m_natTraversal.end() || !nat->second.ice)
+            return false;
+        traversal = nat->second;
+        const auto found = m_media.find(message.callId);
+        const MediaSession *session = found == m_media.end() ? nullptr : &found->second;
+        const auto wanted = media_description::read(message.body);
+        const bool videoWanted = wanted.videoEnabled && !sdp::offeredVideoFormats(wanted.videoCodecs).empty();
+        if (session && session->remoteOffer) {
+            const auto &offer = *session->remoteOffer;
+            controlling = false;
+            audio = !session->audioIce && !offer.iceUfrag.empty() && sdp::chooseCodec(offer.formats);
+            video = !session->videoIce && videoWanted && offer.videoStream && !offer.videoStream->iceUfrag.empty();
+        } else {
+            audio = !session || !session->audioIce;
+            video = videoWanted && (!session || !session->videoIce);
+        }
+    }
+    if (!audio && !video)
+        return false;
+    const unsigned round = ++m_gatherings;
+    const auto release = [this, callId = message.callId, round](bool timeUp) {
+        QMetaObject::invokeMethod(
+            this, [this, callId, round, timeUp] { releaseHeld(callId, round, timeUp); }, Qt::QueuedConnection);
+    };
+    auto agents = startAgents(traversal, controlling, audio, video, [release] { release(false); });
+    if (!agents[0] && !agents[1])
+        return false;
+    // Those of calls whose description never went (no route to it) give way past a bound.
+    constexpr std::size_t kMaxGatherings = 64;
+    for (auto it = m_gathering.begin(); m_gathering.size() >= kMaxGatherings && it != m_gathering.end();)
+        it = it->second.released ? m_gathering.erase(it) : std::next(it);
+    Gathering &held = m_gathering[message.callId];
+    held.round = round;
+    held.controlling = controlling;
+    held.agents = std::move(agents);
+    held.waiting.push_back(message);
+    QTimer::singleShot(kGatherTimeoutMs, this, [release] { release(true); });
     return true;
 }
 
-void SipTransport::answerIce(MediaSession &session, const SipNatTraversal &traversal, sdp::LocalAudio &local,
-                             std::unique_lock<std::mutex> &lock) {
-    // ICE when both sides speak it; an offer without it gets a plain answer.
-    const bool ice = traversal.ice && !session.remoteOffer->iceUfrag.empty() && local.port != 0 &&
-                     startIce(session, traversal, false, lock);
-    if (!ice && session.audioIce) {
+void SipTransport::releaseHeld(const std::string &callId, unsigned round, bool timeUp) {
+    const auto held = m_gathering.find(callId);
+    if (held == m_gathering.end() || held->second.round != round || held->second.released)
+        return;
+    if (!timeUp)
+        for (const auto &agent : held->second.agents)
+            if (agent && !agent->gathered())
+                return;
+    held->second.released = true;
+    // Sent as the core gave them; the first one's description takes the agents, later when its destination is still
+    // being looked up.
+    const auto waiting = std::move(held->second.waiting);
+    for (const auto &message : waiting)
+        send(message);
+    // A call whose media ended meanwhile takes none.
+    if (const auto left = m_gathering.find(callId); left != m_gathering.end() && left->second.ended)
+        m_gathering.erase(left);
+}
+
+void SipTransport::startIce(MediaSession &session, const std::string &callId, const SipNatTraversal &traversal,
+                            bool controlling, bool audio, bool video, std::unique_lock<std::mutex> &lock) {
+    audio = audio && session.rtp && !session.audioIce;
+    video = video && session.video && !session.videoIce;
+    if (!audio && !video)
+        return;
+    // The agents that gathered while the call's messages waited, done or out of time.
+    std::array<std::shared_ptr<IceTransport>, 2> agents;
+    if (const auto held = m_gathering.find(callId); held != m_gathering.end() && held->second.released) {
+        if (held->second.controlling == controlling) {
+            if (audio)
+                agents[0] = std::move(held->second.agents[0]);
+            if (video)
+                agents[1] = std::move(held->second.agents[1]);
+        }
+        m_gathering.erase(held);
+    }
+    const bool ahead[2] = {agents[0] != nullptr, agents[1] != nullptr};
+    // Any other is gathered here, holding the thread up to the time-out. Names are looked up and the candidates
+    // gathered without the lock: the sessions live on this thread, the lock only keeps statistics readers off the
+    // map meanwhile.
+    lock.unlock();
+    const auto fresh = startAgents(traversal, controlling, audio && !ahead[0], video && !ahead[1], {});
+    const auto now = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        if (!ahead[i])
+            agents[i] = fresh[i];
+        if (agents[i] &&
+            !agents[i]->finishGathering(ahead[i] ? now : now + std::chrono::milliseconds(kGatherTimeoutMs)))
+            agents[i].reset();
+    }
+    lock.lock();
+    for (const auto &[wanted, name, agent] : {std::tuple{audio, "audio", agents[0]}, {video, "video", agents[1]}}) {
+        if (!wanted)
+            continue;
+        if (!agent) {
+            logWarning(std::string("no ICE candidates: the call's ") + name + " goes without ICE");
+            continue;
+        }
+        std::string types;
+        for (const auto &candidate : agent->candidates())
+            for (const char *type : {" typ host", " typ srflx", " typ relay"})
+                if (candidate.find(type) != std::string::npos && types.find(type + 5) == std::string::npos)
+                    types += std::string(types.empty() ? "" : ", ") + (type + 5);
+        logMessage(std::string("ICE candidates of the ") + name + " gathered (" + types + ")" +
+                   (controlling ? ", controlling" : ", controlled"));
+    }
+    if (audio && agents[0]) {
+        session.audioIce = agents[0];
+        session.rtp->useIce(session.audioIce);
+    }
+    if (video && agents[1]) {
+        session.videoIce = agents[1];
+        session.video->useIce(session.videoIce);
+    }
+}
+
+void SipTransport::answerIce(MediaSession &session, const std::string &callId, const SipNatTraversal &traversal,
+                             sdp::LocalAudio &local, std::unique_lock<std::mutex> &lock) {
+    // ICE on each stream for which both sides speak it; a stream offered without it gets a plain answer.
+    const auto &offer = *session.remoteOffer;
+    const bool audio = traversal.ice && !offer.iceUfrag.empty() && local.port != 0;
+    const bool video =
+        traversal.ice && local.video && session.video && offer.videoStream && !offer.videoStream->iceUfrag.empty();
+    if (audio || video)
+        startIce(session, callId, traversal, false, audio, video, lock);
+    if (!audio && session.audioIce) {
         session.rtp->useIce(nullptr);
         session.audioIce.reset();
     }
-    if (ice) {
-        useRemoteIce(session, *session.remoteOffer);
-        describeIce(*session.audioIce, local);
+    if (!video && session.videoIce) {
+        if (session.video)
+            session.video->useIce(nullptr);
+        session.videoIce.reset();
     }
+    useRemoteIce(session, offer);
+    describeIce(session, local);
 }
 
-void SipTransport::describeIce(const IceTransport &ice, sdp::LocalAudio &local) {
-    const auto rtp = ice.defaultEndpoint(IceTransport::Rtp);
-    const auto rtcp = ice.defaultEndpoint(IceTransport::Rtcp);
-    sdp::LocalAudio::Ice lines;
-    lines.ufrag = ice.ufrag();
-    lines.password = ice.password();
-    lines.candidates = ice.candidates();
-    lines.address = rtp.address.toString().toStdString();
-    lines.rtcpPort = rtcp.port;
-    local.port = rtp.port;
-    local.rtcpPort = 0;
-    local.ice = std::move(lines);
+void SipTransport::describeIce(const MediaSession &session, sdp::LocalAudio &local) {
+    const auto lines = [](const IceTransport &ice, int &port) {
+        const auto rtp = ice.defaultEndpoint(IceTransport::Rtp);
+        const auto rtcp = ice.defaultEndpoint(IceTransport::Rtcp);
+        sdp::LocalAudio::Ice out;
+        out.ufrag = ice.ufrag();
+        out.password = ice.password();
+        out.candidates = ice.candidates();
+        out.address = rtp.address.toString().toStdString();
+        out.rtcpPort = rtcp.port;
+        port = rtp.port;
+        return out;
+    };
+    if (session.audioIce) {
+        local.ice = lines(*session.audioIce, local.port);
+        local.rtcpPort = 0;
+    }
+    if (session.videoIce && local.video) {
+        local.video->ice = lines(*session.videoIce, local.video->port);
+        local.video->rtcpPort = 0;
+    }
 }
 
 void SipTransport::useRemoteIce(MediaSession &session, const sdp::RemoteAudio &remote) {
-    if (!remote.iceUfrag.empty()) {
-        if (!session.audioIce->setRemote(remote.iceUfrag, remote.icePassword, remote.iceCandidates))
-            logWarning("none of the peer's ICE candidates is usable");
-        return;
+    // A peer without ICE on a stream is sent to where its description says, from the host candidate's port.
+    const auto aim = [](IceTransport &ice, const char *name, const std::string &ufrag, const std::string &password,
+                        const std::vector<std::string> &candidates, const std::string &address, int port,
+                        int rtcpPort) {
+        if (!ufrag.empty()) {
+            if (!ice.setRemote(ufrag, password, candidates))
+                logWarning(std::string("none of the peer's ICE candidates for the ") + name + " is usable");
+            return;
+        }
+        const quint16 rtp = quint16(port);
+        const quint16 rtcp = rtcpPort ? quint16(rtcpPort) : quint16(rtp + 1);
+        if (rtp != 0 && !ice.setPlainRemote(QHostAddress(QString::fromStdString(address)), rtp, rtcp))
+            logWarning(std::string("the ") + name + " cannot be aimed at the peer");
+        else
+            logMessage(std::string("the peer answered without ICE: its ") + name + " goes to the address it gave");
+    };
+    if (session.audioIce)
+        aim(*session.audioIce, "audio", remote.iceUfrag, remote.icePassword, remote.iceCandidates, remote.address,
+            remote.port, remote.rtcpPort);
+    if (session.videoIce && remote.videoStream) {
+        const auto &video = *remote.videoStream;
+        aim(*session.videoIce, "video", video.iceUfrag, video.icePassword, video.iceCandidates, video.address,
+            video.port, video.rtcpPort);
     }
-    // A peer without ICE is sent to where its description says, from the host candidate's port.
-    const quint16 port = quint16(remote.port);
-    const quint16 rtcp = remote.rtcpPort ? quint16(remote.rtcpPort) : quint16(port + 1);
-    if (port != 0 &&
-        !session.audioIce->setPlainRemote(QHostAddress(QString::fromStdString(remote.address)), port, rtcp))
-        logWarning("the audio cannot be aimed at the peer");
-    else
-        logMessage("the peer answered without ICE: its audio goes to the address it gave");
 }
 
 bool SipTransport::mediaStatistics(const std::string &callId, SipMediaStatistics &out) const {
@@ -1955,6 +2128,12 @@ bool SipTransport::mediaStatistics(const std::string &callId, SipMediaStatistics
     if (it == m_media.end() || !it->second.rtp)
         return false;
     it->second.rtp->statistics(out);
+    out.connectivityFailed = it->second.audioIce && it->second.audioIce->failed();
+    if (it->second.video) {
+        const auto video = it->second.video->counters();
+        out.videoSentPackets = video.packetsSent;
+        out.videoReceivedPackets = video.packetsReceived;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QObject>
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
@@ -187,8 +188,9 @@ private:
             std::optional<stun::Mapped> rtp, rtcp;
         };
         Reflexive audioReflexive, videoReflexive;
-        // The audio's ICE agent, while this side offers or took ICE; its candidates stay for the dialog.
-        std::shared_ptr<IceTransport> audioIce;
+        // The streams' ICE agents, while this side offers or took ICE on them; their candidates stay for the
+        // dialog, the video's for its stream.
+        std::shared_ptr<IceTransport> audioIce, videoIce;
         QHostAddress bind; // the local address of its media: of the family of the peer's
         // The dialog as this side sees it, for the requests the media itself brings (DTMF).
         std::string localUri, localTag, remoteUri, remoteTag, localContact;
@@ -281,16 +283,23 @@ private:
     void forgetRefusedOffer(const SipMessage &message);
     // Offers the streams' ports as the STUN server sees them (asked first, without the media lock held); the local
     // ones stay where no answer came.
-    // Makes the audio's ICE agent and gathers its candidates when there is none; false when ICE cannot run.
-    bool startIce(MediaSession &session, const SipNatTraversal &traversal, bool controlling,
-                  std::unique_lock<std::mutex> &lock);
-    // The answer to the peer's offer over ICE when both sides have it, else without.
-    void answerIce(MediaSession &session, const SipNatTraversal &traversal, sdp::LocalAudio &local,
-                   std::unique_lock<std::mutex> &lock);
-    // The audio's ICE lines and default candidates into this side's description.
-    static void describeIce(const IceTransport &ice, sdp::LocalAudio &local);
-    // The peer's answer or offer given to the audio's ICE agent: its candidates, or, from a peer without ICE, its
-    // address as it stands.
+    // Whether the message waits: a description whose streams want ICE agents they have not yet starts their
+    // gathering and waits for it, and so do the messages of its call that follow, until all candidates are known or
+    // the time-out passed. The thread goes on with the rest meanwhile.
+    bool holdForIce(const SipMessage &message);
+    // Sends a call's waiting messages once its gathering `round` is done (or `timeUp`).
+    void releaseHeld(const std::string &callId, unsigned round, bool timeUp);
+    // Gives the audio and (with `video`) the video stream the ICE agents they have not: those gathered while the
+    // call's messages waited, else gathered here; a stream whose agent gathered nothing goes without ICE.
+    void startIce(MediaSession &session, const std::string &callId, const SipNatTraversal &traversal, bool controlling,
+                  bool audio, bool video, std::unique_lock<std::mutex> &lock);
+    // The answer to the peer's offer over ICE on each stream for which both sides have it, else without.
+    void answerIce(MediaSession &session, const std::string &callId, const SipNatTraversal &traversal,
+                   sdp::LocalAudio &local, std::unique_lock<std::mutex> &lock);
+    // The ICE lines and default candidates of the streams that have an agent into this side's description.
+    static void describeIce(const MediaSession &session, sdp::LocalAudio &local);
+    // The peer's answer or offer given to the streams' ICE agents: their candidates, or, from a peer without ICE,
+    // their addresses as they stand.
     void useRemoteIce(MediaSession &session, const sdp::RemoteAudio &remote);
     void offerReflexive(MediaSession &session, const std::string &server, sdp::LocalAudio &local,
                         std::unique_lock<std::mutex> &lock);
@@ -383,7 +392,18 @@ private:
     std::deque<std::string> m_routeOrder;
     std::map<std::string, MediaSession> m_media;           // by Call-ID
     std::map<std::string, SipNatTraversal> m_natTraversal; // by Call-ID, under m_mediaMutex
-    mutable std::mutex m_mediaMutex;                       // guards m_media's map for statistics()
+    // ICE agents gathering for a call's next description, and the call's messages that wait for them.
+    struct Gathering {
+        unsigned round = 0;
+        bool controlling = true;
+        bool released = false;
+        bool ended = false;                                  // the call's media closed while its messages waited
+        std::array<std::shared_ptr<IceTransport>, 2> agents; // the audio's and the video's
+        std::vector<SipMessage> waiting;
+    };
+    std::map<std::string, Gathering> m_gathering; // by Call-ID, on this thread
+    unsigned m_gatherings = 0;
+    mutable std::mutex m_mediaMutex; // guards m_media's map for statistics()
     unsigned long m_counter = 0;
 };
 
