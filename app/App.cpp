@@ -50,7 +50,6 @@
 #include "framework/navigation/Navigation.hpp"
 #include "framework/provider/AvatarProvider.hpp"
 #include "framework/provider/EmojiProvider.hpp"
-#include "framework/provider/EmojiResource.hpp"
 #include "framework/provider/ImageProvider.hpp"
 #include "framework/provider/ScreenProvider.hpp"
 #include "framework/provider/ThumbnailProvider.hpp"
@@ -132,8 +131,6 @@ App::App(int &argc, char *argv[], const LaunchProfile &profile)
     vorlane::Factory::get()->setVideoRendererFactory(std::make_shared<vorlane::QuickVideoRendererFactory>());
     setWindowIcon(QIcon(kAppIcon));
     loadFonts();
-    // The emoji picker's catalogue and pictures.
-    EmojiResource::registerFile();
 
     m_windowController = std::make_unique<WindowController>(this);
     UiContext::set(m_windowController.get());

@@ -79,7 +79,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-dialogs, qml6-module-qtquick-shapes, qml6-module-qtquick-window, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, qml6-module-qtmultimedia, qml6-module-qt5compat-graphicaleffects, qml6-module-qt-labs-platform, qml6-module-qtcore, qml6-module-qt-labs-folderlistmodel, qml6-module-qtwebengine, fonts-noto-color-emoji")
+    "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-dialogs, qml6-module-qtquick-shapes, qml6-module-qtquick-window, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, qml6-module-qtmultimedia, qml6-module-qt-labs-platform, qml6-module-qtcore, qml6-module-qt-labs-folderlistmodel, qml6-module-qtwebengine, fonts-noto-color-emoji")
 # What the program uses at run time when the desktop has it: the Secret Service for the stored password, a sound
 # server, a terminal for the AI tools' sign-in windows, a notification daemon for the call and message notifications.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

@@ -106,8 +106,17 @@ for name in "${names[@]}"; do
   echo "running $name" >&2
   case $name in
   startup) script_run startup "$root/scripts/bench-startup.sh" 9 ;;
-  idle) script_run idle "$root/scripts/bench-idle.sh" 30 ;;
-  idle_signed_in) script_run idle_signed_in "$root/scripts/bench-idle.sh" --signed-in 30 ;;
+  idle | idle_signed_in)
+    # Judged on the optimised build, made before the limit starts as for the call probe; the development build's
+    # figures are info.
+    TOLVAR_BUILD_TARGETS="tolvar_contained bench_bare_quick_window tolvar_visualcheck tolvar_demo_environment" \
+      TOLVAR_BUILD_DIR=${TOLVAR_REL_BUILD_DIR:-$root/build-rel} \
+      "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    state=()
+    [ "$name" = idle_signed_in ] && state=(--signed-in)
+    script_run "$name" "$root/scripts/bench-idle.sh" --release "${state[@]}" 30
+    script_run "$name" "$root/scripts/bench-idle.sh" "${state[@]}" 30
+    ;;
   call)
     # The optimised build is made before the limit starts: a first one takes far longer than the calls.
     TOLVAR_BUILD_TARGETS="tolvar_visualcheck tolvar_demo_environment tolvar_test_launcher" \

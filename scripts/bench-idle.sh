@@ -4,8 +4,9 @@
 # message). Prints the share of one core it used and its resident memory at the end, then the resident memory of a
 # bare Qt Quick window of the main window's size on the same software renderer, left alone as long, and the
 # application's memory beyond it: the part the application's own code, views and data hold.
-# --release measures the optimised build the package ships (RelWithDebInfo, in TOLVAR_REL_BUILD_DIR or build-rel/)
-# and prints its lines as info; without it, the development build (TOLVAR_BUILD_DIR as for the other scripts).
+# --release measures the optimised build the package ships (RelWithDebInfo, in TOLVAR_REL_BUILD_DIR or build-rel/),
+# whose figures are judged: the development build's (TOLVAR_BUILD_DIR as for the other scripts, without --release)
+# hold its unoptimised code's pages, several megabytes more, which no user gets, and are printed as info.
 # Usage: scripts/bench-idle.sh [--release] [--signed-in] [seconds]   (builds first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,12 +30,14 @@ cmake --build "$build" --target bench_bare_quick_window >/dev/null
 # The main window's size on the probe's 1600x1000 screen (its default size, within the screen).
 window_size=1482x962
 
-state=signed-out target=150 beyond_target=60
+# The targets are on the memory beyond the floor: the floor itself is the renderer's (llvmpipe here, a driver
+# elsewhere), so the whole resident figure is info.
+state=signed-out beyond_target=60
 if [ "$signed_in" -eq 1 ]; then
-  state=signed-in target=200 beyond_target=100
+  state=signed-in beyond_target=100
 fi
 label=$state
-[ "$release" -eq 1 ] && label="$state, optimised build"
+[ "$release" -eq 1 ] || label="$state, development build"
 
 work=$(mktemp -d)
 trap 'kill "${app_pid:-}" "${bare_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -87,17 +90,14 @@ bare_mb=$(resident_mb "$bare_pid")
 cat "$work/idle"
 [ -s "$work/idle" ] || { echo "no idle figures from the application" >&2; exit 1; }
 # The "idle over" line and the figures in the form scripts/bench-all.sh collects.
-awk -v state="$label" -v target="$target" -v beyond="$beyond_target" -v bare="$bare_mb" \
-  -v verdicts="$((1 - release))" '/^idle over/ {
+awk -v state="$label" -v beyond="$beyond_target" -v bare="$bare_mb" -v verdicts="$release" '/^idle over/ {
     cpu = $5; mb = $10
     printf "bench idle: %s, processor = %.2f %% of a core (no target): info\n", state, cpu
-    if (verdicts) {
-      printf "bench idle: %s, resident memory = %.0f MB (target <= %d): %s\n", state, mb, target, mb <= target ? "pass" : "over"
+    printf "bench idle: %s, resident memory = %.0f MB (no target): info\n", state, mb
+    if (verdicts)
       printf "bench idle: %s, resident memory beyond a bare window = %.0f MB (target <= %d): %s\n", state, mb - bare, beyond,
         mb - bare <= beyond ? "pass" : "over"
-    } else {
-      printf "bench idle: %s, resident memory = %.0f MB (no target): info\n", state, mb
+    else
       printf "bench idle: %s, resident memory beyond a bare window = %.0f MB (no target): info\n", state, mb - bare
-    }
     printf "bench idle: %s, bare Qt Quick window of the same size, resident memory = %.0f MB (no target): info\n", state, bare }' \
   "$work/idle"

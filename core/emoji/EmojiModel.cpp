@@ -1,5 +1,7 @@
 #include "core/emoji/EmojiModel.hpp"
 
+#include "framework/provider/EmojiResource.hpp"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QSet>
@@ -17,6 +19,7 @@ struct Catalogue {
 
 Catalogue readCatalogue() {
     Catalogue read;
+    EmojiResource::ensureRegistered();
     QFile file(QString::fromLatin1(EmojiModel::CatalogueResource));
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning().noquote() << "[EmojiModel]: cannot read the emoji catalogue" << file.fileName();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QResource>
@@ -29,4 +30,9 @@ bool EmojiResource::registerFile(const QString &path, const QString &mapRoot) {
     }
     registered.insert(key);
     return true;
+}
+
+bool EmojiResource::ensureRegistered() {
+    static const QString catalogue = QStringLiteral(":/data/emoji/emoji.json");
+    return QFile::exists(catalogue) || (registerFile() && QFile::exists(catalogue));
 }

@@ -1,4 +1,5 @@
-// Rules of the QML sources: the graphical-effect workarounds of Qt 6.4 live in one folder.
+// Rules of the QML sources: the graphical-effect workarounds of Qt 6.4 live in one folder, and none imports Qt's
+// compatibility effects (whose blurs compile their shaders at run time, loading Qt's shader compiler).
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -24,14 +25,13 @@ void tst_ViewSources::effectsOnlyInCompat() {
         QDirIterator it(root + folder, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            if (path.startsWith(compat))
-                continue;
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QString source = QString::fromUtf8(file.readAll());
             ++scanned;
             QVERIFY2(!graphicalEffects.match(source).hasMatch(), qPrintable(path + " imports Qt5Compat effects"));
-            QVERIFY2(!shaderEffect.match(source).hasMatch(), qPrintable(path + " declares a ShaderEffect"));
+            if (!path.startsWith(compat))
+                QVERIFY2(!shaderEffect.match(source).hasMatch(), qPrintable(path + " declares a ShaderEffect"));
         }
     }
     QVERIFY(scanned > 0);

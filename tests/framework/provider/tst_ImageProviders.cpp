@@ -159,9 +159,10 @@ void tst_ImageProviders::iconFallback_data() {
         << "internal"
         << "no-such-icon.svg?color=%23FF0000"
         << "[ImageProvider] File doesn't exist: `:/data/image/no-such-icon.svg?color=%23FF0000`.";
+    // The provider registers the emoji pictures beside the program on its first request: a code they lack.
     QTest::newRow("missing emoji") << "emoji"
-                                   << "emojiSvgs/1f44b.svg"
-                                   << "[EmojiProvider] File doesn't exist: `:/data/emoji/emojiSvgs/1f44b.svg`.";
+                                   << "emojiSvgs/no-such-emoji.svg"
+                                   << "[EmojiProvider] File doesn't exist: `:/data/emoji/emojiSvgs/no-such-emoji.svg`.";
 }
 
 void tst_ImageProviders::iconFallback() {

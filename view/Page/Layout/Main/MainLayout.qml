@@ -62,13 +62,13 @@ Item {
 
     function displayContactPage(contactAddress) {
         currentTab = 4
-        const page = contacts.item as ContactPage
+        const page = contacts.item
         page.initialFriendToDisplay = contactAddress
     }
 
     function createContact(name, contactAddress) {
         currentTab = 4
-        const page = contacts.item as ContactPage
+        const page = contacts.item
         page.createContact(name, contactAddress)
     }
 
@@ -440,6 +440,8 @@ Item {
                 color: BusinessPalette.slate_80
             }
 
+            // The pages past the calls and the team chat are named by their files: as inline components the engine
+            // compiled each one's whole tree of types with this layout, though a session may never open them.
             StackLayout {
                 id: pages
                 objectName: "pageStack"
@@ -456,21 +458,21 @@ Item {
                     sourceComponent: TolvarMessagingPage {}
                 }
                 PageSlot {
-                    sourceComponent: TolvarSocialPage {}
+                    source: "../../Main/Tolvar/Social/TolvarSocialPage.qml"
                 }
                 PageSlot {
                     id: contacts
-                    sourceComponent: ContactPage {}
+                    source: "../../Main/Contact/ContactPage.qml"
                 }
                 PageSlot {
                     id: settings
-                    sourceComponent: SettingsPage {}
+                    source: "../../Form/Settings/SettingsPage.qml"
                 }
                 PageSlot {
-                    sourceComponent: TolvarLiveChatPage {}
+                    source: "../../Main/Tolvar/LiveChat/TolvarLiveChatPage.qml"
                 }
                 PageSlot {
-                    sourceComponent: ZarnithSupervisorPage {}
+                    source: "../../Main/Tolvar/Supervisor/ZarnithSupervisorPage.qml"
                 }
             }
 
@@ -497,7 +499,7 @@ Item {
                 }
             }
             Connections {
-                target: settings.item as SettingsPage
+                target: settings.item
                 function onGoBack() {
                     tabLayout.leaveSettings()
                 }
