@@ -97,6 +97,7 @@ App::App(int &argc, char *argv[], const LaunchProfile &profile)
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor("#66738B"));
     setPalette(palette);
 
+    HeapRelease::fixThresholds();
     m_memoryReleaseTimer.setSingleShot(true);
     m_memoryReleaseTimer.setInterval(kMemoryReleaseDelayMs);
     connect(&m_memoryReleaseTimer, &QTimer::timeout, this, &App::releaseMemoryAfterCalls);

@@ -1,5 +1,8 @@
 #include "framework/memory/HeapRelease.hpp"
 
+#include <QString>
+#include <QtGlobal>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 
@@ -9,6 +12,21 @@
 #endif
 
 namespace HeapRelease {
+
+namespace {
+constexpr int kMapThreshold = 256 * 1024;
+constexpr int kTrimThreshold = 512 * 1024;
+} // namespace
+
+void fixThresholds() {
+#if defined(__GLIBC__)
+    if (qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_") || qEnvironmentVariableIsSet("MALLOC_TRIM_THRESHOLD_") ||
+        qEnvironmentVariable("GLIBC_TUNABLES").contains(QLatin1String("_threshold")))
+        return;
+    mallopt(M_MMAP_THRESHOLD, kMapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
+}
 
 void releaseFreed() {
 #if defined(__GLIBC__)

@@ -1,0 +1,57 @@
+#include <QFile>
+#include <QTest>
+
+#include "framework/memory/HeapRelease.hpp"
+#include "support/TestRunner.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+// Resident memory of this process, MiB.
+double residentMiB() {
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : -1;
+}
+} // namespace
+
+class TestHeapRelease : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { HeapRelease::fixThresholds(); }
+    void aThreadsFreedMemoryGoesBack();
+};
+
+// A thread of its own has an arena of its own. It frees a large block first (which made glibc raise its thresholds to
+// that block's size), then many small ones that it had written: they end up at its arena's end, which the trim does
+// not return.
+void TestHeapRelease::aThreadsFreedMemoryGoesBack() {
+    constexpr std::size_t kLarge = 16 << 20;
+    constexpr std::size_t kSmall = 4096;
+    constexpr int kBlocks = 2048; // 8 MiB
+    const double before = residentMiB();
+    std::thread worker([&] {
+        void *large = std::malloc(kLarge);
+        std::memset(large, 1, kLarge);
+        std::free(large);
+        std::vector<void *> blocks(kBlocks);
+        for (auto &block : blocks) {
+            block = std::malloc(kSmall);
+            std::memset(block, 1, kSmall);
+        }
+        for (void *block : blocks)
+            std::free(block);
+    });
+    worker.join();
+    HeapRelease::releaseFreed();
+    const double kept = residentMiB() - before;
+    QVERIFY2(kept < 2, qPrintable(QStringLiteral("%1 MiB kept of 8 MiB freed").arg(kept)));
+}
+
+TOLVAR_TEST_GUILESS_MAIN(TestHeapRelease)
+#include "tst_HeapRelease.moc"
