@@ -59,9 +59,9 @@ constexpr double kGrowthBoundMiB = 48;
 // On the whole Calls page: while the last calls' objects still wait for the script engine and the deferred deletions,
 // and once the application released them on its own (within a minute of the last call).
 constexpr double kPageRightAfterBoundMiB = 100;
-// Measured 27 MiB for the 1 000 entries themselves (the census below finds nothing else left); a page that kept its
-// rows' delegates or a call's objects grows by hundreds.
-constexpr double kPageSettledBoundMiB = 32;
+// The 1 000 entries themselves (measured: about 9 MiB of heap, the census below finds nothing else left) and what the
+// allocator keeps besides; a page that kept its rows' delegates or a call's objects grows by hundreds.
+constexpr double kPageSettledBoundMiB = 20;
 constexpr int kPageSettleMs = 60000;
 // The processor time per call of the last calls against the first: the same work, with room for a busy machine.
 constexpr double kGrowthBoundRatio = 2.0;
