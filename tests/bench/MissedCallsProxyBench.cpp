@@ -25,6 +25,7 @@
 #include "core/history/CallHistoryList.hpp"
 #include "framework/memory/HeapRelease.hpp"
 #include "support/KamailioServer.hpp"
+#include "support/ResidentMemory.hpp"
 #include "support/SippPeer.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
@@ -71,15 +72,6 @@ constexpr double kGrowthBoundRatio = 2.0;
 constexpr int kObjectsPerEntry = 4;
 constexpr int kObjectsLeftBound = 150;
 constexpr int kItemsLeftBound = 80;
-
-// Resident memory of this process, MiB.
-double residentMiB() {
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = status.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : -1;
-}
 
 // The threads of this process by name, e.g. "QThreadPool 3, QQuickPixmapR 1".
 QString threadsByName() {

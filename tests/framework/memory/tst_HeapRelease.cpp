@@ -1,24 +1,13 @@
-#include <QFile>
 #include <QTest>
 
 #include "framework/memory/HeapRelease.hpp"
+#include "support/ResidentMemory.hpp"
 #include "support/TestRunner.hpp"
 
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
-
-namespace {
-// Resident memory of this process, MiB.
-double residentMiB() {
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = status.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : -1;
-}
-} // namespace
 
 class TestHeapRelease : public QObject {
     Q_OBJECT
