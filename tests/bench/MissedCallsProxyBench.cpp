@@ -69,7 +69,7 @@ constexpr double kGrowthBoundRatio = 2.0;
 // The objects of one history entry (see above), and those the calls may leave besides, whatever their number: what
 // is made once and kept (measured: -11 after 200 calls, +70 after 1 000, among them the shadows of the incoming-call
 // windows shown at once), or Qt Quick items among them.
-constexpr int kObjectsPerEntry = 4;
+constexpr int kObjectsPerEntry = 3;
 constexpr int kObjectsLeftBound = 150;
 constexpr int kItemsLeftBound = 80;
 
@@ -362,8 +362,8 @@ void MissedCallsProxyBench::ringsAndCancels() {
     // The last call's windows and their items go on later turns still when the machine is busy (a two-core machine
     // running other tests): the count is taken once what is left and the items are within their bounds, or after 10 s
     // and checked below.
-    // The history's new entries are what the calls leave by design: for each, the entry, its model and the two
-    // connections between them and the models they follow.
+    // The history's new entries are what the calls leave by design: for each, the entry, its model and the connection
+    // between the entry and the core's model, which it follows and through which it reaches its own model.
     const auto entriesNow = [&] { return historyRows() - before - 1; };
     const auto leftBesideEntries = [&](const census::Counts &counts) {
         return counts.all - start.all - kObjectsPerEntry * entriesNow();
