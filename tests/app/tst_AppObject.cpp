@@ -22,6 +22,7 @@
 #include "core/call/CallGui.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/setting/SettingsCore.hpp"
+#include "desktop/StatusNotifierItem.hpp"
 #include "framework/memory/HeapRelease.hpp"
 #include "framework/qml/Constants.hpp"
 #include "framework/qml/DesktopTools.hpp"
@@ -236,6 +237,15 @@ void TestAppObject::badgeOnTray() {
     notifier->notifyEventCount(3);
     QVERIFY(!notifier->getBadgeIcon().isNull());
     QVERIFY(notifier->isBlinking());
+    // The sizes the hosts pick from, each square and filled in.
+    const QList<desktop::StatusIconPixmap> sizes = m_app->getSystemTrayIcon()->iconPixmap();
+    QCOMPARE(sizes.size(), 6);
+    for (const auto &pixmap : sizes) {
+        QCOMPARE(pixmap.width, pixmap.height);
+        QCOMPARE(pixmap.bytes.size(), qsizetype(pixmap.width) * pixmap.height * 4);
+    }
+    QCOMPARE(sizes.constFirst().width, 16);
+    QCOMPARE(sizes.constLast().width, 64);
     notifier->notifyEventCount(0);
     QVERIFY(!notifier->isBlinking());
 }
