@@ -74,6 +74,8 @@
 namespace {
 // Quiet after the last call for this long: its windows and delegates are gone, their memory is freed.
 constexpr int kMemoryReleaseDelayMs = 5000;
+// Then once more, for what went on later turns (the library thread's deletions, the script objects freed since).
+constexpr int kLateMemoryReleaseDelayMs = 25000;
 const QString kMainWindowUrl = QStringLiteral("qrc:/qt/qml/Vorlane/view/Page/Window/Main/MainWindow.qml");
 const QString kAppIcon = QStringLiteral(":/data/image/zarnith-app-icon.svg");
 } // namespace
@@ -367,7 +369,7 @@ void App::onHaveCallChanged() {
     if (m_callList && m_callList->getHaveCall())
         m_memoryReleaseTimer.stop();
     else
-        m_memoryReleaseTimer.start();
+        m_memoryReleaseTimer.start(kMemoryReleaseDelayMs);
 }
 
 void App::releaseMemoryAfterCalls() {
@@ -375,6 +377,8 @@ void App::releaseMemoryAfterCalls() {
     if (m_engine)
         m_engine->collectGarbage();
     QTimer::singleShot(0, this, [] { HeapRelease::releaseFreed(); });
+    if (m_memoryReleaseTimer.interval() == kMemoryReleaseDelayMs)
+        m_memoryReleaseTimer.start(kLateMemoryReleaseDelayMs);
 }
 
 void App::forgetDeferredClose() {
