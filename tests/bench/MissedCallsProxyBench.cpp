@@ -377,6 +377,9 @@ void MissedCallsProxyBench::ringsAndCancels() {
     const census::Counts end = census::count();
     const double endMiB = residentMiB();
     std::printf("end: %s; threads: %s\n", qPrintable(heapFigures()), qPrintable(threadsByName()));
+    // What the allocator still held freed once the application had given back what it gives: freed after its trim.
+    HeapRelease::releaseFreed();
+    std::printf("a trim now gives back %.1f MiB more\n", endMiB - residentMiB());
 
     const double firstMs = (cpuAt[kSample] - cpuAt[0]) * 1000 / kSample;
     const double lastMs = (cpuAt[calls] - cpuAt[calls - kSample]) * 1000 / kSample;
