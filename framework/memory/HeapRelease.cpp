@@ -14,8 +14,9 @@
 namespace HeapRelease {
 
 namespace {
-constexpr int kMapThreshold = 256 * 1024;
-constexpr int kTrimThreshold = 512 * 1024;
+// Above a video call's pictures (a 1280×720 RGBA frame is 3.6 MiB), which would cost a mapping each otherwise.
+constexpr int kMapThreshold = 4 * 1024 * 1024;
+constexpr int kTrimThreshold = 8 * 1024 * 1024;
 } // namespace
 
 void fixThresholds() {

@@ -8,7 +8,7 @@ namespace HeapRelease {
 // Fixes the allocator's thresholds. glibc raises them as the program frees large blocks (up to 32 MiB for a block to
 // be mapped on its own, twice that for freed memory at an arena's end to go back): after that, each thread's arena
 // keeps that much freed memory at its end, which releaseFreed cannot return (the trim returns only the main arena's
-// end). Blocks of 256 KiB and more are then mapped on their own, and an arena's end beyond 512 KiB goes back as it is
+// end). Blocks of 4 MiB and more are then mapped on their own, and an arena's end beyond 8 MiB goes back as it is
 // freed. The environment's own malloc settings (MALLOC_*_THRESHOLD_, GLIBC_TUNABLES) are kept.
 void fixThresholds();
 // Returns the freed memory of every arena to the system.

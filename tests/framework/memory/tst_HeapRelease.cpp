@@ -20,9 +20,9 @@ private slots:
 // that block's size), then many small ones that it had written: they end up at its arena's end, which the trim does
 // not return.
 void TestHeapRelease::aThreadsFreedMemoryGoesBack() {
-    constexpr std::size_t kLarge = 16 << 20;
+    constexpr std::size_t kLarge = 24 << 20;
     constexpr std::size_t kSmall = 4096;
-    constexpr int kBlocks = 2048; // 8 MiB
+    constexpr int kBlocks = 4096; // 16 MiB
     const double before = residentMiB();
     std::thread worker([&] {
         void *large = std::malloc(kLarge);
@@ -39,7 +39,7 @@ void TestHeapRelease::aThreadsFreedMemoryGoesBack() {
     worker.join();
     HeapRelease::releaseFreed();
     const double kept = residentMiB() - before;
-    QVERIFY2(kept < 2, qPrintable(QStringLiteral("%1 MiB kept of 8 MiB freed").arg(kept)));
+    QVERIFY2(kept < 2, qPrintable(QStringLiteral("%1 MiB kept of 16 MiB freed").arg(kept)));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestHeapRelease)
