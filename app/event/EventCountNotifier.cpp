@@ -19,7 +19,7 @@ EventCountNotifier::EventCountNotifier(QObject *parent)
     QSvgRenderer renderer(QStringLiteral(":/data/image/zarnith-app-icon.svg"));
     if (!renderer.isValid())
         qFatal("Invalid SVG Image.");
-    m_icon = QImage(kIconSize, kIconSize, QImage::Format_ARGB32_Premultiplied);
+    m_icon = QPixmap(kIconSize, kIconSize);
     m_icon.fill(Qt::transparent);
     QPainter painter(&m_icon);
     renderer.render(&painter);
@@ -49,7 +49,7 @@ void EventCountNotifier::notifyEventCount(int count) {
         return;
     if (count == 0) {
         m_blinkTimer.stop();
-        tray->setIcon(m_icon);
+        tray->setIcon(m_icon.toImage());
         return;
     }
     m_badgeIcon = m_icon.copy();
@@ -75,6 +75,6 @@ void EventCountNotifier::update() {
     checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
     App *app = App::getInstance();
     if (desktop::StatusNotifierItem *tray = app ? app->getSystemTrayIcon() : nullptr)
-        tray->setIcon(m_showBadge ? m_badgeIcon : m_icon);
+        tray->setIcon((m_showBadge ? m_badgeIcon : m_icon).toImage());
     m_showBadge = !m_showBadge;
 }

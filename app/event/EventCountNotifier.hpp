@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 
 #include "app/event/AbstractEventCountNotifier.hpp"
@@ -17,7 +17,7 @@ public:
 
     // The text drawn on the badge: the count, capped at 99.
     [[nodiscard]] static QString badgeText(int count);
-    [[nodiscard]] const QImage &getBadgeIcon() const { return m_badgeIcon; }
+    [[nodiscard]] const QPixmap &getBadgeIcon() const { return m_badgeIcon; }
     [[nodiscard]] bool isBlinking() const { return m_blinkTimer.isActive(); }
     // The count last given to notifyEventCount, with or without a tray to show it.
     [[nodiscard]] int getNotifiedCount() const { return m_notifiedCount; }
@@ -25,10 +25,10 @@ public:
 private:
     [[nodiscard]] static bool blinkEnabled();
 
-    // Images, not pixmaps: the tray item scales them itself, where an icon made of a pixmap would keep each size of
-    // each count's badge in the pixmap cache.
-    QImage m_icon;
-    QImage m_badgeIcon;
+    // Handed to the tray as images, which it scales itself: an icon made of a pixmap would keep each size of each
+    // count's badge in the pixmap cache.
+    QPixmap m_icon;
+    QPixmap m_badgeIcon;
     QTimer m_blinkTimer;
     bool m_showBadge = false;
     int m_notifiedCount = 0;
