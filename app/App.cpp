@@ -73,6 +73,8 @@
 namespace {
 // Quiet after the last call for this long: its windows and delegates are gone, their memory is freed.
 constexpr int kMemoryReleaseDelayMs = 5000;
+// Then once more, for what went on later turns (the library thread's deletions, the script objects freed since).
+constexpr int kLateMemoryReleaseDelayMs = 25000;
 const QString kMainWindowUrl = QStringLiteral("qrc:/qt/qml/Vorlane/view/Page/Window/Main/MainWindow.qml");
 const QString kAppIcon = QStringLiteral(":/data/image/zarnith-app-icon.svg");
 } // namespace
@@ -96,6 +98,7 @@ App::App(int &argc, char *argv[], const LaunchProfile &profile)
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor("#66738B"));
     setPalette(palette);
 
+    HeapRelease::fixThresholds();
     m_memoryReleaseTimer.setSingleShot(true);
     m_memoryReleaseTimer.setInterval(kMemoryReleaseDelayMs);
     connect(&m_memoryReleaseTimer, &QTimer::timeout, this, &App::releaseMemoryAfterCalls);
@@ -363,7 +366,7 @@ void App::onHaveCallChanged() {
     if (m_callList && m_callList->getHaveCall())
         m_memoryReleaseTimer.stop();
     else
-        m_memoryReleaseTimer.start();
+        m_memoryReleaseTimer.start(kMemoryReleaseDelayMs);
 }
 
 void App::releaseMemoryAfterCalls() {
@@ -371,6 +374,8 @@ void App::releaseMemoryAfterCalls() {
     if (m_engine)
         m_engine->collectGarbage();
     QTimer::singleShot(0, this, [] { HeapRelease::releaseFreed(); });
+    if (m_memoryReleaseTimer.interval() == kMemoryReleaseDelayMs)
+        m_memoryReleaseTimer.start(kLateMemoryReleaseDelayMs);
 }
 
 void App::forgetDeferredClose() {

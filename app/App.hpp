@@ -246,7 +246,7 @@ private:
     void forgetDeferredClose();
     QMetaObject::Connection m_deferredClose;
     QMetaObject::Connection m_deferredCloseCancel;
-    // A few seconds after the last call: the memory its burst freed goes back to the system.
+    // A few seconds after the last call, and once more later: the memory its burst freed goes back to the system.
     void releaseMemoryAfterCalls();
     void onHaveCallChanged();
     QTimer m_memoryReleaseTimer;

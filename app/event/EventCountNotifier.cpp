@@ -49,7 +49,7 @@ void EventCountNotifier::notifyEventCount(int count) {
         return;
     if (count == 0) {
         m_blinkTimer.stop();
-        tray->setIcon(QIcon(m_icon));
+        tray->setIcon(m_icon.toImage());
         return;
     }
     m_badgeIcon = m_icon.copy();
@@ -75,6 +75,6 @@ void EventCountNotifier::update() {
     checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
     App *app = App::getInstance();
     if (desktop::StatusNotifierItem *tray = app ? app->getSystemTrayIcon() : nullptr)
-        tray->setIcon(QIcon(m_showBadge ? m_badgeIcon : m_icon));
+        tray->setIcon((m_showBadge ? m_badgeIcon : m_icon).toImage());
     m_showBadge = !m_showBadge;
 }

@@ -25,6 +25,8 @@ public:
 private:
     [[nodiscard]] static bool blinkEnabled();
 
+    // Handed to the tray as images, which it scales itself: an icon made of a pixmap would keep each size of each
+    // count's badge in the pixmap cache.
     QPixmap m_icon;
     QPixmap m_badgeIcon;
     QTimer m_blinkTimer;

@@ -120,7 +120,6 @@ CallHistoryCore::~CallHistoryCore() {
 
 void CallHistoryCore::setSelf(const QSharedPointer<CallHistoryCore> &me) {
     m_self = me;
-    m_callHistoryModelConnection = SafeConnection<CallHistoryCore, CallHistoryModel>::create(me, m_callHistoryModel);
     m_coreModelConnection = SafeConnection<CallHistoryCore, CoreModel>::create(me, CoreModel::getInstance());
     if (m_friendModel) {
         m_friendModelConnection = SafeConnection<CallHistoryCore, FriendModel>::create(me, m_friendModel);
@@ -246,9 +245,10 @@ ConferenceInfoGui *CallHistoryCore::getConferenceInfo() const {
 
 void CallHistoryCore::remove() {
     checkMainThread(logFormat().arg(QLatin1String(Q_FUNC_INFO)));
-    if (!m_callHistoryModelConnection)
+    if (!m_coreModelConnection)
         return;
-    m_callHistoryModelConnection->runOnModelSide([this]() {
+    // On the library thread, where the log's model lives; the entry holds its model.
+    m_coreModelConnection->runOnModelSide([this]() {
         m_callHistoryModel->removeCallHistory();
         emit removed();
     });

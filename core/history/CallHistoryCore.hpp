@@ -115,7 +115,6 @@ private:
     std::shared_ptr<CallHistoryModel> m_callHistoryModel;
     std::shared_ptr<FriendModel> m_friendModel;
     QSharedPointer<SafeConnection<CallHistoryCore, FriendModel>> m_friendModelConnection;
-    QSharedPointer<SafeConnection<CallHistoryCore, CallHistoryModel>> m_callHistoryModelConnection;
     QSharedPointer<SafeConnection<CallHistoryCore, CoreModel>> m_coreModelConnection;
 
     // The meeting's subject when the entry was built; the display name may follow a contact since.

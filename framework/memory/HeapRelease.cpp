@@ -1,10 +1,29 @@
 #include "framework/memory/HeapRelease.hpp"
 
+#include <QString>
+#include <QtGlobal>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 namespace HeapRelease {
+
+namespace {
+// Above a video call's pictures (a 1280×720 RGBA frame is 3.6 MiB), which would cost a mapping each otherwise.
+constexpr int kMapThreshold = 4 * 1024 * 1024;
+constexpr int kTrimThreshold = 8 * 1024 * 1024;
+} // namespace
+
+void fixThresholds() {
+#if defined(__GLIBC__)
+    if (qEnvironmentVariableIsSet("MALLOC_MMAP_THRESHOLD_") || qEnvironmentVariableIsSet("MALLOC_TRIM_THRESHOLD_") ||
+        qEnvironmentVariable("GLIBC_TUNABLES").contains(QLatin1String("_threshold")))
+        return;
+    mallopt(M_MMAP_THRESHOLD, kMapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
+}
 
 void releaseFreed() {
 #if defined(__GLIBC__)

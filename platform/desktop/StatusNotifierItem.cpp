@@ -23,6 +23,8 @@ const QString kMenuPath = QStringLiteral("/MenuBar");
 constexpr QDBusConnection::RegisterOptions kItemExport = QDBusConnection::ExportAllProperties |
                                                          QDBusConnection::ExportScriptableSlots |
                                                          QDBusConnection::ExportScriptableSignals;
+// The sizes the hosts pick from.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64};
 
 StatusIconPixmap pixmapOf(const QImage &image) {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
@@ -68,9 +70,17 @@ void StatusNotifierItem::setToolTip(const QString &toolTip) {
 
 void StatusNotifierItem::setIcon(const QIcon &icon) {
     m_pixmaps.clear();
-    for (const int size : {16, 22, 24, 32, 48, 64})
+    for (const int size : kIconSizes)
         if (const QImage image = icon.pixmap(size, size).toImage(); !image.isNull())
             m_pixmaps.append(pixmapOf(image));
+    emit NewIcon();
+}
+
+void StatusNotifierItem::setIcon(const QImage &image) {
+    m_pixmaps.clear();
+    if (!image.isNull())
+        for (const int size : kIconSizes)
+            m_pixmaps.append(pixmapOf(image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     emit NewIcon();
 }
 

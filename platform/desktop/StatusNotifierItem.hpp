@@ -2,6 +2,7 @@
 
 #include <QDBusObjectPath>
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -44,7 +45,10 @@ public:
     void setTitle(const QString &title);
     void setToolTip(const QString &toolTip);
     // The themed icon's name is the identity; the pictures serve hosts whose theme lacks it.
+    // A fixed icon, set once: QIcon keeps each size it scales in the process's pixmap cache.
     void setIcon(const QIcon &icon);
+    // An icon drawn anew as it changes (a count's badge): scaled without that cache, so that each one leaves nothing.
+    void setIcon(const QImage &image);
     void setActions(const QList<QAction *> &actions);
     // Puts the item on the bus and asks the watcher to show it; returns at once.
     void show();

@@ -22,6 +22,8 @@
 #include "core/call/CallGui.hpp"
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/setting/SettingsCore.hpp"
+#include "desktop/StatusNotifierItem.hpp"
+#include "framework/memory/HeapRelease.hpp"
 #include "framework/qml/Constants.hpp"
 #include "framework/qml/DesktopTools.hpp"
 #include "framework/qml/FocusNavigator.hpp"
@@ -55,6 +57,7 @@ private slots:
     void badgeText_data();
     void badgeText();
     void badgeOnTray();
+    void badgesOfManyCountsKeepNothing();
     void restartKeepsEngineWindowAndOneTimer();
     void restartRequestedByTheCoreModel();
     void updateCheckResults_data();
@@ -234,8 +237,32 @@ void TestAppObject::badgeOnTray() {
     notifier->notifyEventCount(3);
     QVERIFY(!notifier->getBadgeIcon().isNull());
     QVERIFY(notifier->isBlinking());
+    // The sizes the hosts pick from, each square and filled in.
+    const QList<desktop::StatusIconPixmap> sizes = m_app->getSystemTrayIcon()->iconPixmap();
+    QCOMPARE(sizes.size(), 6);
+    for (const auto &pixmap : sizes) {
+        QCOMPARE(pixmap.width, pixmap.height);
+        QCOMPARE(pixmap.bytes.size(), qsizetype(pixmap.width) * pixmap.height * 4);
+    }
+    QCOMPARE(sizes.constFirst().width, 16);
+    QCOMPARE(sizes.constLast().width, 64);
     notifier->notifyEventCount(0);
     QVERIFY(!notifier->isBlinking());
+}
+
+// Each count draws a badge of its own (a missed call each); the tray keeps the sizes of the one it shows, nothing of
+// those it showed before.
+void TestAppObject::badgesOfManyCountsKeepNothing() {
+    EventCountNotifier *notifier = m_app->getEventCountNotifier();
+    QVERIFY(m_app->getSystemTrayIcon());
+    notifier->notifyEventCount(1);
+    const double beforeMiB = double(HeapRelease::usage().inUse) / (1024 * 1024);
+    for (int count = 2; count <= 200; ++count)
+        notifier->notifyEventCount(count);
+    const double grownMiB = double(HeapRelease::usage().inUse) / (1024 * 1024) - beforeMiB;
+    notifier->notifyEventCount(0);
+    // Each badge's six sizes are about 35 KB: 200 of them kept would be 7 MiB.
+    QVERIFY2(grownMiB < 1, qPrintable(QStringLiteral("%1 MiB").arg(grownMiB)));
 }
 
 int TestAppObject::runningTimers() {

@@ -16,6 +16,7 @@
 #include "core/history/CallHistoryList.hpp"
 #include "core/history/CallHistoryProxy.hpp"
 #include "support/CallHistoryCalls.hpp"
+#include "support/ResidentMemory.hpp"
 #include "support/TestHome.hpp"
 #include "support/model/CoreModelFixture.hpp"
 
@@ -31,14 +32,6 @@ constexpr int kHistory = 1000;
 constexpr int kSample = 100;
 constexpr const char *kDomain = "missed-bench.test";
 
-// Resident memory of this process, MiB.
-double residentMiB() {
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = status.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : -1;
-}
 } // namespace
 
 class MissedCallsBench : public QObject {

@@ -32,6 +32,7 @@
 #include "app/App.hpp"
 #include "core/history/CallHistoryList.hpp"
 #include "support/KamailioServer.hpp"
+#include "support/ResidentMemory.hpp"
 #include "support/SippPeer.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
@@ -66,27 +67,18 @@ constexpr double kGrowthBoundMiB = 48;
 // On the whole Calls page: while the last calls' objects still wait for the script engine and the deferred deletions,
 // and once the application released them on its own (within a minute of the last call).
 constexpr double kPageRightAfterBoundMiB = 100;
-// Measured 27 MiB for the 1 000 entries themselves (the census below finds nothing else left); a page that kept its
-// rows' delegates or a call's objects grows by hundreds.
-constexpr double kPageSettledBoundMiB = 32;
+// The 1 000 entries themselves (measured: about 9 MiB of heap, the census below finds nothing else left) and what the
+// allocator keeps besides; a page that kept its rows' delegates or a call's objects grows by hundreds.
+constexpr double kPageSettledBoundMiB = 20;
 constexpr int kPageSettleMs = 60000;
 // The processor time per call of the last calls against the first: the same work, with room for a busy machine.
 constexpr double kGrowthBoundRatio = 2.0;
 // The objects of one history entry (see above), and those the calls may leave besides, whatever their number: what
 // is made once and kept (measured: -11 after 200 calls, +70 after 1 000, among them the shadows of the incoming-call
 // windows shown at once), or Qt Quick items among them.
-constexpr int kObjectsPerEntry = 4;
+constexpr int kObjectsPerEntry = 3;
 constexpr int kObjectsLeftBound = 150;
 constexpr int kItemsLeftBound = 80;
-
-// Resident memory of this process, MiB.
-double residentMiB() {
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = status.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : -1;
-}
 
 // The threads of this process by name, e.g. "QThreadPool 3, QQuickPixmapR 1".
 QString threadsByName() {
@@ -394,8 +386,8 @@ void MissedCallsProxyBench::ringsAndCancels() {
     // The last call's windows and their items go on later turns still when the machine is busy (a two-core machine
     // running other tests): the count is taken once what is left and the items are within their bounds, or after 10 s
     // and checked below.
-    // The history's new entries are what the calls leave by design: for each, the entry, its model and the two
-    // connections between them and the models they follow.
+    // The history's new entries are what the calls leave by design: for each, the entry, its model and the connection
+    // between the entry and the core's model, which it follows and through which it reaches its own model.
     const auto entriesNow = [&] { return historyRows() - before - 1; };
     const auto leftBesideEntries = [&](const census::Counts &counts) {
         return counts.all - start.all - kObjectsPerEntry * entriesNow();
@@ -409,6 +401,9 @@ void MissedCallsProxyBench::ringsAndCancels() {
     const census::Counts end = census::count();
     const double endMiB = residentMiB();
     std::printf("end: %s; threads: %s\n", qPrintable(heapFigures()), qPrintable(threadsByName()));
+    // What the allocator still held freed once the application had given back what it gives: freed after its trim.
+    HeapRelease::releaseFreed();
+    std::printf("a trim now gives back %.1f MiB more\n", endMiB - residentMiB());
 
     const double firstMs = (cpuAt[kSample] - cpuAt[0]) * 1000 / kSample;
     const double lastMs = (cpuAt[calls] - cpuAt[calls - kSample]) * 1000 / kSample;

@@ -5,13 +5,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHostAddress>
 #include <QProcess>
 #include <QThread>
 
 #include "BenchReport.hpp"
 #include "network/transport/SipTransport.hpp"
+#include "support/ResidentMemory.hpp"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -24,14 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-double residentMiB() {
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = status.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : -1;
-}
 
 int descriptors() {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System).size());

@@ -1,0 +1,13 @@
+#include "support/ResidentMemory.hpp"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+
+double residentMiB() {
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : -1;
+}
