@@ -23,7 +23,6 @@
 #include "core/conference/ConferenceInfoGui.hpp"
 #include "core/setting/SettingsCore.hpp"
 #include "desktop/StatusNotifierItem.hpp"
-#include "framework/memory/HeapRelease.hpp"
 #include "framework/qml/Constants.hpp"
 #include "framework/qml/DesktopTools.hpp"
 #include "framework/qml/FocusNavigator.hpp"
@@ -32,6 +31,7 @@
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/friend/FriendsManager.hpp"
+#include "support/ResidentMemory.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
 #include "support/TestRunner.hpp"
@@ -256,10 +256,10 @@ void TestAppObject::badgesOfManyCountsKeepNothing() {
     EventCountNotifier *notifier = m_app->getEventCountNotifier();
     QVERIFY(m_app->getSystemTrayIcon());
     notifier->notifyEventCount(1);
-    const double beforeMiB = double(HeapRelease::usage().inUse) / (1024 * 1024);
+    const double beforeMiB = heapInUseMiB();
     for (int count = 2; count <= 200; ++count)
         notifier->notifyEventCount(count);
-    const double grownMiB = double(HeapRelease::usage().inUse) / (1024 * 1024) - beforeMiB;
+    const double grownMiB = heapInUseMiB() - beforeMiB;
     notifier->notifyEventCount(0);
     // Each badge's six sizes are about 35 KB: 200 of them kept would be 7 MiB.
     QVERIFY2(grownMiB < 1, qPrintable(QStringLiteral("%1 MiB").arg(grownMiB)));

@@ -31,6 +31,7 @@
 #include "QuickViewBench.hpp"
 #include "app/App.hpp"
 #include "core/history/CallHistoryList.hpp"
+#include "framework/memory/HeapRelease.hpp"
 #include "support/KamailioServer.hpp"
 #include "support/ResidentMemory.hpp"
 #include "support/SippPeer.hpp"
