@@ -31,8 +31,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 #include <thread>
+#include <vector>
 
 using namespace real_sip;
 
@@ -74,6 +76,48 @@ int pcmuPeak(const QByteArray &packet) {
         peak = std::max(peak, std::abs(int(vorlane::g711::decodeMuLaw(std::uint8_t(packet[i])))));
     return peak;
 }
+
+// A thread of this process that wakes every few milliseconds and notes each wake that came much later than asked: a
+// stall of the process on a busy machine, which the call's sound threads met as well.
+class StallWatch {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    StallWatch()
+        : m_thread([this](const std::stop_token &stop) { run(stop); }) {}
+
+    // The longest stall since `since`, in ms.
+    [[nodiscard]] double longestSinceMs(Clock::time_point since) const {
+        std::lock_guard lock(m_mutex);
+        double longest = 0;
+        for (const auto &[at, ms] : m_stalls)
+            if (at >= since)
+                longest = std::max(longest, ms);
+        return longest;
+    }
+
+private:
+    static constexpr auto kPeriod = std::chrono::milliseconds(2);
+    static constexpr double kNotedMs = 5;
+
+    void run(const std::stop_token &stop) {
+        auto last = Clock::now();
+        while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(kPeriod);
+            const auto now = Clock::now();
+            const double late = std::chrono::duration<double, std::milli>(now - last - kPeriod).count();
+            if (late >= kNotedMs) {
+                std::lock_guard lock(m_mutex);
+                m_stalls.emplace_back(now, late);
+            }
+            last = now;
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<Clock::time_point, double>> m_stalls;
+    std::jthread m_thread; // the last member: it stops before what it writes goes
+};
 
 // A PCMU media endpoint of the test's own on 127.0.0.1: it plays a 1 kHz tone at -12 dBFS to the client's port in
 // 20 ms packets, paced by the wall clock, from the port it listens on, and measures what the client sends it.
@@ -452,9 +496,16 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     }
     // A window counts only if what the microphone took was itself unbroken: a stall of this process on a busy
     // machine starves the probe's feed, and the sound server then plays silence into the microphone's sink.
+    // The call's sound is paced by the microphone's stream: after a stall of this process it comes in a burst, and
+    // the backlog that leaves to the speaker is cut at a quiet moment within about three seconds, a move back of the
+    // timeline that tells of the machine, not of the jitter buffer.
+    constexpr int kFurthestBackMs = -3 * SymbolTrack::kSymbolMs / 4;
+    constexpr auto kBacklogCutWithin = std::chrono::seconds(3);
+    const StallWatch stalls;
     float gap = 0;
     SymbolTrack::Figures heard, fed;
     for (int window = 1;; ++window) {
+        const auto windowStart = StallWatch::Clock::now();
         probe.startAverage();
         probe.startSymbols();
         const auto measured = packets() + 500;
@@ -463,13 +514,20 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
         heard = SymbolTrack::figures(probe.symbolSteps(speaker), kJumpMs, pauses);
         fed = SymbolTrack::figures(probe.symbolSteps(mic), kJumpMs, pauses);
         const float fedGap = probe.longestGapMs(mic);
+        const double stall = stalls.longestSinceMs(windowStart - kBacklogCutWithin);
         // The signal's own pauses are silent too: there the tones tell whether the feed ran dry.
-        if ((pauses || fedGap < 1.f) && fed.dropouts == 0 && fed.jumps == 0)
+        const bool fedSteadily = (pauses || fedGap < 1.f) && fed.dropouts == 0 && fed.jumps == 0;
+        const bool cutAfterStall = thenClean && heard.furthestBackMs <= kFurthestBackMs && stall >= kJumpMs;
+        if (fedSteadily && !cutAfterStall)
             break;
-        qInfo("the probe's feed ran dry for %.0f ms (longest gap at the speaker %.0f ms), broke %d times, moved %d "
-              "times: measuring again",
-              double(fedGap), double(gap), fed.dropouts, fed.jumps);
-        QVERIFY2(window < 3, "the probe's feed ran dry in each of three windows");
+        if (fedSteadily)
+            qInfo("the timeline moved back by %d ms after a stall of this process of %.0f ms: measuring again",
+                  -heard.furthestBackMs, stall);
+        else
+            qInfo("the probe's feed ran dry for %.0f ms (longest gap at the speaker %.0f ms), broke %d times, moved %d "
+                  "times: measuring again",
+                  double(fedGap), double(gap), fed.dropouts, fed.jumps);
+        QVERIFY2(window < 3, "a stall of this process spoilt each of three windows");
     }
     const auto after = stats();
     const auto made = relay.figures();
@@ -491,8 +549,7 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
         QVERIFY2(heard.longestDropoutMs <= 60, qPrintable(QString::number(heard.longestDropoutMs)));
     // A surplus of the delay goes in the pauses a few ms at a time: the timeline never moves back by a frame.
     if (thenClean)
-        QVERIFY2(heard.furthestBackMs > -3 * SymbolTrack::kSymbolMs / 4,
-                 qPrintable(QString::number(heard.furthestBackMs)));
+        QVERIFY2(heard.furthestBackMs > kFurthestBackMs, qPrintable(QString::number(heard.furthestBackMs)));
     QVERIFY2(probe.averageLevel(speaker) > -30.f, qPrintable(QString::number(probe.averageLevel(speaker))));
     // The call's figures are those of the network it went through.
     if (lossPercent > 0) {

@@ -257,6 +257,8 @@ void TestZarnithSupervisorOutbox::queueLimitOverAllConversations() {
     QCOMPARE(supervisor()->getError(), kQueueFull);
     QCOMPARE(supervisor()->getDraft(), QStringLiteral("One too many"));
     QCOMPARE(supervisor()->queuedTotal(), 20);
+    // The server counts a call when the request reaches it: the one in flight may still be on its way.
+    QTRY_COMPARE_WITH_TIMEOUT(assistant().heldCount("chat"), 1, kWait);
     QCOMPARE(assistant().calls("chat").size(), 2);
 }
 
