@@ -4698,7 +4698,7 @@ Nur Ihr Gegenüber kann sie entschlüsseln.</translation>
     </message>
     <message>
         <source>account_settings_enable_ice_subtitle</source>
-        <translation>Mit ICE bietet der Ton von Anrufen die Adressen dieses Geräts, ihre Sicht durch den STUN-Server und, wenn die Konfiguration des Kontos einen TURN-Server nennt, ein Relais an und nimmt den Weg, den die Prüfungen finden; eine Gegenstelle ohne ICE erhält einen einfachen Anruf. Video läuft nicht über ICE.</translation>
+        <translation>Mit ICE bieten Ton und Video von Anrufen die Adressen dieses Geräts, ihre Sicht durch den STUN-Server und, wenn die Konfiguration des Kontos einen TURN-Server nennt, ein Relais an und nehmen den Weg, den die Prüfungen finden; eine Gegenstelle ohne ICE erhält einen einfachen Anruf.</translation>
     </message>
     <message>
         <source>settings_title</source>

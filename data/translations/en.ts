@@ -4698,7 +4698,7 @@ Only your correspondent can decrypt them.</translation>
     </message>
     <message>
         <source>account_settings_enable_ice_subtitle</source>
-        <translation>With ICE on, the audio of calls offers this device's addresses, the STUN server's view of them and, when the account's configuration names a TURN server, a relay, and takes the path the checks find; a peer without ICE gets a plain call. Video does not go over ICE.</translation>
+        <translation>With ICE on, the audio and video of calls offer this device's addresses, the STUN server's view of them and, when the account's configuration names a TURN server, a relay, and takes the path the checks find; a peer without ICE gets a plain call.</translation>
     </message>
     <message>
         <source>settings_title</source>

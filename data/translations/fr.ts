@@ -4698,7 +4698,7 @@ Seul votre correspondant peut les déchiffrer.</translation>
     </message>
     <message>
         <source>account_settings_enable_ice_subtitle</source>
-        <translation>Avec ICE, l’audio des appels propose les adresses de cet appareil, leur vue par le serveur STUN et, quand la configuration du compte nomme un serveur TURN, un relais, et prend le chemin que les vérifications trouvent ; un correspondant sans ICE reçoit un appel simple. La vidéo ne passe pas par ICE.</translation>
+        <translation>Avec ICE, l’audio et la vidéo des appels proposent les adresses de cet appareil, leur vue par le serveur STUN et, quand la configuration du compte nomme un serveur TURN, un relais, et prennent le chemin que les vérifications trouvent ; un correspondant sans ICE reçoit un appel simple.</translation>
     </message>
     <message>
         <source>settings_title</source>

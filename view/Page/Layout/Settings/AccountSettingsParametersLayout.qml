@@ -113,7 +113,7 @@ AbstractSettingsLayout {
                 Layout.fillWidth: true
                 //: "Enable ICE"
                 titleText: qsTr("account_settings_enable_ice_title")
-                //: "With ICE on, the audio of calls offers this device's addresses, the STUN server's view of them and, when the account's configuration names a TURN server, a relay, and takes the path the checks find; a peer without ICE gets a plain call. Video does not go over ICE."
+                //: "With ICE on, the audio and video of calls offer this device's addresses, the STUN server's view of them and, when the account's configuration names a TURN server, a relay, and takes the path the checks find; a peer without ICE gets a plain call."
                 subTitleText: qsTr("account_settings_enable_ice_subtitle")
                 propertyOwnerGui: mainItem.account
                 propertyName: "iceEnabled"
