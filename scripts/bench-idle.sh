@@ -3,7 +3,9 @@
 # or (--signed-in) signed in to the local demo environment after the visual check's demo scenario (a call, a team
 # message). Prints the share of one core it used and its resident memory at the end, then the resident memory of a
 # bare Qt Quick window of the main window's size on the same software renderer, left alone as long, and the
-# application's memory beyond it: the part the application's own code, views and data hold.
+# application's memory beyond it: the part the application's own code, views and data hold. Beside it, as info, a
+# window that draws one line of text on a rounded rectangle and the memory beyond that: the software renderer pays
+# its compiler and first programs only once something is drawn, which the empty window never does.
 # --release measures the optimised build the package ships (RelWithDebInfo, in TOLVAR_REL_BUILD_DIR or build-rel/),
 # whose figures are judged: the development build's (TOLVAR_BUILD_DIR as for the other scripts, without --release)
 # hold its unoptimised code's pages, several megabytes more, which no user gets, and are printed as info.
@@ -40,7 +42,7 @@ label=$state
 [ "$release" -eq 1 ] || label="$state, development build"
 
 work=$(mktemp -d)
-trap 'kill "${app_pid:-}" "${bare_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${app_pid:-}" "${bare_pid:-}" "${drawn_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 resident_mb() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
 
 if [ "$signed_in" -eq 1 ]; then
@@ -81,16 +83,19 @@ if [ "$signed_in" -eq 0 ]; then
     >"$work/idle"
 fi
 
-# The floor: a bare window of the same size, left alone as long as the application was.
+# The floor: a bare window of the same size, left alone as long as the application was; beside it the one that draws.
 "$build/tests/bench_bare_quick_window" --size "$window_size" >/dev/null 2>&1 &
 bare_pid=$!
+"$build/tests/bench_bare_quick_window" --size "$window_size" --drawn >/dev/null 2>&1 &
+drawn_pid=$!
 sleep $((10 + seconds))
 bare_mb=$(resident_mb "$bare_pid")
+drawn_mb=$(resident_mb "$drawn_pid")
 
 cat "$work/idle"
 [ -s "$work/idle" ] || { echo "no idle figures from the application" >&2; exit 1; }
 # The "idle over" line and the figures in the form scripts/bench-all.sh collects.
-awk -v state="$label" -v beyond="$beyond_target" -v bare="$bare_mb" -v verdicts="$release" '/^idle over/ {
+awk -v state="$label" -v beyond="$beyond_target" -v bare="$bare_mb" -v drawn="$drawn_mb" -v verdicts="$release" '/^idle over/ {
     cpu = $5; mb = $10
     printf "bench idle: %s, processor = %.2f %% of a core (no target): info\n", state, cpu
     printf "bench idle: %s, resident memory = %.0f MB (no target): info\n", state, mb
@@ -99,5 +104,8 @@ awk -v state="$label" -v beyond="$beyond_target" -v bare="$bare_mb" -v verdicts=
         mb - bare <= beyond ? "pass" : "over"
     else
       printf "bench idle: %s, resident memory beyond a bare window = %.0f MB (no target): info\n", state, mb - bare
-    printf "bench idle: %s, bare Qt Quick window of the same size, resident memory = %.0f MB (no target): info\n", state, bare }' \
+    printf "bench idle: %s, bare Qt Quick window of the same size, resident memory = %.0f MB (no target): info\n", state, bare
+    printf "bench idle: %s, the same window drawing a line of text, resident memory = %.0f MB (no target): info\n", state, drawn
+    printf "bench idle: %s, resident memory beyond the window drawing a line of text = %.0f MB (no target): info\n", state,
+      mb - drawn }' \
   "$work/idle"

@@ -311,7 +311,7 @@ AttachmentUploads::Access TolvarService::uploadsAccess() {
             [this](const QUrl &url, const QJsonObject &body, const QString &token, int timeoutMs, HttpCompletion done) {
                 httpJson(url, body, true, token, std::move(done), QByteArray(), timeoutMs);
             },
-        .socket = chat().socket(),
+        .socket = [this] { return chat().socket(); },
     };
 }
 

@@ -181,3 +181,9 @@ QSslConfiguration TolvarServiceConfig::sslConfiguration() const {
         configuration.addCaCertificates(caCertificates);
     return configuration;
 }
+
+std::optional<QSslConfiguration> TolvarServiceConfig::connectionTls() const {
+    if (!hasExtraAuthorities())
+        return std::nullopt;
+    return sslConfiguration();
+}

@@ -4,8 +4,10 @@
 #include <QList>
 #include <QNetworkProxy>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QSslConfiguration;
 
@@ -124,5 +126,8 @@ public:
 
     // TLS settings of one business request: the system's authorities plus the extra ones.
     [[nodiscard]] QSslConfiguration sslConfiguration() const;
+    // What a connection made later is given: the configuration above with extra authorities, else none, for Qt's
+    // default made as it connects (any TLS configuration made earlier starts the TLS library at once).
+    [[nodiscard]] std::optional<QSslConfiguration> connectionTls() const;
     [[nodiscard]] bool hasExtraAuthorities() const { return !caCertificates.isEmpty(); }
 };

@@ -169,21 +169,36 @@ AccountCore::~AccountCore() {
 
 // --- Texts, colours and icons -------------------------------------------------------------------------
 
-QString AccountCore::getHumaneReadableRegistrationState() const {
-    switch (m_registrationState) {
+namespace {
+QString registrationStateText(VorlaneEnums::RegistrationState state) {
+    switch (state) {
     case VorlaneEnums::RegistrationState::None:
     case VorlaneEnums::RegistrationState::Cleared:
-        return tr("drawer_menu_account_connection_status_cleared");
+        return AccountCore::tr("drawer_menu_account_connection_status_cleared");
     case VorlaneEnums::RegistrationState::Progress:
-        return tr("drawer_menu_account_connection_status_progress");
+        return AccountCore::tr("drawer_menu_account_connection_status_progress");
     case VorlaneEnums::RegistrationState::Ok:
-        return tr("drawer_menu_account_connection_status_connected");
+        return AccountCore::tr("drawer_menu_account_connection_status_connected");
     case VorlaneEnums::RegistrationState::Failed:
-        return tr("drawer_menu_account_connection_status_failed");
+        return AccountCore::tr("drawer_menu_account_connection_status_failed");
     case VorlaneEnums::RegistrationState::Refreshing:
-        return tr("drawer_menu_account_connection_status_refreshing");
+        return AccountCore::tr("drawer_menu_account_connection_status_refreshing");
     }
     return QStringLiteral(" ");
+}
+} // namespace
+
+QString AccountCore::getHumaneReadableRegistrationState() const {
+    return registrationStateText(m_registrationState);
+}
+
+QStringList AccountCore::registrationStateTexts() const {
+    QStringList texts;
+    for (const auto state : {VorlaneEnums::RegistrationState::Cleared, VorlaneEnums::RegistrationState::Progress,
+                             VorlaneEnums::RegistrationState::Ok, VorlaneEnums::RegistrationState::Failed,
+                             VorlaneEnums::RegistrationState::Refreshing})
+        texts.append(registrationStateText(state));
+    return texts;
 }
 
 QString AccountCore::getHumaneReadableRegistrationStateExplained() const {

@@ -108,6 +108,9 @@ public:
     [[nodiscard]] QVariantList getDialPlans() const { return m_dialPlans; }
     [[nodiscard]] QVariantMap getDialPlan() const { return m_dialPlan; }
     [[nodiscard]] QString getHumaneReadableRegistrationState() const;
+    // The text of each registration state, as the registration state property shows them; the account pill
+    // measures the widest.
+    [[nodiscard]] Q_INVOKABLE QStringList registrationStateTexts() const;
     [[nodiscard]] QString getHumaneReadableRegistrationStateExplained() const;
     [[nodiscard]] bool getRegisterEnabled() const { return m_registerEnabled; }
     [[nodiscard]] QVariantList getDevices() const { return m_devices; }

@@ -173,7 +173,7 @@ public:
     // Tests run the poll, heartbeat and tick timers this many times faster.
     void setTimeDivisor(int divisor) { m_polling.setTimeDivisor(divisor); }
     // The proxy and certificate authorities of attachment downloads, which bypass the portal transport.
-    void setNetworkConfiguration(const QNetworkProxy &proxy, const QSslConfiguration &ssl) {
+    void setNetworkConfiguration(const QNetworkProxy &proxy, const std::optional<QSslConfiguration> &ssl) {
         m_media.setNetwork(proxy, ssl);
     }
 

@@ -90,9 +90,9 @@ OwnedServices::OwnedServices(const TolvarServiceConfig &config, BusinessHttp &ht
 
 void OwnedServices::create(QObject *owner) {
     m_social = new TolvarSocialService(owner);
-    m_social->setNetwork(m_config.proxy, m_config.sslConfiguration());
+    m_social->setNetwork(m_config.proxy, m_config.connectionTls());
     m_liveChat = new TolvarLiveChatService(owner);
-    m_liveChat->setNetworkConfiguration(m_config.proxy, m_config.sslConfiguration());
+    m_liveChat->setNetworkConfiguration(m_config.proxy, m_config.connectionTls());
     m_supervisor = new ZarnithSupervisor(owner);
     m_supervisor->portalHosts = m_config.portalHosts;
     m_supervisor->publicMediaHost = m_config.publicMediaHost;
@@ -102,7 +102,7 @@ void OwnedServices::create(QObject *owner) {
                                m_config.timing.supervisorSave, m_config.timing.supervisorUnconfirmed);
     qobject_cast<ZarnithSupervisorTransfer *>(m_supervisor->getTransfer())->setConfig(m_config);
     auto *voice = qobject_cast<ZarnithSupervisorVoice *>(m_supervisor->getVoice());
-    voice->setNetwork(m_config.proxy, m_config.sslConfiguration());
+    voice->setNetwork(m_config.proxy, m_config.connectionTls());
     voice->setConnectLimit(m_config.timing.voiceConnect);
     const QDir dataFolder(Paths::getAppLocalDirPath());
     m_supervisor->mediaFolder = dataFolder.filePath(QStringLiteral("assistant-media"));

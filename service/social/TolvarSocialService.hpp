@@ -160,7 +160,9 @@ public:
     }
 
     // Proxy and TLS settings of the uploads and downloads of the service's own network manager.
-    void setNetwork(const QNetworkProxy &proxy, const QSslConfiguration &tls) { m_media.setNetwork(proxy, tls); }
+    void setNetwork(const QNetworkProxy &proxy, const std::optional<QSslConfiguration> &tls) {
+        m_media.setNetwork(proxy, tls);
+    }
 
     [[nodiscard]] static bool replySucceeded(int status, const QJsonObject &reply) {
         return SocialReplies::succeeded(status, reply);

@@ -163,26 +163,12 @@ void probeVoiceDevices(const std::function<void(bool ok)> &callback) {
 }
 
 ZarnithSupervisorVoice::ZarnithSupervisorVoice(QObject *parent)
-    : QObject(parent)
-    , m_socket(QString(), QWebSocketProtocol::Version13) {
-    m_socket.setMaxAllowedIncomingMessageSize(quint64(kMaxIncoming));
-    m_socket.setMaxAllowedIncomingFrameSize(quint64(kMaxIncoming));
+    : QObject(parent) {
     m_connectTimer.setSingleShot(true);
     m_connectTimer.setInterval(kConnectMs);
     m_watchdog.setInterval(kWatchdogMs);
     connect(&m_connectTimer, &QTimer::timeout, this, [this] { finish(kCouldNotConnect); });
     connect(&m_watchdog, &QTimer::timeout, this, &ZarnithSupervisorVoice::checkCapture);
-    connect(&m_socket, &QWebSocket::connected, this, &ZarnithSupervisorVoice::onConnected);
-    connect(&m_socket, &QWebSocket::disconnected, this, [this] {
-        if (isActive())
-            finish(kDisconnected);
-    });
-    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] {
-        if (isActive())
-            finish(kCouldNotConnect);
-    });
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) { receive(text.toUtf8()); });
-    connect(&m_socket, &QWebSocket::binaryMessageReceived, this, &ZarnithSupervisorVoice::receive);
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive && isActive())
@@ -196,9 +182,39 @@ ZarnithSupervisorVoice::~ZarnithSupervisorVoice() {
     finish(QString());
 }
 
-void ZarnithSupervisorVoice::setNetwork(const QNetworkProxy &proxy, const QSslConfiguration &tls) {
-    m_socket.setProxy(proxy);
-    m_socket.setSslConfiguration(tls);
+void ZarnithSupervisorVoice::setNetwork(const QNetworkProxy &proxy, const std::optional<QSslConfiguration> &tls) {
+    m_proxy = proxy;
+    m_tls = tls;
+    if (m_socket) {
+        m_socket->setProxy(m_proxy);
+        if (m_tls)
+            m_socket->setSslConfiguration(*m_tls);
+    }
+}
+
+QWebSocket &ZarnithSupervisorVoice::webSocket() {
+    if (m_socket)
+        return *m_socket;
+    // Made on the first session: a web socket starts the TLS library as it is made.
+    m_socket = std::make_unique<QWebSocket>(QString(), QWebSocketProtocol::Version13);
+    QWebSocket *socket = m_socket.get();
+    socket->setMaxAllowedIncomingMessageSize(quint64(kMaxIncoming));
+    socket->setMaxAllowedIncomingFrameSize(quint64(kMaxIncoming));
+    socket->setProxy(m_proxy);
+    if (m_tls)
+        socket->setSslConfiguration(*m_tls);
+    connect(socket, &QWebSocket::connected, this, &ZarnithSupervisorVoice::onConnected);
+    connect(socket, &QWebSocket::disconnected, this, [this] {
+        if (isActive())
+            finish(kDisconnected);
+    });
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] {
+        if (isActive())
+            finish(kCouldNotConnect);
+    });
+    connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) { receive(text.toUtf8()); });
+    connect(socket, &QWebSocket::binaryMessageReceived, this, &ZarnithSupervisorVoice::receive);
+    return *socket;
 }
 
 int ZarnithSupervisorVoice::pendingChunks() const {
@@ -231,7 +247,7 @@ void ZarnithSupervisorVoice::open(const QUrl &apiBase, const QString &accessToke
     QByteArray bearer = "Bearer " + accessToken.toUtf8();
     request.setRawHeader("Authorization", bearer);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    m_socket.open(request);
+    webSocket().open(request);
     wipe(bearer);
     m_connectTimer.start();
     emit changed();
@@ -243,13 +259,15 @@ void ZarnithSupervisorVoice::onConnected() {
     QByteArray message = QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("authenticate")},
                                                    {QStringLiteral("ticket"), m_ticket}})
                              .toJson(QJsonDocument::Compact);
-    m_socket.sendTextMessage(QString::fromUtf8(message));
+    m_socket->sendTextMessage(QString::fromUtf8(message));
     wipe(message);
     wipe(m_ticket);
 }
 
 void ZarnithSupervisorVoice::sendJson(const QJsonObject &object) {
-    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    if (!m_socket)
+        return;
+    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
 }
 
 void ZarnithSupervisorVoice::receive(const QByteArray &message) {
@@ -309,10 +327,10 @@ void ZarnithSupervisorVoice::receive(const QByteArray &message) {
 }
 
 void ZarnithSupervisorVoice::sendCaptured(QByteArray chunk, qint64 startGeneration) {
-    if (startGeneration != m_generation || !m_audio || !isActive())
+    if (startGeneration != m_generation || !m_audio || !isActive() || !m_socket)
         return;
     m_lastAudioAt = WallClock::msecsSinceEpoch();
-    if (m_socket.bytesToWrite() > kMaxUnsent) {
+    if (m_socket->bytesToWrite() > kMaxUnsent) {
         finish(QStringLiteral("The connection is too slow for voice. Tap the microphone to reconnect."));
         return;
     }
@@ -329,12 +347,12 @@ void ZarnithSupervisorVoice::sendCaptured(QByteArray chunk, qint64 startGenerati
     }
     m_sendBuffer.append(chunk);
     while (m_sendBuffer.size() >= kFrameBytes) {
-        m_socket.sendBinaryMessage(m_sendBuffer.first(kFrameBytes));
+        m_socket->sendBinaryMessage(m_sendBuffer.first(kFrameBytes));
         m_sendBuffer.remove(0, kFrameBytes);
     }
     // Hands the frames on now, so that a burst of chunks delivered in one pass of the event loop is not taken
     // for a slow connection.
-    m_socket.flush();
+    m_socket->flush();
     emit changed();
 }
 
@@ -401,9 +419,11 @@ void ZarnithSupervisorVoice::finish(const QString &text) {
     m_level = 0;
     m_playbackBacklog = 0;
     wipe(m_ticket);
-    if (m_socket.state() == QAbstractSocket::ConnectedState)
-        sendJson({{QStringLiteral("type"), QStringLiteral("stop")}});
-    m_socket.close(QWebSocketProtocol::CloseCodeNormal, QString());
+    if (m_socket) {
+        if (m_socket->state() == QAbstractSocket::ConnectedState)
+            sendJson({{QStringLiteral("type"), QStringLiteral("stop")}});
+        m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    }
     m_error = text;
     emit changed();
     if (wasActive)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QSslConfiguration>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <QWebSocket>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QNetworkProxy;
 
@@ -50,7 +52,8 @@ public:
     ~ZarnithSupervisorVoice() override;
 
     // The proxy and TLS settings of the voice stream connection.
-    void setNetwork(const QNetworkProxy &proxy, const QSslConfiguration &tls);
+    // Without `tls`, Qt's default as the socket connects.
+    void setNetwork(const QNetworkProxy &proxy, const std::optional<QSslConfiguration> &tls);
     // How long a session may take to reach "listening".
     void setConnectLimit(int ms) { m_connectTimer.setInterval(ms); }
     // How often a session checks that microphone audio arrives and that the device lists are unchanged (a second).
@@ -101,8 +104,13 @@ private:
     void checkCapture();
     void clearPlayback();
 
+    QWebSocket &webSocket();
+
     std::unique_ptr<Audio> m_audio;
-    QWebSocket m_socket;
+    // Made on the first session, with the network settings given until then.
+    std::unique_ptr<QWebSocket> m_socket;
+    QNetworkProxy m_proxy;
+    std::optional<QSslConfiguration> m_tls;
     QTimer m_connectTimer;
     QTimer m_watchdog;
     QString m_phase = QStringLiteral("idle");

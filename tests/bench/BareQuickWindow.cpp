@@ -1,7 +1,9 @@
 // The reference of the start-up benchmark: a plain Qt Quick window of the main window's size, set up
 // like the application (OpenGL, shared contexts, no swap interval), timed by the same probe. With
 // --controls-and-effects it also shows what the Qt modules the views are made of cost alone: a few Qt Quick Controls
-// and the compatibility effects' shadow and tint; --controls and --effects each of them alone.
+// and the compatibility effects' shadow and tint; --controls and --effects each of them alone. With --drawn it draws a
+// line of text on a rounded, bordered rectangle, the least a client shows: an empty window runs no pipeline through
+// the software renderer, whose compiler and first programs cost more than 20 MB on the first drawn item.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -23,6 +25,7 @@ int main(int argc, char *argv[]) {
     const bool both = arguments.contains(QStringLiteral("--controls-and-effects"));
     const bool controls = both || arguments.contains(QStringLiteral("--controls"));
     const bool effects = both || arguments.contains(QStringLiteral("--effects"));
+    const bool drawn = arguments.contains(QStringLiteral("--drawn"));
     QByteArray document = "import QtQuick\n";
     if (controls)
         document += "import QtQuick.Controls.Basic\n";
@@ -42,6 +45,11 @@ int main(int argc, char *argv[]) {
                     .toUtf8();
     if (controls || effects)
         document += "Rectangle { id: card; x: 100; y: 100; width: 400; height: 300; color: \"white\" }\n";
+    if (drawn)
+        document +=
+            R"(Rectangle { x: 100; y: 100; width: 300; height: 40; radius: 8; color: "white"; border.color: "#C8CDD8"
+Text { anchors.centerIn: parent; text: "Sign in"; font.pixelSize: 14 } }
+)";
     if (effects)
         document += R"(DropShadow { anchors.fill: card; source: card; radius: 8; color: "#40000000" }
 ColorOverlay { x: 600; y: 100; width: 24; height: 24; source: card; color: "red" }

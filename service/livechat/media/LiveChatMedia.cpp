@@ -69,10 +69,10 @@ QString LiveChatMedia::cleanFileName(const QString &name) {
     return clean.isEmpty() ? QStringLiteral("attachment") : clean.left(180);
 }
 
-void LiveChatMedia::setNetwork(const QNetworkProxy &proxy, const QSslConfiguration &ssl) {
+void LiveChatMedia::setNetwork(const QNetworkProxy &proxy, const std::optional<QSslConfiguration> &ssl) {
     if (proxy.type() != QNetworkProxy::DefaultProxy)
         m_network->setProxy(proxy);
-    m_ssl = std::make_unique<QSslConfiguration>(ssl);
+    m_ssl = ssl ? std::make_unique<QSslConfiguration>(*ssl) : nullptr;
 }
 
 bool LiveChatMedia::acceptedType(const QString &mime) {

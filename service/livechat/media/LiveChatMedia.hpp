@@ -5,11 +5,13 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
+#include <QSslConfiguration>
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "service/TolvarServiceFunctions.hpp"
 
@@ -59,7 +61,8 @@ public:
     void copyImage(const QUrl &source);
     void openFile(const QUrl &source);
     // The proxy and certificate authorities of the downloads, which bypass the portal transport.
-    void setNetwork(const QNetworkProxy &proxy, const QSslConfiguration &ssl);
+    // Without `ssl`, Qt's default as each request connects.
+    void setNetwork(const QNetworkProxy &proxy, const std::optional<QSslConfiguration> &ssl);
     // The cached files by "<message>:<index>".
     [[nodiscard]] const QHash<QString, QUrl> &files() const { return m_media; }
     // Downloads under way are dropped unanswered and the cached files removed.

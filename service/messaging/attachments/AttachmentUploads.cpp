@@ -99,8 +99,8 @@ void AttachmentUploads::put(const std::shared_ptr<QFile> &file, const QString &m
     const quint32 requestGeneration = *m_access.requestGeneration;
     const qsizetype finishedFiles = uploaded.size();
     const qsizetype total = files.size() + uploaded.size() + 1;
-    if (m_access.socket)
-        connect(m_access.socket, &QWebSocket::disconnected, reply, &QNetworkReply::abort);
+    if (QWebSocket *socket = m_access.socket ? m_access.socket() : nullptr)
+        connect(socket, &QWebSocket::disconnected, reply, &QNetworkReply::abort);
     // The stack's last report may come without a total; the bar never moves back within one file.
     auto fraction = std::make_shared<double>(0.0);
     connect(reply, &QNetworkReply::uploadProgress, this,

@@ -37,7 +37,8 @@ public:
         std::function<void(const QUrl &url, const QJsonObject &body, const QString &token, int timeoutMs,
                            HttpCompletion done)>
             post;
-        QWebSocket *socket = nullptr;
+        // The messaging socket, null before its first opening.
+        std::function<QWebSocket *()> socket;
     };
 
     explicit AttachmentUploads(Access access, QObject *parent = nullptr);

@@ -25,7 +25,7 @@ ChatRpc::~ChatRpc() {
 }
 
 void ChatRpc::call(const QString &method, const QJsonArray &params, Completion done, bool report) {
-    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
         if (report)
             emit failed(kNotConnected, true);
         if (done)

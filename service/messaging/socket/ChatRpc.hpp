@@ -18,8 +18,11 @@ public:
     // Completion of one call: ok, and the reply's "result" (null when there was no reply).
     using Completion = std::function<void(bool ok, const QJsonValue &result)>;
 
+    // `socket` may be null until `setSocket`: the calls fail as while it is not connected.
     ChatRpc(QWebSocket *socket, int timeoutMs, QObject *parent = nullptr);
     ~ChatRpc() override;
+
+    void setSocket(QWebSocket *socket) { m_socket = socket; }
 
     // Sends one call, failing at once while the socket is not connected; with `report`, a failure also raises
     // `failed` before the completion runs.

@@ -23,26 +23,43 @@ ChatSocket::ChatSocket(const TolvarServiceConfig &config, BusinessHttp &http, Cr
     , m_http(http)
     , m_crm(crm)
     , m_access(std::move(access))
-    , m_socket(QString(), QWebSocketProtocol::Version13)
-    , m_health(&m_socket, nullptr, config.timing.pingInterval, config.timing.pongDeadline)
-    , m_rpc(&m_socket, config.timing.rpcTimeout, this)
+    , m_health(nullptr, nullptr, config.timing.pingInterval, config.timing.pongDeadline)
+    , m_rpc(nullptr, config.timing.rpcTimeout, this)
     , m_reconnectDelay(config.timing.reconnectDelay) {
     m_reconnectTimer.setInterval(m_reconnectDelay);
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &ChatSocket::bootstrap);
     connect(&m_rpc, &ChatRpc::failed, this, &ChatSocket::failed);
-    connect(&m_socket, &QWebSocket::connected, this, [this] {
-        m_reconnectDelay = m_config.timing.reconnectDelay;
-        emit connected();
-    });
-    connect(&m_socket, &QWebSocket::disconnected, this, &ChatSocket::disconnected);
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, &ChatSocket::onText);
-    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &ChatSocket::onError);
 }
 
 ChatSocket::~ChatSocket() {
-    m_socket.disconnect(this);
-    m_socket.abort();
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+}
+
+QWebSocket &ChatSocket::webSocket() {
+    if (m_socket)
+        return *m_socket;
+    // Made on the first opening: a web socket starts the TLS library as it is made, which a client that is not
+    // signed in never needs.
+    m_socket = std::make_unique<QWebSocket>(QString(), QWebSocketProtocol::Version13);
+    QWebSocket *socket = m_socket.get();
+    m_health.setSocket(socket);
+    m_rpc.setSocket(socket);
+    connect(socket, &QWebSocket::connected, this, [this] {
+        m_reconnectDelay = m_config.timing.reconnectDelay;
+        emit connected();
+    });
+    connect(socket, &QWebSocket::disconnected, this, &ChatSocket::disconnected);
+    connect(socket, &QWebSocket::textMessageReceived, this, &ChatSocket::onText);
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &ChatSocket::onError);
+    return *socket;
+}
+
+bool ChatSocket::isConnected() const {
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
 void ChatSocket::bootstrap() {
@@ -66,18 +83,19 @@ void ChatSocket::open(bool ok, const QJsonObject &answer) {
     m_token = token;
     emit opening();
 
+    QWebSocket &socket = webSocket();
     if (m_config.proxy.type() != QNetworkProxy::DefaultProxy)
-        m_socket.setProxy(m_config.proxy);
+        socket.setProxy(m_config.proxy);
     if (m_config.hasExtraAuthorities())
-        m_socket.setSslConfiguration(m_config.sslConfiguration());
+        socket.setSslConfiguration(m_config.sslConfiguration());
     // The server takes the token only as the one subprotocol; it never reaches the log.
     QWebSocketHandshakeOptions options;
     options.setSubprotocols({token + QLatin1Char('#') + m_access.deviceId()});
     qDebug().noquote() << logFormat().arg(
         QStringLiteral("Messaging socket opens to %1%2").arg(address.host(), address.path()));
-    m_socket.setMaxAllowedIncomingMessageSize(kMaxIncomingMessage);
-    m_socket.setMaxAllowedIncomingFrameSize(kMaxIncomingMessage);
-    m_socket.open(QNetworkRequest(address), options);
+    socket.setMaxAllowedIncomingMessageSize(kMaxIncomingMessage);
+    socket.setMaxAllowedIncomingFrameSize(kMaxIncomingMessage);
+    socket.open(QNetworkRequest(address), options);
 }
 
 void ChatSocket::onError() {
@@ -92,7 +110,9 @@ void ChatSocket::onText(const QString &text) {
 }
 
 void ChatSocket::send(const QJsonObject &frame) {
-    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    if (!m_socket)
+        return;
+    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
 }
 
 void ChatSocket::scheduleReconnect() {
@@ -103,7 +123,8 @@ void ChatSocket::scheduleReconnect() {
 void ChatSocket::stop() {
     m_reconnectTimer.stop();
     m_health.stop();
-    m_socket.abort();
+    if (m_socket)
+        m_socket->abort();
 }
 
 QString ChatSocket::settingsPrefix(const QString &lineIdentity) const {

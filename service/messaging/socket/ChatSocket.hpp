@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QWebSocket>
 #include <functional>
+#include <memory>
 
 #include "framework/base/AbstractObject.hpp"
 #include "service/account/BusinessHttp.hpp"
@@ -34,9 +35,10 @@ public:
                QObject *parent = nullptr);
     ~ChatSocket() override;
 
-    [[nodiscard]] QWebSocket *socket() { return &m_socket; }
+    // The socket, made on the first opening; null before it.
+    [[nodiscard]] QWebSocket *socket() { return m_socket.get(); }
     [[nodiscard]] ZarnithChatSocketHealth &health() { return m_health; }
-    [[nodiscard]] bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    [[nodiscard]] bool isConnected() const;
     [[nodiscard]] int reconnectDelay() const { return m_reconnectDelay; }
     [[nodiscard]] bool isReconnectScheduled() const { return m_reconnectTimer.isActive(); }
     // The chat user of the last bootstrap; empty before it.
@@ -90,12 +92,13 @@ private:
     void open(bool ok, const QJsonObject &answer);
     void onError();
     void onText(const QString &text);
+    QWebSocket &webSocket();
 
     const TolvarServiceConfig &m_config;
     BusinessHttp &m_http;
     CrmSession &m_crm;
     Access m_access;
-    QWebSocket m_socket;
+    std::unique_ptr<QWebSocket> m_socket;
     ZarnithChatSocketHealth m_health;
     // The calls on the socket, a child so that their timers are this object's.
     ChatRpc m_rpc;

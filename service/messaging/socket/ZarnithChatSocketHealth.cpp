@@ -6,7 +6,6 @@
 ZarnithChatSocketHealth::ZarnithChatSocketHealth(QWebSocket *socket, QObject *parent, int pingIntervalMs,
                                                  int pongDeadlineMs)
     : QObject(parent)
-    , m_socket(socket)
     , m_pongDeadline(pongDeadlineMs) {
     m_pingTimer.setSingleShot(true);
     m_pingTimer.setInterval(pingIntervalMs);
@@ -14,6 +13,13 @@ ZarnithChatSocketHealth::ZarnithChatSocketHealth(QWebSocket *socket, QObject *pa
     m_deadlineTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_pingTimer, &QTimer::timeout, this, &ZarnithChatSocketHealth::ping);
     connect(&m_deadlineTimer, &QTimer::timeout, this, &ZarnithChatSocketHealth::onDeadline);
+    setSocket(socket);
+}
+
+void ZarnithChatSocketHealth::setSocket(QWebSocket *socket) {
+    if (!socket || m_socket)
+        return;
+    m_socket = socket;
     connect(m_socket, &QWebSocket::connected, this, [this] {
         stop();
         ping();
@@ -23,7 +29,7 @@ ZarnithChatSocketHealth::ZarnithChatSocketHealth(QWebSocket *socket, QObject *pa
 }
 
 void ZarnithChatSocketHealth::ping() {
-    if (m_socket->state() != QAbstractSocket::ConnectedState || isPingOutstanding())
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState || isPingOutstanding())
         return;
     m_pingTimer.stop();
     m_expectedPayload = QUuid::createUuid().toRfc4122();
@@ -49,6 +55,6 @@ void ZarnithChatSocketHealth::onPong(quint64, const QByteArray &payload) {
 void ZarnithChatSocketHealth::onDeadline() {
     stop();
     // The abort ends in `disconnected`, whose handlers reconnect.
-    if (m_socket->state() == QAbstractSocket::ConnectedState)
+    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
         m_socket->abort();
 }

@@ -11,7 +11,11 @@ class QWebSocket;
 class ZarnithChatSocketHealth : public QObject {
     Q_OBJECT
 public:
+    // `socket` may be null until `setSocket`.
     ZarnithChatSocketHealth(QWebSocket *socket, QObject *parent, int pingIntervalMs, int pongDeadlineMs);
+
+    // Watches `socket` from now on; the first socket given stays.
+    void setSocket(QWebSocket *socket);
 
     // Sends one ping now, unless the socket is not connected or a ping is outstanding.
     void ping();
@@ -26,7 +30,7 @@ private:
     void onPong(quint64 elapsedTime, const QByteArray &payload);
     void onDeadline();
 
-    QWebSocket *m_socket;
+    QWebSocket *m_socket = nullptr;
     QTimer m_pingTimer;
     QTimer m_deadlineTimer;
     QByteArray m_expectedPayload;

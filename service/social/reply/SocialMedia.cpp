@@ -92,7 +92,7 @@ SocialMedia::SocialMedia(SocialChannel &channel, SocialPageState &page, SocialTh
     , m_thread(thread)
     , m_composer(composer) {}
 
-void SocialMedia::setNetwork(const QNetworkProxy &proxy, const QSslConfiguration &tls) {
+void SocialMedia::setNetwork(const QNetworkProxy &proxy, const std::optional<QSslConfiguration> &tls) {
     if (proxy.type() != QNetworkProxy::DefaultProxy)
         m_network.setProxy(proxy);
     m_tls = tls;
@@ -212,7 +212,8 @@ void SocialMedia::fetch(const QString &key, int context, const QJsonObject &link
         return;
     }
     QNetworkRequest get = privateTransferRequest(url, kDownloadTimeoutMs);
-    get.setSslConfiguration(m_tls);
+    if (m_tls)
+        get.setSslConfiguration(*m_tls);
     QNetworkReply *reply = m_network.get(get);
     auto body = std::make_shared<QByteArray>();
     // Too large by its announced length or by what came: stopped at once instead of read to its end.

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 class QNetworkProxy;
 class QNetworkReply;
@@ -43,9 +44,10 @@ public:
     void requestSave(const QUrl &source, const QString &name);
     void saveFile(const QUrl &source, const QUrl &destination);
 
-    void setNetwork(const QNetworkProxy &proxy, const QSslConfiguration &tls);
+    void setNetwork(const QNetworkProxy &proxy, const std::optional<QSslConfiguration> &tls);
     [[nodiscard]] QNetworkAccessManager &network() { return m_network; }
-    [[nodiscard]] const QSslConfiguration &tls() const { return m_tls; }
+    // None for Qt's default, made as a connection opens.
+    [[nodiscard]] const std::optional<QSslConfiguration> &tls() const { return m_tls; }
     // Deletes the files, except those a draft still refers to, and forgets the cache.
     void release();
     // The filters changed: every thumbnail may be asked for again.
@@ -73,7 +75,7 @@ private:
     SocialThread &m_thread;
     SocialComposer &m_composer;
     QNetworkAccessManager m_network;
-    QSslConfiguration m_tls = QSslConfiguration::defaultConfiguration();
+    std::optional<QSslConfiguration> m_tls;
     QHash<QString, QUrl> m_cache;
     QSet<QString> m_downloadsInFlight;
     QSet<QString> m_thumbnailsRequested;

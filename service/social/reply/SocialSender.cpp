@@ -227,7 +227,8 @@ void SocialSender::putMedia(const QUrl &url, const QString &assetId, const QStri
     // Only the file's own type goes along: no cookies, no earlier authentication, no redirect.
     QNetworkRequest put = privateTransferRequest(url, kUploadTimeoutMs);
     put.setRawHeader(QByteArrayLiteral("Content-Type"), type.toLatin1());
-    put.setSslConfiguration(m_media.tls());
+    if (m_media.tls())
+        put.setSslConfiguration(*m_media.tls());
     QNetworkReply *reply = m_media.network().put(put, bytes);
     const int generation = m_thread.generation();
     const int context = m_channel.generation();

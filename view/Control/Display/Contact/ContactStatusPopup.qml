@@ -30,8 +30,8 @@ PopupButton {
     readonly property real widestNaturalWidth: {
         const texts = [VorlaneEnums.Presence.Online, VorlaneEnums.Presence.Busy, VorlaneEnums.Presence.DoNotDisturb,
                        VorlaneEnums.Presence.Offline, VorlaneEnums.Presence.Away].map(p => UtilsCpp.getPresenceStatus(p))
-        for (const state of ["cleared", "progress", "connected", "failed", "refreshing"])
-            texts.push(qsTranslate("AccountCore", "drawer_menu_account_connection_status_" + state))
+        if (core)
+            texts.push(...core.registrationStateTexts())
         return Math.max(...texts.map(text => naturalWidthOf(text)))
     }
     implicitWidth: statusText.implicitWidth + Utils.getSizeWithScreenRatio(50)
