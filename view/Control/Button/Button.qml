@@ -141,16 +141,19 @@ Control.Button {
             border.color: backgroundItem.look ? backgroundItem.look.borderColor : "transparent"
             border.width: backgroundItem.look ? backgroundItem.look.borderWidth : 0
         }
-        DropShadowEffect {
-            readonly property bool shown: !!backgroundItem.look && backgroundItem.look.shadowEnabled
+        // The shadow exists only while it is wanted: most buttons have none.
+        // qmllint disable unqualified
+        Loader {
             anchors.fill: buttonBackground
-            source: buttonBackground
-            enabled: shown
-            visible: shown
-            shadowColor: DefaultStyle.grey_1000
-            blur: 0.1
-            shadowOpacity: shown ? 0.5 : 0.0
+            active: !!backgroundItem.look && backgroundItem.look.shadowEnabled
+            sourceComponent: DropShadowEffect {
+                source: buttonBackground
+                shadowColor: DefaultStyle.grey_1000
+                blur: 0.1
+                shadowOpacity: 0.5
+            }
         }
+        // qmllint enable unqualified
     }
 
     // Each content kind reports its natural size (the text's is measured, see ButtonText).
@@ -190,12 +193,20 @@ Control.Button {
         visible: !mainItem.enabled && mainItem.color.a !== 0
     }
 
-    ToolTip {
-        objectName: "hintToolTip"
-        text: mainItem.Control.ToolTip.text
-        delay: mainItem.Control.ToolTip.delay
-        visible: mainItem.hovered && mainItem.hintAllowed && text.length > 0
+    // The hints are made the first time they are wanted and kept from then on: most buttons are never hovered.
+    // qmllint disable unqualified
+    Loader {
+        active: mainItem.hovered && mainItem.hintAllowed && mainItem.Control.ToolTip.text.length > 0
+        onLoaded: active = true
+        sourceComponent: ToolTip {
+            objectName: "hintToolTip"
+            parent: mainItem
+            text: mainItem.Control.ToolTip.text
+            delay: mainItem.Control.ToolTip.delay
+            visible: mainItem.hovered && mainItem.hintAllowed && text.length > 0
+        }
     }
+    // qmllint enable unqualified
 
     // qmllint disable unqualified
     Component {
@@ -301,12 +312,16 @@ Control.Button {
             font: buttonText.font
         }
 
-        ToolTip {
-            objectName: "elisionToolTip"
-            parent: mainItem
-            text: mainItem.text
-            delay: 500
-            visible: mainItem.hovered && buttonText.implicitWidth > buttonText.width
+        Loader {
+            active: mainItem.hovered && buttonText.implicitWidth > buttonText.width
+            onLoaded: active = true
+            sourceComponent: ToolTip {
+                objectName: "elisionToolTip"
+                parent: mainItem
+                text: mainItem.text
+                delay: 500
+                visible: mainItem.hovered && buttonText.implicitWidth > buttonText.width
+            }
         }
     }
     // qmllint enable unqualified
