@@ -142,18 +142,18 @@ Control.Button {
             border.width: backgroundItem.look ? backgroundItem.look.borderWidth : 0
         }
         // The shadow exists only while it is wanted: most buttons have none.
-        // qmllint disable unqualified
-        Loader {
+        EffectLoader {
             anchors.fill: buttonBackground
             active: !!backgroundItem.look && backgroundItem.look.shadowEnabled
+            effectSource: buttonBackground
             sourceComponent: DropShadowEffect {
-                source: buttonBackground
+                readonly property EffectLoader host: parent as EffectLoader
+                source: host ? host.effectSource : null
                 shadowColor: DefaultStyle.grey_1000
                 blur: 0.1
                 shadowOpacity: 0.5
             }
         }
-        // qmllint enable unqualified
     }
 
     // Each content kind reports its natural size (the text's is measured, see ButtonText).
@@ -193,20 +193,12 @@ Control.Button {
         visible: !mainItem.enabled && mainItem.color.a !== 0
     }
 
-    // The hints are made the first time they are wanted and kept from then on: most buttons are never hovered.
-    // qmllint disable unqualified
-    Loader {
-        active: mainItem.hovered && mainItem.hintAllowed && mainItem.Control.ToolTip.text.length > 0
-        onLoaded: active = true
-        sourceComponent: ToolTip {
-            objectName: "hintToolTip"
-            parent: mainItem
-            text: mainItem.Control.ToolTip.text
-            delay: mainItem.Control.ToolTip.delay
-            visible: mainItem.hovered && mainItem.hintAllowed && text.length > 0
-        }
+    HintLoader {
+        hintName: "hintToolTip"
+        text: mainItem.Control.ToolTip.text
+        delay: mainItem.Control.ToolTip.delay
+        shown: mainItem.hovered && mainItem.hintAllowed && text.length > 0
     }
-    // qmllint enable unqualified
 
     // qmllint disable unqualified
     Component {
@@ -312,16 +304,12 @@ Control.Button {
             font: buttonText.font
         }
 
-        Loader {
-            active: mainItem.hovered && buttonText.implicitWidth > buttonText.width
-            onLoaded: active = true
-            sourceComponent: ToolTip {
-                objectName: "elisionToolTip"
-                parent: mainItem
-                text: mainItem.text
-                delay: 500
-                visible: mainItem.hovered && buttonText.implicitWidth > buttonText.width
-            }
+        HintLoader {
+            parent: mainItem
+            hintName: "elisionToolTip"
+            text: mainItem.text
+            delay: 500
+            shown: mainItem.hovered && buttonText.implicitWidth > buttonText.width
         }
     }
     // qmllint enable unqualified
