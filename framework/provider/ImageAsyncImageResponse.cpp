@@ -10,6 +10,7 @@
 #include <QSvgRenderer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,9 +31,14 @@ QImage renderSvg(const QString &filePath, const QSize &requestedSize) {
     }
     renderer.setAspectRatioMode(Qt::KeepAspectRatio);
     QSize size = requestedSize;
+    const QSize own = renderer.defaultSize();
+    // One side given: the other follows the picture's shape, as an Image's sourceSize does.
+    if (size.width() > 0 && size.height() <= 0 && own.width() > 0)
+        size.setHeight(std::max(1, int(std::lround(qreal(own.height()) * size.width() / own.width()))));
+    else if (size.height() > 0 && size.width() <= 0 && own.height() > 0)
+        size.setWidth(std::max(1, int(std::lround(qreal(own.width()) * size.height() / own.height()))));
     if (size.isEmpty()) {
         const qreal ratio = primaryScreenRatio();
-        const QSize own = renderer.defaultSize();
         size = QSize(int(std::lround(own.width() * ratio)), int(std::lround(own.height() * ratio)));
     }
     QImage image(size, QImage::Format_ARGB32_Premultiplied);

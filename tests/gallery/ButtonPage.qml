@@ -30,9 +30,9 @@ Item {
             cornerButtons.forEach(button => button.open())
     }
 
-    // The object of that name among the item's children and resources, depth first; null when none.
+    // The object of that name among the item's children, resources and loaded object, depth first; null when none.
     function findNamed(item, name) {
-        const lists = [item.children, item.resources]
+        const lists = [item.children, item.resources, item instanceof Loader && item.item ? [item.item] : []]
         for (const list of lists)
             for (let i = 0; list && i < list.length; ++i) {
                 const object = list[i]

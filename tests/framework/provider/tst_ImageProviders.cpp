@@ -54,6 +54,8 @@ private slots:
     void iconFallback_data();
     void iconFallback();
     void iconDefaultSizeFollowsScreenRatio();
+    void iconOneSidedSizeKeepsShape_data();
+    void iconOneSidedSizeKeepsShape();
     void illustrationsInColour_data();
     void illustrationsInColour();
     void windowWithoutIconGivesEmptyPicture();
@@ -185,6 +187,28 @@ void tst_ImageProviders::iconDefaultSizeFollowsScreenRatio() {
     const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
     const QImage image = respond(provider, QStringLiteral("phone.svg"), QSize()).first;
     QCOMPARE(image.size(), QSize(qRound(own.width() * ratio), qRound(own.height() * ratio)));
+}
+
+// A size given on one side only (an item whose height is not set yet) scales the other side to the picture's shape,
+// as an Image's sourceSize does, instead of drawing the picture at its own, often far larger, size.
+void tst_ImageProviders::iconOneSidedSizeKeepsShape_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<QSize>("expected");
+    // The busy icon is square (256 by 256), the bottom band 1512 by 108.
+    QTest::newRow("width only") << "busy-indicator.svg" << QSize(39, 0) << QSize(39, 39);
+    QTest::newRow("height only") << "busy-indicator.svg" << QSize(0, 59) << QSize(59, 59);
+    QTest::newRow("width only, tinted") << "busy-indicator.svg?color=%234053c8" << QSize(39, -1) << QSize(39, 39);
+    QTest::newRow("wide picture, width only") << "crestavel.svg" << QSize(756, 0) << QSize(756, 54);
+    QTest::newRow("wide picture, height only") << "crestavel.svg" << QSize(0, 54) << QSize(756, 54);
+}
+
+void tst_ImageProviders::iconOneSidedSizeKeepsShape() {
+    QFETCH(QString, id);
+    QFETCH(QSize, requested);
+    QFETCH(QSize, expected);
+    ImageProvider provider;
+    QCOMPARE(respond(provider, id, requested).first.size(), expected);
 }
 
 void tst_ImageProviders::avatarStaysInItsFolder_data() {

@@ -52,8 +52,10 @@ TestCase {
     function findNamed(item, name) {
         if (item.objectName === name)
             return item
-        // Popups are no child items: the list of all the item's objects holds them.
-        const objects = item.data !== undefined ? item.data : []
+        // Popups are no child items: the list of all the item's objects holds them, or a loader's item.
+        const objects = item.data !== undefined ? Array.from(item.data) : []
+        if (item instanceof Loader && item.item)
+            objects.push(item.item)
         for (let i = 0; i < objects.length; ++i) {
             const found = findNamed(objects[i], name)
             if (found)
@@ -198,7 +200,8 @@ TestCase {
         wait(0) // one pass of the event loop for the move
         compare(button.hovered, false)
         verify(sameColor(background(button).color, button.color))
-        compare(findNamed(button, "hintToolTip").visible, false)
+        const hint = findNamed(button, "hintToolTip")
+        verify(!hint || !hint.visible)
         compare(findNamed(button, "cursorArea").cursorShape, Qt.ArrowCursor)
     }
 
@@ -206,13 +209,17 @@ TestCase {
         const button = make({ text: "Go" })
         button.Control.ToolTip.text = "Starts the call"
         // The hint's half second is checked below; here it shows at once.
-        const hint = findNamed(button, "hintToolTip")
-        compare(hint.delay, 500)
-        hint.delay = 1
+        compare(button.Control.ToolTip.delay, 500)
+        button.Control.ToolTip.delay = 1
+        // Made on the first hover, not with the button.
+        compare(findNamed(button, "hintToolTip"), null)
         mouseMove(button, 10, 10)
         tryCompare(button, "hovered", true)
         const area = findNamed(button, "cursorArea")
         tryCompare(area, "cursorShape", Qt.PointingHandCursor)
+        tryVerify(() => findNamed(button, "hintToolTip") !== null)
+        const hint = findNamed(button, "hintToolTip")
+        compare(hint.delay, 1)
         tryCompare(hint, "visible", true)
         compare(button.Control.ToolTip.visible, false)
     }
@@ -268,11 +275,12 @@ TestCase {
         compare(label.lineCount, 1)
         verify(label.truncated)
         verify(label.implicitWidth > label.width)
+        compare(findNamed(button, "elisionToolTip"), null)
+        mouseMove(button, 10, 10)
+        tryVerify(() => findNamed(button, "elisionToolTip") !== null)
         const tip = findNamed(button, "elisionToolTip")
         compare(tip.delay, 500)
-        tip.delay = 1
         compare(tip.text, longText)
-        mouseMove(button, 10, 10)
         tryCompare(tip, "visible", true)
         button.text = "Kurz"
         tryCompare(tip, "visible", false)
@@ -290,10 +298,11 @@ TestCase {
     function test_hintsWaitHalfASecond(data) {
         const button = make({ text: data.text, width: data.width })
         button.Control.ToolTip.text = data.hint
-        const tip = findNamed(button, data.tip)
         const before = Date.now()
         mouseMove(button, 10, 10)
         tryCompare(button, "hovered", true)
+        tryVerify(() => findNamed(button, data.tip) !== null)
+        const tip = findNamed(button, data.tip)
         compare(tip.visible, false)
         tryCompare(tip, "visible", true)
         const waited = Date.now() - before

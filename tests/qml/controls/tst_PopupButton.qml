@@ -80,10 +80,11 @@ TestCase {
     function test_hintHidesWhileThePopupIsOpen() {
         const button = make(20, 20)
         button.Control.ToolTip.text = "More options"
-        const hint = findChild(button, "hintToolTip")
-        hint.delay = 1
+        button.Control.ToolTip.delay = 1
         mouseMove(button, 10, 10)
         tryCompare(button, "hovered", true)
+        tryVerify(() => findChild(button, "hintToolTip") !== null)
+        const hint = findChild(button, "hintToolTip")
         tryCompare(hint, "visible", true)
         mousePress(button)
         tryCompare(button.popup, "opened", true)

@@ -141,15 +141,18 @@ Control.Button {
             border.color: backgroundItem.look ? backgroundItem.look.borderColor : "transparent"
             border.width: backgroundItem.look ? backgroundItem.look.borderWidth : 0
         }
-        DropShadowEffect {
-            readonly property bool shown: !!backgroundItem.look && backgroundItem.look.shadowEnabled
+        // The shadow exists only while it is wanted: most buttons have none.
+        EffectLoader {
             anchors.fill: buttonBackground
-            source: buttonBackground
-            enabled: shown
-            visible: shown
-            shadowColor: DefaultStyle.grey_1000
-            blur: 0.1
-            shadowOpacity: shown ? 0.5 : 0.0
+            active: !!backgroundItem.look && backgroundItem.look.shadowEnabled
+            effectSource: buttonBackground
+            sourceComponent: DropShadowEffect {
+                readonly property EffectLoader host: parent as EffectLoader
+                source: host ? host.effectSource : null
+                shadowColor: DefaultStyle.grey_1000
+                blur: 0.1
+                shadowOpacity: 0.5
+            }
         }
     }
 
@@ -190,11 +193,11 @@ Control.Button {
         visible: !mainItem.enabled && mainItem.color.a !== 0
     }
 
-    ToolTip {
-        objectName: "hintToolTip"
+    HintLoader {
+        hintName: "hintToolTip"
         text: mainItem.Control.ToolTip.text
         delay: mainItem.Control.ToolTip.delay
-        visible: mainItem.hovered && mainItem.hintAllowed && text.length > 0
+        shown: mainItem.hovered && mainItem.hintAllowed && text.length > 0
     }
 
     // qmllint disable unqualified
@@ -301,12 +304,12 @@ Control.Button {
             font: buttonText.font
         }
 
-        ToolTip {
-            objectName: "elisionToolTip"
+        HintLoader {
             parent: mainItem
+            hintName: "elisionToolTip"
             text: mainItem.text
             delay: 500
-            visible: mainItem.hovered && buttonText.implicitWidth > buttonText.width
+            shown: mainItem.hovered && buttonText.implicitWidth > buttonText.width
         }
     }
     // qmllint enable unqualified

@@ -125,7 +125,8 @@ Item {
     Timer {
         id: composerFocus
         interval: 0
-        onTriggered: (messaging.item as TolvarMessagingPage).focusComposer()
+        // The page's file is loaded with its tab, so its type is not known here.
+        onTriggered: if (messaging.item) messaging.item.focusComposer() // qmllint disable type
     }
 
     RowLayout {
@@ -440,8 +441,8 @@ Item {
                 color: BusinessPalette.slate_80
             }
 
-            // The pages past the calls and the team chat are named by their files: as inline components the engine
-            // compiled each one's whole tree of types with this layout, though a session may never open them.
+            // The pages past the calls are named by their files: as inline components the engine compiled each one's
+            // whole tree of types with this layout, though a session may never open them.
             StackLayout {
                 id: pages
                 objectName: "pageStack"
@@ -455,7 +456,7 @@ Item {
                 }
                 PageSlot {
                     id: messaging
-                    sourceComponent: TolvarMessagingPage {}
+                    source: "../../Main/Tolvar/Messaging/TolvarMessagingPage.qml"
                 }
                 PageSlot {
                     source: "../../Main/Tolvar/Social/TolvarSocialPage.qml"
@@ -487,13 +488,13 @@ Item {
                 }
             }
             Binding {
-                target: messaging.item as TolvarMessagingPage
+                target: messaging.item
                 when: messaging.item !== null
                 property: "sms"
                 value: tabLayout.currentTab === 2
             }
             Connections {
-                target: messaging.item as TolvarMessagingPage
+                target: messaging.item
                 function onConversationTabRequested(sms) {
                     tabLayout.currentTab = sms ? 2 : 1
                 }
