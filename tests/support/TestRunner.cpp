@@ -1,6 +1,7 @@
 #include "support/TestRunner.hpp"
 
 #include <QFileInfo>
+#include <QReadWriteLock>
 #include <QStringList>
 #include <cstdio>
 #include <memory>
@@ -30,6 +31,21 @@ const TestRunner::Entry *find(const QString &name) {
         if (name == QLatin1String(entry.className) || name == fileName(entry))
             return &entry;
     return nullptr;
+}
+
+// QtTest's message handler is called under a read lock: the end of the run takes the write lock and turns the
+// messages back to the handler before it, so that no other thread (the application's library core, say) is still
+// writing through QtTest's loggers when QtTest deletes them.
+QReadWriteLock g_handlerLock(QReadWriteLock::Recursive);
+QtMessageHandler g_testHandler = nullptr;
+QtMessageHandler g_handlerBefore = nullptr;
+
+void guardedMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    const QReadLocker lock(&g_handlerLock);
+    if (const QtMessageHandler handler = g_testHandler ? g_testHandler : g_handlerBefore)
+        handler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
 int usage(const char *program) {
@@ -90,9 +106,17 @@ int TestRunner::main(int argc, char **argv) {
 }
 
 int TestRunner::exec(QObject *test, int argc, char **argv) {
+    g_handlerBefore = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(g_handlerBefore);
     QTest::qInit(test, argc, argv);
     UnexpectedMessageLogger::install();
+    g_testHandler = qInstallMessageHandler(&guardedMessage);
     const int result = QTest::qRun();
+    {
+        const QWriteLocker lock(&g_handlerLock);
+        g_testHandler = nullptr;
+    }
+    // QtTest's clean-up puts the handler before it back in place of the guard.
     QTest::qCleanup();
     return result;
 }

@@ -5,7 +5,10 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "framework/thread/Thread.hpp"
 #include "support/TestRunner.hpp"
@@ -20,6 +23,7 @@ private slots:
     void childGetsItsOwnHome();
     void messages_data();
     void messages();
+    void messagesFromAThreadAsTheRunEnds();
     void probe();
 
 private:
@@ -27,16 +31,17 @@ private:
         int exitCode = -1;
         QString output;
     };
-    static Run runProbe(const QString &kind);
+    static Run runProbe(const QString &kind, const QStringList &options = {});
 };
 
-TestTestRunner::Run TestTestRunner::runProbe(const QString &kind) {
+TestTestRunner::Run TestTestRunner::runProbe(const QString &kind, const QStringList &options) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TOLVAR_TEST_PROBE"), kind);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tst_TestRunner"), QStringLiteral("probe")});
+    process.start(QCoreApplication::applicationFilePath(),
+                  QStringList{QStringLiteral("tst_TestRunner"), QStringLiteral("probe")} + options);
     Run run;
     if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
         run.exitCode = process.exitCode();
@@ -105,6 +110,23 @@ void TestTestRunner::messages() {
         QVERIFY2(run.output.contains(report), qPrintable(run.output));
 }
 
+// A thread of the application (the library core's) may still log while the test run ends and QtTest's loggers go:
+// each message then reaches the application's handler, never a logger already deleted.
+void TestTestRunner::messagesFromAThreadAsTheRunEnds() {
+    for (int run = 0; run < 10; ++run) {
+        // Every message reaches the loggers: past QtTest's 2 000 they would be dropped before them.
+        const Run result = runProbe(QStringLiteral("logging"), {QStringLiteral("-maxwarnings"), QStringLiteral("0")});
+        QVERIFY2(result.exitCode == 0,
+                 qPrintable(QStringLiteral("run %1: %2").arg(run).arg(result.output.right(2000))));
+    }
+}
+
+namespace {
+std::atomic_bool g_logging{true};
+std::atomic_int g_logged{0};
+std::thread g_logger;
+} // namespace
+
 void TestTestRunner::probe() {
     const QByteArray kind = qgetenv("TOLVAR_TEST_PROBE");
     if (kind.isEmpty())
@@ -121,6 +143,20 @@ void TestTestRunner::probe() {
         worker->start();
         QVERIFY(worker->wait(30000));
         delete worker;
+    } else if (kind == "logging") {
+        g_logger = std::thread([] {
+            while (g_logging) {
+                qInfo("probe message from a thread");
+                ++g_logged;
+            }
+        });
+        // The run ends while the thread logs.
+        QTRY_VERIFY(g_logged > 10);
+        // Stopped as the process exits, after the run and QtTest's clean-up.
+        std::atexit([] {
+            g_logging = false;
+            g_logger.join();
+        });
     } else if (kind == "home") {
         std::printf("home=%s\n", qPrintable(QDir::homePath()));
         std::fflush(stdout);
