@@ -59,8 +59,8 @@ void BusinessHttp::request(const QUrl &url, const QJsonObject &body, bool post, 
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (m_config.hasExtraAuthorities())
-        request.setSslConfiguration(m_config.sslConfiguration());
+    if (const auto tls = m_config.connectionTls())
+        request.setSslConfiguration(*tls);
 
     const QString path = url.path(QUrl::FullyDecoded);
     const bool assistant = path.contains(kAssistantSegment);

@@ -245,8 +245,8 @@ void AttachmentDownloads::requestHop(const QUrl &url, const std::shared_ptr<Atta
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    if (m_access.config->hasExtraAuthorities())
-        request.setSslConfiguration(m_access.config->sslConfiguration());
+    if (const auto tls = m_access.config->connectionTls())
+        request.setSslConfiguration(*tls);
     QNetworkReply *reply = m_access.network->get(request);
     m_reply = reply;
     reply->setReadBufferSize(kDownloadReadBuffer);

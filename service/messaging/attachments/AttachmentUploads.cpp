@@ -87,8 +87,8 @@ void AttachmentUploads::put(const std::shared_ptr<QFile> &file, const QString &m
     QNetworkRequest request(putUrl);
     request.setTransferTimeout(kPutTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (m_access.config->hasExtraAuthorities())
-        request.setSslConfiguration(m_access.config->sslConfiguration());
+    if (const auto tls = m_access.config->connectionTls())
+        request.setSslConfiguration(*tls);
     request.setHeader(QNetworkRequest::ContentTypeHeader, mimeType);
     if (!disposition.isEmpty())
         request.setRawHeader("Content-Disposition", disposition.toUtf8());

@@ -86,8 +86,8 @@ void ChatSocket::open(bool ok, const QJsonObject &answer) {
     QWebSocket &socket = webSocket();
     if (m_config.proxy.type() != QNetworkProxy::DefaultProxy)
         socket.setProxy(m_config.proxy);
-    if (m_config.hasExtraAuthorities())
-        socket.setSslConfiguration(m_config.sslConfiguration());
+    if (const auto tls = m_config.connectionTls())
+        socket.setSslConfiguration(*tls);
     // The server takes the token only as the one subprotocol; it never reaches the log.
     QWebSocketHandshakeOptions options;
     options.setSubprotocols({token + QLatin1Char('#') + m_access.deviceId()});
