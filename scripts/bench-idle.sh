@@ -6,6 +6,9 @@
 # application's memory beyond it: the part the application's own code, views and data hold. Beside it, as info, a
 # window that draws one line of text on a rounded rectangle and the memory beyond that: the software renderer pays
 # its compiler and first programs only once something is drawn, which the empty window never does.
+# The memory beyond the bare window is also split, as info, into anonymous memory (heap, thread arenas, the
+# renderer's programs and textures, the JavaScript heap, the libraries' data pages that relocation and globals
+# wrote) and file pages (the libraries' code and read-only data as mapped).
 # --release measures the optimised build the package ships (RelWithDebInfo, in TOLVAR_REL_BUILD_DIR or build-rel/),
 # whose figures are judged: the development build's (TOLVAR_BUILD_DIR as for the other scripts, without --release)
 # hold its unoptimised code's pages, several megabytes more, which no user gets, and are printed as info.
@@ -44,6 +47,10 @@ label=$state
 work=$(mktemp -d)
 trap 'kill "${app_pid:-}" "${bare_pid:-}" "${drawn_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 resident_mb() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
+# The resident memory's anonymous part (with shared memory: the JavaScript heap's) and its file pages (the code and
+# read-only data of the libraries as mapped), in MB, space-separated.
+parts_mb() { awk '/^Rss(Anon|Shmem):/ { anon += $2 } /^RssFile:/ { file = $2 }
+    END { printf "%.0f %.0f", anon / 1024, file / 1024 }' "/proc/$1/status"; }
 
 if [ "$signed_in" -eq 1 ]; then
   # The visual check's process is the application with the scenario's driver, which is quiet once it idles.
@@ -75,12 +82,13 @@ if [ "$signed_in" -eq 0 ]; then
   sleep "$seconds"
   end=$(ticks)
   rss_kb=$(awk '/^VmRSS/ { print $2 }' "/proc/$app_pid/status")
+  read -r anon_mb file_mb <<<"$(parts_mb "$app_pid")"
   kill "$app_pid"
   wait "$app_pid" 2>/dev/null || true
   app_pid=
-  awk -v s="$start" -v e="$end" -v hz="$(getconf CLK_TCK)" -v t="$seconds" -v rss="$rss_kb" \
-    'BEGIN { printf "idle over %d s: %.2f %% of one core, %.0f MB resident\n", t, (e - s) / hz / t * 100, rss / 1024 }' \
-    >"$work/idle"
+  awk -v s="$start" -v e="$end" -v hz="$(getconf CLK_TCK)" -v t="$seconds" -v rss="$rss_kb" -v anon="$anon_mb" \
+    -v file="$file_mb" 'BEGIN { printf "idle over %d s: %.2f %% of one core, %.0f MB resident, %d MB anonymous, %d MB file pages\n",
+      t, (e - s) / hz / t * 100, rss / 1024, anon, file }' >"$work/idle"
 fi
 
 # The floor: a bare window of the same size, left alone as long as the application was; beside it the one that draws.
@@ -90,13 +98,15 @@ bare_pid=$!
 drawn_pid=$!
 sleep $((10 + seconds))
 bare_mb=$(resident_mb "$bare_pid")
+read -r bare_anon_mb bare_file_mb <<<"$(parts_mb "$bare_pid")"
 drawn_mb=$(resident_mb "$drawn_pid")
 
 cat "$work/idle"
 [ -s "$work/idle" ] || { echo "no idle figures from the application" >&2; exit 1; }
 # The "idle over" line and the figures in the form scripts/bench-all.sh collects.
-awk -v state="$label" -v beyond="$beyond_target" -v bare="$bare_mb" -v drawn="$drawn_mb" -v verdicts="$release" '/^idle over/ {
-    cpu = $5; mb = $10
+awk -v state="$label" -v beyond="$beyond_target" -v bare="$bare_mb" -v drawn="$drawn_mb" -v verdicts="$release" \
+  -v bare_anon="$bare_anon_mb" -v bare_file="$bare_file_mb" '/^idle over/ {
+    cpu = $5; mb = $10; anon = $13; file = $16
     printf "bench idle: %s, processor = %.2f %% of a core (no target): info\n", state, cpu
     printf "bench idle: %s, resident memory = %.0f MB (no target): info\n", state, mb
     if (verdicts)
@@ -104,6 +114,10 @@ awk -v state="$label" -v beyond="$beyond_target" -v bare="$bare_mb" -v drawn="$d
         mb - bare <= beyond ? "pass" : "over"
     else
       printf "bench idle: %s, resident memory beyond a bare window = %.0f MB (no target): info\n", state, mb - bare
+    if (file != "") {
+      printf "bench idle: %s, anonymous memory beyond a bare window = %.0f MB (no target): info\n", state, anon - bare_anon
+      printf "bench idle: %s, file pages beyond a bare window = %.0f MB (no target): info\n", state, file - bare_file
+    }
     printf "bench idle: %s, bare Qt Quick window of the same size, resident memory = %.0f MB (no target): info\n", state, bare
     printf "bench idle: %s, the same window drawing a line of text, resident memory = %.0f MB (no target): info\n", state, drawn
     printf "bench idle: %s, resident memory beyond the window drawing a line of text = %.0f MB (no target): info\n", state,

@@ -231,13 +231,15 @@ long long processorTicks() {
     return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
 }
 
-long long residentKilobytes() {
+// A field of /proc/self/status in kilobytes ("VmRSS", "RssAnon", "RssFile", "RssShmem"), or -1.
+long long statusKilobytes(const QByteArray &field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray prefix = field + ':';
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
 
@@ -264,8 +266,11 @@ bool idleProbe() {
     for (QTimer *timer : driver)
         timer->start();
     const double share = double(end - start) / double(sysconf(_SC_CLK_TCK)) / seconds * 100.0;
-    std::printf("idle over %d s: %.2f %% of one core, %.0f MB resident\n", seconds, share,
-                double(residentKilobytes()) / 1024.0);
+    // Resident memory, then its anonymous part (with the shared memory of the JavaScript heap) and its file pages.
+    std::printf("idle over %d s: %.2f %% of one core, %.0f MB resident, %.0f MB anonymous, %.0f MB file pages\n",
+                seconds, share, double(statusKilobytes("VmRSS")) / 1024.0,
+                double(statusKilobytes("RssAnon") + statusKilobytes("RssShmem")) / 1024.0,
+                double(statusKilobytes("RssFile")) / 1024.0);
     std::fflush(stdout);
     return true;
 }
