@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Dialogs
 import Vorlane 1.0
 import UtilsCpp
 import SettingsTest 1.0
@@ -194,6 +195,31 @@ PromptTestCase {
         item.textArea.cursorPosition = item.textArea.length
         keyClick("!")
         compare(item.text, "a draft!")
+    }
+
+    // The attach button opens a picker of several files, made on the first attach and kept; what it takes reaches
+    // the owner as a drop does.
+    function test_attachOpensThePicker() {
+        const item = composer()
+        const loader = findChild(item, "fileDialogLoader")
+        compare(loader.item, null, "no picker before the first attach")
+        const spy = createTemporaryObject(droppedSpyComponent, testCase, { target: item })
+        mouseClick(findChild(item, "attachButton"))
+        tryVerify(() => loader.item !== null && loader.item.visible, 5000)
+        const dialog = loader.item
+        compare(dialog.fileMode, FileDialog.OpenFiles)
+        // A file that exists (the picker keeps no other), as its acceptance reports it: Qt's own dialog takes its
+        // view's choice when accepted.
+        const picked = Qt.resolvedUrl("tst_ChatDroppableTextArea.qml")
+        dialog.selectedFile = picked
+        dialog.accepted()
+        dialog.close()
+        compare(spy.count, 1)
+        compare(spy.signalArguments[0][0], [Utils.getSystemPathFromUri(String(picked))])
+        mouseClick(findChild(item, "attachButton"))
+        tryVerify(() => dialog.visible, 5000)
+        compare(loader.item, dialog, "the same picker again")
+        dialog.reject()
     }
 
     function test_files_data() {

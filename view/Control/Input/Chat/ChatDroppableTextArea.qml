@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic as Control
-import QtQuick.Dialogs
 import Vorlane
 import UtilsCpp
 import VorlaneScripts
@@ -97,11 +96,27 @@ Control.Control {
         color: DefaultStyle.grey_100
     }
 
-    FileDialog {
+    // The file picker, made on the first attach and kept. Untyped: naming its type would load it with this file.
+    Loader {
         id: fileDialog
-        objectName: "fileDialog"
-        fileMode: FileDialog.OpenFiles
-        onAccepted: mainItem._emitFiles(selectedFiles)
+        readonly property var picker: item
+        objectName: "fileDialogLoader"
+        active: false
+        source: "ChatFileDialog.qml"
+        onLoaded: picker.open()
+
+        function open() {
+            if (picker)
+                picker.open()
+            else
+                active = true
+        }
+    }
+    Connections {
+        target: fileDialog.item
+        function onAccepted() {
+            mainItem._emitFiles(fileDialog.picker.selectedFiles)
+        }
     }
 
     contentItem: sendingAreaStackView
