@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include <QDebug>
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
+#include <QResource>
 
 namespace {
 // File-selector folders: their files vary a view, they are not views of their own.
@@ -13,33 +11,42 @@ constexpr const char *kSelectorFolders[] = {"+linux", "+mac", "+windows", "+cust
 // The application's asset folders (pictures, emoji, fonts, sounds, licences) hold thousands of files and no view;
 // walking them took a tenth of a second of every start.
 constexpr const char *kAssetFolders[] = {":/data", ":/font"};
+
+// A resource folder's entry names (QResource keeps its children() to subclasses).
+class ResourceFolder : public QResource {
+public:
+    using QResource::children;
+    using QResource::QResource;
+};
+
+bool isViewFolder(const QString &folder) {
+    if (folder.startsWith(QLatin1String(":/QtQuick")))
+        return false;
+    return std::none_of(std::begin(kSelectorFolders), std::end(kSelectorFolders),
+                        [&](const char *selector) { return folder.contains(QLatin1String(selector)); });
+}
+
+// Adds the base names of the QML files under `folder`, reading the resources' names only: a file's information
+// (QFileInfo, or QDirIterator's filters) reads the head of its data, so that listing the views mapped a page of
+// every view's source at each start.
+void addViews(const QString &folder, QSet<QString> &contexts) {
+    const bool views = isViewFolder(folder);
+    for (const QString &name : ResourceFolder(folder).children()) {
+        const QString path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+        if (name.endsWith(QLatin1String(".qml"))) {
+            if (views)
+                contexts.insert(name.left(name.indexOf(u'.')));
+        } else if (std::none_of(std::begin(kAssetFolders), std::end(kAssetFolders),
+                                [&](const char *asset) { return path == QLatin1String(asset); })) {
+            addViews(path, contexts); // a file other than a view has no children
+        }
+    }
+}
 } // namespace
 
 DefaultTranslatorCore::DefaultTranslatorCore(QObject *parent)
     : QTranslator(parent) {
-    const auto addView = [this](const QFileInfo &info) {
-        if (info.suffix() != QLatin1String("qml"))
-            return;
-        const QString folder = info.absolutePath();
-        bool skipped = folder.startsWith(QLatin1String(":/QtQuick"));
-        for (const char *selector : kSelectorFolders)
-            skipped = skipped || folder.contains(QLatin1String(selector));
-        if (!skipped)
-            m_contexts.insert(info.baseName());
-    };
-    const QStringList views{QStringLiteral("*.qml")};
-    for (const QFileInfo &top : QDir(QStringLiteral(":")).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (!top.isDir()) {
-            addView(top);
-            continue;
-        }
-        if (std::any_of(std::begin(kAssetFolders), std::end(kAssetFolders),
-                        [&](const char *asset) { return top.absoluteFilePath() == QLatin1String(asset); }))
-            continue;
-        QDirIterator it(top.absoluteFilePath(), views, QDir::Files | QDir::CaseSensitive, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            addView(QFileInfo(it.next()));
-    }
+    addViews(QStringLiteral(":/"), m_contexts);
 }
 
 DefaultTranslatorCore::~DefaultTranslatorCore() = default;
