@@ -3,6 +3,23 @@
 
 # The script libraries (view/*.js) form a module of their own, below.
 file(GLOB_RECURSE TOLVAR_QML_PATHS CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/view/*.qml)
+# In the order the application loads them (cmake/QmlLoadOrder.py): their compiled code and units lie in the
+# library in this order, so that a start maps the pages of the views it shows and few others. Read as the build is
+# configured: an order gone stale with later edits costs only memory.
+find_program(TOLVAR_PYTHON3 python3)
+if(TOLVAR_PYTHON3)
+    execute_process(COMMAND ${TOLVAR_PYTHON3} ${PROJECT_SOURCE_DIR}/cmake/QmlLoadOrder.py ${PROJECT_SOURCE_DIR}
+                            ${TOLVAR_QML_PATHS}
+        OUTPUT_VARIABLE TOLVAR_QML_ORDER OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE TOLVAR_QML_ORDER_RESULT)
+    if(TOLVAR_QML_ORDER_RESULT EQUAL 0)
+        string(REPLACE "\n" ";" TOLVAR_QML_ORDER "${TOLVAR_QML_ORDER}")
+        list(LENGTH TOLVAR_QML_PATHS TOLVAR_QML_COUNT)
+        list(LENGTH TOLVAR_QML_ORDER TOLVAR_QML_ORDER_COUNT)
+        if(TOLVAR_QML_ORDER_COUNT EQUAL TOLVAR_QML_COUNT)
+            set(TOLVAR_QML_PATHS ${TOLVAR_QML_ORDER})
+        endif()
+    endif()
+endif()
 set(TOLVAR_QML_FILES)
 foreach(path ${TOLVAR_QML_PATHS})
     # The module's paths start at the source root ("view/..."), wherever the target is defined.
