@@ -15,8 +15,12 @@ LiveChatSites::LiveChatSites(Links links)
     : m_links(std::move(links)) {}
 
 void LiveChatSites::load() {
+    const quint64 number = ++m_loads;
     m_links.channel.request(QStringLiteral("sites"), {}, {}, false,
-                            [this](int status, const QJsonObject &reply) { loadReply(status, reply); });
+                            [this, number](int status, const QJsonObject &reply) {
+                                if (number == m_loads)
+                                    loadReply(status, reply);
+                            });
 }
 
 void LiveChatSites::loadReply(int status, const QJsonObject &reply) {

@@ -23,6 +23,7 @@ public:
 
     explicit LiveChatSites(Links links);
 
+    // Loads may overlap; only the answer of the latest counts, so an older answer arriving last is dropped.
     void load();
     // Seconds since the last list arrived.
     [[nodiscard]] qint64 age() const;
@@ -56,4 +57,6 @@ private:
     QJsonArray m_preferences;
     QSet<QString> m_muted;
     qint64 m_lastLoad = 0;
+    // Loads started: an answer carries its load's number.
+    quint64 m_loads = 0;
 };

@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 namespace {
-// True when the process `pid` holds a UDP socket on `port` of 127.0.0.1 (or of every address).
+// True when the process `pid` holds a UDP socket on `port` of any address of its network namespace.
 bool holdsUdpPort(qint64 pid, quint16 port) {
-    QFile table(QStringLiteral("/proc/net/udp"));
+    QFile table(QStringLiteral("/proc/%1/net/udp").arg(pid));
     if (pid <= 0 || port == 0 || !table.open(QIODevice::ReadOnly))
         return false;
     const QByteArray wanted = QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
@@ -26,8 +26,7 @@ bool holdsUdpPort(qint64 pid, quint16 port) {
     table.readLine();
     while (!table.atEnd()) {
         const QList<QByteArray> fields = table.readLine().simplified().split(' ');
-        if (fields.size() > 9 && fields.at(1).mid(fields.at(1).indexOf(':') + 1) == wanted &&
-            (fields.at(1).startsWith("0100007F") || fields.at(1).startsWith("00000000")))
+        if (fields.size() > 9 && fields.at(1).mid(fields.at(1).indexOf(':') + 1) == wanted)
             sockets << "socket:[" + fields.at(9) + "]";
     }
     if (sockets.isEmpty())
@@ -42,6 +41,10 @@ bool holdsUdpPort(qint64 pid, quint16 port) {
     }
     return false;
 }
+
+// How often a peer on ports chosen here starts again on others when SIPp ended before it held its own: a port
+// found free may be taken by another process before SIPp binds it.
+constexpr int kListenAttempts = 3;
 } // namespace
 
 SippPeer::~SippPeer() {
@@ -75,14 +78,21 @@ bool SippPeer::start(const QString &scenario, const QString &remote, const QStri
     return launch(scenario, options);
 }
 
-bool SippPeer::startListening(const QString &scenario) {
-    if (!start(scenario))
-        return false;
-    if (TestWait::until([this] { return hasFinished() || KamailioServer::udpPortTaken(m_port); }, 10000) &&
-        !hasFinished())
-        return true;
-    m_error = QStringLiteral("SIPp did not stay up on 127.0.0.1 port %1: %2").arg(m_port).arg(output().right(400));
-    return false;
+bool SippPeer::startListening(const QString &scenario, const QString &service) {
+    for (int attempt = 1;; ++attempt) {
+        if (!start(scenario, QString(), service))
+            return false;
+        // Up once SIPp itself holds its signalling port: a port someone else holds is no sign of it.
+        if (TestWait::until([this] { return hasFinished() || holdsUdpPort(m_process.processId(), m_port); }, 10000) &&
+            !hasFinished())
+            return true;
+        m_error = QStringLiteral("SIPp did not stay up on %1 port %2: %3")
+                      .arg(m_host)
+                      .arg(m_port)
+                      .arg(output().trimmed().right(400));
+        if (!hasFinished() || m_fixedPort != 0 || attempt == kListenAttempts)
+            return false;
+    }
 }
 
 bool SippPeer::placeCalls(const QString &scenario, const QString &remote, const QString &service, int total,

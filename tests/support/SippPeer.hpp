@@ -17,11 +17,13 @@ public:
     SippPeer &operator=(const SippPeer &) = delete;
 
     // Answers one call (`remote` empty) or places it to `remote` ("127.0.0.1:<port>"), with the
-    // scenario's `[service]` set to `service` (the called user). False with `error()` when SIPp fails.
+    // scenario's `[service]` set to `service` (the called user). False with `error()` when SIPp fails. Returns once
+    // SIPp runs, which may be before it listens: a request sent then is lost (an answering peer: startListening()).
     bool start(const QString &scenario, const QString &remote = QString(), const QString &service = QString());
-    // Answers as start() does with no remote, and returns once SIPp holds its port; false, with `error()` saying why,
-    // when it ended first.
-    bool startListening(const QString &scenario);
+    // Answers as start() does with no remote, and returns once SIPp itself holds its signalling port; when it ended
+    // first on a port chosen here (taken by another process meanwhile), starts again on other ports, a few times.
+    // False, with `error()` naming the port and saying why, when it did not stay up.
+    bool startListening(const QString &scenario, const QString &service = QString());
     // Places `total` calls to `remote`, at most `together` at a time and `perSecond` a second, each pausing
     // `pauseMs` where its scenario pauses without a duration of its own; no message trace. The time limit counts
     // for all of them.

@@ -244,21 +244,34 @@ bool TestVorlaneCallAudio::callEchoingPeer(SippPeer &peer, Network &network, std
         peer.advertiseAudioPort(relay->port());
     // The peer's echo is part of the delays measured: it answers as promptly as the client's own media.
     peer.runAtRealTime();
-    if (!peer.start(scenario, QString(), QStringLiteral("bob"))) {
+    // The call goes out once the peer listens: an invitation sent before is lost, and the proxy's next try may come
+    // after the wait for the call below.
+    if (!peer.startListening(scenario, QStringLiteral("bob"))) {
         qWarning("%s", qPrintable(peer.error()));
         return false;
     }
     if (relay)
         relay->setFarPort(peer.mediaPort());
-    if (!network.start({{QStringLiteral("bob"), peer.port()}}))
+    if (!network.start({{QStringLiteral("bob"), peer.port()}})) {
+        qWarning("Alice did not register at the proxy: %s", qPrintable(network.server.output().right(600)));
         return false;
+    }
     auto &alice = network.alice;
     const auto core = alice.core();
     core->enableEchoCancellation(false);
-    if (!useSoundDevices(alice, kMic, kSpeaker))
+    if (!useSoundDevices(alice, kMic, kSpeaker)) {
+        qWarning("the sound devices %s and %s were not taken", kMic, kSpeaker);
         return false;
+    }
     call = network.call("bob");
-    return call && alice.until([&] { return call->getState() == CallState::StreamsRunning; });
+    if (!call) {
+        qWarning("no call to bob was placed");
+        return false;
+    }
+    if (alice.until([&] { return call->getState() == CallState::StreamsRunning; }))
+        return true;
+    qWarning("the call to bob stands at %d, not streaming", int(call->getState()));
+    return false;
 }
 
 void TestVorlaneCallAudio::toneComesBackFromAnEchoingPeer() {
@@ -1000,7 +1013,7 @@ void TestVorlaneCallAudio::callsFollowTheSystemDefault() {
     probe.play(SoundProbe::Signal::Tone, 0.5f);
 
     SippPeer bob;
-    QVERIFY2(bob.start(QStringLiteral("answer"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    QVERIFY2(bob.startListening(QStringLiteral("answer"), QStringLiteral("bob")), qPrintable(bob.error()));
     Network network;
     QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
     auto &alice = network.alice;
@@ -1072,7 +1085,7 @@ void TestVorlaneCallAudio::earlyMediaIsHeardAndTheMicrophoneWaits() {
     QVERIFY(announcement.start());
     SippPeer bob;
     bob.advertiseAudioPort(announcement.port());
-    QVERIFY2(bob.start(QStringLiteral("early"), QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    QVERIFY2(bob.startListening(QStringLiteral("early"), QStringLiteral("bob")), qPrintable(bob.error()));
     Network network;
     QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
     auto &alice = network.alice;
@@ -1170,7 +1183,7 @@ void TestVorlaneCallAudio::mandatoryEncryptionRefusesAPlainAnswer() {
     QVERIFY(media.bind(QHostAddress::LocalHost, 0));
     SippPeer bob;
     bob.advertiseAudioPort(media.localPort());
-    QVERIFY2(bob.start(scenario, QString(), QStringLiteral("bob")), qPrintable(bob.error()));
+    QVERIFY2(bob.startListening(scenario, QStringLiteral("bob")), qPrintable(bob.error()));
     Network network;
     QVERIFY(network.start({{QStringLiteral("bob"), bob.port()}}));
     auto &alice = network.alice;

@@ -23,6 +23,7 @@ private slots:
     void cleanup();
 
     void notificationsFollowEachSitesPreference();
+    void anOlderAnswerArrivingLastIsDropped();
     void muteLastsOnlyOnceStored_data();
     void muteLastsOnlyOnceStored();
 
@@ -83,6 +84,26 @@ void TestLiveChatSites::notificationsFollowEachSitesPreference() {
     QVERIFY(parts.sites.known(kSiteB));
     QVERIFY(!parts.sites.known("2a4c6e8f-0000-4000-8000-000000000003"));
     QVERIFY(parts.sites.age() < 60);
+}
+
+void TestLiveChatSites::anOlderAnswerArrivingLastIsDropped() {
+    QVERIFY(m_bench->signIn());
+    Parts parts(*this);
+    QVERIFY(m_bench->connect(parts.channel));
+    // The first load is answered with the sites of its moment, but that answer waits while the sites change and a
+    // second load is answered.
+    m_bench->portal().holdNext("sites");
+    parts.sites.load();
+    QVERIFY(TestWait::until([this] { return m_bench->portal().heldCount() == 1; }, 20000));
+    m_bench->portal().setSites({QJsonObject{{"id", kSiteB}, {"name", "Fjord Rentals"}}}, {});
+    parts.sites.load();
+    QVERIFY(TestWait::until([this] { return m_loaded == QSet<QString>{kSiteB}; }, 20000));
+
+    QCOMPARE(m_bench->portal().releaseHeld(), 1);
+    QVERIFY(TestWait::until([this] { return m_bench->settled(); }, 20000));
+    QCOMPARE(m_loaded, QSet<QString>{kSiteB});
+    QVERIFY(parts.sites.known(kSiteB));
+    QVERIFY(!parts.sites.known(LiveChatBench::kSiteA));
 }
 
 void TestLiveChatSites::muteLastsOnlyOnceStored_data() {

@@ -128,6 +128,8 @@ void BusinessFakeLiveChat::reset() {
     m_failures.clear();
     m_answers.clear();
     m_observers.clear();
+    m_holdNext.clear();
+    m_held.clear();
     m_messages.clear();
     m_hiddenMessageIds.clear();
     m_replies.clear();
@@ -183,6 +185,8 @@ void BusinessFakeLiveChat::install(BusinessFakeServer &server) {
         m_calls.append(call);
         if (const auto observer = m_observers.value(operation))
             observer(call);
+        if (m_holdNext.remove(operation))
+            return m_held.hold(answer(call));
         return answer(call);
     };
     for (const QString &host : std::as_const(m_hosts)) {

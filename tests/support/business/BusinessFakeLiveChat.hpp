@@ -12,6 +12,7 @@
 
 #include "service/TolvarServiceConfig.hpp"
 #include "support/HttpResponder.hpp"
+#include "support/business/HeldAnswers.hpp"
 
 class BusinessFakeServer;
 
@@ -24,8 +25,8 @@ class BusinessFakeServer;
 // messages between "after" and "before" (both exclusive) in ascending order, with "hasMore" when older
 // ones remain in that range and "nextBefore" = the page's lowest id; "send" keeps replies by request id
 // and answers a repeat with the first message; "assign", "status" and "preferences" change the data;
-// "presence" and "typing" are only recorded. Tests replace the data, script failures or whole answers
-// and read back what was asked.
+// "presence" and "typing" are only recorded. Tests replace the data, script failures or whole answers, hold an
+// answer back and read back what was asked.
 class BusinessFakeLiveChat {
 public:
     // The demo user: "assignedToMe" keeps the conversations assigned to it.
@@ -66,6 +67,12 @@ public:
     // The next request of the operation gets this answer (a silent one included) instead; with `handled`
     // the request still takes effect (a stored reply whose answer is lost).
     void answerNext(const QString &operation, const HttpResponse &response, bool handled = false);
+    // The next request of the operation is answered as usual, with the data of its arrival, but that answer waits
+    // for releaseHeld(), so that a later request of the same operation can be answered first.
+    void holdNext(const QString &operation) { m_holdNext.insert(operation); }
+    // Sends the held answers, oldest first; the number sent.
+    int releaseHeld() { return m_held.release(); }
+    [[nodiscard]] int heldCount() const { return m_held.count(); }
     // Runs for every request of the operation as it arrives, before it is answered.
     void observe(const QString &operation, std::function<void(const Call &)> observer);
 
@@ -110,6 +117,8 @@ private:
     QHash<QString, QList<QPair<int, QString>>> m_failures;
     QHash<QString, QList<QPair<HttpResponse, bool>>> m_answers;
     QHash<QString, std::function<void(const Call &)>> m_observers;
+    QSet<QString> m_holdNext;
+    HeldAnswers m_held;
     QHash<QString, QJsonArray> m_messages;
     QHash<QString, QJsonArray> m_hiddenMessageIds;
     // The message each request id of "send" made.
