@@ -14,6 +14,14 @@ bool MediaLibrary::isLoaded() {
     return true;
 }
 
+bool MediaLibrary::wasAsked() {
+    return true;
+}
+
+bool MediaLibrary::isPresent() {
+    return true;
+}
+
 std::string MediaLibrary::error() {
     return {};
 }

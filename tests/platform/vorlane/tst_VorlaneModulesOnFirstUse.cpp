@@ -13,6 +13,9 @@
 #include <vorlane/CallStats.hpp>
 #include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/LdapParams.hpp>
+#include <vorlane/PayloadType.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +59,12 @@ void TestVorlaneModulesOnFirstUse::registeredCoresMapNoneUntilACall() {
     const FastStatistics fast;
     TwoPeers peers;
     QVERIFY(peers.start());
+    // As the application starts: the downloaded codecs rescanned, the codec lists read. H.264 is named by the media
+    // module's presence, without loading it.
+    peers.alice.core()->reloadVsmPlugins("");
+    QVERIFY(std::ranges::any_of(peers.alice.core()->getVideoPayloadTypes(),
+                                [](const auto &payload) { return payload->getMimeType() == "H264"; }));
+    QVERIFY(!peers.bob.core()->getAudioPayloadTypes().empty());
     QCOMPARE(mappedOf(all), QString());
     // A call loads the media module, and with it its libraries.
     auto call = peers.callAnswered();

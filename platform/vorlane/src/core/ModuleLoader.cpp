@@ -42,16 +42,17 @@ std::string ModuleLoader::fileName() const {
     return std::string("libvorlane_") + m_name + ".so";
 }
 
+std::string ModuleLoader::findPath() const {
+    const QString file = QString::fromStdString(fileName());
+    for (const QString &folder : moduleFolders())
+        if (QFileInfo::exists(folder + QLatin1Char('/') + file))
+            return (folder + QLatin1Char('/') + file).toStdString();
+    return {};
+}
+
 void *ModuleLoader::load() {
     std::call_once(m_once, [this] {
-        const QString file = QString::fromStdString(fileName());
-        QString path;
-        for (const QString &folder : moduleFolders()) {
-            if (QFileInfo::exists(folder + QLatin1Char('/') + file)) {
-                path = folder + QLatin1Char('/') + file;
-                break;
-            }
-        }
+        const QString path = QString::fromStdString(findPath());
         std::string error;
         void *made = nullptr;
         if (path.isEmpty()) {
@@ -69,6 +70,7 @@ void *ModuleLoader::load() {
         }
         {
             std::lock_guard lock(m_mutex);
+            m_asked = true;
             m_loaded = made != nullptr;
             m_interface = made;
             m_error = error;
@@ -84,6 +86,15 @@ void *ModuleLoader::load() {
 std::string ModuleLoader::error() {
     std::lock_guard lock(m_mutex);
     return m_error;
+}
+
+bool ModuleLoader::wasAsked() {
+    std::lock_guard lock(m_mutex);
+    return m_asked;
+}
+
+bool ModuleLoader::isPresent() const {
+    return !findPath().empty();
 }
 
 bool ModuleLoader::isLoaded() {

@@ -28,16 +28,23 @@ public:
     [[nodiscard]] std::string error();
     // Whether the module is mapped into the process.
     [[nodiscard]] bool isLoaded();
+    // Whether it was asked for (and is loaded, or failed to load).
+    [[nodiscard]] bool wasAsked();
+    // Whether its file is there to be loaded, without loading it.
+    [[nodiscard]] bool isPresent() const;
 
 private:
     void *load();
     [[nodiscard]] std::string fileName() const;
+    // The module's path in the first folder that has it; empty when none does.
+    [[nodiscard]] std::string findPath() const;
 
     const char *m_name;
     const char *m_entry;
     bool m_deepBind;
     std::once_flag m_once;
     std::mutex m_mutex;
+    bool m_asked = false;
     bool m_loaded = false;
     void *m_interface = nullptr;
     std::string m_error;

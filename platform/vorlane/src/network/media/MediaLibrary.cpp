@@ -35,6 +35,14 @@ bool MediaLibrary::isLoaded() {
     return loader().isLoaded();
 }
 
+bool MediaLibrary::wasAsked() {
+    return loader().wasAsked();
+}
+
+bool MediaLibrary::isPresent() {
+    return loader().isPresent();
+}
+
 std::string MediaLibrary::error() {
     return loader().error();
 }

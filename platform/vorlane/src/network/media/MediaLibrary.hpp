@@ -25,6 +25,10 @@ public:
     static MediaLibrary *get();
     // Whether it is loaded, without loading it.
     static bool isLoaded();
+    // Whether it was asked for (and is loaded, or failed to load).
+    static bool wasAsked();
+    // Whether its file is there to be loaded, without loading it.
+    static bool isPresent();
     // Why it did not load; empty while it loads or did.
     static std::string error();
 

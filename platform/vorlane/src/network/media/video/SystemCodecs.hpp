@@ -12,7 +12,8 @@ public:
     static constexpr const char *kVariable = "VORLANE_SYSTEM_CODECS";
 
     // The version of the system's openh264 ("2.3.1"); nothing when it cannot make an encoder and a decoder, or the
-    // media module does not load.
+    // media module does not load. Asked before the module is loaded, the module's presence answers, without
+    // loading it, with the version it was built with.
     [[nodiscard]] static std::optional<std::string> h264Version();
 };
 
