@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "conference/MeetingCalendar.hpp"
+#include "core/ModuleLoader.hpp"
 #include "friend/LdapSearch.hpp"
 #include "support/TestRunner.hpp"
 #include "support/TestWait.hpp"
@@ -51,6 +52,7 @@ private slots:
     void registeredCoresMapNoneUntilACall();
     void aSearchMapsTheDirectoryModule();
     void anInvitationMapsTheCalendarModule();
+    void aModuleThatIsNotThereFailsWithItsError();
 };
 
 void TestVorlaneModulesOnFirstUse::registeredCoresMapNoneUntilACall() {
@@ -100,6 +102,22 @@ void TestVorlaneModulesOnFirstUse::anInvitationMapsTheCalendarModule() {
     QCOMPARE(info->getSubject(), std::string("Stand-up"));
     QCOMPARE(info->getDateTime(), time_t(1893492000));
     QCOMPARE(mappedOf(kCalendarLibraries), kCalendarLibraries.join(QLatin1Char(' ')));
+}
+
+void TestVorlaneModulesOnFirstUse::aModuleThatIsNotThereFailsWithItsError() {
+    vorlane::ModuleLoader absent("absent", "vorlane_absent_entry");
+    QVERIFY(!absent.isPresent());
+    QVERIFY(absent.error().empty());
+    QVERIFY(!absent.get<void>());
+    QVERIFY(!absent.isLoaded());
+    QVERIFY(absent.wasAsked());
+    QVERIFY2(absent.error().find("libvorlane_absent.so is in none of") != std::string::npos, absent.error().c_str());
+    // A module without the entry asked for loads but is no use.
+    vorlane::ModuleLoader wrongEntry("calendar", "vorlane_absent_entry");
+    QVERIFY(wrongEntry.isPresent());
+    QVERIFY(!wrongEntry.get<void>());
+    QVERIFY2(wrongEntry.error().find("has no usable vorlane_absent_entry") != std::string::npos,
+             wrongEntry.error().c_str());
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestVorlaneModulesOnFirstUse)
