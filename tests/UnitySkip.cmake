@@ -38,6 +38,7 @@ set_source_files_properties(
     platform/vorlane/tst_VorlaneLogging.cpp
     platform/vorlane/tst_VorlaneMagicSearch.cpp
     platform/vorlane/tst_VorlaneMeetings.cpp
+    platform/vorlane/tst_VorlaneModulesOnFirstUse.cpp
     platform/vorlane/tst_VorlanePlayerPulse.cpp
     platform/vorlane/tst_VorlaneSipConnectionFlood.cpp
     platform/vorlane/tst_VorlaneSipTransport.cpp

@@ -12,6 +12,7 @@
 
 #include "network/media/CallAudioPort.hpp"
 #include "network/media/G711.hpp"
+#include "network/media/MediaLibrary.hpp"
 #include "network/media/RtpChannel.hpp"
 #include "network/media/VoiceProcessing.hpp"
 
@@ -612,6 +613,14 @@ namespace {
 struct RoomLevels {
     float sent, heard, rest; // of the last two seconds at the codec's rate: sent, taken, the rest alone taken
 };
+// The media module's voice processing at `rate`; the test cannot go on without it.
+std::unique_ptr<vorlane::VoiceProcessing> voiceProcessing(int rate) {
+    vorlane::MediaLibrary *library = vorlane::MediaLibrary::get();
+    if (!library)
+        qFatal("the media module did not load: %s", vorlane::MediaLibrary::error().c_str());
+    return library->voiceProcessing(rate);
+}
+
 RoomLevels soundThroughARoom(std::size_t delay, float far, float near, int cancelledFrom = 0, float echo = 0.5f) {
     using vorlane::VoiceProcessing;
     constexpr int kRate = 16000, kFrame = kRate / 50, kDevice = VoiceProcessing::kDeviceFrame, kFrames = 500;
@@ -625,7 +634,8 @@ RoomLevels soundThroughARoom(std::size_t delay, float far, float near, int cance
         const double t = double(at % (rate / 4)) / (rate / 4);
         return 0.35f + 0.65f * float(std::sin(std::numbers::pi * t));
     };
-    VoiceProcessing voice(kRate), taken(kRate), restTaken(kRate);
+    const auto made = voiceProcessing(kRate), madeTaken = voiceProcessing(kRate), madeRest = voiceProcessing(kRate);
+    VoiceProcessing &voice = *made, &taken = *madeTaken, &restTaken = *madeRest;
     std::vector<float> speaker(delay, 0.f), mic(kDevice), rest(kDevice), device(kDevice);
     std::vector<std::int16_t> played(kFrame), out(kFrame), plain(kFrame), sent, heard, rested;
     for (int f = 0; f < kFrames; ++f) {
@@ -732,7 +742,8 @@ void TestVorlaneCallAudio::cleanSpeechPassesTheCanceller() {
     QFETCH(float, amplitude);
     QFETCH(bool, noiseSuppression);
     using vorlane::VoiceProcessing;
-    VoiceProcessing voice(16000);
+    const auto made = voiceProcessing(16000);
+    VoiceProcessing &voice = *made;
     std::vector<float> device(VoiceProcessing::kDeviceFrame), played(VoiceProcessing::kDeviceFrame);
     std::vector<std::int16_t> frame(std::size_t(voice.frameSamples())), silence(frame.size(), 0);
     std::vector<double> in, out;

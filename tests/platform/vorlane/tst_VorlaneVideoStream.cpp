@@ -11,16 +11,15 @@
 #include <cmath>
 
 #include "media/VideoPattern.hpp"
+#include "network/media/MediaLibrary.hpp"
 #include "network/media/RtpPacket.hpp"
 #include "network/media/RtpVideoSession.hpp"
-#include "network/media/Vp8Decoder.hpp"
-#include "network/media/Vp8Encoder.hpp"
 #include "network/media/Vp8FrameAssembler.hpp"
 #include "network/media/Vp8Payload.hpp"
-#include "network/media/video/H264Decoder.hpp"
-#include "network/media/video/H264Encoder.hpp"
 #include "network/media/video/H264FrameAssembler.hpp"
 #include "network/media/video/H264Payload.hpp"
+#include "network/media/video/VideoDecoder.hpp"
+#include "network/media/video/VideoEncoder.hpp"
 #include "support/GstVideoPeer.hpp"
 #include "support/TestRunner.hpp"
 #include "support/UdpRelay.hpp"
@@ -335,15 +334,10 @@ void TestVorlaneVideoStream::encodersStartOverOnANewSize_data() {
 // cropped to even sizes, nothing for an empty or short frame.
 void TestVorlaneVideoStream::encodersStartOverOnANewSize() {
     QFETCH(VideoCodec, codec);
-    std::unique_ptr<vorlane::VideoEncoder> encoder;
-    std::unique_ptr<vorlane::VideoDecoder> decoder;
-    if (codec == VideoCodec::H264) {
-        encoder = std::make_unique<vorlane::H264Encoder>();
-        decoder = std::make_unique<vorlane::H264Decoder>();
-    } else {
-        encoder = std::make_unique<vorlane::Vp8Encoder>();
-        decoder = std::make_unique<vorlane::Vp8Decoder>();
-    }
+    vorlane::MediaLibrary *library = vorlane::MediaLibrary::get();
+    QVERIFY2(library, vorlane::MediaLibrary::error().c_str());
+    const auto encoder = library->videoEncoder(codec, 800);
+    const auto decoder = library->videoDecoder(codec);
     const auto picture = [](int width, int height, std::int64_t elapsedMs) {
         VideoFrame camera = VideoPattern::camera("Test pattern", elapsedMs);
         VideoFrame frame{width, height, std::vector<std::uint32_t>(size_t(width) * size_t(height))};

@@ -326,8 +326,9 @@ std::list<std::shared_ptr<Address>> MeetingEngine::sendCalendar(const std::share
         const auto address = participant->getAddress()->clone();
         if (identity && address->weakEqual(identity))
             continue;
-        auto room = m_core.q.searchChatRoom(params, identity, nullptr, {address});
-        if (!room)
+        // Without the calendar module there is no invitation to send: every participant misses it.
+        auto room = text.empty() ? nullptr : m_core.q.searchChatRoom(params, identity, nullptr, {address});
+        if (!room && !text.empty())
             room = m_core.q.createChatRoom(params, {address});
         if (!room) {
             failed.push_back(address);

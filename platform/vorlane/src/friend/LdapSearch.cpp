@@ -1,9 +1,10 @@
 #include "friend/LdapSearch.hpp"
 
+#include "friend/LdapClient.hpp"
+
+#include <algorithm>
 #include <sstream>
 #include <thread>
-
-#include <ldap.h>
 
 namespace vorlane {
 
@@ -20,20 +21,6 @@ std::vector<std::string> splitAttributes(const std::string &text) {
             out.push_back(item.substr(first, last - first + 1));
     }
     return out;
-}
-
-// The first value of the first attribute, in the given order, that the entry has.
-std::string firstValue(LDAP *ld, LDAPMessage *entry, const std::vector<std::string> &attributes) {
-    for (const auto &attribute : attributes) {
-        berval **values = ldap_get_values_len(ld, entry, attribute.c_str());
-        if (!values)
-            continue;
-        std::string value = values[0] ? std::string(values[0]->bv_val, values[0]->bv_len) : std::string();
-        ldap_value_free_len(values);
-        if (!value.empty())
-            return value;
-    }
-    return {};
 }
 
 } // namespace
@@ -100,79 +87,32 @@ std::string LdapSearch::error() const {
 }
 
 void LdapSearch::run() {
-    std::vector<Entry> found;
-    std::string error;
-    LDAP *ld = nullptr;
-    const std::string url = m_params.getServer();
-    const int seconds = int(std::max(1u, m_params.getTimeout()));
-    timeval timeout{seconds, 0};
-    const auto fail = [&](const char *step, int code) { error = std::string(step) + ": " + ldap_err2string(code); };
-    int code = ldap_initialize(&ld, url.c_str());
-    if (code != LDAP_SUCCESS) {
-        fail("initialize", code);
+    LdapClient::Result result;
+    if (LdapClient *client = LdapClient::get()) {
+        LdapClient::Query query;
+        query.server = m_params.getServer();
+        query.timeoutSeconds = int(std::max(1u, m_params.getTimeout()));
+        query.verifyCertificate =
+            m_params.getServerCertificatesVerificationMode() != Ldap::CertVerificationMode::Disabled;
+        query.rootCa = m_rootCa;
+        query.startTls = m_params.tlsEnabled();
+        if (m_params.getAuthMethod() == Ldap::AuthMethod::Simple) {
+            query.bindDn = m_params.getBindDn();
+            query.password = m_params.getPassword();
+        }
+        query.base = m_params.getBaseObject();
+        query.filter = m_filter;
+        query.nameAttributes = splitAttributes(m_params.getNameAttribute());
+        query.sipAttributes = splitAttributes(m_params.getSipAttribute());
+        query.maxResults = int(m_params.getMaxResults());
+        result = client->search(query);
     } else {
-        const int version = LDAP_VERSION3;
-        ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
-        ldap_set_option(ld, LDAP_OPT_NETWORK_TIMEOUT, &timeout);
-        ldap_set_option(ld, LDAP_OPT_TIMEOUT, &timeout);
-        ldap_set_option(ld, LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
-        const auto mode = m_params.getServerCertificatesVerificationMode();
-        int require = mode == Ldap::CertVerificationMode::Disabled ? LDAP_OPT_X_TLS_NEVER : LDAP_OPT_X_TLS_DEMAND;
-        ldap_set_option(ld, LDAP_OPT_X_TLS_REQUIRE_CERT, &require);
-        if (!m_rootCa.empty())
-            ldap_set_option(ld, LDAP_OPT_X_TLS_CACERTFILE, m_rootCa.c_str());
-        const int server = 0;
-        ldap_set_option(ld, LDAP_OPT_X_TLS_NEWCTX, &server);
-        const bool ldaps = url.rfind("ldaps:", 0) == 0;
-        code = LDAP_SUCCESS;
-        if (!ldaps && m_params.tlsEnabled()) {
-            code = ldap_start_tls_s(ld, nullptr, nullptr);
-            if (code != LDAP_SUCCESS)
-                fail("StartTLS", code);
-        }
-        if (code == LDAP_SUCCESS) {
-            berval credentials{};
-            const std::string password =
-                m_params.getAuthMethod() == Ldap::AuthMethod::Simple ? m_params.getPassword() : std::string();
-            const std::string dn =
-                m_params.getAuthMethod() == Ldap::AuthMethod::Simple ? m_params.getBindDn() : std::string();
-            credentials.bv_val = const_cast<char *>(password.c_str());
-            credentials.bv_len = password.size();
-            code = ldap_sasl_bind_s(ld, dn.empty() ? nullptr : dn.c_str(), LDAP_SASL_SIMPLE, &credentials, nullptr,
-                                    nullptr, nullptr);
-            if (code != LDAP_SUCCESS)
-                fail("bind", code);
-        }
-        if (code == LDAP_SUCCESS) {
-            const auto names = splitAttributes(m_params.getNameAttribute());
-            const auto sips = splitAttributes(m_params.getSipAttribute());
-            std::vector<std::string> wanted = names;
-            wanted.insert(wanted.end(), sips.begin(), sips.end());
-            std::vector<char *> attributes;
-            for (auto &attribute : wanted)
-                attributes.push_back(attribute.data());
-            attributes.push_back(nullptr);
-            LDAPMessage *result = nullptr;
-            code = ldap_search_ext_s(ld, m_params.getBaseObject().c_str(), LDAP_SCOPE_SUBTREE, m_filter.c_str(),
-                                     attributes.data(), 0, nullptr, nullptr, &timeout, int(m_params.getMaxResults()),
-                                     &result);
-            if (code != LDAP_SUCCESS && code != LDAP_SIZELIMIT_EXCEEDED)
-                fail("search", code);
-            for (LDAPMessage *entry = result ? ldap_first_entry(ld, result) : nullptr; entry;
-                 entry = ldap_next_entry(ld, entry)) {
-                Entry item{firstValue(ld, entry, names), firstValue(ld, entry, sips)};
-                if (!item.sip.empty())
-                    found.push_back(std::move(item));
-            }
-            if (result)
-                ldap_msgfree(result);
-        }
-        ldap_unbind_ext_s(ld, nullptr, nullptr);
+        result.error = "initialize: the directory module did not load (" + LdapClient::error() + ")";
     }
     {
         std::lock_guard lock(m_mutex);
-        m_entries = std::move(found);
-        m_error = std::move(error);
+        m_entries = std::move(result.entries);
+        m_error = std::move(result.error);
     }
     m_done = true;
 }

@@ -6,19 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "friend/LdapClient.hpp"
 #include "vorlane/LdapParams.hpp"
 
 namespace vorlane {
 
-// One search of one LDAP directory on a worker thread of its own, through libldap. The core polls `done()`
-// from its iterations; the worker never touches the core. Every search ends: a server that cannot be
-// reached, refuses the bind or the certificate, or passes the time-out gives an empty result and an error.
+// One search of one LDAP directory on a worker thread of its own, through the directory module's client. The core polls
+// `done()` from its iterations; the worker never touches the core. Every search ends: a server that cannot be reached,
+// refuses the bind or the certificate, or passes the time-out gives an empty result and an error.
 class LdapSearch {
 public:
-    struct Entry {
-        std::string name;
-        std::string sip; // as found, before completion with the SIP domain
-    };
+    using Entry = LdapClient::Entry;
 
     // Copies what it needs of the parameters; rootCa is a CA file or folder ("" for the system's).
     static std::shared_ptr<LdapSearch> start(const LdapParams &params, const std::string &searchText,

@@ -21,7 +21,7 @@ void CorePrivate::ensurePayloadTypes() {
                          make("audio", "PCMA", 8000, "G.711 A-law"), make("audio", "G722", 8000, "G.722 wideband"),
                          make("audio", "telephone-event", 8000, "RFC 4733 telephone events")};
     videoPayloadTypes = {make("video", "VP8", 90000, "VP8 video codec")};
-    // The system's openh264 is loaded with the engine: H.264 needs no download.
+    // The system's openh264 (in the media module, loaded for the answer): H.264 needs no download.
     if (const auto version = SystemCodecs::h264Version())
         videoPayloadTypes.push_back(
             make("video", "H264", 90000, ("H.264 video codec (libopenh264 " + *version + ")").c_str()));
@@ -44,7 +44,6 @@ std::list<std::shared_ptr<PayloadType>> Core::getTextPayloadTypes() const {
 }
 
 void Core::reloadVsmPlugins(const std::string &path) {
-    d->ensurePayloadTypes();
     ++d->vsmPluginReloads;
     const QString folder = path.empty()
                                ? QString::fromStdString(Factory::get()->getDataDir()) + QStringLiteral("/codecs")
@@ -54,6 +53,9 @@ void Core::reloadVsmPlugins(const std::string &path) {
         h264 = h264 || (QLibrary::isLibrary(name) && name.contains(QLatin1String("h264"), Qt::CaseInsensitive));
     if (!h264)
         return;
+    // The lists are made only now: asking which codecs the system has loads the media module, which a start without
+    // a downloaded codec leaves for the first call.
+    d->ensurePayloadTypes();
     for (const auto &payload : d->videoPayloadTypes)
         if (payload->getMimeType() == "H264")
             return;

@@ -3,15 +3,16 @@
 #include "core/EnvironmentTime.hpp"
 #include "network/media/CallAudioPort.hpp"
 #include "network/media/G711.hpp"
+#include "network/media/MediaLibrary.hpp"
 #include "network/media/PlayoutBuffer.hpp"
 #include "network/media/RtcpReports.hpp"
 #include "network/media/RtpChannel.hpp"
 #include "network/media/RtpPacket.hpp"
+#include "network/media/SpeechCodec.hpp"
 #include "network/media/VoiceProcessing.hpp"
 #include "vorlane/SipNetwork.hpp"
 
 #include <QRandomGenerator>
-#include <opus.h>
 
 #include <QDateTime>
 #include <QTimer>
@@ -53,14 +54,6 @@ int bandwidthWindowMs() {
 }
 // Opus runs wideband: the processing and codec rate inside, whatever the 48 kHz clock of its packets.
 constexpr int kOpusRate = 16000;
-// The encoder's low tier: wideband speech with a single quantiser state and shorter analyses, for under half the
-// processor time of its middle setting (5) and a quarter of its default (10); a call end's whole share of a core
-// falls by about a fifth.
-constexpr int kOpusComplexity = 1;
-// The loss the encoder prepares its forward error correction for, and the bitrate it needs to carry it in wideband:
-// below about 20 kbit/s the encoder leaves the correction out.
-constexpr int kOpusExpectedLossPercent = 10;
-constexpr int kOpusBitrate = 24000;
 // G.711 concealment repeats the last frame received, fading by this much a frame, for 200 ms; then silence.
 constexpr int kConcealedFrames = 10;
 constexpr double kConcealedFade = 0.8;
@@ -75,6 +68,12 @@ constexpr float kPauseLevel = 0.01f;
 constexpr int kStretchEveryFrames = 12;
 constexpr int kGrowEveryFrames = 6;
 
+// The sound path at `rate`; null without the media library.
+std::unique_ptr<VoiceProcessing> makeVoiceProcessing(int rate) {
+    MediaLibrary *library = MediaLibrary::get();
+    return library ? library->voiceProcessing(rate) : nullptr;
+}
+
 } // namespace
 
 RtpAudioSession::RtpAudioSession(const QHostAddress &bindAddress, QObject *parent)
@@ -84,8 +83,8 @@ RtpAudioSession::RtpAudioSession(const QHostAddress &bindAddress, QObject *paren
     , m_sequence(std::uint16_t(QRandomGenerator::global()->bounded(1 << 15)))
     , m_timestamp(QRandomGenerator::global()->generate())
     , m_playout(std::make_unique<PlayoutBuffer>(samplesPerFrame(), m_clockRate))
-    , m_voice(std::make_unique<VoiceProcessing>(m_clockRate))
-    , m_lastFrame(std::size_t(m_voice->frameSamples()), 0) {}
+    , m_voice(makeVoiceProcessing(m_clockRate))
+    , m_lastFrame(std::size_t(m_clockRate / 50), 0) {}
 
 RtpAudioSession::~RtpAudioSession() {
     setPort(nullptr);
@@ -104,18 +103,16 @@ void RtpAudioSession::requireEncryption(bool required) {
 }
 
 void RtpAudioSession::releaseCodecs() {
-    if (m_encoder)
-        opus_encoder_destroy(m_encoder);
-    if (m_decoder)
-        opus_decoder_destroy(m_decoder);
-    m_encoder = nullptr;
-    m_decoder = nullptr;
+    m_opus.reset();
 }
 
 bool RtpAudioSession::open() {
     std::lock_guard lock(m_mediaMutex);
     if (m_channel->isOpen())
         return true;
+    // Without the media library there is no sound path: the stream does not start.
+    if (!m_voice)
+        return false;
     const auto locked = [this](void (RtpAudioSession::*read)()) {
         return [this, read] {
             std::lock_guard lock(m_mediaMutex);
@@ -179,26 +176,13 @@ void RtpAudioSession::setFormat(int payloadType, Codec codec, int telephoneEvent
     m_clockRate = codec == Codec::Opus ? 48000 : 8000;
     releaseCodecs();
     const int rate = codec == Codec::Opus ? kOpusRate : 8000;
-    if (codec == Codec::Opus) {
-        int error = 0;
-        m_encoder = opus_encoder_create(rate, 1, OPUS_APPLICATION_VOIP, &error);
-        if (error != OPUS_OK)
-            m_encoder = nullptr;
-        if (m_encoder) {
-            opus_encoder_ctl(m_encoder, OPUS_SET_COMPLEXITY(kOpusComplexity));
-            // Each packet carries a coarse copy of the frame before it, for a receiver that lost that one.
-            opus_encoder_ctl(m_encoder, OPUS_SET_INBAND_FEC(1));
-            opus_encoder_ctl(m_encoder, OPUS_SET_PACKET_LOSS_PERC(kOpusExpectedLossPercent));
-            opus_encoder_ctl(m_encoder, OPUS_SET_BITRATE(kOpusBitrate));
-        }
-        m_decoder = opus_decoder_create(rate, 1, &error);
-        if (error != OPUS_OK)
-            m_decoder = nullptr;
-    }
-    m_voice = std::make_unique<VoiceProcessing>(rate);
+    MediaLibrary *library = MediaLibrary::get();
+    if (codec == Codec::Opus && library)
+        m_opus = library->opus(rate);
+    m_voice = makeVoiceProcessing(rate);
     m_playout = std::make_unique<PlayoutBuffer>(samplesPerFrame(), m_clockRate);
     m_decoded.clear();
-    m_lastFrame.assign(std::size_t(m_voice->frameSamples()), 0);
+    m_lastFrame.assign(std::size_t(rate / 50), 0);
 }
 
 void RtpAudioSession::setPort(std::shared_ptr<CallAudioPort> port) {
@@ -217,9 +201,9 @@ void RtpAudioSession::setPort(std::shared_ptr<CallAudioPort> port) {
 QByteArray RtpAudioSession::encode(const std::vector<std::int16_t> &samples) {
     if (m_codec == Codec::Opus) {
         QByteArray packet(kMaxOpusPacket, '\0');
-        const int size = m_encoder ? opus_encode(m_encoder, samples.data(), int(samples.size()),
-                                                 reinterpret_cast<unsigned char *>(packet.data()), packet.size())
-                                   : -1;
+        const int size = m_opus ? m_opus->encode(samples.data(), int(samples.size()),
+                                                 reinterpret_cast<unsigned char *>(packet.data()), int(packet.size()))
+                                : -1;
         packet.truncate(std::max(size, 0));
         return packet;
     }
@@ -232,9 +216,9 @@ QByteArray RtpAudioSession::encode(const std::vector<std::int16_t> &samples) {
 std::vector<std::int16_t> RtpAudioSession::decode(const char *data, int size) {
     if (m_codec == Codec::Opus) {
         std::vector<std::int16_t> samples(kMaxOpusFrame);
-        const int decoded = m_decoder ? opus_decode(m_decoder, reinterpret_cast<const unsigned char *>(data), size,
-                                                    samples.data(), kMaxOpusFrame, 0)
-                                      : -1;
+        const int decoded = m_opus ? m_opus->decode(reinterpret_cast<const unsigned char *>(data), size, samples.data(),
+                                                    kMaxOpusFrame, false)
+                                   : -1;
         samples.resize(size_t(std::max(decoded, 0)));
         return samples;
     }
@@ -249,7 +233,8 @@ std::vector<std::int16_t> RtpAudioSession::decode(const char *data, int size) {
 int RtpAudioSession::packetSpan(const char *data, int size) const {
     if (m_codec != Codec::Opus)
         return size;
-    const int samples = opus_packet_get_nb_samples(reinterpret_cast<const unsigned char *>(data), size, m_clockRate);
+    const int samples =
+        m_opus ? m_opus->packetSamples(reinterpret_cast<const unsigned char *>(data), size, m_clockRate) : 0;
     return samples > 0 ? samples : 0;
 }
 
@@ -553,14 +538,13 @@ void RtpAudioSession::receive(const QByteArray &clear, qint64 arrivalNs) {
 
 void RtpAudioSession::conceal(std::vector<std::int16_t> &frame) {
     frame.assign(std::size_t(m_voice->frameSamples()), 0);
-    if (m_codec == Codec::Opus && m_decoder) {
+    if (m_codec == Codec::Opus && m_opus) {
         // The next packet's forward error correction brings the frame back where the peer sends it; otherwise
         // Opus' own concealment carries the voice over the gap.
         QByteArray next;
         const bool recover = m_playout->peekNext(next);
-        const int made =
-            opus_decode(m_decoder, recover ? reinterpret_cast<const unsigned char *>(next.constData()) : nullptr,
-                        recover ? int(next.size()) : 0, frame.data(), int(frame.size()), recover ? 1 : 0);
+        const int made = m_opus->decode(recover ? reinterpret_cast<const unsigned char *>(next.constData()) : nullptr,
+                                        recover ? int(next.size()) : 0, frame.data(), int(frame.size()), recover);
         frame.resize(std::size_t(std::max(made, 0)));
         return;
     }

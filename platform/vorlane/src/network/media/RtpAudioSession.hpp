@@ -12,8 +12,6 @@
 #include <vector>
 
 class QTimer;
-struct OpusDecoder;
-struct OpusEncoder;
 
 namespace vorlane {
 
@@ -23,6 +21,7 @@ class RtcpReports;
 class RtpChannel;
 class IceTransport;
 class PlayoutBuffer;
+class SpeechCodec;
 class VoiceProcessing;
 
 // One call's audio stream over RTP: 20 ms G.711 or Opus frames to the peer from the call's sound port (silence
@@ -38,7 +37,8 @@ public:
     explicit RtpAudioSession(const QHostAddress &bindAddress, QObject *parent = nullptr);
     ~RtpAudioSession() override;
 
-    // Binds an even port for RTP and the next one for RTCP; false when no pair is free.
+    // Binds an even port for RTP and the next one for RTCP; false when no pair is free, or without the media
+    // library.
     bool open();
     [[nodiscard]] quint16 localPort() const;
     // The RTP and RTCP sockets' descriptors.
@@ -110,8 +110,7 @@ private:
     int m_payloadType = 0;
     Codec m_codec = Codec::Pcmu;
     int m_clockRate = 8000;
-    OpusEncoder *m_encoder = nullptr;
-    OpusDecoder *m_decoder = nullptr;
+    std::unique_ptr<SpeechCodec> m_opus;
     int m_eventType = -1;
     bool m_send = true, m_receive = true;
 

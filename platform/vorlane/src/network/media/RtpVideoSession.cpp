@@ -1,15 +1,14 @@
 #include "network/media/RtpVideoSession.hpp"
 
+#include "network/media/MediaLibrary.hpp"
 #include "network/media/RtpChannel.hpp"
 #include "network/media/RtpPacket.hpp"
-#include "network/media/Vp8Decoder.hpp"
-#include "network/media/Vp8Encoder.hpp"
 #include "network/media/Vp8FrameAssembler.hpp"
 #include "network/media/Vp8Payload.hpp"
-#include "network/media/video/H264Decoder.hpp"
-#include "network/media/video/H264Encoder.hpp"
 #include "network/media/video/H264FrameAssembler.hpp"
 #include "network/media/video/H264Payload.hpp"
+#include "network/media/video/VideoDecoder.hpp"
+#include "network/media/video/VideoEncoder.hpp"
 
 #include <QMetaObject>
 #include <QRandomGenerator>
@@ -27,16 +26,15 @@ constexpr int kPictureLoss = 1;
 constexpr int kFullIntraRequest = 4;
 constexpr int kBitrateKbps = 800;
 
+// The codecs come from the media library: none without it, and the stream then does not open.
 std::unique_ptr<VideoEncoder> encoderFor(VideoCodec codec, int bitrateKbps) {
-    if (codec == VideoCodec::H264)
-        return std::make_unique<H264Encoder>(bitrateKbps);
-    return std::make_unique<Vp8Encoder>(bitrateKbps);
+    MediaLibrary *library = MediaLibrary::get();
+    return library ? library->videoEncoder(codec, bitrateKbps) : nullptr;
 }
 
 std::unique_ptr<VideoDecoder> decoderFor(VideoCodec codec) {
-    if (codec == VideoCodec::H264)
-        return std::make_unique<H264Decoder>();
-    return std::make_unique<Vp8Decoder>();
+    MediaLibrary *library = MediaLibrary::get();
+    return library ? library->videoDecoder(codec) : nullptr;
 }
 
 std::unique_ptr<VideoFrameAssembler> assemblerFor(VideoCodec codec) {
@@ -63,6 +61,8 @@ RtpVideoSession::~RtpVideoSession() = default;
 bool RtpVideoSession::open() {
     if (m_channel->isOpen())
         return true;
+    if (!m_encoder || !m_decoder)
+        return false;
     return m_channel->open(
         this, [this] { readPending(); }, [this] { readReports(); });
 }
@@ -103,7 +103,7 @@ void RtpVideoSession::setFormat(VideoCodec codec, int payloadType) {
 void RtpVideoSession::setDirection(bool send, bool receive) {
     {
         std::lock_guard lock(m_sendMutex);
-        if (send && !m_send)
+        if (send && !m_send && m_encoder)
             m_encoder->requestKeyFrame();
         m_send = send;
     }
@@ -113,7 +113,8 @@ void RtpVideoSession::setDirection(bool send, bool receive) {
 void RtpVideoSession::setBitrate(int kbps) {
     std::lock_guard lock(m_sendMutex);
     m_bitrateKbps = kbps;
-    m_encoder->setBitrate(kbps);
+    if (m_encoder)
+        m_encoder->setBitrate(kbps);
 }
 
 bool RtpVideoSession::setKeys(const std::string &sending, const std::string &receiving) {
@@ -124,7 +125,7 @@ void RtpVideoSession::submit(const VideoFrame &frame) {
     std::vector<QByteArray> packets;
     {
         std::lock_guard lock(m_sendMutex);
-        if (!m_send)
+        if (!m_send || !m_encoder)
             return;
         if (!m_sendClock.isValid())
             m_sendClock.start();

@@ -37,7 +37,8 @@ public:
     explicit RtpVideoSession(const QHostAddress &bindAddress, QObject *parent = nullptr);
     ~RtpVideoSession() override;
 
-    // Binds an even port for RTP and the next one for RTCP; false when no pair is free.
+    // Binds an even port for RTP and the next one for RTCP; false when no pair is free, or without the media
+    // library's codecs.
     bool open();
     [[nodiscard]] quint16 localPort() const;
     // The RTP and RTCP sockets' descriptors.

@@ -1,95 +1,38 @@
 #include "network/media/SrtpSession.hpp"
 
-#include <srtp2/srtp.h>
-
-#include <cstring>
-#include <mutex>
+#include "network/media/MediaLibrary.hpp"
+#include "network/media/SrtpCipher.hpp"
 
 namespace vorlane {
 
-namespace {
+SrtpSession::SrtpSession() = default;
 
-constexpr size_t kSrtpKeyLength = 30;
-// The SRTCP index that follows an RTCP packet's payload.
-constexpr int kSrtcpIndexLength = 4;
-
-srtp_t createSrtp(const std::string &key, srtp_ssrc_type_t direction) {
-    static std::once_flag initialized;
-    std::call_once(initialized, [] { srtp_init(); });
-    if (key.size() != kSrtpKeyLength)
-        return nullptr;
-    srtp_policy_t policy;
-    std::memset(&policy, 0, sizeof(policy));
-    srtp_crypto_policy_set_aes_cm_128_hmac_sha1_80(&policy.rtp);
-    srtp_crypto_policy_set_aes_cm_128_hmac_sha1_80(&policy.rtcp);
-    policy.ssrc.type = direction;
-    std::string material = key;
-    policy.key = reinterpret_cast<unsigned char *>(material.data());
-    policy.window_size = 128;
-    srtp_t session = nullptr;
-    return srtp_create(&session, &policy) == srtp_err_status_ok ? session : nullptr;
-}
-
-using Transform = srtp_err_status_t (*)(srtp_t, void *, int *);
-
-// Runs one of libsrtp's transforms over the packet with `room` bytes of trailer space; without a session the
-// packet passes unless protection is required.
-bool transform(srtp_t session, bool required, Transform step, QByteArray &packet, int room) {
-    if (!session)
-        return !required;
-    int length = int(packet.size());
-    packet.resize(length + room);
-    if (step(session, packet.data(), &length) != srtp_err_status_ok)
-        return false;
-    packet.truncate(length);
-    return true;
-}
-
-} // namespace
-
-SrtpSession::~SrtpSession() {
-    release();
-}
-
-void SrtpSession::release() {
-    if (m_protect)
-        srtp_dealloc(m_protect);
-    if (m_unprotect)
-        srtp_dealloc(m_unprotect);
-    m_protect = nullptr;
-    m_unprotect = nullptr;
-}
+SrtpSession::~SrtpSession() = default;
 
 bool SrtpSession::setKeys(const std::string &sending, const std::string &receiving) {
-    srtp_t protect = createSrtp(sending, ssrc_any_outbound);
-    srtp_t unprotect = createSrtp(receiving, ssrc_any_inbound);
-    if (!protect || !unprotect) {
-        if (protect)
-            srtp_dealloc(protect);
-        if (unprotect)
-            srtp_dealloc(unprotect);
+    MediaLibrary *library = MediaLibrary::get();
+    auto cipher = library ? library->srtpCipher(sending, receiving) : nullptr;
+    if (!cipher)
         return false;
-    }
-    release();
-    m_protect = protect;
-    m_unprotect = unprotect;
+    m_cipher = std::move(cipher);
     return true;
 }
 
+// Without keys a packet passes unless protection is required.
 bool SrtpSession::protectRtp(QByteArray &packet) {
-    return transform(m_protect, m_required, srtp_protect, packet, SRTP_MAX_TRAILER_LEN);
+    return m_cipher ? m_cipher->protectRtp(packet) : !m_required;
 }
 
 bool SrtpSession::protectRtcp(QByteArray &packet) {
-    return transform(m_protect, m_required, srtp_protect_rtcp, packet, SRTP_MAX_TRAILER_LEN + kSrtcpIndexLength);
+    return m_cipher ? m_cipher->protectRtcp(packet) : !m_required;
 }
 
 bool SrtpSession::unprotectRtp(QByteArray &packet) {
-    return transform(m_unprotect, m_required, srtp_unprotect, packet, 0);
+    return m_cipher ? m_cipher->unprotectRtp(packet) : !m_required;
 }
 
 bool SrtpSession::unprotectRtcp(QByteArray &packet) {
-    return transform(m_unprotect, m_required, srtp_unprotect_rtcp, packet, 0);
+    return m_cipher ? m_cipher->unprotectRtcp(packet) : !m_required;
 }
 
 } // namespace vorlane

@@ -2,25 +2,28 @@
 
 #include <QByteArray>
 
+#include <memory>
 #include <string>
-
-struct srtp_ctx_t_;
 
 namespace vorlane {
 
+class SrtpCipher;
+
 // SRTP and SRTCP protection of one media stream (RFC 3711, AES_CM_128_HMAC_SHA1_80): the keys this side sends
-// with and the peer's. Without keys every packet passes as it is, unless keys are required: then none does.
+// with and the peer's. Without keys every packet passes as it is, unless keys are required: then none does. Keyed,
+// it protects through the media library's cipher; unkeyed, it needs no library.
 class SrtpSession {
 public:
-    SrtpSession() = default;
+    SrtpSession();
     ~SrtpSession();
     SrtpSession(const SrtpSession &) = delete;
     SrtpSession &operator=(const SrtpSession &) = delete;
 
     // The 30-byte master keys and salts of both directions. False when either is unusable; the session then
     // stays as it was.
+    // False as well when the media library does not load.
     bool setKeys(const std::string &sending, const std::string &receiving);
-    [[nodiscard]] bool isKeyed() const { return m_protect != nullptr; }
+    [[nodiscard]] bool isKeyed() const { return m_cipher != nullptr; }
     // While required and not yet keyed, nothing is protected or let in: no packet travels plain.
     void setRequired(bool required) { m_required = required; }
 
@@ -32,10 +35,7 @@ public:
     bool unprotectRtcp(QByteArray &packet);
 
 private:
-    void release();
-
-    srtp_ctx_t_ *m_protect = nullptr;
-    srtp_ctx_t_ *m_unprotect = nullptr;
+    std::unique_ptr<SrtpCipher> m_cipher;
     bool m_required = false;
 };
 

@@ -3,6 +3,7 @@
 #include "call/MediaDescription.hpp"
 #include "core/Text.hpp"
 #include "network/DatagramReads.hpp"
+#include "network/media/MediaLibrary.hpp"
 #include "network/media/RtpAudioSession.hpp"
 #include "network/media/RtpVideoSession.hpp"
 #include "network/transport/DnsRecords.hpp"
@@ -1908,8 +1909,9 @@ std::array<std::shared_ptr<IceTransport>, 2> startAgents(const SipNatTraversal &
         if (!wanted)
             continue;
         settings.stream = name;
-        *agent = std::make_shared<IceTransport>(settings);
-        if (!(*agent)->startGathering(gathered))
+        MediaLibrary *library = MediaLibrary::get();
+        *agent = library ? library->iceTransport(settings) : nullptr;
+        if (*agent && !(*agent)->startGathering(gathered))
             agent->reset();
     }
     return agents;

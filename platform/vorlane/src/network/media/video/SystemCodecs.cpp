@@ -1,30 +1,25 @@
 #include "network/media/video/SystemCodecs.hpp"
 
+#include "network/media/MediaLibrary.hpp"
+
 #include <QString>
 #include <QtGlobal>
-
-#include <wels/codec_api.h>
 
 namespace vorlane {
 
 std::optional<std::string> SystemCodecs::h264Version() {
     if (qEnvironmentVariable(kVariable) == QLatin1String("none"))
         return std::nullopt;
-    static const std::optional<std::string> version = []() -> std::optional<std::string> {
-        ISVCEncoder *encoder = nullptr;
-        ISVCDecoder *decoder = nullptr;
-        const bool usable =
-            WelsCreateSVCEncoder(&encoder) == 0 && encoder && WelsCreateDecoder(&decoder) == 0 && decoder;
-        if (encoder)
-            WelsDestroySVCEncoder(encoder);
-        if (decoder)
-            WelsDestroyDecoder(decoder);
-        if (!usable)
-            return std::nullopt;
-        const OpenH264Version v = WelsGetCodecVersion();
-        return std::to_string(v.uMajor) + '.' + std::to_string(v.uMinor) + '.' + std::to_string(v.uRevision);
-    }();
-    return version;
+    // Once the media module was asked for, it answers: openh264 makes an encoder and a decoder, or not.
+    if (MediaLibrary::wasAsked()) {
+        MediaLibrary *library = MediaLibrary::get();
+        return library ? library->h264Version() : std::nullopt;
+    }
+    // Before (the codec lists are made at start), its presence does, with the version it was built with: loading it
+    // for the answer would map every library of a call into a process that may never place one.
+    if (MediaLibrary::isPresent())
+        return std::string(VORLANE_OPENH264_VERSION);
+    return std::nullopt;
 }
 
 } // namespace vorlane

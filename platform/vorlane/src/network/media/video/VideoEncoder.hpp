@@ -28,8 +28,9 @@ public:
     // The next frame is a key frame (a peer lost the picture).
     void requestKeyFrame() { m_keyFrameWanted = true; }
     virtual void setBitrate(int kbps) = 0;
-    // Compresses one picture; nothing for an empty frame, one the rate control leaves out, or a failure.
-    std::vector<Encoded> encode(const VideoFrame &frame);
+    // Compresses one picture; nothing for an empty frame, one the rate control leaves out, or a failure. Reached
+    // through the table of virtual functions: the codecs and this are in the media module.
+    virtual std::vector<Encoded> encode(const VideoFrame &frame);
 
 protected:
     // The three planes of an I420 picture.

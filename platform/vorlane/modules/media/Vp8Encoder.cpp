@@ -1,4 +1,4 @@
-#include "network/media/Vp8Encoder.hpp"
+#include "Vp8Encoder.hpp"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "network/media/video/H264Encoder.hpp"
+#include "H264Encoder.hpp"
 
 #include <wels/codec_api.h>
 

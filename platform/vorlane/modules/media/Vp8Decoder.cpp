@@ -1,4 +1,4 @@
-#include "network/media/Vp8Decoder.hpp"
+#include "Vp8Decoder.hpp"
 
 #include <libyuv/convert_argb.h>
 #include <vpx/vp8dx.h>

@@ -1,6 +1,6 @@
-#include "network/media/IceTransport.hpp"
+#include "NiceIceTransport.hpp"
 
-#include <vorlane/LoggingService.hpp>
+#include "MediaModule.hpp"
 
 // GLib names a struct member after Qt's keyword.
 #pragma push_macro("signals")
@@ -82,14 +82,14 @@ private:
 } // namespace
 
 // What the agent's thread ends with once its owner is gone: the agent closing, then the loop.
-struct IceTransport::Ending {
+struct NiceIceTransport::Ending {
     NiceAgent *agent = nullptr;
     GMainLoop *loop = nullptr;
     std::string stream;
     bool relayed = false;
 };
 
-IceTransport::IceTransport(const Settings &settings)
+NiceIceTransport::NiceIceTransport(const Settings &settings)
     : m_settings(settings) {
     for (int &wake : m_wake)
         wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -109,7 +109,7 @@ IceTransport::IceTransport(const Settings &settings)
     });
 }
 
-IceTransport::~IceTransport() {
+NiceIceTransport::~NiceIceTransport() {
     // Nothing of the agent reaches this object from now on.
     if (m_agent && m_stream != 0)
         invoke([this] {
@@ -138,9 +138,8 @@ IceTransport::~IceTransport() {
                 [](gpointer closing) -> gboolean {
                     auto *ending = static_cast<Ending *>(closing);
                     if (ending->agent && ending->relayed)
-                        LoggingService::get()->log("vorlane", LogLevel::Message,
-                                                   "sip: the TURN server did not answer the release of the " +
-                                                       ending->stream + "'s allocations");
+                        MediaModule::log(LogLevel::Message, "sip: the TURN server did not answer the release of the " +
+                                                                ending->stream + "'s allocations");
                     finish(closing);
                     return G_SOURCE_REMOVE;
                 },
@@ -156,7 +155,7 @@ IceTransport::~IceTransport() {
             ::close(wake);
 }
 
-void IceTransport::finish(void *closing) {
+void NiceIceTransport::finish(void *closing) {
     auto *ending = static_cast<Ending *>(closing);
     if (ending->agent)
         g_object_unref(ending->agent);
@@ -164,13 +163,14 @@ void IceTransport::finish(void *closing) {
     g_main_loop_quit(ending->loop);
 }
 
-bool IceTransport::gather(int timeoutMs) {
+bool NiceIceTransport::gather(int timeoutMs) {
     if (m_agent)
         return !m_candidates.empty();
-    return startGathering() && finishGathering(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs));
+    return startGathering({}) &&
+           finishGathering(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs));
 }
 
-bool IceTransport::startGathering(std::function<void()> gathered) {
+bool NiceIceTransport::startGathering(std::function<void()> gathered) {
     if (m_agent)
         return true;
     m_onGathered = std::move(gathered);
@@ -202,7 +202,7 @@ bool IceTransport::startGathering(std::function<void()> gathered) {
                                       NICE_RELAY_TYPE_TURN_UDP);
         }
         nice_agent_attach_recv(m_agent, m_stream, component, m_context,
-                               reinterpret_cast<NiceAgentRecvFunc>(&IceTransport::received), this);
+                               reinterpret_cast<NiceAgentRecvFunc>(&NiceIceTransport::received), this);
     }
     // Gathered on the agent's own thread, where its timers run and its sockets are read.
     bool started = false;
@@ -211,7 +211,7 @@ bool IceTransport::startGathering(std::function<void()> gathered) {
     return started;
 }
 
-bool IceTransport::finishGathering(std::chrono::steady_clock::time_point deadline) {
+bool NiceIceTransport::finishGathering(std::chrono::steady_clock::time_point deadline) {
     if (!m_gathering)
         return !m_candidates.empty();
     {
@@ -223,7 +223,7 @@ bool IceTransport::finishGathering(std::chrono::steady_clock::time_point deadlin
     return !m_candidates.empty();
 }
 
-void IceTransport::invoke(const std::function<void()> &work) {
+void NiceIceTransport::invoke(const std::function<void()> &work) {
     struct Call {
         const std::function<void()> *work;
         std::mutex mutex;
@@ -245,7 +245,7 @@ void IceTransport::invoke(const std::function<void()> &work) {
     call.done.wait(lock, [&call] { return call.finished; });
 }
 
-void IceTransport::collectLocal() {
+void NiceIceTransport::collectLocal() {
     gchar *ufrag = nullptr, *password = nullptr;
     if (nice_agent_get_local_credentials(m_agent, m_stream, &ufrag, &password)) {
         m_ufrag = ufrag;
@@ -282,12 +282,12 @@ void IceTransport::collectLocal() {
     }
 }
 
-IceTransport::Endpoint IceTransport::defaultEndpoint(Component component) const {
+IceTransport::Endpoint NiceIceTransport::defaultEndpoint(Component component) const {
     return m_defaults[component - 1].value_or(Endpoint{});
 }
 
-bool IceTransport::setRemote(const std::string &ufrag, const std::string &password,
-                             const std::vector<std::string> &candidates) {
+bool NiceIceTransport::setRemote(const std::string &ufrag, const std::string &password,
+                                 const std::vector<std::string> &candidates) {
     if (!m_agent || ufrag.empty() || password.empty())
         return false;
     if (ufrag == m_remoteUfrag)
@@ -317,7 +317,7 @@ bool IceTransport::setRemote(const std::string &ufrag, const std::string &passwo
     return taken > 0;
 }
 
-bool IceTransport::setPlainRemote(const QHostAddress &address, quint16 rtpPort, quint16 rtcpPort) {
+bool NiceIceTransport::setPlainRemote(const QHostAddress &address, quint16 rtpPort, quint16 rtcpPort) {
     if (!m_agent || address.isNull() || rtpPort == 0)
         return false;
     bool set = false;
@@ -343,16 +343,16 @@ bool IceTransport::setPlainRemote(const QHostAddress &address, quint16 rtpPort, 
     return set;
 }
 
-bool IceTransport::hasRemote() const {
+bool NiceIceTransport::hasRemote() const {
     std::lock_guard lock(m_mutex);
     return m_plain || !m_remoteUfrag.empty();
 }
 
-bool IceTransport::send(Component component, const QByteArray &datagram) {
+bool NiceIceTransport::send(Component component, const QByteArray &datagram) {
     return m_agent && nice_agent_send(m_agent, m_stream, component, guint(datagram.size()), datagram.constData()) > 0;
 }
 
-std::optional<QByteArray> IceTransport::take(Component component, qint64 *arrival) {
+std::optional<QByteArray> NiceIceTransport::take(Component component, qint64 *arrival) {
     std::lock_guard lock(m_mutex);
     auto &queue = m_queues[component - 1].datagrams;
     if (queue.empty()) {
@@ -368,28 +368,28 @@ std::optional<QByteArray> IceTransport::take(Component component, qint64 *arriva
     return datagram;
 }
 
-std::string IceTransport::selectedLocalType() const {
+std::string NiceIceTransport::selectedLocalType() const {
     std::lock_guard lock(m_mutex);
     return m_localTypes[0];
 }
 
-std::string IceTransport::selectedRemoteType() const {
+std::string NiceIceTransport::selectedRemoteType() const {
     std::lock_guard lock(m_mutex);
     return m_remoteTypes[0];
 }
 
-bool IceTransport::connected() const {
+bool NiceIceTransport::connected() const {
     std::lock_guard lock(m_mutex);
     return m_states[0] == NICE_COMPONENT_STATE_READY || m_states[0] == NICE_COMPONENT_STATE_CONNECTED;
 }
 
-bool IceTransport::failed() const {
+bool NiceIceTransport::failed() const {
     std::lock_guard lock(m_mutex);
     return m_states[0] == NICE_COMPONENT_STATE_FAILED;
 }
 
-void IceTransport::received(NiceAgent *, unsigned, unsigned component, unsigned length, char *data, void *self) {
-    auto *transport = static_cast<IceTransport *>(self);
+void NiceIceTransport::received(NiceAgent *, unsigned, unsigned component, unsigned length, char *data, void *self) {
+    auto *transport = static_cast<NiceIceTransport *>(self);
     if (component != Rtp && component != Rtcp)
         return;
     std::lock_guard lock(transport->m_mutex);
@@ -401,8 +401,8 @@ void IceTransport::received(NiceAgent *, unsigned, unsigned component, unsigned 
     [[maybe_unused]] const auto written = ::write(transport->m_wake[component - 1], &one, sizeof one);
 }
 
-void IceTransport::gatheringDone(NiceAgent *, unsigned, void *self) {
-    auto *transport = static_cast<IceTransport *>(self);
+void NiceIceTransport::gatheringDone(NiceAgent *, unsigned, void *self) {
+    auto *transport = static_cast<NiceIceTransport *>(self);
     {
         std::lock_guard lock(transport->m_mutex);
         transport->m_gathered = true;
@@ -412,13 +412,13 @@ void IceTransport::gatheringDone(NiceAgent *, unsigned, void *self) {
         transport->m_onGathered();
 }
 
-bool IceTransport::gathered() const {
+bool NiceIceTransport::gathered() const {
     std::lock_guard lock(m_mutex);
     return m_gathered;
 }
 
-void IceTransport::stateChanged(NiceAgent *, unsigned, unsigned component, unsigned state, void *self) {
-    auto *transport = static_cast<IceTransport *>(self);
+void NiceIceTransport::stateChanged(NiceAgent *, unsigned, unsigned component, unsigned state, void *self) {
+    auto *transport = static_cast<NiceIceTransport *>(self);
     if (component != Rtp && component != Rtcp)
         return;
     {
@@ -426,13 +426,12 @@ void IceTransport::stateChanged(NiceAgent *, unsigned, unsigned component, unsig
         transport->m_states[component - 1] = state;
     }
     if (component == Rtp && state == NICE_COMPONENT_STATE_FAILED)
-        LoggingService::get()->log("vorlane", LogLevel::Warning,
-                                   "sip: the ICE checks of the " + transport->m_settings.stream +
-                                       " all failed: no pair of candidates reaches the peer");
+        MediaModule::log(LogLevel::Warning, "sip: the ICE checks of the " + transport->m_settings.stream +
+                                                " all failed: no pair of candidates reaches the peer");
 }
 
-void IceTransport::pairSelected(NiceAgent *, unsigned, unsigned component, void *local, void *remote, void *self) {
-    auto *transport = static_cast<IceTransport *>(self);
+void NiceIceTransport::pairSelected(NiceAgent *, unsigned, unsigned component, void *local, void *remote, void *self) {
+    auto *transport = static_cast<NiceIceTransport *>(self);
     if (component != Rtp && component != Rtcp)
         return;
     const std::string localType = typeName(static_cast<NiceCandidate *>(local)->type);
@@ -443,10 +442,10 @@ void IceTransport::pairSelected(NiceAgent *, unsigned, unsigned component, void 
         transport->m_remoteTypes[component - 1] = remoteType;
     }
     if (component == Rtp)
-        LoggingService::get()->log("vorlane", LogLevel::Message,
-                                   "sip: ICE pair selected for the " + transport->m_settings.stream + " (local " +
-                                       localType + ", remote " + remoteType +
-                                       (transport->m_settings.controlling ? ", controlling)" : ", controlled)"));
+        MediaModule::log(LogLevel::Message,
+                         "sip: ICE pair selected for the " + transport->m_settings.stream + " (local " + localType +
+                             ", remote " + remoteType +
+                             (transport->m_settings.controlling ? ", controlling)" : ", controlled)"));
 }
 
 } // namespace vorlane

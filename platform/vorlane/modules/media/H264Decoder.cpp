@@ -1,4 +1,4 @@
-#include "network/media/video/H264Decoder.hpp"
+#include "H264Decoder.hpp"
 
 #include "network/media/video/H264Payload.hpp"
 

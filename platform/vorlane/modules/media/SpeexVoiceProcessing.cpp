@@ -1,4 +1,4 @@
-#include "network/media/VoiceProcessing.hpp"
+#include "SpeexVoiceProcessing.hpp"
 
 #include "network/media/CallAudioPort.hpp"
 
@@ -50,7 +50,7 @@ std::int16_t toSample(float value) {
 }
 } // namespace
 
-VoiceProcessing::VoiceProcessing(int rate)
+SpeexVoiceProcessing::SpeexVoiceProcessing(int rate)
     : m_rate(std::clamp(rate, 8000, CallAudioPort::kRate))
     , m_scratch(std::size_t(std::max(kDeviceFrame, m_rate / 50))) {
     int error = 0;
@@ -63,7 +63,7 @@ VoiceProcessing::VoiceProcessing(int rate)
     }
 }
 
-VoiceProcessing::~VoiceProcessing() {
+SpeexVoiceProcessing::~SpeexVoiceProcessing() {
     if (m_down)
         speex_resampler_destroy(m_down);
     if (m_up)
@@ -74,11 +74,11 @@ VoiceProcessing::~VoiceProcessing() {
         speex_echo_state_destroy(m_echo);
 }
 
-std::size_t VoiceProcessing::toCodecRate(std::size_t deviceSamples) const {
+std::size_t SpeexVoiceProcessing::toCodecRate(std::size_t deviceSamples) const {
     return deviceSamples * std::size_t(m_rate) / CallAudioPort::kRate;
 }
 
-void VoiceProcessing::ensureCanceller() {
+void SpeexVoiceProcessing::ensureCanceller() {
     if (m_echo)
         return;
     const int frame = frameSamples();
@@ -89,8 +89,8 @@ void VoiceProcessing::ensureCanceller() {
     speex_preprocess_ctl(m_preprocess, SPEEX_PREPROCESS_SET_ECHO_STATE, m_echo);
 }
 
-void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool echoCancellation, bool noiseSuppression,
-                              std::size_t lost) {
+void SpeexVoiceProcessing::capture(const float *device, std::int16_t *frame, bool echoCancellation,
+                                   bool noiseSuppression, std::size_t lost) {
     const int samples = frameSamples();
     const float *source = device;
     if (m_down) {
@@ -170,7 +170,7 @@ void VoiceProcessing::capture(const float *device, std::int16_t *frame, bool ech
     m_echoGate = gate;
 }
 
-void VoiceProcessing::raiseQuietSpeech(std::int16_t *frame, int samples, bool echo) {
+void SpeexVoiceProcessing::raiseQuietSpeech(std::int16_t *frame, int samples, bool echo) {
     const double power = energy(frame, samples) / double(std::max(samples, 1));
     const float levelDb = power > 0 ? float(10.0 * std::log10(power / (32768.0 * 32768.0))) : -120.f;
     // The level of speech: frames of echo, and silence, leave it.
@@ -192,7 +192,7 @@ void VoiceProcessing::raiseQuietSpeech(std::int16_t *frame, int samples, bool ec
     m_agcGain = gain;
 }
 
-void VoiceProcessing::alignEchoInBlock() {
+void SpeexVoiceProcessing::alignEchoInBlock() {
     int size = 0;
     speex_echo_ctl(m_echo, SPEEX_ECHO_GET_IMPULSE_RESPONSE_SIZE, &size);
     if (size <= 0)
@@ -219,7 +219,8 @@ void VoiceProcessing::alignEchoInBlock() {
     speex_echo_state_reset(m_echo);
 }
 
-void VoiceProcessing::playback(const std::int16_t *frame, float *device, std::size_t silence, std::size_t skipped) {
+void SpeexVoiceProcessing::playback(const std::int16_t *frame, float *device, std::size_t silence,
+                                    std::size_t skipped) {
     const int samples = frameSamples();
     const std::size_t cut = std::min(m_played.size(), toCodecRate(skipped));
     m_played.erase(m_played.begin(), m_played.begin() + std::ptrdiff_t(cut));

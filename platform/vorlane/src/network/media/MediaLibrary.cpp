@@ -1,0 +1,50 @@
+#include "network/media/MediaLibrary.hpp"
+
+#include "core/ModuleLoader.hpp"
+
+namespace vorlane {
+
+namespace {
+
+// Deep binding: libnice's own calls take its stun_message_length, not sofia-sip's that the process already has.
+// The sanitizers' runtimes refuse it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kDeepBind = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kDeepBind = false;
+#else
+constexpr bool kDeepBind = true;
+#endif
+#else
+constexpr bool kDeepBind = true;
+#endif
+
+ModuleLoader &loader() {
+    static ModuleLoader module("media", "vorlane_media_library", kDeepBind);
+    return module;
+}
+
+} // namespace
+
+MediaLibrary *MediaLibrary::get() {
+    return loader().get<MediaLibrary>();
+}
+
+bool MediaLibrary::isLoaded() {
+    return loader().isLoaded();
+}
+
+bool MediaLibrary::wasAsked() {
+    return loader().wasAsked();
+}
+
+bool MediaLibrary::isPresent() {
+    return loader().isPresent();
+}
+
+std::string MediaLibrary::error() {
+    return loader().error();
+}
+
+} // namespace vorlane

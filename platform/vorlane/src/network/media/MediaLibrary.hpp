@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "network/media/IceTransport.hpp"
+#include "network/media/video/VideoCodec.hpp"
+
+namespace vorlane {
+
+class SpeechCodec;
+class SrtpCipher;
+class VideoDecoder;
+class VideoEncoder;
+class VoiceProcessing;
+
+// What a call's media needs of the system's libraries (libnice, libsrtp, Opus, speexdsp, libvpx, openh264): the
+// media module (libvorlane_media.so) makes it, loaded with the first call. Every maker is safe from any thread.
+class MediaLibrary {
+public:
+    virtual ~MediaLibrary() = default;
+
+    // The module's library; null when it does not load (logged once).
+    static MediaLibrary *get();
+    // Whether it is loaded, without loading it.
+    static bool isLoaded();
+    // Whether it was asked for (and is loaded, or failed to load).
+    static bool wasAsked();
+    // Whether its file is there to be loaded, without loading it.
+    static bool isPresent();
+    // Why it did not load; empty while it loads or did.
+    static std::string error();
+
+    virtual std::shared_ptr<IceTransport> iceTransport(const IceTransport::Settings &settings) = 0;
+    // Null when either key is unusable.
+    virtual std::unique_ptr<SrtpCipher> srtpCipher(const std::string &sending, const std::string &receiving) = 0;
+    // `rate`: the codec's sampling rate, 8000 to 48000.
+    virtual std::unique_ptr<VoiceProcessing> voiceProcessing(int rate) = 0;
+    // Opus at `rate`, mono, for speech.
+    virtual std::unique_ptr<SpeechCodec> opus(int rate) = 0;
+    virtual std::unique_ptr<VideoEncoder> videoEncoder(VideoCodec codec, int bitrateKbps) = 0;
+    virtual std::unique_ptr<VideoDecoder> videoDecoder(VideoCodec codec) = 0;
+    // The version of the system's openh264 ("2.3.1"); nothing when it cannot make an encoder and a decoder.
+    virtual std::optional<std::string> h264Version() = 0;
+};
+
+} // namespace vorlane
