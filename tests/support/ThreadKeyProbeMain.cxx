@@ -1,4 +1,5 @@
-// Loads the VoIP library, and with it the SIP protocol stack, then exits. Thread keys pass through
+// Loads the VoIP library, and with "read" the SIP protocol stack as the first message read does, then exits.
+// Thread keys pass through
 // wrappers here: the process ends with code 70 when, at exit, the stack deletes a key that it did not
 // make (another library's, whose next use then fails), and prints each key the stack deletes.
 #include <dlfcn.h>
@@ -10,6 +11,8 @@
 #include <cstring>
 
 #include <vorlane/Factory.hpp>
+
+#include "network/wire/SipWire.hpp"
 
 namespace {
 
@@ -47,7 +50,20 @@ extern "C" int pthread_key_delete(pthread_key_t key) {
     return remove(key);
 }
 
-int main() {
+int main(int argc, char **argv) {
     // What the application does first with the library.
-    return vorlane::Factory::get() ? 0 : 1;
+    if (!vorlane::Factory::get())
+        return 1;
+    if (argc > 1 && std::strcmp(argv[1], "read") == 0) {
+        static const char kMessage[] = "OPTIONS sip:probe@127.0.0.1 SIP/2.0\r\n"
+                                       "Via: SIP/2.0/UDP 127.0.0.1:5060;branch=z9hG4bK-probe\r\n"
+                                       "From: <sip:a@127.0.0.1>;tag=1\r\nTo: <sip:probe@127.0.0.1>\r\n"
+                                       "Call-ID: probe\r\nCSeq: 1 OPTIONS\r\nContent-Length: 0\r\n\r\n";
+        std::string error;
+        if (!vorlane::wire::parse(kMessage, sizeof(kMessage) - 1, &error)) {
+            dprintf(STDERR_FILENO, "unread: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    return 0;
 }

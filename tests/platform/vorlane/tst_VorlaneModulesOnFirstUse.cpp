@@ -1,5 +1,6 @@
-// The libraries of calls, directory searches and calendar invitations are mapped only once one is needed: a core
-// registered on the real network, without a call, holds none of them.
+// The libraries of SIP messages, calls, directory searches and calendar invitations are mapped only once one is
+// needed: a core on the real network without an account holds none of them, a registered one without a call only the
+// SIP stack.
 #include <QFile>
 #include <QTest>
 
@@ -37,8 +38,10 @@ QString mappedOf(const QStringList &names) {
 }
 
 using real_sip::FastStatistics;
+using real_sip::RealPeer;
 using real_sip::TwoPeers;
 
+const QStringList kWireLibraries{"libvorlane_wire.so", "libsofia-sip-ua.so", "libssl.so", "libcrypto.so"};
 const QStringList kMediaLibraries{"libvorlane_media.so", "libnice.so",     "libspeexdsp.so",
                                   "libvpx.so",           "libopenh264.so", "libgnutls.so"};
 const QStringList kDirectoryLibraries{"libvorlane_directory.so", "libldap", "liblber"};
@@ -49,11 +52,27 @@ const QStringList kCalendarLibraries{"libvorlane_calendar.so", "libical.so", "li
 class TestVorlaneModulesOnFirstUse : public QObject {
     Q_OBJECT
 private slots:
+    void aCoreMapsNoSipStackUntilItsFirstMessage();
     void registeredCoresMapNoneUntilACall();
     void aSearchMapsTheDirectoryModule();
     void anInvitationMapsTheCalendarModule();
     void aModuleThatIsNotThereFailsWithItsError();
 };
+
+void TestVorlaneModulesOnFirstUse::aCoreMapsNoSipStackUntilItsFirstMessage() {
+    QCOMPARE(mappedOf(kWireLibraries), QString());
+    KamailioServer server;
+    server.addUser(QStringLiteral("alice"), QStringLiteral("secret"));
+    QVERIFY(real_sip::startServer(server));
+    RealPeer alice;
+    QVERIFY(alice.start());
+    QCOMPARE(mappedOf(kWireLibraries), QString());
+    // The registrar's answers are the first messages read: the wire module comes with them.
+    const auto account = alice.addAccount("alice", server.serverUri(), "secret");
+    QVERIFY(account);
+    QVERIFY(alice.registered(account));
+    QCOMPARE(mappedOf(kWireLibraries), kWireLibraries.join(QLatin1Char(' ')));
+}
 
 void TestVorlaneModulesOnFirstUse::registeredCoresMapNoneUntilACall() {
     const QStringList all = kMediaLibraries + kDirectoryLibraries + kCalendarLibraries;

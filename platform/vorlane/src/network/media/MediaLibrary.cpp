@@ -6,7 +6,8 @@ namespace vorlane {
 
 namespace {
 
-// Deep binding: libnice's own calls take its stun_message_length, not sofia-sip's that the process already has.
+// Deep binding: libnice's own calls take its stun_message_length even in a process that has sofia-sip's in its
+// global scope (a program linking it); the wire module's sofia-sip, loaded on its own, is not there.
 // The sanitizers' runtimes refuse it.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kDeepBind = false;

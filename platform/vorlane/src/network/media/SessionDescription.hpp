@@ -64,6 +64,9 @@ struct RemoteAudio {
     int rtcpPort = 0;
 };
 
+// The one SRTP crypto suite of descriptions (RFC 4568).
+inline constexpr const char *kCryptoSuite = "AES_CM_128_HMAC_SHA1_80";
+
 // Largest description read.
 inline constexpr size_t kMaxDescriptionSize = 16384;
 // Whether a description may go to the parser at all: at most kMaxDescriptionSize bytes of printable ASCII lines,
