@@ -6,13 +6,12 @@
 #include "core/conference/ConferenceInfoList.hpp"
 #include "core/history/CallHistoryList.hpp"
 #include "framework/qml/Constants.hpp"
+#include "framework/text/BundledFonts.hpp"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileSelector>
 #include <QFont>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QMenu>
 #include <QPalette>
@@ -23,7 +22,6 @@
 #include <QQmlFileSelector>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QResource>
 #include <QSemaphore>
 #include <QSettings>
 #include <QThread>
@@ -212,34 +210,15 @@ const LaunchProfile &App::getLaunchProfile() const {
     return m_profile;
 }
 
-namespace {
-
-// A face kept uncompressed in the resources is read where it lies: its pages load as the text needs them, instead
-// of the whole file copied to the heap when added and again when first drawn.
-int addFont(const QString &path) {
-    const QResource resource(path);
-    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data())
-        return QFontDatabase::addApplicationFontFromData(
-            QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
-    return QFontDatabase::addApplicationFont(path);
-}
-
-} // namespace
-
 void App::loadFonts() {
     qInfo() << "Loading Fonts";
-    QStringList families;
-    for (const QString &folder :
-         {QStringLiteral(":/font/"), QStringLiteral(":/emoji/font/"), QStringLiteral(":/other/font/")}) {
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const int id = addFont(it.next());
-            if (id >= 0)
-                families << QFontDatabase::applicationFontFamilies(id);
-        }
-    }
-    families.removeDuplicates();
-    qInfo().noquote() << "Font families loaded:\n\t" + families.join(QStringLiteral("\n\t"));
+    const auto loaded =
+        BundledFonts::load(BundledFonts::list({QStringLiteral(":/font/"), QStringLiteral(":/emoji/font/"),
+                                               QStringLiteral(":/other/font/")}),
+                           BundledFonts::systemFaces());
+    qInfo().noquote() << "Font families loaded:\n\t" + loaded.families.join(QStringLiteral("\n\t"));
+    if (!loaded.systemFaces.isEmpty())
+        qInfo().noquote() << "Bundled faces the system has itself:" << loaded.systemFaces.join(QStringLiteral(", "));
     // Emoji the text font lacks come from the colour emoji font before the system's fallbacks, whose first face draws
     // some of them as outlines.
     QFont::insertSubstitution(Constants::getDefaultFont(), Constants::getEmojiFont());

@@ -87,7 +87,7 @@ public:
     [[nodiscard]] QSharedPointer<SettingsCore> getSettings() const;
     [[nodiscard]] QCommandLineParser *getParser() const;
     [[nodiscard]] const LaunchProfile &getLaunchProfile() const;
-    // Registers the bundled font faces (":/font/" and the like) with the font database.
+    // Registers the bundled font faces (":/font/" and the like) that the system lacks with the font database.
     static void loadFonts();
 
     void initCore();
