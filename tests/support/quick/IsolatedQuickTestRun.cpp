@@ -2,6 +2,7 @@
 
 #include <QtQuickTest>
 
+#include "support/CrashReport.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/TestHome.hpp"
 #include "support/model/LibraryTestClock.hpp"
@@ -11,6 +12,7 @@
 int IsolatedQuickTestRun::isolated(const std::function<int()> &body) {
     if (TestHome::isolate().isEmpty())
         return 1;
+    CrashReport::install();
     TestEnvironment env;
     qputenv("XDG_RUNTIME_DIR", (env.dataDir() + QStringLiteral("/runtime")).toUtf8());
     LibraryTestClock::install();
