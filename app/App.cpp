@@ -69,7 +69,7 @@
 #include <vorlane/QuickVideoRendererFactory.hpp>
 
 namespace {
-// Quiet after the last call for this long: its windows and delegates are gone, their memory is freed.
+// Quiet after the start or the last call for this long: its windows and delegates are gone, their memory is freed.
 constexpr int kMemoryReleaseDelayMs = 5000;
 // Then once more, for what went on later turns (the library thread's deletions, the script objects freed since).
 constexpr int kLateMemoryReleaseDelayMs = 25000;
@@ -545,6 +545,9 @@ void App::onWindowCreated(QObject *object, const QUrl &url) {
         FirstFrameProbe::attach(window);
         window->show();
         window->requestActivate();
+        // The start frees as a call does (its pages' first layouts, the library's set-up): released the same way.
+        if (!m_callList || !m_callList->getHaveCall())
+            m_memoryReleaseTimer.start(kMemoryReleaseDelayMs);
     } else {
         qInfo().noquote() << logFormat().arg(QStringLiteral("Stay minimized"));
     }
