@@ -15,6 +15,7 @@
 # Usage: scripts/bench-idle.sh [--release] [--signed-in] [seconds]   (builds first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/lib/private-session.sh"
 signed_in=0
 release=0
 while [ "${1:-}" = --signed-in ] || [ "${1:-}" = --release ]; do
@@ -62,12 +63,8 @@ else
   cmake --build "$build" --target tolvar_contained >/dev/null
 fi
 
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-export DISPLAY=$display TOLVAR_DATA_DIR=$work/data HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+start_private_screen
+use_private_home "$work"
 
 if [ "$signed_in" -eq 0 ]; then
   # A first start to its first frame makes the data folder and the shader caches every later start reads (the first

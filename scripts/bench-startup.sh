@@ -6,6 +6,7 @@
 # Usage: scripts/bench-startup.sh [runs]   (builds first; TOLVAR_BUILD_DIR as for the other scripts)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/lib/private-session.sh"
 build=${TOLVAR_BUILD_DIR:-$root/build}
 runs=${1:-15}
 "$root/scripts/build.sh" >/dev/null
@@ -13,14 +14,9 @@ cmake --build "$build" --target tolvar_contained bench_bare_quick_window >/dev/n
 
 work=$(mktemp -d)
 trap 'kill "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-
-export DISPLAY=$display TOLVAR_FIRST_FRAME_EXIT=1 TOLVAR_DATA_DIR=$work/data
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+start_private_screen
+use_private_home "$work"
+export TOLVAR_FIRST_FRAME_EXIT=1
 
 # Milliseconds from launch to the printed first frame.
 measure() {

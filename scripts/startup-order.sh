@@ -8,6 +8,7 @@
 # Usage: scripts/startup-order.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/lib/private-session.sh"
 build=${TOLVAR_PROFILE_BUILD_DIR:-$root/build-prof}
 mkdir -p "$build/trace"
 cc -O2 -shared -fPIC -o "$build/trace/libstartup_trace.so" "$root/scripts/startup-trace.c" -ldl
@@ -20,13 +21,9 @@ work=$(mktemp -d)
 trap 'kill "${app_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # Signed out: a first start makes the data folder, the traced one is a start as every later one.
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+start_private_screen
 (
-  export DISPLAY=$display TOLVAR_DATA_DIR=$work/data HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
-  mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  use_private_home "$work"
   TOLVAR_FIRST_FRAME_EXIT=1 "$build/tolvar_contained" >/dev/null 2>&1
   TRACE_OUT=$work/signed-out.txt "$build/tolvar_contained" >/dev/null 2>&1 &
   pid=$!

@@ -1,9 +1,10 @@
 #include "core/translator/DefaultTranslatorCore.hpp"
 
+#include "framework/file/ResourceNames.hpp"
+
 #include <algorithm>
 
 #include <QDebug>
-#include <QResource>
 
 namespace {
 // File-selector folders: their files vary a view, they are not views of their own.
@@ -11,13 +12,6 @@ constexpr const char *kSelectorFolders[] = {"+linux", "+mac", "+windows", "+cust
 // The application's asset folders (pictures, emoji, fonts, sounds, licences) hold thousands of files and no view;
 // walking them took a tenth of a second of every start.
 constexpr const char *kAssetFolders[] = {":/data", ":/font"};
-
-// A resource folder's entry names (QResource keeps its children() to subclasses).
-class ResourceFolder : public QResource {
-public:
-    using QResource::children;
-    using QResource::QResource;
-};
 
 bool isViewFolder(const QString &folder) {
     if (folder.startsWith(QLatin1String(":/QtQuick")))
@@ -31,7 +25,7 @@ bool isViewFolder(const QString &folder) {
 // every view's source at each start.
 void addViews(const QString &folder, QSet<QString> &contexts) {
     const bool views = isViewFolder(folder);
-    for (const QString &name : ResourceFolder(folder).children()) {
+    for (const QString &name : ResourceNames::children(folder)) {
         const QString path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
         if (name.endsWith(QLatin1String(".qml"))) {
             if (views)

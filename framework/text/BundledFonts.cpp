@@ -1,5 +1,7 @@
 #include "framework/text/BundledFonts.hpp"
 
+#include "framework/file/ResourceNames.hpp"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -20,24 +22,16 @@ int add(const QString &path) {
     return QFontDatabase::addApplicationFont(path);
 }
 
-// A resource folder's entry names (QResource keeps its children() to subclasses).
-class ResourceFolder : public QResource {
-public:
-    using QResource::children;
-    using QResource::QResource;
-};
-
 bool isFace(const QString &name) {
     return name.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive) ||
            name.endsWith(QLatin1String(".otf"), Qt::CaseInsensitive) ||
            name.endsWith(QLatin1String(".ttc"), Qt::CaseInsensitive);
 }
 
-// The names in a folder, sorted. A resource folder is read from the resources' tree alone: a file's information (or
-// a directory iterator's filter) reads the head of each face's data, a page of every face at each start.
+// The names in a folder, sorted; a resource folder's from its tree alone, without a page of every face read.
 QStringList entries(const QString &folder) {
     QStringList names = folder.startsWith(QLatin1Char(':'))
-                            ? ResourceFolder(folder).children()
+                            ? ResourceNames::children(folder)
                             : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     names.sort();
     return names;
