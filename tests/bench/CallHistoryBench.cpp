@@ -3,12 +3,14 @@
 // Run: build/tests/bench_call_history [QtTest options]; not part of ctest.
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "BenchReport.hpp"
 #include "core/history/CallHistoryCore.hpp"
 #include "core/history/CallHistoryList.hpp"
 #include "core/history/CallHistoryProxy.hpp"
+#include "model/core/CoreModel.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/TestHome.hpp"
 #include "support/model/CoreModelFixture.hpp"
@@ -73,7 +75,10 @@ void CallHistoryBench::initTestCase() {
     }
     vorlane::importCallLogs(*m_fixture->core(), logs);
     QCOMPARE(int(account->getCallLogs().size()), kLogs);
-    // Some of the peers are contacts.
+    // Some of the peers are contacts. A new friend list is announced with all its members half a second later, and
+    // every entry without a contact handles each announcement (2 000 entries times 40 contacts, 0.3 s): the
+    // measures start once it has been made.
+    QSignalSpy announced(m_fixture->model().get(), &CoreModel::friendListCreated);
     auto friends = ToolModel::getAppFriendList();
     for (int i = 0; i < kContacts; ++i) {
         auto contact = m_fixture->core()->createFriend();
@@ -82,6 +87,7 @@ void CallHistoryBench::initTestCase() {
         friends->addFriend(contact);
     }
     m_list = CallHistoryList::create();
+    QTRY_VERIFY_WITH_TIMEOUT(announced.count() > 0, 15000);
     QCoreApplication::processEvents();
     QCOMPARE(m_list->rowCount(), kLogs);
 }
