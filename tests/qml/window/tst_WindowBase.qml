@@ -454,6 +454,8 @@ FrameTestCase {
         const counter = WindowTest.children(win, "fpsCounter")[0]
         compare(SettingsCpp.hideFps, true)
         compare(counter.visible, false)
+        // Hidden, its text is laid out empty: no face of its own is loaded for it.
+        compare(counter.children[0].text, "")
         // Idle and hidden: no timer or animation runs in the window.
         compare(WindowTest.runningTimers(win), [])
 
@@ -463,5 +465,6 @@ FrameTestCase {
         verify(/^\d+ FPS$/.test(counter.children[0].text), counter.children[0].text)
         SettingsCpp.hideFps = true
         verify(!counter.visible)
+        compare(counter.children[0].text, "")
     }
 }

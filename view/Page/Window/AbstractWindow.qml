@@ -298,7 +298,8 @@ Control.ApplicationWindow {
         Text {
             id: fpsText
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("fps_counter").arg(fpsCounter.fps)
+            // Empty while hidden: a laid-out text would load its bold italic face in every window for nothing.
+            text: fpsCounter.visible ? qsTr("fps_counter").arg(fpsCounter.fps) : ""
             font.bold: true
             font.italic: true
             font.pixelSize: 14
