@@ -546,8 +546,7 @@ void App::onWindowCreated(QObject *object, const QUrl &url) {
         window->show();
         window->requestActivate();
         // The start frees as a call does (its pages' first layouts, the library's set-up): released the same way.
-        if (!m_callList || !m_callList->getHaveCall())
-            m_memoryReleaseTimer.start(kMemoryReleaseDelayMs);
+        onHaveCallChanged();
     } else {
         qInfo().noquote() << logFormat().arg(QStringLiteral("Stay minimized"));
     }

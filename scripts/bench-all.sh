@@ -12,6 +12,7 @@
 # are not comparable.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/lib/private-session.sh"
 build=${TOLVAR_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh" >/dev/null
 
@@ -57,12 +58,9 @@ done
 [ ${#names[@]} -gt 0 ] || mapfile -t names < <(printf '%s\n' "${!commands[@]}" | sort; printf '%s\n' "${scripts[@]}")
 
 work=$(mktemp -d)
+trap 'kill "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 # One X server for the drawn benchmarks, on a display it picks itself (xvfb-run -a races other servers for one).
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
+start_private_screen
 lines=$work/lines
 : >"$lines"
 

@@ -29,7 +29,7 @@ void onCrash(int signal) {
     int status = 0;
     while (debugger > 0 && waitpid(debugger, &status, 0) < 0) {
     }
-    std::signal(signal, SIG_DFL);
+    // The handler was reset as it ran (SA_RESETHAND): the signal now ends the process as it would have.
     raise(signal);
 }
 
