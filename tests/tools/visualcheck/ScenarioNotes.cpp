@@ -163,6 +163,8 @@ const QHash<QString, QString> &notes() {
         {"mainLayoutSettingsLeft",
          "a Calls setting switched on, then Settings left by the rail's Calls entry: saved without a question, its "
          "notice over the Calls tab; Settings again in the smallest window (-back), the switch on and saved"},
+        {"mainLayoutFrameCounter", "the frame counter switched on: its count over the window's top left corner; "
+                                   "switched off in the smallest window (-hidden), nothing left there"},
         {"mainLayoutRinging", "a peer's call ringing, shown on the rail's Calls entry while Team chat is open"},
         {"mainPage", "the main page after a sign-in to the fake"},
         {"meeting-page",

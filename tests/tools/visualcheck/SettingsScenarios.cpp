@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -119,6 +120,43 @@ bool SettingsScenarios::leftBySettingsRailFollowUp(QQuickWindow *window, const Q
         return fail(QStringLiteral("The Settings tab shows another state than the saved one"));
     SceneWait::still(window);
     return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-back")));
+}
+
+namespace {
+// The text item of the window's frame counter.
+QQuickItem *frameCounterText(QQuickWindow *window) {
+    QQuickItem *counter = named(window, QStringLiteral("fpsCounter"));
+    const auto children = counter ? counter->childItems() : QList<QQuickItem *>();
+    return children.isEmpty() ? nullptr : children.first();
+}
+} // namespace
+
+bool SettingsScenarios::frameCounterShown(App &app, VorlanePeer &peer) {
+    if (!MainWindowScenarios::mainPage(app, peer))
+        return false;
+    QQuickWindow *window = app.getMainWindow();
+    QQuickItem *text = frameCounterText(window);
+    if (!text || text->isVisible() || !text->property("text").toString().isEmpty())
+        return fail(QStringLiteral("The hidden frame counter is missing or shows a text"));
+    SettingsCore::getInstance()->setProperty("hideFps", false);
+    const QRegularExpression count(QStringLiteral("^[1-9][0-9]* "));
+    if (!TestWait::until([&] { return text->isVisible() && count.match(text->property("text").toString()).hasMatch(); },
+                         10000))
+        return fail(QStringLiteral("The frame counter shows no count"));
+    SceneWait::still(window);
+    return true;
+}
+
+bool SettingsScenarios::frameCounterHiddenFollowUp(QQuickWindow *window, const QString &screenshot) {
+    if (!minimumWindowOf(window))
+        return fail(QStringLiteral("The window did not take its minimum size"));
+    SettingsCore::getInstance()->setProperty("hideFps", true);
+    QQuickItem *text = frameCounterText(window);
+    if (!text ||
+        !TestWait::until([&] { return !text->isVisible() && text->property("text").toString().isEmpty(); }, 5000))
+        return fail(QStringLiteral("The frame counter stayed, or kept its text"));
+    SceneWait::still(window);
+    return VisualCheck::grabTo(window, VisualCheck::sibling(screenshot, QStringLiteral("-hidden")));
 }
 
 bool SettingsScenarios::aiAtMinimumSize(App &app, VorlanePeer &peer) {

@@ -14,10 +14,14 @@ class VorlanePeer;
 // - mainLayoutSettingsLeft: at the window's first size, a switch of the Calls settings turned on, then the Settings
 //   tab left by the rail's Calls entry: the change saved without a question, its notice over the Calls tab; the
 //   follow-up opens Settings again in the smallest window (-back): the switch on, nothing left unsaved.
+// - mainLayoutFrameCounter: the frame counter switched on, its count over the window's top left corner; the
+//   follow-up switches it off in the smallest window (-hidden): nothing left there, its text empty.
 namespace SettingsScenarios {
 bool aiAtMinimumSize(App &app, VorlanePeer &peer);
 bool aiCardsFitFollowUp(QQuickWindow *window, const QString &screenshot);
 bool callsWithoutSoundFollowUp(QQuickWindow *window, const QString &screenshot);
 bool leftBySettingsRail(App &app, VorlanePeer &peer);
 bool leftBySettingsRailFollowUp(QQuickWindow *window, const QString &screenshot);
+bool frameCounterShown(App &app, VorlanePeer &peer);
+bool frameCounterHiddenFollowUp(QQuickWindow *window, const QString &screenshot);
 } // namespace SettingsScenarios
