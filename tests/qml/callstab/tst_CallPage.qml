@@ -60,6 +60,10 @@ PromptTestCase {
     function cleanup() {
         SettingsCpp.disableMeetingsFeature = meetingsDisabled
         CallTest.endAllCalls()
+        // What the library said of the calls reaches this thread first: a loaded machine can hold it past the test.
+        const settled = CallTest.settledCount
+        CallTest.settle()
+        tryVerify(() => CallTest.settledCount > settled, 15000)
         tryCompare(AppCpp.calls, "haveCall", false, 15000)
         // The ended calls leave the list a moment after the last one ended; until then the window stays open.
         tryCompare(AppCpp.calls, "count", 0, 15000)

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -204,6 +205,25 @@ void CallTestBackend::setAutoAnswer(bool enabled) {
 
 void CallTestBackend::endAllCalls() {
     LibraryThreadCalls::run([] { CoreModel::getInstance()->getCore()->terminateAllCalls(); });
+}
+
+void CallTestBackend::settle() {
+    QPointer<CallTestBackend> self(this);
+    const auto trip = [self](const std::function<void()> &then) {
+        // Behind what the library thread has queued for the interface by the time it runs this.
+        LibraryThreadCalls::run([self, then] {
+            if (self)
+                QMetaObject::invokeMethod(self, then, Qt::QueuedConnection);
+        });
+    };
+    trip([self, trip] {
+        trip([self] {
+            if (!self)
+                return;
+            ++self->m_settledCount;
+            emit self->settledCountChanged();
+        });
+    });
 }
 
 QVariant CallTestBackend::callsWindow() const {

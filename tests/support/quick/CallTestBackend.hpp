@@ -26,6 +26,7 @@ class CallTestBackend : public QObject {
     QML_NAMED_ELEMENT(CallTest)
     QML_SINGLETON
     Q_PROPERTY(int callCreatedCount READ getCallCreatedCount NOTIFY callCreatedCountChanged)
+    Q_PROPERTY(int settledCount READ getSettledCount NOTIFY settledCountChanged)
 public:
     static CallTestBackend *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
     ~CallTestBackend() override;
@@ -60,6 +61,10 @@ public:
     Q_INVOKABLE bool callPeer(const QString &user);
     Q_INVOKABLE void setAutoAnswer(bool enabled);
     Q_INVOKABLE void endAllCalls();
+    // Twice through the library thread's queue and back: `settledCount` grows once what the library had told the
+    // interface by then (calls made, their states) has been handled there. A loaded machine can leave a call's
+    // news queued past a test's end, and its calls window would open in the next test.
+    Q_INVOKABLE void settle();
     // The application's calls window (null until made) and its "call" property.
     Q_INVOKABLE QVariant callsWindow() const;
     // Closes the calls window at once, as its own timer does a moment after the last call ended.
@@ -84,9 +89,11 @@ public:
     Q_INVOKABLE QString peerLocalToken(const QString &user) const;
 
     [[nodiscard]] int getCallCreatedCount() const { return m_callCreatedCount; }
+    [[nodiscard]] int getSettledCount() const { return m_settledCount; }
 
 signals:
     void callCreatedCountChanged();
+    void settledCountChanged();
 
 private slots:
     void onCallCreated();
@@ -101,6 +108,7 @@ private:
     std::map<QString, std::unique_ptr<Peer>> m_peers;
     std::shared_ptr<vorlane::Account> m_account;
     int m_callCreatedCount = 0;
+    int m_settledCount = 0;
     int m_encryption = 0;
     std::shared_ptr<vorlane::VideoRendererFactory> m_keptRenderers;
     bool m_watchingMainWindow = false;
