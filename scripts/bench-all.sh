@@ -113,6 +113,8 @@ for name in "${names[@]}"; do
     state=()
     [ "$name" = idle_signed_in ] && state=(--signed-in)
     script_run "$name" "$root/scripts/bench-idle.sh" --release "${state[@]}" 30
+    # Signed in, also the session before its first call (info): the difference is what the call leaves.
+    [ "$name" = idle_signed_in ] && script_run "$name" "$root/scripts/bench-idle.sh" --release --before-call 30
     script_run "$name" "$root/scripts/bench-idle.sh" "${state[@]}" 30
     ;;
   call)

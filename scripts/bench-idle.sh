@@ -12,14 +12,18 @@
 # --release measures the optimised build the package ships (RelWithDebInfo, in TOLVAR_REL_BUILD_DIR or build-rel/),
 # whose figures are judged: the development build's (TOLVAR_BUILD_DIR as for the other scripts, without --release)
 # hold its unoptimised code's pages, several megabytes more, which no user gets, and are printed as info.
-# Usage: scripts/bench-idle.sh [--release] [--signed-in] [seconds]   (builds first)
+# --before-call measures the signed-in session without the demo's call (info): what a first call leaves behind (its
+# media libraries, the calls window's compiled types, the renderer's programs for what it drew) is the difference.
+# Usage: scripts/bench-idle.sh [--release] [--signed-in | --before-call] [seconds]   (builds first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/lib/private-session.sh"
 signed_in=0
 release=0
-while [ "${1:-}" = --signed-in ] || [ "${1:-}" = --release ]; do
+before_call=0
+while [ "${1:-}" = --signed-in ] || [ "${1:-}" = --release ] || [ "${1:-}" = --before-call ]; do
   [ "$1" = --signed-in ] && signed_in=1
+  [ "$1" = --before-call ] && signed_in=1 before_call=1
   [ "$1" = --release ] && release=1
   shift
 done
@@ -42,8 +46,12 @@ state=signed-out beyond_target=60
 if [ "$signed_in" -eq 1 ]; then
   state=signed-in beyond_target=100
 fi
+# Before a call the figure has no target of its own: it tells apart what the call leaves.
+[ "$before_call" -eq 0 ] || state="signed-in before a call"
 label=$state
 [ "$release" -eq 1 ] || label="$state, development build"
+verdicts=$release
+[ "$before_call" -eq 0 ] || verdicts=0
 
 work=$(mktemp -d)
 trap 'kill "${app_pid:-}" "${bare_pid:-}" "${drawn_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -56,7 +64,9 @@ parts_mb() { awk '/^Rss(Anon|Shmem):/ { anon += $2 } /^RssFile:/ { file = $2 }
 if [ "$signed_in" -eq 1 ]; then
   # The visual check's process is the application with the scenario's driver, which is quiet once it idles.
   cmake --build "$build" --target tolvar_visualcheck tolvar_demo_environment >/dev/null
-  TOLVAR_DEMO_IDLE_SECONDS=$seconds xvfb-run -a -s "-screen 0 1600x1000x24" \
+  skip_call=()
+  [ "$before_call" -eq 0 ] || skip_call=(TOLVAR_DEMO_SKIP_CALL=1)
+  env "${skip_call[@]}" TOLVAR_DEMO_IDLE_SECONDS=$seconds xvfb-run -a -s "-screen 0 1600x1000x24" \
     "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$work/demo.png" 2>/dev/null |
     grep '^idle over' >"$work/idle" || true
 else
@@ -101,7 +111,7 @@ drawn_mb=$(resident_mb "$drawn_pid")
 cat "$work/idle"
 [ -s "$work/idle" ] || { echo "no idle figures from the application" >&2; exit 1; }
 # The "idle over" line and the figures in the form scripts/bench-all.sh collects.
-awk -v state="$label" -v beyond="$beyond_target" -v bare="$bare_mb" -v drawn="$drawn_mb" -v verdicts="$release" \
+awk -v state="$label" -v beyond="$beyond_target" -v bare="$bare_mb" -v drawn="$drawn_mb" -v verdicts="$verdicts" \
   -v bare_anon="$bare_anon_mb" -v bare_file="$bare_file_mb" '/^idle over/ {
     cpu = $5; mb = $10; anon = $13; file = $16
     printf "bench idle: %s, processor = %.2f %% of a core (no target): info\n", state, cpu

@@ -450,6 +450,25 @@ FrameTestCase {
         verify(UtilsCpp.getLastActiveWindow() === win)
     }
 
+    // The root item clips to the window and grows with it: what lies in the part a resize added is drawn.
+    function test_rootClipFollowsTheWindow() {
+        const root = win.contentItem.parent
+        verify(root.clip)
+        const before = Qt.size(win.width, win.height)
+        const corner = Qt.createQmlObject("import QtQuick; Rectangle { width: 16; height: 16; z: 1000; color: '#ff0000' }",
+                                          root)
+        win.width = before.width + 120
+        win.height = before.height + 80
+        tryVerify(() => root.width === win.width && root.height === win.height, 15000)
+        corner.x = root.width - corner.width
+        corner.y = root.height - corner.height
+        tryVerify(() => Qt.colorEqual(WindowTest.windowPixel(win, win.width - 8, win.height - 8), "#ff0000"), 15000)
+        corner.destroy()
+        win.width = before.width
+        win.height = before.height
+        tryVerify(() => root.width === before.width && root.height === before.height, 15000)
+    }
+
     function test_frameCounter() {
         const counter = WindowTest.children(win, "fpsCounter")[0]
         compare(SettingsCpp.hideFps, true)

@@ -1,6 +1,8 @@
 #include "support/quick/WindowTestBackend.hpp"
 
+#include <QImage>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include "app/App.hpp"
@@ -66,4 +68,11 @@ QStringList WindowTestBackend::runningTimers(QObject *root) {
             running << QString::fromLatin1(meta->className()) + QLatin1Char(' ') + child->objectName();
     }
     return running;
+}
+
+QColor WindowTestBackend::windowPixel(QQuickWindow *window, int x, int y) {
+    if (!window)
+        return {};
+    const QImage frame = window->grabWindow();
+    return frame.valid(x, y) ? frame.pixelColor(x, y) : QColor();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -7,6 +8,7 @@
 
 class QJSEngine;
 class QQmlEngine;
+class QQuickWindow;
 
 // The application side of the window base's Qt Quick tests: questions of the application logic, the objects a
 // window created by name, and a numbered peer on the test domain. The QML singleton WindowTest (module
@@ -32,6 +34,8 @@ public:
     Q_INVOKABLE static QVariantList children(QObject *root, const QString &objectName);
     // The class names of the timers and animations below `root` that run.
     Q_INVOKABLE static QStringList runningTimers(QObject *root);
+    // The colour the window draws at (x, y) of its own pixels, from a frame rendered as the window renders.
+    Q_INVOKABLE static QColor windowPixel(QQuickWindow *window, int x, int y);
 
 private:
     WindowTestBackend();

@@ -356,6 +356,10 @@ bool DemoScenario::run(App &app, VorlanePeer &) {
     if (!TestWait::until([&server] { return !(server = registeredAt()).isEmpty(); }, kWaitMs))
         return fail(QStringLiteral("The provisioned line did not register"));
     progress(QStringLiteral("the line registered at ") + server);
+    // With TOLVAR_DEMO_SKIP_CALL set (scripts/bench-idle.sh --before-call), the scenario makes no call: the idle
+    // figures are then those of a signed-in session before its first call.
+    if (qEnvironmentVariableIsSet("TOLVAR_DEMO_SKIP_CALL"))
+        return teamRoom(app) && idleProbe();
     const auto echo = placeCall(DemoEnvironment::kEchoUser);
     return echo && callProbe() && hangUp(echo, DemoEnvironment::kEchoUser) && teamRoom(app) && idleProbe();
 }

@@ -41,6 +41,10 @@ Control.ApplicationWindow {
     }
     onVisibleChanged: AppCpp.handleAppActivity()
     onIsFullscreenChanged: DesktopToolsCpp.screenSaverStatus = !isFullscreen
+    // The window's root item (the content item's parent, which also holds the popups) clips to the window, which
+    // hides nothing: every batch of the scene graph is then scissored alike, so the renderer makes one pipeline
+    // per material and pass instead of one with and one without a scissor (three programs fewer at a start).
+    Component.onCompleted: contentItem.parent.clip = true
     Component.onDestruction: {
         if (UtilsCpp.getLastActiveWindow() === thisWindow)
             UtilsCpp.setLastActiveWindow(null)
