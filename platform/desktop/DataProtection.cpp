@@ -1,6 +1,7 @@
 #include "DataProtection.hpp"
 
 #include "OwnerOnlyFile.hpp"
+#include "SecretService.hpp"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -8,8 +9,9 @@
 #include <QMutexLocker>
 #include <QtEndian>
 
-#include <libsecret/secret.h>
 #include <sodium.h>
+
+#include <cstring>
 
 namespace desktop {
 
@@ -22,33 +24,11 @@ constexpr qsizetype kNonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr qsizetype kTagSize = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 constexpr const char *kSecretsService = "org.freedesktop.secrets";
 
-const SecretSchema *keySchema() {
-    static const SecretSchema schema = {"org.tolvar.DataProtectionKey",
-                                        SECRET_SCHEMA_NONE,
-                                        {{"data-folder", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}},
-                                        0,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr};
-    return &schema;
-}
-
 bool secretServiceAnswers() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return false;
     return bus.interface()->isServiceRegistered(QLatin1String(kSecretsService)).value();
-}
-
-QString takeError(GError *error) {
-    const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
-    if (error)
-        g_error_free(error);
-    return text;
 }
 
 // The header before the nonce: magic, description length, description. It is authenticated with the entropy.
@@ -104,20 +84,36 @@ bool DataProtection::loadKey(QString *error) {
 }
 
 bool DataProtection::loadFromSecretService(QString *error) {
-    const QByteArray folder = m_dataFolder.toUtf8();
-    GError *gerror = nullptr;
-    gchar *stored =
-        secret_password_lookup_sync(keySchema(), nullptr, &gerror, "data-folder", folder.constData(), nullptr);
-    if (gerror) {
-        *error = QStringLiteral("The Secret Service did not give the protection key: ") + takeError(gerror);
+    std::string failure;
+    const SecretServiceCalls *service = secretServiceCalls(&failure);
+    if (!service) {
+        *error = QStringLiteral("The Secret Service cannot be reached: ") + QString::fromStdString(failure);
         return false;
     }
-    if (stored) {
+    const QByteArray folder = m_dataFolder.toUtf8();
+    // The stored key is decoded straight into the locked key memory; the service's copy is wiped after.
+    struct Found {
+        unsigned char *key;
+        bool kept = false;
+        bool valid = false;
+    } found{m_key};
+    const auto take = [](const char *value, void *context) {
+        auto *into = static_cast<Found *>(context);
+        if (!value)
+            return;
+        into->kept = true;
         size_t length = 0;
-        const int decoded = sodium_base642bin(m_key, kKeySize, stored, strlen(stored), nullptr, &length, nullptr,
-                                              sodium_base64_VARIANT_ORIGINAL);
-        secret_password_free(stored);
-        if (decoded != 0 || length != size_t(kKeySize)) {
+        into->valid = sodium_base642bin(into->key, kKeySize, value, strlen(value), nullptr, &length, nullptr,
+                                        sodium_base64_VARIANT_ORIGINAL) == 0 &&
+                      length == size_t(kKeySize);
+    };
+    if (!service->lookup(folder.constData(), take, &found, &failure)) {
+        *error =
+            QStringLiteral("The Secret Service did not give the protection key: ") + QString::fromStdString(failure);
+        return false;
+    }
+    if (found.kept) {
+        if (!found.valid) {
             *error = QStringLiteral("The protection key in the Secret Service is damaged");
             return false;
         }
@@ -133,12 +129,11 @@ bool DataProtection::loadFromSecretService(QString *error) {
     }
     sodium_bin2base64(encoded, encodedSize, m_key, kKeySize, sodium_base64_VARIANT_ORIGINAL);
     const QByteArray label = "Tolvar data protection key (" + folder + ")";
-    const gboolean storedOk =
-        secret_password_store_sync(keySchema(), SECRET_COLLECTION_DEFAULT, label.constData(), encoded, nullptr, &gerror,
-                                   "data-folder", folder.constData(), nullptr);
+    const bool kept = service->store(folder.constData(), label.constData(), encoded, &failure);
     sodium_free(encoded);
-    if (!storedOk) {
-        *error = QStringLiteral("The Secret Service did not keep the protection key: ") + takeError(gerror);
+    if (!kept) {
+        *error =
+            QStringLiteral("The Secret Service did not keep the protection key: ") + QString::fromStdString(failure);
         return false;
     }
     m_store = KeyStore::SecretService;

@@ -25,6 +25,7 @@ private slots:
     void refusedKeyFiles_data();
     void refusedKeyFiles();
     void ownerOnlyFileRules();
+    void keyFileMapsNoSecretServiceLibrary();
 
 private:
     QTemporaryDir m_root;
@@ -195,6 +196,21 @@ void TestDataProtection::ownerOnlyFileRules() {
     const QString folderLink = dir.filePath(QStringLiteral("folder-link"));
     QVERIFY(QFile::link(folder, folderLink));
     QVERIFY(!OwnerOnlyFile::write(folderLink + QStringLiteral("/file"), "x").isEmpty());
+}
+
+// The Secret Service's module and libsecret are loaded only once the service is asked for a key: a key kept in the
+// key file maps neither (both were linked, and mapped at every start, before).
+void TestDataProtection::keyFileMapsNoSecretServiceLibrary() {
+    DataProtection protection(m_root.filePath(QStringLiteral("mapping-data")),
+                              m_root.filePath(QStringLiteral("mapping")));
+    const DataProtection::Result sealed = protection.protect("secret");
+    QVERIFY2(sealed.ok(), qPrintable(sealed.error));
+    QCOMPARE(protection.keyStore(), DataProtection::KeyStore::KeyFile);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(!mapped.contains("libsecret-1.so"));
+    QVERIFY(!mapped.contains("libtolvar_desktop_secret.so"));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestDataProtection)

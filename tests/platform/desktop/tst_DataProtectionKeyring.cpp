@@ -93,6 +93,10 @@ void TestDataProtectionKeyring::keyInTheSecretService() {
         QCOMPARE(protection.keyStore(), DataProtection::KeyStore::SecretService);
         QVERIFY(!QFile::exists(protection.keyFilePath()));
         blob = sealed.data;
+        // The service's calls came from their module, loaded for this first key.
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(maps.readAll().contains("libtolvar_desktop_secret.so"));
     }
     // A later start finds the key again in the Secret Service.
     DataProtection again(data, config);
