@@ -80,6 +80,13 @@ FrameTestCase {
         return message
     }
 
+    // The one row of the shown tab, looked up anew: each receipt that arrives (delivered, then read, in either
+    // order) gives the message a new status list, and the list view makes its rows again.
+    function onlyRow(page) {
+        const rows = rowsOf(page)
+        return rows.length === 1 ? rows[0] : null
+    }
+
     function rowsOf(page) {
         const rows = []
         const list = page.listView
@@ -129,12 +136,13 @@ FrameTestCase {
         // Erin reads it while the page is open: the row moves to the first tab with the time of reading.
         ChatTest.peerReadsAll("erin")
         tryVerify(() => tabs(page) === "read 1 / received 0 / sent 0 / error 0", 15000)
-        tryCompare(page.listView, "count", 1, 5000)
-        const row = rowsOf(page)[0]
-        tryVerify(() => findChild(row, "participantName").text.toLowerCase().indexOf("erin") >= 0, 10000)
         // Not a contact: no presence line.
-        verify(!findChild(row, "participantPresence").visible)
-        verify(/^\d\d:\d\d$/.test(findChild(row, "statusTime").text), findChild(row, "statusTime").text)
+        tryVerify(() => {
+            const row = onlyRow(page)
+            return row && findChild(row, "participantName").text.toLowerCase().indexOf("erin") >= 0
+                   && !findChild(row, "participantPresence").visible
+                   && /^\d\d:\d\d$/.test(findChild(row, "statusTime").text)
+        }, 10000, "erin's row, without presence, with the time of reading")
 
         // Empty tabs stay and list nobody.
         for (let tab = 1; tab < 4; ++tab) {
@@ -158,12 +166,13 @@ FrameTestCase {
         tryVerify(() => ChatTest.peerLastReceived("frank") === text, 15000)
         ChatTest.peerReadsAll("frank")
         const page = createTemporaryObject(statusComponent, testCase, { chatMessageGui: message })
-        tryCompare(page.listView, "count", 1, 15000)
-        const row = rowsOf(page)[0]
-        tryCompare(findChild(row, "participantName"), "text", "Frank Example", 10000)
-        const presence = findChild(row, "participantPresence")
-        tryVerify(() => presence.visible, 10000)
-        compare(presence.text, row.contact.core.presenceStatus)
+        tryVerify(() => tabs(page) === "read 1 / received 0 / sent 0 / error 0", 15000)
+        tryVerify(() => {
+            const row = onlyRow(page)
+            const presence = row ? findChild(row, "participantPresence") : null
+            return presence && presence.visible && findChild(row, "participantName").text === "Frank Example"
+                   && presence.text === row.contact.core.presenceStatus
+        }, 10000)
     }
 
     // A long name is elided before the time on its row.
@@ -180,13 +189,14 @@ FrameTestCase {
         tryVerify(() => ChatTest.peerLastReceived("hank") === text, 15000)
         ChatTest.peerReadsAll("hank")
         const page = createTemporaryObject(statusComponent, testCase, { chatMessageGui: message, width: 320 })
-        tryCompare(page.listView, "count", 1, 15000)
-        const row = rowsOf(page)[0]
-        const name = findChild(row, "participantName")
-        tryVerify(() => name.text.startsWith("Hank Maximilian"), 10000)
-        const time = findChild(row, "statusTime")
-        tryVerify(() => name.truncated, 5000, "the name is " + name.width + " px wide")
-        verify(name.mapToItem(row, name.width, 0).x <= time.mapToItem(row, 0, 0).x + 1)
+        tryVerify(() => tabs(page) === "read 1 / received 0 / sent 0 / error 0", 15000)
+        tryVerify(() => {
+            const row = onlyRow(page)
+            const name = row ? findChild(row, "participantName") : null
+            const time = row ? findChild(row, "statusTime") : null
+            return name && time && name.text.startsWith("Hank Maximilian") && name.truncated
+                   && name.mapToItem(row, name.width, 0).x <= time.mapToItem(row, 0, 0).x + 1
+        }, 10000, "the long name is elided before the time")
     }
 
     // Seen on Wednesday 16 June 2027 at 10:00.
