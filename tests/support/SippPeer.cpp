@@ -62,6 +62,13 @@ QString SippPeer::scenarioPath(const QString &name) {
 }
 
 bool SippPeer::start(const QString &scenario, const QString &remote, const QString &service) {
+    // An answering peer is up once it holds its port: a request sent before would be lost.
+    if (remote.isEmpty())
+        return startListening(scenario, service);
+    return launchCall(scenario, remote, service);
+}
+
+bool SippPeer::launchCall(const QString &scenario, const QString &remote, const QString &service) {
     QStringList options{QStringLiteral("-rtp_echo"),
                         QStringLiteral("-m"),
                         QString::number(m_calls),
@@ -80,7 +87,7 @@ bool SippPeer::start(const QString &scenario, const QString &remote, const QStri
 
 bool SippPeer::startListening(const QString &scenario, const QString &service) {
     for (int attempt = 1;; ++attempt) {
-        if (!start(scenario, QString(), service))
+        if (!launchCall(scenario, QString(), service))
             return false;
         // Up once SIPp itself holds its signalling port: a port someone else holds is no sign of it.
         if (TestWait::until([this] { return hasFinished() || holdsUdpPort(m_process.processId(), m_port); }, 10000) &&

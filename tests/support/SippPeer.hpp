@@ -16,13 +16,13 @@ public:
     SippPeer(const SippPeer &) = delete;
     SippPeer &operator=(const SippPeer &) = delete;
 
-    // Answers one call (`remote` empty) or places it to `remote` ("127.0.0.1:<port>"), with the
-    // scenario's `[service]` set to `service` (the called user). False with `error()` when SIPp fails. Returns once
-    // SIPp runs, which may be before it listens: a request sent then is lost (an answering peer: startListening()).
+    // Answers one call (`remote` empty, as startListening()) or places it to `remote` ("127.0.0.1:<port>"), with the
+    // scenario's `[service]` set to `service` (the called user). False with `error()` when SIPp fails. A peer that
+    // places the call returns once SIPp runs.
     bool start(const QString &scenario, const QString &remote = QString(), const QString &service = QString());
-    // Answers as start() does with no remote, and returns once SIPp itself holds its signalling port; when it ended
-    // first on a port chosen here (taken by another process meanwhile), starts again on other ports, a few times.
-    // False, with `error()` naming the port and saying why, when it did not stay up.
+    // Answers one call, and returns once SIPp itself holds its signalling port: a request sent before would be lost.
+    // When it ended first on a port chosen here (taken by another process meanwhile), starts again on other ports, a
+    // few times. False, with `error()` naming the port and saying why, when it did not stay up.
     bool startListening(const QString &scenario, const QString &service = QString());
     // Places `total` calls to `remote`, at most `together` at a time and `perSecond` a second, each pausing
     // `pauseMs` where its scenario pauses without a duration of its own; no message trace. The time limit counts
@@ -78,6 +78,8 @@ public:
 private:
     // The entries of SIPp's message trace.
     [[nodiscard]] QStringList traceEntries() const;
+    // SIPp with the options of one call, answered or placed to `remote`, once it runs.
+    bool launchCall(const QString &scenario, const QString &remote, const QString &service);
     bool launch(const QString &scenario, const QStringList &options);
 
     QTemporaryDir m_dir;
