@@ -64,9 +64,7 @@ parts_mb() { awk '/^Rss(Anon|Shmem):/ { anon += $2 } /^RssFile:/ { file = $2 }
 if [ "$signed_in" -eq 1 ]; then
   # The visual check's process is the application with the scenario's driver, which is quiet once it idles.
   cmake --build "$build" --target tolvar_visualcheck tolvar_demo_environment >/dev/null
-  skip_call=()
-  [ "$before_call" -eq 0 ] || skip_call=(TOLVAR_DEMO_SKIP_CALL=1)
-  env "${skip_call[@]}" TOLVAR_DEMO_IDLE_SECONDS=$seconds xvfb-run -a -s "-screen 0 1600x1000x24" \
+  TOLVAR_DEMO_SKIP_CALL=$before_call TOLVAR_DEMO_IDLE_SECONDS=$seconds xvfb-run -a -s "-screen 0 1600x1000x24" \
     "$build/tests/tolvar_visualcheck" --scenario demo --screenshot "$work/demo.png" 2>/dev/null |
     grep '^idle over' >"$work/idle" || true
 else

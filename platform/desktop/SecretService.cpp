@@ -1,7 +1,7 @@
 #include "SecretService.hpp"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include "PrivateModule.hpp"
+
 #include <QLibrary>
 
 namespace desktop {
@@ -14,11 +14,9 @@ struct Loaded {
 };
 
 Loaded load() {
-    // An installed program takes the module from its private library folder, a built one from the build.
-    const QString installed =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/" TOLVAR_SECRET_SERVICE_INSTALLED_MODULE);
     // Never unloaded: GLib's types, once registered, stay with the process.
-    QLibrary library(QFileInfo::exists(installed) ? installed : QStringLiteral(TOLVAR_SECRET_SERVICE_MODULE));
+    QLibrary library(privateModulePath(QStringLiteral(TOLVAR_SECRET_SERVICE_INSTALLED_MODULE),
+                                       QStringLiteral(TOLVAR_SECRET_SERVICE_MODULE)));
     using Entry = const SecretServiceCalls *(*)();
     const auto entry = reinterpret_cast<Entry>(library.resolve("tolvarSecretServiceCalls"));
     Loaded loaded;

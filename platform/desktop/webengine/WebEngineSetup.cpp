@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFileInfo>
 #include <QLibrary>
 
 #include <unistd.h>
 
+#include "desktop/PrivateModule.hpp"
 #include "desktop/WebView.hpp"
 
 namespace desktop {
@@ -18,10 +18,8 @@ using Create = WebView *(*)(const WebView::Options *options, QWidget *parent);
 // The engine's entry, from its module, loaded once (and kept) when the first view is made.
 Create engine() {
     static const Create create = [] {
-        // An installed program takes the module from its private library folder, a built one from the build.
-        const QString installed =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/" TOLVAR_WEBENGINE_INSTALLED_MODULE);
-        QLibrary library(QFileInfo::exists(installed) ? installed : QStringLiteral(TOLVAR_WEBENGINE_MODULE));
+        QLibrary library(privateModulePath(QStringLiteral(TOLVAR_WEBENGINE_INSTALLED_MODULE),
+                                           QStringLiteral(TOLVAR_WEBENGINE_MODULE)));
         const auto found = reinterpret_cast<Create>(library.resolve("tolvarCreateWebView"));
         if (!found)
             qWarning().noquote() << "No web engine:" << library.errorString();

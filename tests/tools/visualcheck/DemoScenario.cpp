@@ -356,9 +356,9 @@ bool DemoScenario::run(App &app, VorlanePeer &) {
     if (!TestWait::until([&server] { return !(server = registeredAt()).isEmpty(); }, kWaitMs))
         return fail(QStringLiteral("The provisioned line did not register"));
     progress(QStringLiteral("the line registered at ") + server);
-    // With TOLVAR_DEMO_SKIP_CALL set (scripts/bench-idle.sh --before-call), the scenario makes no call: the idle
+    // With TOLVAR_DEMO_SKIP_CALL=1 (scripts/bench-idle.sh --before-call), the scenario makes no call: the idle
     // figures are then those of a signed-in session before its first call.
-    if (qEnvironmentVariableIsSet("TOLVAR_DEMO_SKIP_CALL"))
+    if (qEnvironmentVariableIntValue("TOLVAR_DEMO_SKIP_CALL") > 0)
         return teamRoom(app) && idleProbe();
     const auto echo = placeCall(DemoEnvironment::kEchoUser);
     return echo && callProbe() && hangUp(echo, DemoEnvironment::kEchoUser) && teamRoom(app) && idleProbe();
