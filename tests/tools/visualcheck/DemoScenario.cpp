@@ -349,7 +349,7 @@ int DemoScenario::prepare(App &app) {
     return 0;
 }
 
-bool DemoScenario::run(App &app, VorlanePeer &) {
+bool DemoScenario::run(App &app) {
     if (!MainWindowScenarios::signInDemo(app))
         return false;
     QString server;
@@ -364,7 +364,7 @@ bool DemoScenario::run(App &app, VorlanePeer &) {
     return echo && callProbe() && hangUp(echo, DemoEnvironment::kEchoUser) && teamRoom(app) && idleProbe();
 }
 
-bool DemoScenario::merge(App &app, VorlanePeer &) {
+bool DemoScenario::merge(App &app) {
     if (!MainWindowScenarios::signInDemo(app))
         return false;
     if (!TestWait::until([] { return !registeredAt().isEmpty(); }, kWaitMs))

@@ -3,7 +3,6 @@
 class App;
 class QQuickWindow;
 class QString;
-class VorlanePeer;
 
 // The run script's demo environment, started as its own program, with the application configured as the run
 // script configures it: the demo account signs in through the sign-in page, its provisioned line registers with
@@ -18,9 +17,9 @@ inline constexpr int kSkipped = 77;
 
 // Starts the environment, owned by the application object, before the core starts; 0, kSkipped or 1.
 int prepare(App &app);
-bool run(App &app, VorlanePeer &peer);
+bool run(App &app);
 // The echo extension called, then the answering peer, which holds the first call; both merged from the call list
 // into a conference hosted here.
-bool merge(App &app, VorlanePeer &peer);
+bool merge(App &app);
 bool answeringPeerFollowUp(QQuickWindow *window, const QString &screenshot);
 } // namespace DemoScenario

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "AssistantScenarios.hpp"
 #include "BuilderScenarios.hpp"
@@ -508,6 +509,9 @@ void holdWhileAsked() {
 }
 
 using Scenario = std::function<bool(App &, VorlanePeer &)>;
+// A scenario whose peers are programs of their own: the check makes no peer core of its own for it, which the idle
+// probe would count as the application's memory.
+using PeerlessScenario = std::function<bool(App &)>;
 // Checks after the first picture was written (its path given).
 using FollowUp = std::function<bool(QQuickWindow *, const QString &)>;
 
@@ -526,8 +530,6 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("lambdaConfirmation"), WindowScenarios::lambdaConfirmation},
         {QStringLiteral("addressChooser"), WindowScenarios::addressChooser},
         {QStringLiteral("builder"), startScenario},
-        {QStringLiteral("demo"), DemoScenario::run},
-        {QStringLiteral("demo-merge"), DemoScenario::merge},
         {QStringLiteral("seeded"), seededScenario},
         {QStringLiteral("contact-rows"), seededScenario},
         {QStringLiteral("contacts-arabic-hebrew"), seededScenario},
@@ -660,6 +662,14 @@ const std::map<QString, Scenario> &scenarios() {
         {QStringLiteral("meetings"), seededScenario},
         {QStringLiteral("meeting-page"), seededScenario},
         {QStringLiteral("account-settings"), seededScenario}};
+    return table;
+}
+
+const std::map<QString, PeerlessScenario> &peerlessScenarios() {
+    static const std::map<QString, PeerlessScenario> table{
+        {QStringLiteral("demo"), DemoScenario::run},
+        {QStringLiteral("demo-merge"), DemoScenario::merge},
+    };
     return table;
 }
 
@@ -904,12 +914,16 @@ QStringList Scenarios::names() {
     QStringList out;
     for (const auto &[name, scenario] : scenarios())
         out << name;
+    for (const auto &[name, scenario] : peerlessScenarios())
+        out << name;
+    out.sort();
     return out;
 }
 
 int Scenarios::run(int argc, char *argv[], const Options &options) {
     const auto found = scenarios().find(options.scenario);
-    if (found == scenarios().end()) {
+    const auto peerless = peerlessScenarios().find(options.scenario);
+    if (found == scenarios().end() && peerless == peerlessScenarios().end()) {
         qCritical("No scenario named \"%s\"", qPrintable(options.scenario));
         return 2;
     }
@@ -974,14 +988,16 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
     Timeline::mark("seeded");
 
     int result = 0;
-    VorlanePeer peer;
-    runningPeer = &peer;
+    std::optional<VorlanePeer> peer;
+    if (found != scenarios().end())
+        peer.emplace();
+    runningPeer = peer ? &*peer : nullptr;
     // The driver's own timers, found by name by a probe that measures the application alone.
     QTimer peerTimer(app.data());
     peerTimer.setObjectName(QStringLiteral("visualCheckDriver"));
     QObject::connect(&peerTimer, &QTimer::timeout, [&peer] {
-        if (peer.core())
-            peer.iterate();
+        if (peer && peer->core())
+            peer->iterate();
     });
     peerTimer.start(20);
     QTimer seedTimer(app.data());
@@ -995,7 +1011,7 @@ int Scenarios::run(int argc, char *argv[], const Options &options) {
         result = 1;
     } else if (!seeded) {
         result = 1;
-    } else if (Timeline::mark("main window"), !found->second(*app, peer)) {
+    } else if (Timeline::mark("main window"), !(peer ? found->second(*app, *peer) : peerless->second(*app))) {
         qCritical("The scenario \"%s\" did not reach its state", qPrintable(options.scenario));
         result = 1;
     } else {
