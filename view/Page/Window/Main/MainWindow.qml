@@ -336,6 +336,8 @@ AbstractWindow {
         source: AppIcons.splashscreenLogo
         sourceSize.width: width
         sourceSize.height: height
+        // Shown until the core starts: its picture goes with it instead of staying in the shared cache.
+        cache: false
     }
 
     Loader {
