@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -32,6 +31,7 @@
 #include "core/utils/LibraryUtils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "service/TolvarService.hpp"
+#include "support/TestBuildPaths.hpp"
 #include "support/TestEnvironment.hpp"
 #include "support/business/BusinessFakeAccount.hpp"
 #include "support/business/MessagingProbe.hpp"
@@ -163,9 +163,10 @@ bool hasText(const QVariantList &messages, const QString &text) {
 bool teamPhoto(App &app, TolvarService &service) {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("Pier.png"));
-    QImage picture(48, 32, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    if (!folder.isValid() || !picture.save(file))
+    // A fixture's copy: an image encoder loads every image format plugin (each may claim the format), which the idle
+    // probe would count as the application's.
+    if (!folder.isValid() ||
+        !QFile::copy(QStringLiteral(TOLVAR_TEST_DATA_DIR "/business/social/media/picture.png"), file))
         return fail(QStringLiteral("The photo could not be written"));
     QSignalSpy sent(&service, &TolvarService::messageSent);
     service.sendMessage(QString(), QString(), QVariantList{QUrl::fromLocalFile(file)});
