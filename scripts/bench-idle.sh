@@ -111,7 +111,7 @@ cat "$work/idle"
 # The "idle over" line and the figures in the form scripts/bench-all.sh collects.
 awk -v state="$label" -v beyond="$beyond_target" -v bare="$bare_mb" -v drawn="$drawn_mb" -v verdicts="$verdicts" \
   -v bare_anon="$bare_anon_mb" -v bare_file="$bare_file_mb" '/^idle over/ {
-    cpu = $5; mb = $10; anon = $13; file = $16
+    cpu = $5; mb = $10; anon = $13; file = $16; driver = $20
     printf "bench idle: %s, processor = %.2f %% of a core (no target): info\n", state, cpu
     printf "bench idle: %s, resident memory = %.0f MB (no target): info\n", state, mb
     if (verdicts)
@@ -123,6 +123,9 @@ awk -v state="$label" -v beyond="$beyond_target" -v bare="$bare_mb" -v drawn="$d
       printf "bench idle: %s, anonymous memory beyond a bare window = %.0f MB (no target): info\n", state, anon - bare_anon
       printf "bench idle: %s, file pages beyond a bare window = %.0f MB (no target): info\n", state, file - bare_file
     }
+    if (driver != "")
+      printf "bench idle: %s, of it the visual check'"'"'s own code and test libraries = %.1f MB (no target): info\n",
+        state, driver
     printf "bench idle: %s, bare Qt Quick window of the same size, resident memory = %.0f MB (no target): info\n", state, bare
     printf "bench idle: %s, the same window drawing a line of text, resident memory = %.0f MB (no target): info\n", state, drawn
     printf "bench idle: %s, resident memory beyond the window drawing a line of text = %.0f MB (no target): info\n", state,

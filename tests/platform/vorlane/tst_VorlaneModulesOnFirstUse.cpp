@@ -1,6 +1,6 @@
-// The libraries of SIP messages, calls, directory searches and calendar invitations are mapped only once one is
-// needed: a core on the real network without an account holds none of them, a registered one without a call only the
-// SIP stack.
+// The libraries of SIP messages, calls, a call's pictures, directory searches and calendar invitations are mapped only
+// once one is needed: a core on the real network without an account holds none of them, a registered one without a
+// call only the SIP stack, a call without pictures no picture codec.
 #include <QFile>
 #include <QTest>
 
@@ -12,6 +12,7 @@
 #include "support/VorlaneRealNetwork.hpp"
 
 #include <vorlane/Call.hpp>
+#include <vorlane/CallParams.hpp>
 #include <vorlane/CallStats.hpp>
 #include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/LdapParams.hpp>
@@ -42,8 +43,8 @@ using real_sip::RealPeer;
 using real_sip::TwoPeers;
 
 const QStringList kWireLibraries{"libvorlane_wire.so", "libsofia-sip-ua.so", "libssl.so", "libcrypto.so"};
-const QStringList kMediaLibraries{"libvorlane_media.so", "libnice.so",     "libspeexdsp.so",
-                                  "libvpx.so",           "libopenh264.so", "libgnutls.so"};
+const QStringList kMediaLibraries{"libvorlane_media.so", "libnice.so", "libspeexdsp.so", "libgnutls.so"};
+const QStringList kVideoLibraries{"libvorlane_video.so", "libvpx.so", "libopenh264.so"};
 const QStringList kDirectoryLibraries{"libvorlane_directory.so", "libldap", "liblber"};
 const QStringList kCalendarLibraries{"libvorlane_calendar.so", "libical.so", "libicalss.so"};
 
@@ -75,7 +76,7 @@ void TestVorlaneModulesOnFirstUse::aCoreMapsNoSipStackUntilItsFirstMessage() {
 }
 
 void TestVorlaneModulesOnFirstUse::registeredCoresMapNoneUntilACall() {
-    const QStringList all = kMediaLibraries + kDirectoryLibraries + kCalendarLibraries;
+    const QStringList all = kMediaLibraries + kVideoLibraries + kDirectoryLibraries + kCalendarLibraries;
     QCOMPARE(mappedOf(all), QString());
     const FastStatistics fast;
     TwoPeers peers;
@@ -95,8 +96,32 @@ void TestVorlaneModulesOnFirstUse::registeredCoresMapNoneUntilACall() {
         return stats && stats->getReceivedPackets() > 5;
     }));
     QCOMPARE(mappedOf(kMediaLibraries), kMediaLibraries.join(QLatin1Char(' ')));
-    QCOMPARE(mappedOf(kDirectoryLibraries + kCalendarLibraries), QString());
+    // A call without pictures maps none of the picture codecs: they come with its first video stream.
+    QCOMPARE(mappedOf(kVideoLibraries + kDirectoryLibraries + kCalendarLibraries), QString());
     QCOMPARE(call->terminate(), 0);
+    QVERIFY(peers.both([&] { return call->getState() == vorlane::Call::State::Released; }));
+    // A call with pictures maps them.
+    for (auto *peer : {&peers.alice, &peers.bob}) {
+        peer->core()->enableVideoCapture(true);
+        peer->core()->enableVideoDisplay(true);
+    }
+    auto params = peers.alice.core()->createCallParams(nullptr);
+    params->enableVideo(true);
+    peers.bob.watch->incoming = nullptr;
+    const auto outgoing = peers.alice.core()->inviteAddressWithParams(
+        vorlane::Address::parse("sip:bob@" + std::string(real_sip::kDomain)), params);
+    QVERIFY(outgoing);
+    QVERIFY(peers.both([&] { return peers.bob.watch->incoming != nullptr; }));
+    const auto incoming = peers.bob.watch->incoming;
+    auto answer = peers.bob.core()->createCallParams(incoming);
+    answer->enableVideo(true);
+    QCOMPARE(incoming->acceptWithParams(answer), 0);
+    QVERIFY(peers.both([&] {
+        return outgoing->getState() == vorlane::Call::State::StreamsRunning &&
+               incoming->getCurrentParams()->getReceivedVideoDefinition();
+    }));
+    QCOMPARE(mappedOf(kVideoLibraries), kVideoLibraries.join(QLatin1Char(' ')));
+    QCOMPARE(outgoing->terminate(), 0);
 }
 
 void TestVorlaneModulesOnFirstUse::aSearchMapsTheDirectoryModule() {

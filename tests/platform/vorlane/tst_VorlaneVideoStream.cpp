@@ -11,9 +11,9 @@
 #include <cmath>
 
 #include "media/VideoPattern.hpp"
-#include "network/media/MediaLibrary.hpp"
 #include "network/media/RtpPacket.hpp"
 #include "network/media/RtpVideoSession.hpp"
+#include "network/media/VideoLibrary.hpp"
 #include "network/media/Vp8FrameAssembler.hpp"
 #include "network/media/Vp8Payload.hpp"
 #include "network/media/video/H264FrameAssembler.hpp"
@@ -334,8 +334,8 @@ void TestVorlaneVideoStream::encodersStartOverOnANewSize_data() {
 // cropped to even sizes, nothing for an empty or short frame.
 void TestVorlaneVideoStream::encodersStartOverOnANewSize() {
     QFETCH(VideoCodec, codec);
-    vorlane::MediaLibrary *library = vorlane::MediaLibrary::get();
-    QVERIFY2(library, vorlane::MediaLibrary::error().c_str());
+    vorlane::VideoLibrary *library = vorlane::VideoLibrary::get();
+    QVERIFY2(library, vorlane::VideoLibrary::error().c_str());
     const auto encoder = library->videoEncoder(codec, 800);
     const auto decoder = library->videoDecoder(codec);
     const auto picture = [](int width, int height, std::int64_t elapsedMs) {

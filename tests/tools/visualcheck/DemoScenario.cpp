@@ -244,6 +244,30 @@ long long statusKilobytes(const QByteArray &field) {
     return -1;
 }
 
+// Resident memory, in kilobytes, of the driver's own code: the visual check's program and the libraries that only it
+// links (Qt's test libraries, the fake servers' HTTP server), which the application never maps.
+long long driverCodeKilobytes() {
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    const auto isDriver = [&program](const QByteArray &path) {
+        return path == program || path.contains("/libQt6Test.so") || path.contains("/libQt6QuickTest.so") ||
+               path.contains("/libQt6HttpServer.so");
+    };
+    long long kilobytes = 0;
+    bool driver = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        // A mapping's line: "start-end perms offset device inode [path]"; its fields follow, "Name: value kB".
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields.at(0).contains('-') && !fields.at(0).endsWith(':'))
+            driver = fields.size() >= 6 && isDriver(fields.at(5));
+        else if (driver && line.startsWith("Rss:"))
+            kilobytes += fields.value(1).toLongLong();
+    }
+    return kilobytes;
+}
+
 // With TOLVAR_DEMO_IDLE_SECONDS set (scripts/bench-idle.sh --signed-in), the signed-in application is left alone
 // that long, after ten seconds to settle, and its processor share and resident memory are printed.
 bool idleProbe() {
@@ -267,11 +291,13 @@ bool idleProbe() {
     for (QTimer *timer : driver)
         timer->start();
     const double share = double(end - start) / double(sysconf(_SC_CLK_TCK)) / seconds * 100.0;
-    // Resident memory, then its anonymous part (with the shared memory of the JavaScript heap) and its file pages.
-    std::printf("idle over %d s: %.2f %% of one core, %.0f MB resident, %.0f MB anonymous, %.0f MB file pages\n",
+    // Resident memory, then its anonymous part (with the shared memory of the JavaScript heap), its file pages and,
+    // of them, the driver's own code.
+    std::printf("idle over %d s: %.2f %% of one core, %.0f MB resident, %.0f MB anonymous, %.0f MB file pages, "
+                "%.1f MB the driver's code\n",
                 seconds, share, double(statusKilobytes("VmRSS")) / 1024.0,
                 double(statusKilobytes("RssAnon") + statusKilobytes("RssShmem")) / 1024.0,
-                double(statusKilobytes("RssFile")) / 1024.0);
+                double(statusKilobytes("RssFile")) / 1024.0, double(driverCodeKilobytes()) / 1024.0);
     std::fflush(stdout);
     return true;
 }

@@ -1,15 +1,9 @@
 #include "MediaModule.hpp"
 
-#include "H264Decoder.hpp"
-#include "H264Encoder.hpp"
 #include "LibsrtpCipher.hpp"
 #include "NiceIceTransport.hpp"
 #include "OpusCodec.hpp"
 #include "SpeexVoiceProcessing.hpp"
-#include "Vp8Decoder.hpp"
-#include "Vp8Encoder.hpp"
-
-#include <wels/codec_api.h>
 
 #include <atomic>
 
@@ -44,36 +38,6 @@ std::unique_ptr<VoiceProcessing> MediaModule::voiceProcessing(int rate) {
 
 std::unique_ptr<SpeechCodec> MediaModule::opus(int rate) {
     return std::make_unique<OpusCodec>(rate);
-}
-
-std::unique_ptr<VideoEncoder> MediaModule::videoEncoder(VideoCodec codec, int bitrateKbps) {
-    if (codec == VideoCodec::H264)
-        return std::make_unique<H264Encoder>(bitrateKbps);
-    return std::make_unique<Vp8Encoder>(bitrateKbps);
-}
-
-std::unique_ptr<VideoDecoder> MediaModule::videoDecoder(VideoCodec codec) {
-    if (codec == VideoCodec::H264)
-        return std::make_unique<H264Decoder>();
-    return std::make_unique<Vp8Decoder>();
-}
-
-std::optional<std::string> MediaModule::h264Version() {
-    static const std::optional<std::string> version = []() -> std::optional<std::string> {
-        ISVCEncoder *encoder = nullptr;
-        ISVCDecoder *decoder = nullptr;
-        const bool usable =
-            WelsCreateSVCEncoder(&encoder) == 0 && encoder && WelsCreateDecoder(&decoder) == 0 && decoder;
-        if (encoder)
-            WelsDestroySVCEncoder(encoder);
-        if (decoder)
-            WelsDestroyDecoder(decoder);
-        if (!usable)
-            return std::nullopt;
-        const OpenH264Version v = WelsGetCodecVersion();
-        return std::to_string(v.uMajor) + '.' + std::to_string(v.uMinor) + '.' + std::to_string(v.uRevision);
-    }();
-    return version;
 }
 
 } // namespace vorlane

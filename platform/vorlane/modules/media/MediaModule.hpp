@@ -17,9 +17,6 @@ public:
     std::unique_ptr<SrtpCipher> srtpCipher(const std::string &sending, const std::string &receiving) override;
     std::unique_ptr<VoiceProcessing> voiceProcessing(int rate) override;
     std::unique_ptr<SpeechCodec> opus(int rate) override;
-    std::unique_ptr<VideoEncoder> videoEncoder(VideoCodec codec, int bitrateKbps) override;
-    std::unique_ptr<VideoDecoder> videoDecoder(VideoCodec codec) override;
-    std::optional<std::string> h264Version() override;
 };
 
 } // namespace vorlane

@@ -1,22 +1,19 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "network/media/IceTransport.hpp"
-#include "network/media/video/VideoCodec.hpp"
 
 namespace vorlane {
 
 class SpeechCodec;
 class SrtpCipher;
-class VideoDecoder;
-class VideoEncoder;
 class VoiceProcessing;
 
-// What a call's media needs of the system's libraries (libnice, libsrtp, Opus, speexdsp, libvpx, openh264): the
-// media module (libvorlane_media.so) makes it, loaded with the first call. Every maker is safe from any thread.
+// What a call's media needs of the system's libraries (libnice, libsrtp, Opus, speexdsp): the media module
+// (libvorlane_media.so) makes it, loaded with the first call; its pictures' codecs are the video module's
+// (VideoLibrary). Every maker is safe from any thread.
 class MediaLibrary {
 public:
     virtual ~MediaLibrary() = default;
@@ -39,10 +36,6 @@ public:
     virtual std::unique_ptr<VoiceProcessing> voiceProcessing(int rate) = 0;
     // Opus at `rate`, mono, for speech.
     virtual std::unique_ptr<SpeechCodec> opus(int rate) = 0;
-    virtual std::unique_ptr<VideoEncoder> videoEncoder(VideoCodec codec, int bitrateKbps) = 0;
-    virtual std::unique_ptr<VideoDecoder> videoDecoder(VideoCodec codec) = 0;
-    // The version of the system's openh264 ("2.3.1"); nothing when it cannot make an encoder and a decoder.
-    virtual std::optional<std::string> h264Version() = 0;
 };
 
 } // namespace vorlane

@@ -1,8 +1,8 @@
 #include "network/media/RtpVideoSession.hpp"
 
-#include "network/media/MediaLibrary.hpp"
 #include "network/media/RtpChannel.hpp"
 #include "network/media/RtpPacket.hpp"
+#include "network/media/VideoLibrary.hpp"
 #include "network/media/Vp8FrameAssembler.hpp"
 #include "network/media/Vp8Payload.hpp"
 #include "network/media/video/H264FrameAssembler.hpp"
@@ -28,12 +28,12 @@ constexpr int kBitrateKbps = 800;
 
 // The codecs come from the media library: none without it, and the stream then does not open.
 std::unique_ptr<VideoEncoder> encoderFor(VideoCodec codec, int bitrateKbps) {
-    MediaLibrary *library = MediaLibrary::get();
+    VideoLibrary *library = VideoLibrary::get();
     return library ? library->videoEncoder(codec, bitrateKbps) : nullptr;
 }
 
 std::unique_ptr<VideoDecoder> decoderFor(VideoCodec codec) {
-    MediaLibrary *library = MediaLibrary::get();
+    VideoLibrary *library = VideoLibrary::get();
     return library ? library->videoDecoder(codec) : nullptr;
 }
 
