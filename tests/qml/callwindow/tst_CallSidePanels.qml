@@ -159,8 +159,13 @@ PromptTestCase {
         return window
     }
 
+    // The participants' button shows once the window knows the call's conference, which may come after its streams.
     function openParticipants(window) {
-        mouseClick(bar(window).participantListButton)
+        const button = bar(window).participantListButton
+        tryVerify(() => button.visible && button.enabled, 15000)
+        rendered(window.contentItem)
+        mouseClick(button)
+        tryVerify(() => shownPanel(window) !== null, 5000)
         const panel = shownPanel(window)
         compare(panel.objectName, "participantListPanel")
         return panel
