@@ -97,6 +97,11 @@ if [ "$signed_in" -eq 0 ]; then
 fi
 
 # The floor: a bare window of the same size, left alone as long as the application was; beside it the one that draws.
+# Each starts once to its first frame before, as the application did: the renderer's shader cache is then as warm
+# for them (a cold one compiles the drawing window's programs, 8 MB more).
+for floor in "" --drawn; do
+  TOLVAR_FIRST_FRAME_EXIT=1 "$build/tests/bench_bare_quick_window" --size "$window_size" $floor >/dev/null 2>&1
+done
 "$build/tests/bench_bare_quick_window" --size "$window_size" >/dev/null 2>&1 &
 bare_pid=$!
 "$build/tests/bench_bare_quick_window" --size "$window_size" --drawn >/dev/null 2>&1 &
