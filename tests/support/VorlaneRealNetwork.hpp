@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "support/KamailioServer.hpp"
 #include "support/NatLab.hpp"
@@ -25,6 +26,7 @@
 #include <vorlane/AudioDevice.hpp>
 #include <vorlane/AuthInfo.hpp>
 #include <vorlane/Call.hpp>
+#include <vorlane/CallParams.hpp>
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/Core.hpp>
@@ -300,6 +302,28 @@ struct TwoPeers {
             }))
             return nullptr;
         return call;
+    }
+
+    // Both cores capture and show pictures; Alice calls Bob with pictures and Bob answers with pictures: Alice's call
+    // and Bob's, or nulls when Bob's core did not ring or he could not answer.
+    std::pair<std::shared_ptr<vorlane::Call>, std::shared_ptr<vorlane::Call>> videoCallAnswered() {
+        for (auto *peer : {&alice, &bob}) {
+            peer->core()->enableVideoCapture(true);
+            peer->core()->enableVideoDisplay(true);
+        }
+        auto params = alice.core()->createCallParams(nullptr);
+        params->enableVideo(true);
+        bob.watch->incoming = nullptr;
+        auto outgoing =
+            alice.core()->inviteAddressWithParams(vorlane::Address::parse("sip:bob@" + std::string(kDomain)), params);
+        if (!outgoing || !both([&] { return bob.watch->incoming != nullptr; }))
+            return {};
+        auto incoming = bob.watch->incoming;
+        auto answer = bob.core()->createCallParams(incoming);
+        answer->enableVideo(true);
+        if (incoming->acceptWithParams(answer) != 0)
+            return {};
+        return {outgoing, incoming};
     }
 
     std::shared_ptr<vorlane::Account> accountOfAlice;

@@ -102,12 +102,28 @@ void TestVorlaneAddress::parse_data() {
                                                 << "eve"
                                                 << "example.org" << 0;
 
-    for (const char *bad : {"", "   ", "sip:", "sip:alice@", "alice@", "@example.org", "sip:al ice@example.org",
-                            "sip:alice@example.org:0", "sip:alice@example.org:65536", "sip:alice@example.org:port",
-                            "<sip:alice@example.org", "sip:alice@example.org>", "\"Alice <sip:alice@example.org>",
-                            "Alice\" <sip:alice@example.org>", "sip:alice@exa mple.org", "sip:alice@ex<ample.org>",
-                            "sip:alice@[::1", "sip:alice@example.org;=x", "sip:a@b\nc", "<\"x@example.org>",
-                            "<sip:a@b.org;p=\x01>", "sip:a\x7f@b.org"})
+    for (const char *bad : {"",
+                            "   ",
+                            "sip:",
+                            "sip:alice@",
+                            "alice@",
+                            "@example.org",
+                            "sip:al ice@example.org",
+                            "sip:alice@example.org:0",
+                            "sip:alice@example.org:65536",
+                            "sip:alice@example.org:port",
+                            "<sip:alice@example.org",
+                            "sip:alice@example.org>",
+                            "\"Alice <sip:alice@example.org>",
+                            "Alice\" <sip:alice@example.org>",
+                            "sip:alice@exa mple.org",
+                            "sip:alice@ex<ample.org>",
+                            "sip:alice@[::1",
+                            "sip:alice@example.org;=x",
+                            "sip:a@b\nc",
+                            "<\"x@example.org>",
+                            "<sip:a@b.org;p=\x01>",
+                            "sip:a\x7f@b.org"})
         QTest::newRow(qPrintable(QStringLiteral("refused: '%1'").arg(QString::fromUtf8(bad))))
             << QString::fromUtf8(bad) << ""
             << ""

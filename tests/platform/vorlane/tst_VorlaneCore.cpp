@@ -1,6 +1,6 @@
 #include <QTemporaryDir>
-#include <atomic>
 #include <QTest>
+#include <atomic>
 
 #include <vorlane/Config.hpp>
 #include <vorlane/Core.hpp>

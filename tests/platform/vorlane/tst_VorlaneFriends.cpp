@@ -276,8 +276,9 @@ void TestVorlaneFriends::presenceOfAnotherCore() {
     }
     QCOMPARE(contact->getPresenceModel()->getActivity()->getType(), vorlane::PresenceActivity::Type::Busy);
     list->enableSubscriptions(true);
-    QVERIFY(both([&] { return contact->getPresenceModel()->getActivity()->getType() ==
-                               vorlane::PresenceActivity::Type::Away; }));
+    QVERIFY(both([&] {
+        return contact->getPresenceModel()->getActivity()->getType() == vorlane::PresenceActivity::Type::Away;
+    }));
 }
 
 void TestVorlaneFriends::devicesMetDuringCalls() {

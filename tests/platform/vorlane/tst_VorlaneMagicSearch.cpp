@@ -125,8 +125,8 @@ void TestVorlaneMagicSearch::sources_data() {
         << "sip:bob@search.test" << (kFriends | kRequest) << QStringList{"Bob"} << QList<int>{17};
     QTest::newRow("stored meetings give their participants, a friend as the friend")
         << "" << kMeetings << QStringList{"alice", "sip:dora@search.test"} << QList<int>{64, 64};
-    QTest::newRow("stored meetings filtered by address") << "DORA" << kMeetings << QStringList{"sip:dora@search.test"}
-                                                         << QList<int>{64};
+    QTest::newRow("stored meetings filtered by address")
+        << "DORA" << kMeetings << QStringList{"sip:dora@search.test"} << QList<int>{64};
     QTest::newRow("a meeting's participant merged with the friend")
         << "alice" << (kFriends | kMeetings) << QStringList{"alice"} << QList<int>{65};
     QTest::newRow("nothing") << "nobody" << kFriends << QStringList{} << QList<int>{};

@@ -101,21 +101,10 @@ void TestVorlaneModulesOnFirstUse::registeredCoresMapNoneUntilACall() {
     QCOMPARE(call->terminate(), 0);
     QVERIFY(peers.both([&] { return call->getState() == vorlane::Call::State::Released; }));
     // A call with pictures maps them.
-    for (auto *peer : {&peers.alice, &peers.bob}) {
-        peer->core()->enableVideoCapture(true);
-        peer->core()->enableVideoDisplay(true);
-    }
-    auto params = peers.alice.core()->createCallParams(nullptr);
-    params->enableVideo(true);
-    peers.bob.watch->incoming = nullptr;
-    const auto outgoing = peers.alice.core()->inviteAddressWithParams(
-        vorlane::Address::parse("sip:bob@" + std::string(real_sip::kDomain)), params);
-    QVERIFY(outgoing);
-    QVERIFY(peers.both([&] { return peers.bob.watch->incoming != nullptr; }));
-    const auto incoming = peers.bob.watch->incoming;
-    auto answer = peers.bob.core()->createCallParams(incoming);
-    answer->enableVideo(true);
-    QCOMPARE(incoming->acceptWithParams(answer), 0);
+    const auto calls = peers.videoCallAnswered();
+    const auto &outgoing = calls.first;
+    const auto &incoming = calls.second;
+    QVERIFY(outgoing && incoming);
     QVERIFY(peers.both([&] {
         return outgoing->getState() == vorlane::Call::State::StreamsRunning &&
                incoming->getCurrentParams()->getReceivedVideoDefinition();

@@ -17,8 +17,8 @@
 #include <vorlane/ChatMessage.hpp>
 #include <vorlane/ChatRoom.hpp>
 #include <vorlane/ChatRoomListener.hpp>
-#include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Clock.hpp>
+#include <vorlane/ConferenceParams.hpp>
 #include <vorlane/Core.hpp>
 #include <vorlane/Factory.hpp>
 #include <vorlane/PresenceModel.hpp>
@@ -357,14 +357,14 @@ void TestVorlaneSignalling::stoppedCoreTellsThePeer_data() {
         << true << "alice"
         << QStringList({"alice > BYE", "bob < BYE", "alice > REGISTER", "alice < 200 REGISTER", "bob > 200 BYE"})
         << int(vorlane::CallStatus::Success);
-    QTest::newRow("ringing call, callee stops")
-        << false << "bob"
-        << QStringList({"bob > 487 INVITE", "alice < 487 INVITE", "bob > REGISTER", "bob < 200 REGISTER", "alice > ACK"})
-        << int(vorlane::CallStatus::Aborted);
+    QTest::newRow("ringing call, callee stops") << false << "bob"
+                                                << QStringList({"bob > 487 INVITE", "alice < 487 INVITE",
+                                                                "bob > REGISTER", "bob < 200 REGISTER", "alice > ACK"})
+                                                << int(vorlane::CallStatus::Aborted);
     QTest::newRow("ringing call, caller stops")
         << false << "alice"
-        << QStringList({"alice > CANCEL", "alice < 200 CANCEL", "bob < CANCEL", "alice > REGISTER", "alice < 200 REGISTER",
-                        "bob > 200 CANCEL", "bob > 487 INVITE"})
+        << QStringList({"alice > CANCEL", "alice < 200 CANCEL", "bob < CANCEL", "alice > REGISTER",
+                        "alice < 200 REGISTER", "bob > 200 CANCEL", "bob > 487 INVITE"})
         << int(vorlane::CallStatus::Missed);
 }
 

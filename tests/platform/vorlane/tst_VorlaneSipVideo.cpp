@@ -111,20 +111,10 @@ void TestVorlaneSipVideo::twoCoresSeeEachOther() {
         peers.alice.core()->setMediaEncryption(vorlane::MediaEncryption::SRTP);
         peers.alice.core()->setMediaEncryptionMandatory(true);
     }
-    for (auto *peer : {&peers.alice, &peers.bob}) {
-        peer->core()->enableVideoCapture(true);
-        peer->core()->enableVideoDisplay(true);
-    }
-    auto params = peers.alice.core()->createCallParams(nullptr);
-    params->enableVideo(true);
-    const auto outgoing =
-        peers.alice.core()->inviteAddressWithParams(vorlane::Address::parse("sip:bob@" + std::string(kDomain)), params);
-    QVERIFY(outgoing);
-    QVERIFY(peers.both([&] { return peers.bob.watch->incoming != nullptr; }));
-    const auto incoming = peers.bob.watch->incoming;
-    auto answer = peers.bob.core()->createCallParams(incoming);
-    answer->enableVideo(true);
-    QCOMPARE(incoming->acceptWithParams(answer), 0);
+    const auto calls = peers.videoCallAnswered();
+    const auto &outgoing = calls.first;
+    const auto &incoming = calls.second;
+    QVERIFY(outgoing && incoming);
     const auto running = [&] {
         return outgoing->getState() == CallState::StreamsRunning && incoming->getState() == CallState::StreamsRunning;
     };
