@@ -1,5 +1,7 @@
 #include "VideoModule.hpp"
 
+#include "core/ModuleLoader.hpp"
+
 #include "H264Decoder.hpp"
 #include "H264Encoder.hpp"
 #include "Vp8Decoder.hpp"

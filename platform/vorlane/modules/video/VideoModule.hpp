@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/ModuleLoader.hpp"
 #include "network/media/VideoLibrary.hpp"
 
 namespace vorlane {

@@ -43,11 +43,17 @@ std::string ModuleLoader::fileName() const {
 }
 
 std::string ModuleLoader::findPath() const {
-    const QString file = QString::fromStdString(fileName());
-    for (const QString &folder : moduleFolders())
-        if (QFileInfo::exists(folder + QLatin1Char('/') + file))
-            return (folder + QLatin1Char('/') + file).toStdString();
-    return {};
+    // Looked up once: a module's file does not come or go while the process runs, and the presence is asked of each
+    // session description a call reads.
+    std::call_once(m_pathOnce, [this] {
+        const QString file = QString::fromStdString(fileName());
+        for (const QString &folder : moduleFolders())
+            if (QFileInfo::exists(folder + QLatin1Char('/') + file)) {
+                m_path = (folder + QLatin1Char('/') + file).toStdString();
+                return;
+            }
+    });
+    return m_path;
 }
 
 void *ModuleLoader::load() {

@@ -43,6 +43,8 @@ private:
     const char *m_entry;
     bool m_deepBind;
     std::once_flag m_once;
+    mutable std::once_flag m_pathOnce;
+    mutable std::string m_path;
     std::mutex m_mutex;
     bool m_asked = false;
     bool m_loaded = false;
