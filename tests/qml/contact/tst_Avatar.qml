@@ -221,6 +221,26 @@ PromptTestCase {
         UtilsTest.endAllCalls()
     }
 
+    // Its shadows are drawn from the disc's outline and its icon tinted by its provider: a layer would draw the avatar
+    // a second time, into a texture that stays with the window.
+    function test_drawnWithoutLayers_data() {
+        return [{tag: "initials", address: "sip:nina" + domain}, {tag: "icon", address: "sip:number" + domain}]
+    }
+
+    function test_drawnWithoutLayers(data) {
+        const avatar = loaded({ _address: data.address })
+        verify(part(avatar, "avatarShadow").item.visible)
+        const layers = []
+        const walk = item => {
+            if (String(item).startsWith("QQuickShaderEffectSource") || item.layer.enabled)
+                layers.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                walk(item.children[i])
+        }
+        walk(avatar)
+        compare(layers.length, 0)
+    }
+
     function test_pictureReplacesInitialsOnceAContactIsSaved() {
         const address = "sip:petra.photo" + domain
         const avatar = loaded({ _address: address })

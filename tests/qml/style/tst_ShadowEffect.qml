@@ -41,6 +41,30 @@ FrameTestCase {
     }
 
     Component {
+        id: roundedSceneComponent
+        Item {
+            property alias square: square
+            property alias shadow: shadow
+            property alias radius: square.radius
+            anchors.fill: parent
+
+            RoundedShadow {
+                id: shadow
+                anchors.fill: square
+                radius: square.radius
+            }
+            Rectangle {
+                id: square
+                x: 60
+                y: 60
+                width: 40
+                height: 40
+                color: "red"
+            }
+        }
+    }
+
+    Component {
         id: tintComponent
         TintEffect {}
     }
@@ -99,6 +123,47 @@ FrameTestCase {
             previous = current
         }
         verify(level(grab, 80, 107) > 0.1 && level(grab, 80, 107) < 0.9, "half shaded at the edge")
+    }
+
+    // The shadow worked out from a rounded shape's outline, laid under it, looks as the layered shadow over it: the
+    // same grey level at every point around a disc and a rounded square, for a shadow moved and blurred.
+    function test_roundedShadow_data() {
+        return [
+            {tag: "disc moved down", radius: 20, blur: 0, dx: 0, dy: 6},
+            {tag: "disc blurred, moved up and left", radius: 20, blur: 3, dx: -5, dy: -5},
+            {tag: "rounded square blurred, moved down", radius: 8, blur: 3, dx: 0, dy: 8},
+            {tag: "square, faint, without blur or offset", radius: 0, blur: 0.1, dx: 0, dy: 0, opacity: 0.1},
+            {tag: "disc blurred at most, moved right", radius: 20, blur: 4, dx: 4, dy: 0, opacity: 0.5}
+        ]
+    }
+
+    function test_roundedShadow(data) {
+        const settings = {shadowColor: "black", shadowOpacity: data.opacity ?? 1, blur: data.blur,
+                          horizontalOffset: data.dx, verticalOffset: data.dy}
+        const layered = createTemporaryObject(squareComponent, testCase)
+        layered.square.radius = data.radius
+        const effect = createTemporaryObject(shadowComponent, layered, Object.assign({source: layered.square}, settings))
+        effect.anchors.fill = layered.square
+        rendered(effect)
+        const expected = grabImage(paper)
+        layered.destroy()
+        const outlined = createTemporaryObject(roundedSceneComponent, testCase, {radius: data.radius})
+        Object.assign(outlined.shadow, settings)
+        rendered(outlined.shadow)
+        const grab = grabImage(paper)
+        // The layered shadow draws the shape again over its own smoothed edge, and an unblurred shadow's edge is
+        // the shape's smoothing as drawn into the layer: the pixels of those edges differ.
+        const outside = (x, y) => {
+            const qx = Math.abs(x + 0.5 - 80) - 20 + data.radius
+            const qy = Math.abs(y + 0.5 - 80) - 20 + data.radius
+            return Math.hypot(Math.max(qx, 0), Math.max(qy, 0)) + Math.min(Math.max(qx, qy), 0) - data.radius
+        }
+        for (let y = 48; y <= 112; y += 2) {
+            for (let x = 48; x <= 112; x += 2) {
+                if (Math.abs(outside(x, y)) > 1.5 && (data.blur >= 0.5 || Math.abs(outside(x - data.dx, y - data.dy)) > 1.5))
+                    fuzzyCompare(level(grab, x, y), level(expected, x, y), 0.08, data.tag + " at " + x + "," + y)
+            }
+        }
     }
 
     function test_tint_data() {

@@ -34,10 +34,11 @@ Item {
         onStatusChanged: mainItem.isImageReady = status === Image.Ready
     }
 
-    // The effects exist only while they are wanted: most icons need neither.
+    // The effects exist only while they are wanted: most icons need neither, and an item without an image none.
     EffectLoader {
         id: tint
         readonly property bool effectEnabled: mainItem.useColor && !mainItem.internalTint
+                                              && String(mainItem.imageSource) !== ""
         anchors.fill: image
         active: effectEnabled
         enabled: effectEnabled

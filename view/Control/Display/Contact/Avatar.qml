@@ -84,8 +84,8 @@ IncubatingLoader {
                 active: mainItem.shadowEnabled
                 visible: mainItem.shadowEnabled
                 enabled: mainItem.shadowEnabled
-                sourceComponent: DropShadowEffect {
-                    source: content
+                sourceComponent: RoundedShadow {
+                    radius: width / 2
                     shadowColor: DefaultStyle.grey_1000
                     shadowOpacity: 0.1
                     blur: 0.1
@@ -166,8 +166,8 @@ IncubatingLoader {
             Loader {
                 anchors.fill: disc
                 active: mainItem.shadowEnabled
-                sourceComponent: DropShadowEffect {
-                    source: disc
+                sourceComponent: RoundedShadow {
+                    radius: width / 2
                     shadowColor: DefaultStyle.grey_1000
                     shadowOpacity: 0.1
                     blur: 0.1
