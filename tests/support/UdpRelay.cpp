@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <utility>
 
 class UdpRelay::Worker : public QObject {
 public:
@@ -51,6 +52,10 @@ public:
         std::lock_guard lock(m_mutex);
         return m_figures;
     }
+    double takeFarPauseMs() {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_farPauseNs, 0) / 1e6;
+    }
     QList<QByteArray> packets(From side) const {
         std::lock_guard lock(m_mutex);
         return side == From::Near ? m_fromNear : m_fromFar;
@@ -82,6 +87,13 @@ private:
                 if (farPort != 0)
                     m_socket->writeDatagram(datagram, QHostAddress::LocalHost, farPort);
                 continue;
+            }
+            {
+                const qint64 now = m_clock.nsecsElapsed();
+                std::lock_guard lock(m_mutex);
+                if (m_lastFarNs >= 0)
+                    m_farPauseNs = std::max(m_farPauseNs, now - m_lastFarNs);
+                m_lastFarNs = now;
             }
             if (fixedNearPort != 0)
                 m_nearPort = fixedNearPort;
@@ -147,6 +159,8 @@ private:
     int m_maxDelayMs = 0;
     int m_minDelayMs = 0;
     Figures m_figures;
+    qint64 m_lastFarNs = -1; // when the far side's last packet came; -1: none yet
+    qint64 m_farPauseNs = 0;
     double m_transit = 0;
     double m_unitsPerMs = 8.0;
     bool m_measured = false;
@@ -225,6 +239,10 @@ void UdpRelay::impair(double lossPercent, int maxDelayMs, int minDelayMs) {
 
 void UdpRelay::setClockRate(int hz) {
     m_worker->setClockRate(hz);
+}
+
+double UdpRelay::takeFarPauseMs() {
+    return m_worker->takeFarPauseMs();
 }
 
 UdpRelay::Figures UdpRelay::figures() const {

@@ -59,6 +59,9 @@ public:
     };
     // Towards the near side, since impair() was called.
     [[nodiscard]] Figures figures() const;
+    // The longest the far side went without sending since the last call (or since start()), in ms: a pause of the
+    // far side itself, such as a stall of its process on a busy machine, before any impairment.
+    [[nodiscard]] double takeFarPauseMs();
 
 private:
     class Worker;

@@ -514,12 +514,17 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     // the backlog that leaves to the speaker is cut at a quiet moment within about three seconds, a move back of the
     // timeline that tells of the machine, not of the jitter buffer.
     constexpr int kFurthestBackMs = -3 * SymbolTrack::kSymbolMs / 4;
+    // The peer echoes each frame as it comes, 20 ms apart: a pause of a whole frame more is its process waiting for a
+    // turn on a busy machine, which no jitter buffer at the network's delay hides.
+    constexpr double kPeerPausedMs = 40;
     constexpr auto kBacklogCutWithin = std::chrono::seconds(3);
     const StallWatch stalls;
     float gap = 0;
+    double stall = 0, peerPause = 0;
     SymbolTrack::Figures heard, fed;
     for (int window = 1;; ++window) {
         const auto windowStart = StallWatch::Clock::now();
+        (void)relay.takeFarPauseMs();
         probe.startAverage();
         probe.startSymbols();
         const auto measured = packets() + 500;
@@ -528,13 +533,16 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
         heard = SymbolTrack::figures(probe.symbolSteps(speaker), kJumpMs, pauses);
         fed = SymbolTrack::figures(probe.symbolSteps(mic), kJumpMs, pauses);
         const float fedGap = probe.longestGapMs(mic);
-        const double stall = stalls.longestSinceMs(windowStart - kBacklogCutWithin);
+        stall = stalls.longestSinceMs(windowStart - kBacklogCutWithin);
         // The signal's own pauses are silent too: there the tones tell whether the feed ran dry.
         const bool fedSteadily = (pauses || fedGap < 1.f) && fed.dropouts == 0 && fed.jumps == 0;
         const bool cutAfterStall = thenClean && heard.furthestBackMs <= kFurthestBackMs && stall >= kJumpMs;
-        if (fedSteadily && !cutAfterStall)
+        peerPause = relay.takeFarPauseMs();
+        if (fedSteadily && !cutAfterStall && peerPause < kPeerPausedMs)
             break;
-        if (fedSteadily)
+        if (fedSteadily && !cutAfterStall)
+            qInfo("the peer paused for %.0f ms: measuring again", peerPause);
+        else if (fedSteadily)
             qInfo("the timeline moved back by %d ms after a stall of this process of %.0f ms: measuring again",
                   -heard.furthestBackMs, stall);
         else
@@ -551,10 +559,11 @@ void TestVorlaneCallAudio::speechStaysContinuousThroughLossAndJitter() {
     const double relayLost = double(made.dropped) / double(made.dropped + made.forwarded);
     qInfo("longest gap %.0f ms; %d tones in place, %d dropouts, the longest %d ms; %d jumps, the largest %d ms at %.1f "
           "s; "
-          "loss %.1f %% (relay %.1f %%); jitter %.1f ms (relay %.1f ms, late by up to %.0f ms); buffer %.0f ms",
+          "loss %.1f %% (relay %.1f %%); jitter %.1f ms (relay %.1f ms, late by up to %.0f ms); buffer %.0f ms; "
+          "longest stall of this process %.0f ms, longest pause of the peer %.0f ms",
           double(gap), heard.tones, heard.dropouts, heard.longestDropoutMs, heard.jumps, heard.largestJumpMs,
           heard.largestJumpAtMs / 1000, 100 * lost, 100 * relayLost, double(after->getInterarrivalJitterMs()),
-          made.jitterMs, made.lateMs, double(after->getJitterBufferSizeMs()));
+          made.jitterMs, made.lateMs, double(after->getJitterBufferSizeMs()), stall, peerPause);
     if (!pauses)
         QVERIFY2(gap <= 60.f, qPrintable(QString::number(gap)));
     // Up to 5 % lost, no stretch over 60 ms plays anything but the peer's sound or its concealment that goes on with
