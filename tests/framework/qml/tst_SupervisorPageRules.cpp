@@ -53,9 +53,9 @@ void TestSupervisorPageRules::historyTime_data() {
                                 << "";
     QTest::newRow("impossible date") << "2026-02-30T10:00:00"
                                      << "";
-    const QDateTime utc = QDateTime::fromString(QStringLiteral("2026-12-16T12:00:00.000Z"), Qt::ISODateWithMs);
-    QTest::newRow("with an offset: shown in local time")
-        << "2026-12-16T12:00:00.000Z" << QLocale::c().toString(utc.toLocalTime().time(), QStringLiteral("h:mm AP"));
+    // 10:00 on the local day, written in UTC: a fixed moment in UTC falls on another local day in some zones.
+    const QDateTime morning(QDate(2026, 12, 16), QTime(10, 0));
+    QTest::newRow("with an offset: shown in local time") << morning.toUTC().toString(Qt::ISODateWithMs) << "10:00 AM";
 }
 
 void TestSupervisorPageRules::historyTime() {
