@@ -22,14 +22,18 @@
 
 namespace {
 
-// Signal names of a meeting object, in the order they arrive.
-void recordOrder(ConferenceInfoCore *meeting, QStringList *order) {
+// Signal names of a meeting object, in the order they arrive. The handlers share the list: a function that the
+// library thread posted to the meeting (a late report of its scheduler, such as the one after the cancellation) keeps
+// the meeting, and runs in the fixture's tear-down, once the test function's own variables are gone.
+std::shared_ptr<QStringList> recordOrder(ConferenceInfoCore *meeting) {
+    auto order = std::make_shared<QStringList>();
     QObject::connect(meeting, &ConferenceInfoCore::haveModelChanged, meeting, [order] { *order << "haveModel"; });
     QObject::connect(meeting, &ConferenceInfoCore::dataSaved, meeting, [order] { *order << "dataSaved"; });
     QObject::connect(meeting, &ConferenceInfoCore::conferenceSchedulerStateChanged, meeting, [order, meeting] {
         *order << QStringLiteral("scheduler %1").arg(int(meeting->getSchedulerState()));
     });
     QObject::connect(meeting, &ConferenceInfoCore::subjectChanged, meeting, [order] { *order << "subject"; });
+    return order;
 }
 
 // Counts the meetings the core model announces to the meeting list.
@@ -108,14 +112,13 @@ void TestConferenceInfoSave::createUndoUpdateCancelAndDelete() {
     meeting->enableInvite(false);
     meeting->addParticipant(QString::fromStdString(me.address("bob")));
     meeting->addParticipant(QStringLiteral("not an address <"));
-    QStringList order;
-    recordOrder(meeting, &order);
+    const auto order = recordOrder(meeting);
 
     // Creation: what save() writes is fixed when it is called.
     meeting->save();
     meeting->setSubject(QStringLiteral("Changed at once"));
     QTRY_COMPARE_WITH_TIMEOUT(meeting->getSchedulerState(), VorlaneEnums::ConferenceSchedulerState::Ready, 20000);
-    QCOMPARE(order, (QStringList{"subject", "haveModel", "dataSaved", "scheduler 2", "scheduler 3"}));
+    QCOMPARE(*order, (QStringList{"subject", "haveModel", "dataSaved", "scheduler 2", "scheduler 3"}));
     QVERIFY(meeting->getHaveModel());
     QCOMPARE(meeting->getState(), VorlaneEnums::ConferenceInfoState::New);
     QTRY_COMPARE_WITH_TIMEOUT(announced->load(), 1, 20000);
@@ -150,12 +153,12 @@ void TestConferenceInfoSave::createUndoUpdateCancelAndDelete() {
     QVERIFY(!meeting->getInviteEnabled());
 
     // An update: dataSaved comes before the refreshed fields; Ready after it announces nothing.
-    order.clear();
+    order->clear();
     meeting->setSubject(QStringLiteral("Renamed"));
     meeting->save();
-    QTRY_COMPARE_WITH_TIMEOUT(order.count(QStringLiteral("scheduler 3")), 1, 20000);
-    QCOMPARE(order.mid(0, 2), (QStringList{"subject", "dataSaved"}));
-    QVERIFY(order.contains(QStringLiteral("scheduler 4")));
+    QTRY_COMPARE_WITH_TIMEOUT(order->count(QStringLiteral("scheduler 3")), 1, 20000);
+    QCOMPARE(order->mid(0, 2), (QStringList{"subject", "dataSaved"}));
+    QVERIFY(order->contains(QStringLiteral("scheduler 4")));
     QCOMPARE(meeting->getState(), VorlaneEnums::ConferenceInfoState::Updated);
     const auto updated = storedRecord(library, meeting);
     QVERIFY(updated);
