@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <optional>
+#include <type_traits>
 
 namespace vesmira {
 
@@ -28,6 +29,38 @@ void serverInfo(pa_context *, const pa_server_info *info, void *data) {
         request->found = PulseConnection::Defaults{info->default_sink_name ? info->default_sink_name : "",
                                                    info->default_source_name ? info->default_source_name : ""};
     pa_threaded_mainloop_signal(request->loop, 0);
+}
+
+struct DeviceListRequest {
+    pa_threaded_mainloop *loop;
+    std::vector<PulseConnection::Device> *found;
+    bool complete = false;
+};
+
+template <typename Info> void addDevice(pa_context *, const Info *info, int eol, void *data) {
+    auto *request = static_cast<DeviceListRequest *>(data);
+    if (eol) {
+        // Zero ends the list; a negative end tells of a failure.
+        request->complete = eol > 0;
+        pa_threaded_mainloop_signal(request->loop, 0);
+        return;
+    }
+    if constexpr (std::is_same_v<Info, pa_source_info>)
+        if (info->monitor_of_sink != PA_INVALID_INDEX)
+            return;
+    request->found->push_back(PulseConnection::Device{info->name ? info->name : "",
+                                                      info->description ? info->description : "",
+                                                      int(info->sample_spec.rate), int(info->sample_spec.channels)});
+}
+
+// Waits for an operation the connection's thread runs; called with the thread held off.
+bool finish(pa_threaded_mainloop *loop, pa_operation *operation) {
+    if (!operation)
+        return false;
+    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+        pa_threaded_mainloop_wait(loop);
+    pa_operation_unref(operation);
+    return true;
 }
 } // namespace
 
@@ -115,13 +148,21 @@ bool PulseConnection::alive() const {
 std::optional<PulseConnection::Defaults> PulseConnection::defaults() const {
     ServerInfoRequest request{m_loop, std::nullopt};
     PulseLock lock(*this);
-    auto *operation = pa_context_get_server_info(m_context, &serverInfo, &request);
-    if (!operation)
+    if (!finish(m_loop, pa_context_get_server_info(m_context, &serverInfo, &request)))
         return std::nullopt;
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-        pa_threaded_mainloop_wait(m_loop);
-    pa_operation_unref(operation);
     return request.found;
+}
+
+std::optional<PulseConnection::Devices> PulseConnection::devices() const {
+    Devices devices;
+    DeviceListRequest sinks{m_loop, &devices.sinks};
+    DeviceListRequest sources{m_loop, &devices.sources};
+    PulseLock lock(*this);
+    if (!finish(m_loop, pa_context_get_sink_info_list(m_context, &addDevice<pa_sink_info>, &sinks)) ||
+        !finish(m_loop, pa_context_get_source_info_list(m_context, &addDevice<pa_source_info>, &sources)) ||
+        !sinks.complete || !sources.complete)
+        return std::nullopt;
+    return devices;
 }
 
 void PulseConnection::lock() const {

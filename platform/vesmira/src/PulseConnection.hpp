@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct pa_context;
 struct pa_threaded_mainloop;
@@ -23,12 +24,24 @@ public:
     PulseConnection &operator=(const PulseConnection &) = delete;
 
     [[nodiscard]] pa_context *context() const { return m_context; }
+    // False once the server closed the connection.
+    [[nodiscard]] bool alive() const;
     // The server's default sink and source by name; empty when the server has none. Asked of the server, so not
     // from inside a stream's callback.
     struct Defaults {
         std::string sink, source;
     };
     [[nodiscard]] std::optional<Defaults> defaults() const;
+    // The server's sinks and its sources but the sinks' monitors, in the server's order, with the sample format
+    // each is set to; none when the server did not answer. Asked of the server as `defaults`.
+    struct Device {
+        std::string name, description;
+        int rate = 0, channels = 0;
+    };
+    struct Devices {
+        std::vector<Device> sinks, sources;
+    };
+    [[nodiscard]] std::optional<Devices> devices() const;
     // Grows whenever the server reports a sink, a source or its defaults changing.
     [[nodiscard]] unsigned int deviceEvents() const { return m_deviceEvents; }
     // Streams are made and used with the connection's thread held off.
@@ -38,7 +51,6 @@ public:
 private:
     PulseConnection() = default;
     bool connect();
-    [[nodiscard]] bool alive() const;
 
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;

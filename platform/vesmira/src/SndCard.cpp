@@ -14,18 +14,18 @@ VsmSndCard::VsmSndCard(vesmira::FactoryState *factory, std::string id, std::stri
     , rate(rate)
     , channels(channels) {}
 
-void VsmSndCard::setDevices(const QAudioDevice &input, const QAudioDevice &output) {
+void VsmSndCard::setDevices(std::string input, std::string output) {
     std::lock_guard lock(m_mutex);
-    m_input = input;
-    m_output = output;
+    m_input = std::move(input);
+    m_output = std::move(output);
 }
 
-QAudioDevice VsmSndCard::inputDevice() const {
+std::string VsmSndCard::inputDevice() const {
     std::lock_guard lock(m_mutex);
     return m_input;
 }
 
-QAudioDevice VsmSndCard::outputDevice() const {
+std::string VsmSndCard::outputDevice() const {
     std::lock_guard lock(m_mutex);
     return m_output;
 }

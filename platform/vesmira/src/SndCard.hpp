@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAudioDevice>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -32,10 +31,10 @@ struct VsmSndCard {
     std::atomic<std::uint64_t> playedFrames{0};
     std::atomic<float> playedPeak{0.f};
 
-    // Real card: the devices of the machine behind it.
-    void setDevices(const QAudioDevice &input, const QAudioDevice &output);
-    [[nodiscard]] QAudioDevice inputDevice() const;
-    [[nodiscard]] QAudioDevice outputDevice() const;
+    // Real card: the sound server's source and sink behind it, by name; empty for a side it does not have.
+    void setDevices(std::string input, std::string output);
+    [[nodiscard]] std::string inputDevice() const;
+    [[nodiscard]] std::string outputDevice() const;
 
     // Changes the format; with notify, the card's readers and writers raise the format-change event.
     void setFormat(int rate, int channels, bool notify);
@@ -44,6 +43,6 @@ struct VsmSndCard {
 
 private:
     mutable std::mutex m_mutex;
-    QAudioDevice m_input, m_output;
+    std::string m_input, m_output;
     std::vector<VsmFilter *> m_filters;
 };

@@ -1,21 +1,20 @@
 #include "SndCardManager.hpp"
 
 #include <QCoreApplication>
-#include <QMediaDevices>
 #include <algorithm>
 
 #include "PulseConnection.hpp"
 
 namespace {
 
-constexpr const char *kDriver = "QtMultimedia";
+constexpr const char *kDriver = "PulseAudio";
 constexpr const char *kVirtualDriver = "Virtual";
 
 struct Found {
     std::string id, name;
     unsigned int capabilities = 0;
     int rate = 0, channels = 0;
-    QAudioDevice input, output;
+    std::string input, output;
 };
 
 struct Machine {
@@ -24,43 +23,38 @@ struct Machine {
     std::string defaultCapture, defaultPlayback;
 };
 
-// The machine's devices, one entry per id; a device offering both sides becomes one card with both capabilities.
-// The defaults are the sound server's own when it answers (Qt Multimedia's marks lag behind its changes).
+// The sound server's devices, one entry per name; a name offered on both sides becomes one card with both
+// capabilities. Without a server the machine has no devices.
 Machine enumerateMachine(const vesmira::PulseConnection *connection) {
     Machine machine;
-    auto &found = machine.found;
-    // Qt Multimedia needs an application object; without one the machine honestly has no devices here.
-    if (!QCoreApplication::instance())
+    const auto devices = connection ? connection->devices() : std::nullopt;
+    if (!devices)
         return machine;
-    const auto add = [&](const QAudioDevice &device, unsigned int capability) {
-        const std::string id = device.id().toStdString();
-        if (id.empty())
+    auto &found = machine.found;
+    const auto add = [&](const vesmira::PulseConnection::Device &device, unsigned int capability) {
+        if (device.name.empty())
             return;
-        auto it = std::find_if(found.begin(), found.end(), [&](const Found &f) { return f.id == id; });
+        auto it = std::find_if(found.begin(), found.end(), [&](const Found &f) { return f.id == device.name; });
         if (it == found.end()) {
             Found f;
-            f.id = id;
-            f.name = device.description().toStdString();
-            const auto format = device.preferredFormat();
-            f.rate = format.sampleRate() > 0 ? format.sampleRate() : 48000;
-            f.channels = format.channelCount() > 0 ? format.channelCount() : 1;
+            f.id = device.name;
+            f.name = device.description;
+            f.rate = device.rate > 0 ? device.rate : 48000;
+            f.channels = device.channels > 0 ? device.channels : 1;
             found.push_back(f);
             it = found.end() - 1;
         }
         it->capabilities |= capability;
-        (capability == VSM_SND_CARD_CAP_CAPTURE ? it->input : it->output) = device;
-        if (device.isDefault())
-            (capability == VSM_SND_CARD_CAP_CAPTURE ? machine.defaultCapture : machine.defaultPlayback) = id;
+        (capability == VSM_SND_CARD_CAP_CAPTURE ? it->input : it->output) = device.name;
     };
-    for (const auto &device : QMediaDevices::audioInputs())
+    for (const auto &device : devices->sources)
         add(device, VSM_SND_CARD_CAP_CAPTURE);
-    for (const auto &device : QMediaDevices::audioOutputs())
+    for (const auto &device : devices->sinks)
         add(device, VSM_SND_CARD_CAP_PLAYBACK);
-    if (connection)
-        if (const auto defaults = connection->defaults()) {
-            machine.defaultCapture = defaults->source;
-            machine.defaultPlayback = defaults->sink;
-        }
+    if (const auto defaults = connection->defaults()) {
+        machine.defaultCapture = defaults->source;
+        machine.defaultPlayback = defaults->sink;
+    }
     return machine;
 }
 
@@ -73,9 +67,10 @@ bool VsmSndCardManager::reloadNeeded() {
     std::lock_guard lock(m_mutex);
     if (!m_enumerated)
         return false;
-    // The sound server reports its changes; Qt Multimedia does not report every one: look again once a second too.
-    return (m_connection && m_connection->deviceEvents() != m_deviceEvents) ||
-           std::chrono::steady_clock::now() - m_lastReload >= std::chrono::seconds(1);
+    // A connected sound server reports its changes; one that was not there, or went, is looked for once a second.
+    if (m_connection && m_connection->alive())
+        return m_connection->deviceEvents() != m_deviceEvents;
+    return std::chrono::steady_clock::now() - m_lastReload >= std::chrono::seconds(1);
 }
 
 void VsmSndCardManager::ensureEnumerated() {

@@ -25,13 +25,13 @@ void SoundReader::start() {
     m_clock.restart(rate());
     if (m_card->isVirtual || m_stream)
         return;
-    const QAudioDevice device = m_card->inputDevice();
-    if (device.isNull())
+    const std::string device = m_card->inputDevice();
+    if (device.empty())
         return;
     m_rate = rate();
     m_channels = channels();
-    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Capture, device.id(), m_rate, m_channels,
-                                             PulseStream::kCapturePieceMs);
+    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Capture, QByteArray::fromStdString(device), m_rate,
+                                             m_channels, PulseStream::kCapturePieceMs);
     if (!m_stream->isOpen())
         m_stream.reset();
 }

@@ -20,12 +20,12 @@ SoundWriter::~SoundWriter() {
 void SoundWriter::start() {
     if (m_card->isVirtual || m_stream)
         return;
-    const QAudioDevice device = m_card->outputDevice();
-    if (device.isNull())
+    const std::string device = m_card->outputDevice();
+    if (device.empty())
         return;
     m_channels = channels();
-    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Playback, device.id(), rate(), m_channels,
-                                             PulseStream::kPlaybackBufferMs);
+    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Playback, QByteArray::fromStdString(device),
+                                             rate(), m_channels, PulseStream::kPlaybackBufferMs);
     m_primed = false;
     if (!m_stream->isOpen())
         m_stream.reset();

@@ -1,4 +1,5 @@
 #include <QAudioDevice>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -38,6 +39,8 @@ private slots:
     void drivenStreamsCarryTheSignal();
     void hotPlugIsAnnouncedByTheCore();
     void playedFileReachesTheMonitor();
+    // Last: it leaves a sink of its own.
+    void cardsAreTheServersDevices();
 
 private:
     PulseAudioServer m_pulse;
@@ -61,7 +64,39 @@ void TestVesmiraPulse::machineDevicesBecomeCards() {
     QCOMPARE(vsm_snd_card_get_capabilities(source), VSM_SND_CARD_CAP_CAPTURE);
     QCOMPARE(vsm_snd_card_get_rate(sink), 48000);
     QCOMPARE(vsm_snd_card_get_channels(sink), 2);
-    QCOMPARE(QString::fromUtf8(vsm_snd_card_get_driver(sink)), QStringLiteral("QtMultimedia"));
+    QCOMPARE(QString::fromUtf8(vsm_snd_card_get_driver(sink)), QStringLiteral("PulseAudio"));
+    // A sink's monitor is no card: only the sources of their own.
+    QVERIFY(!vsm_snd_card_manager_get_card(cards, "tolvar_null.monitor"));
+    vsm_factory_destroy(factory);
+}
+
+// The cards are the devices the desktop's sound server offers, as other programs see them: with their descriptions
+// and each with its own format.
+void TestVesmiraPulse::cardsAreTheServersDevices() {
+    QVERIFY(m_pulse.pactl({"load-module", "module-null-sink", "sink_name=tolvar_mono", "rate=16000", "channels=1",
+                           "sink_properties=device.description=Mono"}));
+    const auto listed = [] {
+        const auto outputs = QMediaDevices::audioOutputs();
+        return std::any_of(outputs.begin(), outputs.end(),
+                           [](const QAudioDevice &d) { return d.id() == "tolvar_mono"; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listed(), 5000);
+    VsmFactory *factory = vsm_factory_new();
+    auto *cards = vsm_factory_get_snd_card_manager(factory);
+    const auto devices = QMediaDevices::audioInputs() + QMediaDevices::audioOutputs();
+    QCOMPARE(vsm_snd_card_manager_get_card_count(cards), int(devices.size()));
+    for (const QAudioDevice &device : devices) {
+        auto *card = vsm_snd_card_manager_get_card(cards, device.id().constData());
+        QVERIFY2(card, device.id().constData());
+        QCOMPARE(QString::fromUtf8(vsm_snd_card_get_name(card)), device.description());
+        QCOMPARE(vsm_snd_card_get_rate(card), device.preferredFormat().sampleRate());
+        QCOMPARE(vsm_snd_card_get_channels(card), device.preferredFormat().channelCount());
+    }
+    auto *mono = vsm_snd_card_manager_get_card(cards, "tolvar_mono");
+    QVERIFY(mono);
+    QCOMPARE(QString::fromUtf8(vsm_snd_card_get_name(mono)), QStringLiteral("Mono"));
+    QCOMPARE(vsm_snd_card_get_rate(mono), 16000);
+    QCOMPARE(vsm_snd_card_get_channels(mono), 1);
     vsm_factory_destroy(factory);
 }
 
