@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include <cstdio>
 #include <functional>
@@ -387,8 +388,15 @@ bool DemoScenario::run(App &app) {
     // figures are then those of a signed-in session before its first call.
     if (qEnvironmentVariableIntValue("TOLVAR_DEMO_SKIP_CALL") > 0)
         return teamRoom(app) && idleProbe();
-    const auto echo = placeCall(DemoEnvironment::kEchoUser);
-    return echo && callProbe() && hangUp(echo, DemoEnvironment::kEchoUser) && teamRoom(app) && idleProbe();
+    // With TOLVAR_DEMO_CALLS set, that many calls to the echoing peer are made one after the other: what the later
+    // calls leave tells what every call leaves from what the first one does.
+    const int calls = std::max(1, qEnvironmentVariableIntValue("TOLVAR_DEMO_CALLS"));
+    for (int i = 0; i < calls; ++i) {
+        const auto echo = placeCall(DemoEnvironment::kEchoUser);
+        if (!echo || (i == 0 && !callProbe()) || !hangUp(echo, DemoEnvironment::kEchoUser))
+            return false;
+    }
+    return teamRoom(app) && idleProbe();
 }
 
 bool DemoScenario::merge(App &app) {
