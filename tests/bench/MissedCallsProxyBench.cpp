@@ -327,7 +327,15 @@ void MissedCallsProxyBench::ringsAndCancels() {
     QVERIFY(TestWait::until([&] { return !list->hasEntriesToRelease(); }, 30000));
     // The windows of a call (the calls window, its notification) close a moment after it.
     QVERIFY(TestWait::until([] { return visibleWindows() <= 2; }, 15000));
+    // The first call's objects go as the last calls' do below: the start counts none of them.
     settle();
+    for (const QDeadlineTimer deadline(10000); census::count().calls() > 0 && !deadline.hasExpired();)
+        settle();
+    // The start is measured as the end is, once what the start and the first call freed has gone back to the system.
+    // The application gives it back itself 5 s after the window showed or a call ended, unless a call comes first: a
+    // start measured before that held megabytes the end no longer holds, one measured after it (a slow start on a
+    // busy machine) did not, and the same calls showed a growth that much larger.
+    HeapRelease::releaseFreed();
     const census::Counts start = census::count();
     const double startMiB = residentMiB();
     std::printf("start: %s; threads: %s\n", qPrintable(heapFigures()), qPrintable(threadsByName()));
