@@ -157,28 +157,29 @@ PromptTestCase {
 
     function test_5_refreshByTab_data() {
         return [
-            { tag: "Calls", tab: 0, path: "", rpc: "getAllRooms" },
+            { tag: "Calls", tab: 0, path: "", rpc: "getAllUsers" },
             { tag: "Social", tab: 3, path: "/app/ad-manager/api/social-posting/inbox", rpc: "" },
             { tag: "Live Chat", tab: 6, path: "/app/api/v2/mobile/livechat/list", rpc: "" },
-            { tag: "AI Assistant", tab: 7, path: "", rpc: "getAllRooms" }
+            { tag: "AI Assistant", tab: 7, path: "", rpc: "getAllUsers" }
         ]
     }
 
-    // Refresh always asks for the line's number again, and reloads what the tab shows.
+    // Refresh always asks for the line's number again, and reloads what the tab shows. The directory's reload asks
+    // for its users as well: its own poll every 30 s, which a slow run meets, asks only for the rooms.
     function test_5_refreshByTab(data) {
         layout.currentTab = data.tab
         // A line-number request still in flight makes the service skip the next one.
         tryVerify(() => !service.busy && MainLayoutTest.pendingRequests(service, "/app/api/v2/provisioning") === 0, 30000)
         const numbers = MainLayoutTest.requestCount("/app/api/v2/provisioning")
-        const rooms = MainLayoutTest.messagingCallCount("getAllRooms")
+        const users = MainLayoutTest.messagingCallCount("getAllUsers")
         const requests = data.path.length > 0 ? MainLayoutTest.requestCount(data.path) : 0
         mouseClick(part("refreshButton"))
         tryVerify(() => MainLayoutTest.requestCount("/app/api/v2/provisioning") > numbers, 30000)
         if (data.rpc.length > 0)
-            tryVerify(() => MainLayoutTest.messagingCallCount(data.rpc) > rooms, 30000)
+            tryVerify(() => MainLayoutTest.messagingCallCount(data.rpc) > users, 30000)
         else
             tryVerify(() => MainLayoutTest.requestCount(data.path) > requests, 30000)
-        compare(MainLayoutTest.messagingCallCount("getAllRooms") > rooms, data.rpc.length > 0,
+        compare(MainLayoutTest.messagingCallCount("getAllUsers") > users, data.rpc.length > 0,
                 "the directory reloads only outside Social and Live Chat")
     }
 
