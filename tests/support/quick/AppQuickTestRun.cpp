@@ -7,6 +7,7 @@
 #include <private/qv4mm_p.h>
 
 #include "app/App.hpp"
+#include "support/CrashReport.hpp"
 #include "support/TestHome.hpp"
 #include "support/quick/QmlTestSetup.hpp"
 
@@ -33,6 +34,7 @@ int AppQuickTestRun::run(int argc, char *argv[], const char *name, const std::fu
     // between the application and a peer takes a few steps, each of which waited for the next iteration.
     if (qEnvironmentVariableIsEmpty("TOLVAR_ITERATION_MS"))
         qputenv("TOLVAR_ITERATION_MS", "5");
+    CrashReport::install();
     auto app = startApp(argv[0], prepare);
     if (!app)
         return 1;
