@@ -14,6 +14,7 @@
 #include <sched.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 // True when the process `pid` holds a UDP socket on `port` of any address of its network namespace.
@@ -80,9 +81,29 @@ bool SippPeer::launchCall(const QString &scenario, const QString &remote, const 
                         QStringLiteral("-trace_msg")};
     if (!service.isEmpty())
         options << QStringLiteral("-s") << service;
-    if (!remote.isEmpty())
-        options << remote;
-    return launch(scenario, options);
+    if (remote.isEmpty())
+        return launch(scenario, options);
+    options << remote;
+    return launchRetryingPorts(scenario, options);
+}
+
+bool SippPeer::launchRetryingPorts(const QString &scenario, const QStringList &options) {
+    for (int attempt = 1;; ++attempt) {
+        if (!launch(scenario, options))
+            return false;
+        // SIPp binds its control socket last; one that could not bind a port before it ends at once, before its
+        // first request.
+        static_cast<void>(TestWait::until(
+            [this] { return hasFinished() || holdsUdpPort(m_process.processId(), m_controlPort); }, 10000));
+        if (!hasFinished() || m_fixedPort != 0 || attempt == kListenAttempts ||
+            !output().contains(QLatin1String("Unable to bind")))
+            return true;
+        // The failed start's traces would read as the next one's.
+        QDir dir(m_dir.path());
+        for (const QString &name :
+             dir.entryList({QStringLiteral("*_errors.log"), QStringLiteral("*_messages.log")}, QDir::Files))
+            dir.remove(name);
+    }
 }
 
 bool SippPeer::startListening(const QString &scenario, const QString &service) {
@@ -104,11 +125,11 @@ bool SippPeer::startListening(const QString &scenario, const QString &service) {
 
 bool SippPeer::placeCalls(const QString &scenario, const QString &remote, const QString &service, int total,
                           int together, int perSecond, int pauseMs) {
-    return launch(scenario,
-                  {QStringLiteral("-m"), QString::number(total), QStringLiteral("-l"), QString::number(together),
-                   QStringLiteral("-r"), QString::number(perSecond), QStringLiteral("-d"), QString::number(pauseMs),
-                   QStringLiteral("-timeout"), QStringLiteral("%1s").arg(m_timeLimit), QStringLiteral("-trace_err"),
-                   QStringLiteral("-s"), service, remote});
+    return launchRetryingPorts(scenario, {QStringLiteral("-m"), QString::number(total), QStringLiteral("-l"),
+                                          QString::number(together), QStringLiteral("-r"), QString::number(perSecond),
+                                          QStringLiteral("-d"), QString::number(pauseMs), QStringLiteral("-timeout"),
+                                          QStringLiteral("%1s").arg(m_timeLimit), QStringLiteral("-trace_err"),
+                                          QStringLiteral("-s"), service, remote});
 }
 
 bool SippPeer::serve(const QString &scenario, const QString &service, bool echo) {
@@ -150,8 +171,8 @@ bool SippPeer::launch(const QString &scenario, const QStringList &options) {
     m_port = m_fixedPort != 0 ? m_fixedPort : KamailioServer::freeUdpPort();
     // Audio RTP and RTCP and video RTP and RTCP take four ports from the media port on; the signalling port, free
     // again once it was found, must not be one of them.
-    quint16 mediaPort = 0;
-    for (int attempt = 0; attempt < 16; ++attempt) {
+    quint16 mediaPort = std::exchange(m_firstMediaPort, 0);
+    for (int attempt = 0; attempt < 16 && mediaPort == 0; ++attempt) {
         mediaPort = KamailioServer::freeUdpPorts(4);
         if (mediaPort == 0 || m_port < mediaPort || m_port >= mediaPort + 4)
             break;

@@ -49,6 +49,9 @@ public:
     [[nodiscard]] quint16 mediaPort() const { return m_mediaPort; }
     // The signalling port of the next start, instead of a free one.
     void usePort(quint16 port) { m_fixedPort = port; }
+    // The media ports of the first start (four from this one on), for a test to hold them: a peer that cannot bind
+    // them starts again on free ones, as it does when another process took ports found free a moment before.
+    void useMediaPortsFirst(quint16 port) { m_firstMediaPort = port; }
     // How many calls (or requests of a scenario without a call) the next start takes before it ends (1 unless set).
     void setCalls(int calls) { m_calls = calls; }
     // How long a started call may take in all (30 s unless set).
@@ -81,11 +84,15 @@ private:
     // SIPp with the options of one call, answered or placed to `remote`, once it runs.
     bool launchCall(const QString &scenario, const QString &remote, const QString &service);
     bool launch(const QString &scenario, const QStringList &options);
+    // A calling peer's launch: started again on other ports, up to kListenAttempts times, when SIPp ended because it
+    // could not bind one of the free ports found for it.
+    bool launchRetryingPorts(const QString &scenario, const QStringList &options);
 
     QTemporaryDir m_dir;
     QProcess m_process;
     quint16 m_port = 0;
     quint16 m_fixedPort = 0;
+    quint16 m_firstMediaPort = 0;
     bool m_realtime = false;
     quint16 m_mediaPort = 0;
     quint16 m_controlPort = 0;

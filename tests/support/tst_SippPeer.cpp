@@ -5,6 +5,7 @@
 #include "support/KamailioServer.hpp"
 #include "support/SippPeer.hpp"
 #include "support/TestRunner.hpp"
+#include "support/TestWait.hpp"
 
 class TestSippPeer : public QObject {
     Q_OBJECT
@@ -14,6 +15,7 @@ private slots:
     void takenPortIsNamed();
     void servesOnFreePorts();
     void answersARequestSentOnceListening();
+    void callerStartsAgainOnTakenMediaPorts();
 };
 
 void TestSippPeer::freeRunOfPorts() {
@@ -84,6 +86,26 @@ void TestSippPeer::answersARequestSentOnceListening() {
     QByteArray answer(int(client.pendingDatagramSize()), '\0');
     client.readDatagram(answer.data(), answer.size());
     QVERIFY2(answer.startsWith("SIP/2.0 200 OK"), answer.constData());
+}
+
+// Ports found free may be taken by another process before SIPp binds them; SIPp then ends before its first request.
+// A calling peer starts again on other ports and plays its call.
+void TestSippPeer::callerStartsAgainOnTakenMediaPorts() {
+    if (QStandardPaths::findExecutable(QStringLiteral("sipp")).isEmpty())
+        QSKIP("sipp is not installed");
+    SippPeer callee;
+    QVERIFY2(callee.serve(QStringLiteral("answer"), QStringLiteral("echo"), true), qPrintable(callee.error()));
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::LocalHost, 0));
+    SippPeer caller;
+    caller.setHold(100);
+    caller.useMediaPortsFirst(holder.localPort());
+    QVERIFY2(
+        caller.start(QStringLiteral("call"), QStringLiteral("127.0.0.1:%1").arg(callee.port()), QStringLiteral("echo")),
+        qPrintable(caller.error()));
+    QVERIFY(caller.mediaPort() != holder.localPort());
+    QVERIFY(TestWait::until([&] { return caller.hasFinished(); }, 20000));
+    QVERIFY2(caller.passed(), qPrintable(caller.output().right(1500)));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestSippPeer)
