@@ -14,9 +14,6 @@
 namespace vesmira {
 
 namespace {
-void stateChanged(pa_context *, void *loop) {
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0);
-}
 
 struct ServerInfoRequest {
     pa_threaded_mainloop *loop;
@@ -101,7 +98,14 @@ bool PulseConnection::connect() {
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Tolvar");
     if (!m_context)
         return false;
-    pa_context_set_state_callback(m_context, &stateChanged, m_loop);
+    pa_context_set_state_callback(
+        m_context,
+        [](pa_context *context, void *self) {
+            auto *connection = static_cast<PulseConnection *>(self);
+            connection->m_ready = pa_context_get_state(context) == PA_CONTEXT_READY;
+            pa_threaded_mainloop_signal(connection->m_loop, 0);
+        },
+        this);
     // Never start a server of our own: without one there is no sound device either.
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return false;
@@ -141,8 +145,7 @@ bool PulseConnection::connect() {
 }
 
 bool PulseConnection::alive() const {
-    PulseLock lock(*this);
-    return pa_context_get_state(m_context) == PA_CONTEXT_READY;
+    return m_ready;
 }
 
 std::optional<PulseConnection::Defaults> PulseConnection::defaults() const {

@@ -24,7 +24,8 @@ public:
     PulseConnection &operator=(const PulseConnection &) = delete;
 
     [[nodiscard]] pa_context *context() const { return m_context; }
-    // False once the server closed the connection.
+    // False once the server closed the connection. Read without holding the connection's thread off: the card
+    // manager asks at every step of the core.
     [[nodiscard]] bool alive() const;
     // The server's default sink and source by name; empty when the server has none. Asked of the server, so not
     // from inside a stream's callback.
@@ -55,6 +56,8 @@ private:
     pa_threaded_mainloop *m_loop = nullptr;
     pa_context *m_context = nullptr;
     std::atomic<unsigned int> m_deviceEvents{0};
+    // The context's state is ready; set by its state callback on the connection's thread.
+    std::atomic<bool> m_ready{false};
 };
 
 // Holds the connection's thread off for a scope.
