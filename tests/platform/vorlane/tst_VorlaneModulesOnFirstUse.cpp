@@ -1,6 +1,6 @@
-// The libraries of SIP messages, calls, a call's pictures, directory searches and calendar invitations are mapped only
-// once one is needed: a core on the real network without an account holds none of them, a registered one without a
-// call only the SIP stack, a call without pictures no picture codec.
+// The libraries of SIP messages, calls, a call's ICE and pictures, directory searches and calendar invitations are
+// mapped only once one is needed: a core on the real network without an account holds none of them, a registered one
+// without a call only the SIP stack, a call without ICE no ICE library, a call without pictures no picture codec.
 #include <QFile>
 #include <QTest>
 
@@ -16,6 +16,7 @@
 #include <vorlane/CallStats.hpp>
 #include <vorlane/ConferenceInfo.hpp>
 #include <vorlane/LdapParams.hpp>
+#include <vorlane/NatPolicy.hpp>
 #include <vorlane/PayloadType.hpp>
 
 #include <algorithm>
@@ -43,7 +44,8 @@ using real_sip::RealPeer;
 using real_sip::TwoPeers;
 
 const QStringList kWireLibraries{"libvorlane_wire.so", "libsofia-sip-ua.so", "libssl.so", "libcrypto.so"};
-const QStringList kMediaLibraries{"libvorlane_media.so", "libnice.so", "libspeexdsp.so", "libgnutls.so"};
+const QStringList kMediaLibraries{"libvorlane_media.so", "libspeexdsp.so"};
+const QStringList kIceLibraries{"libvorlane_ice.so", "libnice.so", "libgnutls.so", "libgupnp-igd"};
 const QStringList kVideoLibraries{"libvorlane_video.so", "libvpx.so", "libopenh264.so"};
 const QStringList kDirectoryLibraries{"libvorlane_directory.so", "libldap", "liblber"};
 const QStringList kCalendarLibraries{"libvorlane_calendar.so", "libical.so", "libicalss.so"};
@@ -76,7 +78,8 @@ void TestVorlaneModulesOnFirstUse::aCoreMapsNoSipStackUntilItsFirstMessage() {
 }
 
 void TestVorlaneModulesOnFirstUse::registeredCoresMapNoneUntilACall() {
-    const QStringList all = kMediaLibraries + kVideoLibraries + kDirectoryLibraries + kCalendarLibraries;
+    const QStringList all =
+        kMediaLibraries + kIceLibraries + kVideoLibraries + kDirectoryLibraries + kCalendarLibraries;
     QCOMPARE(mappedOf(all), QString());
     const FastStatistics fast;
     TwoPeers peers;
@@ -96,8 +99,22 @@ void TestVorlaneModulesOnFirstUse::registeredCoresMapNoneUntilACall() {
         return stats && stats->getReceivedPackets() > 5;
     }));
     QCOMPARE(mappedOf(kMediaLibraries), kMediaLibraries.join(QLatin1Char(' ')));
-    // A call without pictures maps none of the picture codecs: they come with its first video stream.
-    QCOMPARE(mappedOf(kVideoLibraries + kDirectoryLibraries + kCalendarLibraries), QString());
+    // A call without ICE or pictures maps neither ICE's libraries nor the picture codecs: they come with the first
+    // call whose account uses ICE, and with the first video stream.
+    QCOMPARE(mappedOf(kIceLibraries + kVideoLibraries + kDirectoryLibraries + kCalendarLibraries), QString());
+    QCOMPARE(call->terminate(), 0);
+    QVERIFY(peers.both([&] { return call->getState() == vorlane::Call::State::Released; }));
+    // Alice's account uses ICE (host candidates only): her next call gathers them, which maps the ICE module.
+    auto params = peers.accountOfAlice->getParams()->clone();
+    auto policy = peers.alice.core()->createNatPolicy();
+    policy->enableIce(true);
+    params->setNatPolicy(policy);
+    peers.accountOfAlice->setParams(params);
+    peers.bob.watch->incoming = nullptr;
+    call = peers.callAnswered();
+    QVERIFY(call);
+    QCOMPARE(mappedOf(kIceLibraries), kIceLibraries.join(QLatin1Char(' ')));
+    QCOMPARE(mappedOf(kVideoLibraries), QString());
     QCOMPARE(call->terminate(), 0);
     QVERIFY(peers.both([&] { return call->getState() == vorlane::Call::State::Released; }));
     // A call with pictures maps them.

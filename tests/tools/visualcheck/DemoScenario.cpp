@@ -300,6 +300,13 @@ bool idleProbe() {
                 double(statusKilobytes("RssAnon") + statusKilobytes("RssShmem")) / 1024.0,
                 double(statusKilobytes("RssFile")) / 1024.0, double(driverCodeKilobytes()) / 1024.0);
     std::fflush(stdout);
+    // TOLVAR_DEMO_SMAPS names a file that takes the process's mappings at that moment, for a study per library.
+    if (const QString copy = qEnvironmentVariable("TOLVAR_DEMO_SMAPS"); !copy.isEmpty()) {
+        QFile smaps(QStringLiteral("/proc/self/smaps"));
+        QFile out(copy);
+        if (smaps.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+            out.write(smaps.readAll());
+    }
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "MediaModule.hpp"
 
 #include "LibsrtpCipher.hpp"
-#include "NiceIceTransport.hpp"
 #include "OpusCodec.hpp"
 #include "SpeexVoiceProcessing.hpp"
 
@@ -22,10 +21,6 @@ MediaModule::MediaModule(ModuleLog log) {
 void MediaModule::log(LogLevel level, const std::string &message) {
     if (const ModuleLog log = moduleLog.load())
         log(level, message);
-}
-
-std::shared_ptr<IceTransport> MediaModule::iceTransport(const IceTransport::Settings &settings) {
-    return std::make_shared<NiceIceTransport>(settings);
 }
 
 std::unique_ptr<SrtpCipher> MediaModule::srtpCipher(const std::string &sending, const std::string &receiving) {

@@ -13,7 +13,6 @@ public:
     // Logs through the library that loaded the module.
     static void log(LogLevel level, const std::string &message);
 
-    std::shared_ptr<IceTransport> iceTransport(const IceTransport::Settings &settings) override;
     std::unique_ptr<SrtpCipher> srtpCipher(const std::string &sending, const std::string &receiving) override;
     std::unique_ptr<VoiceProcessing> voiceProcessing(int rate) override;
     std::unique_ptr<SpeechCodec> opus(int rate) override;

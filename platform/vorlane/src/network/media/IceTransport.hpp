@@ -15,7 +15,7 @@ namespace vorlane {
 // host's interfaces, a STUN server (server-reflexive) and a TURN server over UDP (relayed), connectivity checks with
 // regular nomination by the controlling side and consent freshness (RFC 7675). The datagrams it receives wait in a
 // queue whose descriptor becomes readable, so that the owner's thread reads them as it reads a socket. Made by the
-// media library (MediaLibrary::iceTransport).
+// ICE library (IceLibrary::iceTransport).
 class IceTransport {
 public:
     struct Server {

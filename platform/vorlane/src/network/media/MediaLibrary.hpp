@@ -3,17 +3,15 @@
 #include <memory>
 #include <string>
 
-#include "network/media/IceTransport.hpp"
-
 namespace vorlane {
 
 class SpeechCodec;
 class SrtpCipher;
 class VoiceProcessing;
 
-// What a call's media needs of the system's libraries (libnice, libsrtp, Opus, speexdsp): the media module
-// (libvorlane_media.so) makes it, loaded with the first call; its pictures' codecs are the video module's
-// (VideoLibrary). Every maker is safe from any thread.
+// What a call's media needs of the system's libraries (libsrtp, Opus, speexdsp): the media module
+// (libvorlane_media.so) makes it, loaded with the first call; its ICE is the ICE module's (IceLibrary), its pictures'
+// codecs the video module's (VideoLibrary). Every maker is safe from any thread.
 class MediaLibrary {
 public:
     virtual ~MediaLibrary() = default;
@@ -29,7 +27,6 @@ public:
     // Why it did not load; empty while it loads or did.
     static std::string error();
 
-    virtual std::shared_ptr<IceTransport> iceTransport(const IceTransport::Settings &settings) = 0;
     // Null when either key is unusable.
     virtual std::unique_ptr<SrtpCipher> srtpCipher(const std::string &sending, const std::string &receiving) = 0;
     // `rate`: the codec's sampling rate, 8000 to 48000.

@@ -3,6 +3,7 @@
 #include "call/MediaDescription.hpp"
 #include "core/Text.hpp"
 #include "network/DatagramReads.hpp"
+#include "network/media/IceLibrary.hpp"
 #include "network/media/MediaLibrary.hpp"
 #include "network/media/RtpAudioSession.hpp"
 #include "network/media/RtpVideoSession.hpp"
@@ -1909,7 +1910,7 @@ std::array<std::shared_ptr<IceTransport>, 2> startAgents(const SipNatTraversal &
         if (!wanted)
             continue;
         settings.stream = name;
-        MediaLibrary *library = MediaLibrary::get();
+        IceLibrary *library = IceLibrary::get();
         *agent = library ? library->iceTransport(settings) : nullptr;
         if (*agent && !(*agent)->startGathering(gathered))
             agent->reset();

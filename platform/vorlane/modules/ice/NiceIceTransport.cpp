@@ -1,6 +1,6 @@
 #include "NiceIceTransport.hpp"
 
-#include "MediaModule.hpp"
+#include "IceModule.hpp"
 
 // GLib names a struct member after Qt's keyword.
 #pragma push_macro("signals")
@@ -138,8 +138,8 @@ NiceIceTransport::~NiceIceTransport() {
                 [](gpointer closing) -> gboolean {
                     auto *ending = static_cast<Ending *>(closing);
                     if (ending->agent && ending->relayed)
-                        MediaModule::log(LogLevel::Message, "sip: the TURN server did not answer the release of the " +
-                                                                ending->stream + "'s allocations");
+                        IceModule::log(LogLevel::Message, "sip: the TURN server did not answer the release of the " +
+                                                              ending->stream + "'s allocations");
                     finish(closing);
                     return G_SOURCE_REMOVE;
                 },
@@ -426,8 +426,8 @@ void NiceIceTransport::stateChanged(NiceAgent *, unsigned, unsigned component, u
         transport->m_states[component - 1] = state;
     }
     if (component == Rtp && state == NICE_COMPONENT_STATE_FAILED)
-        MediaModule::log(LogLevel::Warning, "sip: the ICE checks of the " + transport->m_settings.stream +
-                                                " all failed: no pair of candidates reaches the peer");
+        IceModule::log(LogLevel::Warning, "sip: the ICE checks of the " + transport->m_settings.stream +
+                                              " all failed: no pair of candidates reaches the peer");
 }
 
 void NiceIceTransport::pairSelected(NiceAgent *, unsigned, unsigned component, void *local, void *remote, void *self) {
@@ -442,10 +442,9 @@ void NiceIceTransport::pairSelected(NiceAgent *, unsigned, unsigned component, v
         transport->m_remoteTypes[component - 1] = remoteType;
     }
     if (component == Rtp)
-        MediaModule::log(LogLevel::Message,
-                         "sip: ICE pair selected for the " + transport->m_settings.stream + " (local " + localType +
-                             ", remote " + remoteType +
-                             (transport->m_settings.controlling ? ", controlling)" : ", controlled)"));
+        IceModule::log(LogLevel::Message, "sip: ICE pair selected for the " + transport->m_settings.stream +
+                                              " (local " + localType + ", remote " + remoteType +
+                                              (transport->m_settings.controlling ? ", controlling)" : ", controlled)"));
 }
 
 } // namespace vorlane
