@@ -10,7 +10,7 @@
 
 namespace vesmira {
 
-PulseStream::PulseStream(Direction direction, const QByteArray &device, int rate, int channels, int bufferMs,
+PulseStream::PulseStream(Direction direction, const std::string &device, int rate, int channels, int bufferMs,
                          Handler handler, int pieceMs)
     : m_connection(PulseConnection::shared())
     , m_channels(std::max(1, channels))
@@ -37,7 +37,7 @@ PulseStream::PulseStream(Direction direction, const QByteArray &device, int rate
     int result = 0;
     if (direction == Direction::Capture) {
         attr.fragsize = bytes;
-        result = pa_stream_connect_record(m_stream, device.constData(), &attr, flags);
+        result = pa_stream_connect_record(m_stream, device.c_str(), &attr, flags);
     } else {
         attr.tlength = bytes;
         if (pieceMs > 0) {
@@ -47,7 +47,7 @@ PulseStream::PulseStream(Direction direction, const QByteArray &device, int rate
             // what was handed over with what the microphone hears stays in step; refilling would delay the rest.
             attr.prebuf = 0;
         }
-        result = pa_stream_connect_playback(m_stream, device.constData(), &attr, flags, nullptr, nullptr);
+        result = pa_stream_connect_playback(m_stream, device.c_str(), &attr, flags, nullptr, nullptr);
     }
     if (result < 0) {
         pa_stream_unref(m_stream);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct pa_stream;
@@ -33,7 +33,7 @@ public:
     // server hands over; for playback, the latency the server keeps filled, asking for more in pieces of
     // `pieceMs` (0: the server's choice). With a handler the stream is driven (once the destructor returned, the
     // handler is not called again); without one, polled.
-    PulseStream(Direction direction, const QByteArray &device, int rate, int channels, int bufferMs,
+    PulseStream(Direction direction, const std::string &device, int rate, int channels, int bufferMs,
                 Handler handler = {}, int pieceMs = 0);
     ~PulseStream();
     PulseStream(const PulseStream &) = delete;

@@ -30,8 +30,8 @@ void SoundReader::start() {
         return;
     m_rate = rate();
     m_channels = channels();
-    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Capture, QByteArray::fromStdString(device), m_rate,
-                                             m_channels, PulseStream::kCapturePieceMs);
+    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Capture, device, m_rate, m_channels,
+                                             PulseStream::kCapturePieceMs);
     if (!m_stream->isOpen())
         m_stream.reset();
 }

@@ -19,11 +19,11 @@ VsmSoundStream *open(VsmSndCard *card, PulseStream::Direction direction, int rat
     if (device.empty())
         return nullptr;
     // Capture hands over pieces of that size; playback keeps its latency and asks for more in such pieces.
-    auto stream = capture ? std::make_unique<PulseStream>(direction, QByteArray::fromStdString(device), rate, channels,
-                                                          pieceMs, std::move(handler))
-                          : std::make_unique<PulseStream>(direction, QByteArray::fromStdString(device), rate, channels,
-                                                          std::max(PulseStream::kPlaybackBufferMs, 2 * pieceMs),
-                                                          std::move(handler), pieceMs);
+    auto stream = capture
+                      ? std::make_unique<PulseStream>(direction, device, rate, channels, pieceMs, std::move(handler))
+                      : std::make_unique<PulseStream>(direction, device, rate, channels,
+                                                      std::max(PulseStream::kPlaybackBufferMs, 2 * pieceMs),
+                                                      std::move(handler), pieceMs);
     if (!stream->isOpen())
         return nullptr;
     auto *result = new VsmSoundStream;

@@ -24,8 +24,8 @@ void SoundWriter::start() {
     if (device.empty())
         return;
     m_channels = channels();
-    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Playback, QByteArray::fromStdString(device),
-                                             rate(), m_channels, PulseStream::kPlaybackBufferMs);
+    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Playback, device, rate(), m_channels,
+                                             PulseStream::kPlaybackBufferMs);
     m_primed = false;
     if (!m_stream->isOpen())
         m_stream.reset();
