@@ -112,6 +112,19 @@ TestCase {
         verify(inkBelow)
     }
 
+    // Only scaled letters make a transform: the scene graph draws a text under any transform, even an identity one,
+    // apart from the other texts, with a draw and a pipeline of its own.
+    function test_scaleLettersTransformOnlyWhileScaled() {
+        const text = createTemporaryObject(textComponent, testCase, {text: "Titel", "font.pixelSize": 30})
+        compare(text.transform.length, 0)
+        const cases = [{factor: 2, transforms: 1}, {factor: 1.5, transforms: 1}, {factor: 1, transforms: 0}]
+        for (const step of cases) {
+            text.scaleLettersFactor = step.factor
+            compare(text.transform.length, step.transforms, "factor " + step.factor)
+            compare(text.mapToItem(testCase, 0, text.height).y, step.factor * text.height, "factor " + step.factor)
+        }
+    }
+
     function test_temporaryTextLooks() {
         const line = createTemporaryObject(temporaryComponent, testCase)
         verify(Qt.colorEqual(line.color, DefaultStyle.danger_500_main))

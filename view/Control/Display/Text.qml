@@ -9,6 +9,10 @@ Quick.Text {
 
     // Vertical scale of the drawn glyphs, from the top edge down; the geometry stays unscaled.
     property real scaleLettersFactor: 1.0
+    // Whether the glyphs are drawn scaled. The scale is a transform only then: the scene graph draws a text under
+    // any transform, even an identity one, on its own instead of in one batch with the other texts, with a pipeline
+    // of its own.
+    readonly property bool lettersScaled: scaleLettersFactor !== 1.0
 
     // The measured advance, rounded up and never below the layout's own one-line width: the layout may
     // measure a little wider than the metrics, and a text in its own width must not wrap or elide.
@@ -21,10 +25,7 @@ Quick.Text {
     wrapMode: Quick.Text.Wrap
     elide: Quick.Text.ElideRight
     transformOrigin: Quick.Item.TopLeft
-    transform: Quick.Scale {
-        xScale: 1
-        yScale: mainItem.scaleLettersFactor
-    }
+    transform: lettersScaled ? [Qt.createComponent("LetterScale.qml").createObject(mainItem, {target: mainItem})] : []
 
     Quick.TextMetrics {
         id: metrics
