@@ -74,12 +74,18 @@ bool measureCall(const Codec &codec, int seconds, SoundProbe &probe, int speaker
     // The first 2 s on the poor network are left out.
     alice.until([] { return false; }, 2000);
     probe.startSymbols();
+    (void)relay.takeFarPauseMs();
     alice.until([] { return false; }, seconds * 1000);
+    // The echoing peer's own longest pause and the relay's latest datagram: stalls of those processes, not the
+    // client's, which the speaker's dropouts then include.
+    const double peerPauseMs = relay.takeFarPauseMs();
+    const double relayLateMs = relay.figures().lateMs;
     const auto heard = SymbolTrack::figures(probe.symbolSteps(speaker), kJumpMs, true);
     const auto fed = SymbolTrack::figures(probe.symbolSteps(mic), kJumpMs, true);
-    std::printf("%s call %d: %d tones in place, %d dropouts (longest %d ms), %d jumps (largest %d ms at %.1f s)%s\n",
+    std::printf("%s call %d: %d tones in place, %d dropouts (longest %d ms), %d jumps (largest %d ms at %.1f s); "
+                "the peer's longest pause %.0f ms, the relay's latest datagram %.0f ms%s\n",
                 codec.name, number, heard.tones, heard.dropouts, heard.longestDropoutMs, heard.jumps,
-                heard.largestJumpMs, heard.largestJumpAtMs / 1000,
+                heard.largestJumpMs, heard.largestJumpAtMs / 1000, peerPauseMs, relayLateMs,
                 fed.dropouts || fed.jumps ? " (the microphone's feed itself broke)" : "");
     ++tally.calls;
     tally.withoutLongDropout += heard.longestDropoutMs <= kLongestDropoutMs ? 1 : 0;
