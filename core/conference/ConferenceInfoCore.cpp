@@ -100,10 +100,8 @@ ConferenceInfoCore::ConferenceInfoCore(const std::shared_ptr<vorlane::Conference
     m_model = Utils::makeQObject_ptr<ConferenceInfoModel>(info);
     m_haveModel = true;
     const auto coreModel = CoreModel::getInstance();
-    if (const auto core = coreModel ? coreModel->getCore() : nullptr) {
-        auto scheduler = core->createConferenceScheduler(core->getDefaultAccount());
-        m_model->setConferenceScheduler(Utils::makeQObject_ptr<ConferenceSchedulerModel>(scheduler));
-    }
+    if (coreModel && coreModel->getCore())
+        m_model->attachSchedulerOnFirstUse();
     const auto uri = info->getUri();
     m_uri = uri && uri->isValid() && !uri->getDomain().empty() ? uriOf(uri) : QString();
     // From the epoch both ways: no local-time conversion for the UTC copy.
@@ -239,7 +237,7 @@ void ConferenceInfoCore::save() {
     checkMainThread(nameOfClass() + QStringLiteral("::save()"));
     // Edits made once save() returned are not part of this save.
     QSharedPointer<ConferenceInfoCore> snapshot(new ConferenceInfoCore(*this), &deleteSharedLater);
-    if (m_model && m_modelConnection && m_model->getConferenceSchedulerModel())
+    if (m_model && m_modelConnection && m_model->hasConferenceScheduler())
         updateMeeting(snapshot);
     else
         createMeeting(snapshot);

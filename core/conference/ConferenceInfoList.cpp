@@ -16,6 +16,7 @@
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/setting/SettingsModel.hpp"
+#include "model/tool/DisplayNameScope.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -151,6 +152,8 @@ void ConferenceInfoList::collect() {
     if (connected) {
         // Every meeting of the rebuild takes the system time zone of its start.
         const SystemZoneScope zone;
+        // The organizers are mostly the same few: each is looked up once.
+        const DisplayNameScope names;
         const auto infos = account->getConferenceInformationList();
         rows.reserve(qsizetype(infos.size()) + 1);
         rows << QSharedPointer<ConferenceInfoCore>();

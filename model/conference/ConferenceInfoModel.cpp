@@ -125,6 +125,7 @@ void ConferenceInfoModel::enableInvite(bool enable) {
 
 void ConferenceInfoModel::setConferenceScheduler(const std::shared_ptr<ConferenceSchedulerModel> &model) {
     checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
+    m_schedulerOnFirstUse = false;
     if (m_conferenceSchedulerModel == model)
         return;
     if (m_conferenceSchedulerModel) {
@@ -145,14 +146,33 @@ void ConferenceInfoModel::setConferenceScheduler(const std::shared_ptr<Conferenc
     model->setSelf(model);
 }
 
+void ConferenceInfoModel::attachSchedulerOnFirstUse() {
+    // Called for every meeting of a rebuild: the caller's text is made only for the complaint.
+    if (!isLibraryThread())
+        checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
+    if (!m_conferenceSchedulerModel)
+        m_schedulerOnFirstUse = true;
+}
+
+void ConferenceInfoModel::attachSchedulerIfWanted() {
+    if (!m_schedulerOnFirstUse)
+        return;
+    m_schedulerOnFirstUse = false;
+    if (const auto core = libraryCore())
+        setConferenceScheduler(Utils::makeQObject_ptr<ConferenceSchedulerModel>(
+            core->createConferenceScheduler(core->getDefaultAccount())));
+}
+
 void ConferenceInfoModel::updateConferenceInfo() {
     checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
+    attachSchedulerIfWanted();
     if (m_conferenceSchedulerModel)
         m_conferenceSchedulerModel->setInfo(m_conferenceInfo);
 }
 
 void ConferenceInfoModel::cancelConference() {
     checkLibraryThread(logFormat().arg(Q_FUNC_INFO));
+    attachSchedulerIfWanted();
     if (!m_conferenceSchedulerModel)
         return;
     m_conferenceSchedulerModel->cancelConference(m_conferenceInfo);

@@ -37,6 +37,8 @@ public:
     [[nodiscard]] std::shared_ptr<ConferenceSchedulerModel> getConferenceSchedulerModel() const {
         return m_conferenceSchedulerModel;
     }
+    // Attached, or to be made on first use.
+    [[nodiscard]] bool hasConferenceScheduler() const { return m_conferenceSchedulerModel || m_schedulerOnFirstUse; }
     [[nodiscard]] bool isInviteEnabled() const { return m_inviteEnabled; }
 
     // Whole seconds: the milliseconds are cut off; an invalid date is stored as -1.
@@ -51,6 +53,9 @@ public:
 
     // Attaching none removes the meeting from the library's store.
     void setConferenceScheduler(const std::shared_ptr<ConferenceSchedulerModel> &model);
+    // A scheduler of the default account is attached when the meeting is first updated or cancelled: a list of
+    // thousands of stored meetings, which only shows them, makes none.
+    void attachSchedulerOnFirstUse();
     void updateConferenceInfo();
     void cancelConference();
     void deleteConferenceInfo();
@@ -73,8 +78,10 @@ private:
     void onSchedulerStateChanged(vorlane::ConferenceScheduler::State state);
     void sendInvitations();
     void removeFromStore();
+    void attachSchedulerIfWanted();
 
     std::shared_ptr<vorlane::ConferenceInfo> m_conferenceInfo;
     std::shared_ptr<ConferenceSchedulerModel> m_conferenceSchedulerModel;
     bool m_inviteEnabled = true;
+    bool m_schedulerOnFirstUse = false;
 };

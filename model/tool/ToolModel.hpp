@@ -152,4 +152,5 @@ public:
 
 private:
     [[nodiscard]] static std::shared_ptr<vorlane::Core> libraryCore();
+    [[nodiscard]] static QString lookUpDisplayName(const std::shared_ptr<const vorlane::Address> &address);
 };

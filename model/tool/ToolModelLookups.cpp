@@ -7,6 +7,7 @@
 #include "framework/utils/Utils.hpp"
 #include "model/core/CoreModel.hpp"
 #include "model/friend/FriendsManager.hpp"
+#include "model/tool/DisplayNameScope.hpp"
 #include <vorlane/Account.hpp>
 #include <vorlane/AccountParams.hpp>
 #include <vorlane/Address.hpp>
@@ -61,6 +62,20 @@ std::shared_ptr<vorlane::Friend> ToolModel::findFriendByAddress(const QString &a
 QString ToolModel::getDisplayName(const std::shared_ptr<const vorlane::Address> &address) {
     if (!address)
         return {};
+    QHash<QString, QString> *names = DisplayNameScope::names();
+    if (!names)
+        return lookUpDisplayName(address);
+    // What the lookup reads of the address: its URI (friends, accounts, user name) and its display name.
+    const QString key = Utils::fromCoreString(address->asStringUriOnly()) + QChar(0x1f) +
+                        Utils::fromCoreString(address->getDisplayName());
+    if (const auto found = names->constFind(key); found != names->cend())
+        return *found;
+    const QString name = lookUpDisplayName(address);
+    names->insert(key, name);
+    return name;
+}
+
+QString ToolModel::lookUpDisplayName(const std::shared_ptr<const vorlane::Address> &address) {
     if (auto contact = findFriendByAddress(address); contact && !contact->getName().empty())
         return Utils::fromCoreString(contact->getName());
     if (!address->getDisplayName().empty())

@@ -60,6 +60,8 @@ private slots:
     void setDateTime();
     void fieldsWithoutOrganizer();
     void attachingSchedulers();
+    void schedulerOnFirstUse_data();
+    void schedulerOnFirstUse();
     void readyReports_data();
     void readyReports();
     void receivedInvitationReachesTheCoreModel();
@@ -184,6 +186,51 @@ void TestConferenceInfoModel::attachingSchedulers() {
     QVERIFY(!m_me->core()->findConferenceInformationFromUri(stored->getUri()));
     model->setConferenceScheduler(nullptr);
     QCOMPARE(deleted.count(), 1);
+}
+
+void TestConferenceInfoModel::schedulerOnFirstUse_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("updated") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+// A listed meeting has no scheduler until it is updated or cancelled; then it gets the default account's.
+void TestConferenceInfoModel::schedulerOnFirstUse() {
+    QFETCH(bool, cancel);
+    auto model = scheduledModel();
+    model->enableInvite(false);
+    model->updateConferenceInfo();
+    QSignalSpy placed(model.get(), &ConferenceInfoModel::schedulerStateChanged);
+    QTRY_COMPARE_WITH_TIMEOUT(placed.count(), 2, 20000);
+    const auto stored = m_me->core()->findConferenceInformationFromUri(model->getConferenceInfo()->getUri());
+    QVERIFY(stored);
+
+    auto listed = Utils::makeQObject_ptr<ConferenceInfoModel>(stored->clone());
+    QVERIFY(!listed->hasConferenceScheduler());
+    listed->attachSchedulerOnFirstUse();
+    QVERIFY(listed->hasConferenceScheduler());
+    QVERIFY(!listed->getConferenceSchedulerModel());
+    QSignalSpy states(listed.get(), &ConferenceInfoModel::schedulerStateChanged);
+    QSignalSpy canceled(listed.get(), &ConferenceInfoModel::conferenceInfoCanceled);
+    listed->enableInvite(false);
+    if (cancel)
+        listed->cancelConference();
+    else
+        listed->updateConferenceInfo();
+    const auto scheduler = listed->getConferenceSchedulerModel();
+    QVERIFY(scheduler);
+    QCOMPARE(scheduler->getLibraryObject()->getAccount(), m_account);
+    QCOMPARE(canceled.count(), cancel ? 1 : 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !states.isEmpty() && states.last().first().value<SchedulerState>() == SchedulerState::Ready, 20000);
+    if (cancel)
+        QTRY_COMPARE_WITH_TIMEOUT(m_me->core()->findConferenceInformationFromUri(stored->getUri())->getState(),
+                                  vorlane::ConferenceInfo::State::Cancelled, 20000);
+    // Attaching one, or none, ends the wait for the first use.
+    listed->attachSchedulerOnFirstUse();
+    QCOMPARE(listed->getConferenceSchedulerModel(), scheduler);
+    listed->setConferenceScheduler(nullptr);
+    QVERIFY(!listed->hasConferenceScheduler());
 }
 
 void TestConferenceInfoModel::readyReports_data() {

@@ -4,6 +4,7 @@
 #include "model/core/CoreModel.hpp"
 #include "model/friend/FriendsManager.hpp"
 #include "model/search/MagicSearchModel.hpp"
+#include "model/tool/DisplayNameScope.hpp"
 #include "model/tool/ToolModel.hpp"
 #include "support/LogCapture.hpp"
 #include "support/SlapdServer.hpp"
@@ -29,6 +30,7 @@ private slots:
     void cleanupTestCase();
     void displayName_data();
     void displayName();
+    void displayNameScopeKeepsEachAddressOwnName();
     void ownAddresses_data();
     void ownAddresses();
     void addressWithoutContactWithoutDirectory();
@@ -86,6 +88,25 @@ void TestToolModelLookups::displayName() {
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(ToolModel::getDisplayName(text), expected);
+    // Within a scope the same, looked up and found again.
+    const DisplayNameScope names;
+    QCOMPARE(ToolModel::getDisplayName(text), expected);
+    QCOMPARE(ToolModel::getDisplayName(text), expected);
+}
+
+// One scope, one URI: each display name gives its own name, and the friend's name stands over any.
+void TestToolModelLookups::displayNameScopeKeepsEachAddressOwnName() {
+    const DisplayNameScope names;
+    const QList<std::pair<QString, QString>> cases = {
+        {QStringLiteral("\"Carla\" <sip:carol@lookups.test>"), QStringLiteral("Carla")},
+        {QStringLiteral("\"Carol K\" <sip:carol@lookups.test>"), QStringLiteral("Carol K")},
+        {QStringLiteral("sip:carol@lookups.test"), QStringLiteral("carol")},
+        {QStringLiteral("\"Carla\" <sip:carol@lookups.test>"), QStringLiteral("Carla")},
+        {QStringLiteral("\"Robert\" <sip:bob@lookups.test>"), QStringLiteral("Bob Builder")},
+        {QStringLiteral("sip:bob@lookups.test"), QStringLiteral("Bob Builder")},
+    };
+    for (const auto &[text, expected] : cases)
+        QCOMPARE(ToolModel::getDisplayName(text), expected);
 }
 
 void TestToolModelLookups::ownAddresses_data() {
