@@ -38,8 +38,8 @@ qt_add_qml_module(tolvar_app
     RESOURCE_PREFIX /qt/qml
     NO_PLUGIN
     OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Vorlane
-    # The base types of its items (QQuickPaintedItem) are QtQuick's; the voice recorder's device is QtMultimedia's.
-    DEPENDENCIES QtQuick QtMultimedia
+    # The base types of its items (QQuickPaintedItem) are QtQuick's.
+    DEPENDENCIES QtQuick
     QML_FILES ${TOLVAR_QML_FILES})
 # The generated registration includes the headers of the declared types by file name.
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tolvar_app_qmltyperegistrations.cpp PROPERTIES

@@ -2,23 +2,17 @@
 
 #include "service/HttpsLinkHost.hpp"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
+#include <desktop/MediaBackend.hpp>
+
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
-#include <QMediaPlayer>
 #include <QRegularExpression>
-#include <QThread>
 #include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace {
 constexpr int kMaxMediaLinkLength = 12000;
 constexpr int kPosterWaitMs = 10000;
-constexpr int kPosterPollMs = 10;
 constexpr int kMaxFrameSide = 8192;
 const QSize kPosterBox(1280, 720);
 
@@ -108,33 +102,11 @@ QImage grabPoster(const QString &path) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         return {};
-    QMediaPlayer player;
-    QVideoSink sink;
-    QImage poster;
-    bool failed = false;
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, [&failed] { failed = true; });
-    QObject::connect(&sink, &QVideoSink::videoFrameChanged, [&](const QVideoFrame &frame) {
-        if (!poster.isNull() || !frame.isValid() || frame.width() > kMaxFrameSide || frame.height() > kMaxFrameSide)
-            return;
-        QImage image = frame.toImage();
-        if (image.isNull())
-            return;
-        if (image.width() > kPosterBox.width() || image.height() > kPosterBox.height())
-            image = image.scaled(kPosterBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        poster = image;
-    });
-    player.setVideoSink(&sink);
-    player.setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-    player.play();
-    // Polled rather than waited for in an event loop: the wait ends at the deadline, and at once when the application
-    // closes down, whose end waits for this task.
-    const QDeadlineTimer deadline(kPosterWaitMs);
-    while (poster.isNull() && !failed && !deadline.hasExpired() && !QCoreApplication::closingDown()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kPosterPollMs);
-        QThread::msleep(kPosterPollMs);
-    }
-    // The pipeline goes down at once (its streaming threads joined) rather than through stop(), whose flushing seek
-    // could still be travelling through the decoder while the player is destroyed.
-    player.setSource(QUrl());
+    const desktop::MediaBackend *media = desktop::mediaBackend();
+    if (!media)
+        return {};
+    QImage poster = media->firstPicture(info.absoluteFilePath(), kMaxFrameSide, kPosterWaitMs);
+    if (poster.width() > kPosterBox.width() || poster.height() > kPosterBox.height())
+        poster = poster.scaled(kPosterBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return poster;
 }

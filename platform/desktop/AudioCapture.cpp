@@ -1,13 +1,12 @@
 #include "desktop/AudioCapture.hpp"
 
-#include <QAudioFormat>
-#include <QAudioSource>
 #include <QEventLoop>
-#include <QMediaDevices>
+#include <QIODevice>
 #include <QPointer>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -27,29 +26,23 @@ public:
     using Deliver = std::function<bool(const QByteArray &chunk)>;
     using Fail = std::function<void()>;
 
-    CaptureReader(const QAudioDevice &device, const QAudioFormat &format, int chunkBytes, Deliver deliver, Fail fail)
-        : m_device(device)
+    CaptureReader(const MediaBackend *media, const QByteArray &device, const PcmFormat &format, int chunkBytes,
+                  Deliver deliver, Fail fail)
+        : m_media(media)
+        , m_device(device)
         , m_format(format)
         , m_chunkBytes(chunkBytes)
         , m_deliver(std::move(deliver))
         , m_fail(std::move(fail)) {}
 
-    ~CaptureReader() override {
-        if (m_source)
-            m_source->stop();
-    }
+    // The stream stops as it goes; a failure it reports meanwhile finds it gone.
+    ~CaptureReader() override { m_stream.reset(); }
 
     // False when the capture could not start (the failure is reported).
     bool begin() {
-        m_source = new QAudioSource(m_device, m_format, this);
-        // Without a buffer size the sound server hands samples over in blocks of about two seconds.
-        m_source->setBufferSize(m_chunkBytes);
-        connect(m_source, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
-            if (state == QAudio::StoppedState && m_source->error() != QAudio::NoError)
-                fail();
-        });
-        m_input = m_source->start();
-        if (!m_input || m_source->error() != QAudio::NoError) {
+        m_stream = m_media->startCapture(
+            m_device, m_format, m_chunkBytes, [this] { fail(); }, &m_input);
+        if (!m_input) {
             fail();
             return false;
         }
@@ -77,27 +70,32 @@ private:
             return;
         m_failed = true;
         m_poll.stop();
-        if (m_source)
-            m_source->stop();
+        if (m_stream)
+            m_stream->stop();
         m_fail();
     }
 
-    QAudioDevice m_device;
-    QAudioFormat m_format;
+    const MediaBackend *m_media;
+    QByteArray m_device;
+    PcmFormat m_format;
     int m_chunkBytes;
     Deliver m_deliver;
     Fail m_fail;
-    QAudioSource *m_source = nullptr;
+    std::unique_ptr<MediaStream> m_stream;
     QIODevice *m_input = nullptr;
     QTimer m_poll;
     bool m_failed = false;
 };
 
 // PulseAudio's echo canceller names its source and sink after their masters with this suffix.
-QAudioDevice echoCancelled(const QList<QAudioDevice> &devices, const QAudioDevice &fallback) {
-    for (const QAudioDevice &device : devices)
-        if (device.id().endsWith(".echo-cancel"))
-            return device;
+bool isEchoCancelled(const QByteArray &id) {
+    return id.endsWith(".echo-cancel");
+}
+
+QByteArray echoCancelled(const QList<AudioDeviceInfo> &devices, const QByteArray &fallback) {
+    for (const AudioDeviceInfo &device : devices)
+        if (isEchoCancelled(device.id))
+            return device.id;
     return fallback;
 }
 
@@ -123,52 +121,62 @@ AudioCapture::~AudioCapture() {
     join();
 }
 
-QAudioDevice AudioCapture::echoCancelledInput() {
-    return echoCancelled(QMediaDevices::audioInputs(), QMediaDevices::defaultAudioInput());
+QByteArray AudioCapture::echoCancelledInput() {
+    const MediaBackend *media = mediaBackend();
+    return media ? echoCancelled(media->audioInputs(), media->defaultAudioInput()) : QByteArray();
 }
 
-QAudioDevice AudioCapture::echoCancelledOutput() {
-    if (!echoCancelledInput().id().endsWith(".echo-cancel"))
-        return QMediaDevices::defaultAudioOutput();
-    return echoCancelled(QMediaDevices::audioOutputs(), QMediaDevices::defaultAudioOutput());
+QByteArray AudioCapture::echoCancelledOutput() {
+    const MediaBackend *media = mediaBackend();
+    if (!media)
+        return {};
+    if (!isEchoCancelled(echoCancelledInput()))
+        return media->defaultAudioOutput();
+    return echoCancelled(media->audioOutputs(), media->defaultAudioOutput());
 }
 
-QAudioFormat AudioCapture::format() const {
-    QAudioFormat format;
-    format.setSampleRate(m_sampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
+PcmFormat AudioCapture::format() const {
+    return {m_sampleRate, 1};
 }
 
-QAudioDevice AudioCapture::resolve(const QAudioDevice &device) {
-    return device.isNull() ? QMediaDevices::defaultAudioInput() : device;
+QByteArray AudioCapture::resolve(const QByteArray &device) {
+    if (!device.isEmpty())
+        return device;
+    const MediaBackend *media = mediaBackend();
+    return media ? media->defaultAudioInput() : QByteArray();
 }
 
-bool AudioCapture::canCapture(const QAudioDevice &device) const {
-    const QAudioDevice input = resolve(device);
-    return !input.isNull() && input.isFormatSupported(format());
+bool AudioCapture::canCapture(const QByteArray &device) const {
+    const MediaBackend *media = mediaBackend();
+    const QByteArray input = resolve(device);
+    return media && !input.isEmpty() && media->isFormatSupported(true, input, format());
 }
 
-AudioCapture::Start AudioCapture::start(const QAudioDevice &device) {
+AudioCapture::Start AudioCapture::start(const QByteArray &device) {
     if (m_thread || m_ended)
         return Start::AlreadyStarted;
     m_ended = true;
-    const QAudioDevice input = resolve(device);
-    if (!canCapture(input)) {
+    const MediaBackend *media = mediaBackend();
+    const QByteArray input = resolve(device);
+    if (!media || input.isEmpty()) {
         fail();
         return Start::Unsupported;
     }
     // A device gone since it was listed: the sound server would refuse its stream.
-    if (!QMediaDevices::audioInputs().contains(input)) {
+    const QList<AudioDeviceInfo> inputs = media->audioInputs();
+    if (std::none_of(inputs.begin(), inputs.end(), [&](const AudioDeviceInfo &info) { return info.id == input; })) {
         fail();
         return Start::NotOpened;
     }
+    if (!canCapture(input)) {
+        fail();
+        return Start::Unsupported;
+    }
     auto opening = std::make_shared<Opening>();
     opening->owner = this;
-    m_thread = QThread::create([opening, input, format = format(), chunkBytes = m_chunkBytes] {
+    m_thread = QThread::create([opening, media, input, format = format(), chunkBytes = m_chunkBytes] {
         CaptureReader reader(
-            input, format, chunkBytes,
+            media, input, format, chunkBytes,
             [opening](const QByteArray &chunk) {
                 QMutexLocker lock(&opening->lock);
                 return opening->owner && opening->owner->deliver(chunk);

@@ -47,7 +47,7 @@ WaveFileRecorder::~WaveFileRecorder() {
         finish();
 }
 
-void WaveFileRecorder::setDevice(const QAudioDevice &device) {
+void WaveFileRecorder::setDevice(const QByteArray &device) {
     if (m_device == device)
         return;
     m_device = device;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAudioDevice>
+#include <QByteArray>
 #include <QFile>
 #include <QObject>
 #include <QUrl>
@@ -13,10 +13,11 @@ class AudioCapture;
 // part of Qt's media recorder the voice recorder dialog uses; Qt 6.4's own recorder cannot write such a file here
 // (GStreamer fixes its own rate and channels, FFmpeg writes no samples of a PCM codec). Like Qt's recorder, it
 // answers record() and stop() at once and reports the state change afterwards, from the event loop. The samples come
-// from an AudioCapture and are written on this object's thread.
+// from an AudioCapture and are written on this object's thread. The device is an input's id (a QML MediaDevices
+// device's `id`); an empty one records the default input.
 class WaveFileRecorder : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QAudioDevice device READ getDevice WRITE setDevice NOTIFY deviceChanged)
+    Q_PROPERTY(QByteArray device READ getDevice WRITE setDevice NOTIFY deviceChanged)
     Q_PROPERTY(QUrl outputLocation READ getOutputLocation WRITE setOutputLocation NOTIFY outputLocationChanged)
     Q_PROPERTY(QUrl actualLocation READ getActualLocation NOTIFY actualLocationChanged)
     Q_PROPERTY(RecorderState recorderState READ getRecorderState NOTIFY recorderStateChanged)
@@ -37,8 +38,8 @@ public:
     explicit WaveFileRecorder(QObject *parent = nullptr);
     ~WaveFileRecorder() override;
 
-    [[nodiscard]] QAudioDevice getDevice() const { return m_device; }
-    void setDevice(const QAudioDevice &device);
+    [[nodiscard]] QByteArray getDevice() const { return m_device; }
+    void setDevice(const QByteArray &device);
     [[nodiscard]] QUrl getOutputLocation() const { return m_outputLocation; }
     void setOutputLocation(const QUrl &location);
     [[nodiscard]] QUrl getActualLocation() const { return m_actualLocation; }
@@ -70,7 +71,7 @@ private:
     void report(RecorderState state);
     void setError(Error error, const QString &text);
 
-    QAudioDevice m_device;
+    QByteArray m_device;
     QUrl m_outputLocation;
     QUrl m_actualLocation;
     AudioCapture *m_capture = nullptr;

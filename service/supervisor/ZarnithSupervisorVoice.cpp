@@ -2,13 +2,9 @@
 #include "service/supervisor/ZarnithSupervisorVoice.hpp"
 #include "framework/time/WallClock.hpp"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QJsonDocument>
-#include <QMediaDevices>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkProxy>
@@ -18,6 +14,7 @@
 #include <QSignalBlocker>
 
 #include <desktop/AudioCapture.hpp>
+#include <desktop/MediaBackend.hpp>
 #include <desktop/SuspendWatcher.hpp>
 
 namespace {
@@ -61,21 +58,18 @@ bool isPcmFormat(const QJsonValue &value, int rate) {
            format.value(QLatin1String("channels")).toInteger() == 1;
 }
 
-QAudioFormat playbackFormat() {
-    QAudioFormat format;
-    format.setSampleRate(kPlaybackRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
+constexpr desktop::PcmFormat kPlaybackFormat{kPlaybackRate, 1};
 
 // The ids of every audio input and output, to tell a real change of the lists from a repeated notice.
 QByteArrayList audioDeviceIds() {
     QByteArrayList ids;
-    for (const QAudioDevice &device : QMediaDevices::audioInputs())
-        ids.append("in:" + device.id());
-    for (const QAudioDevice &device : QMediaDevices::audioOutputs())
-        ids.append("out:" + device.id());
+    const desktop::MediaBackend *media = desktop::mediaBackend();
+    if (!media)
+        return ids;
+    for (const desktop::AudioDeviceInfo &device : media->audioInputs())
+        ids.append("in:" + device.id);
+    for (const desktop::AudioDeviceInfo &device : media->audioOutputs())
+        ids.append("out:" + device.id);
     return ids;
 }
 
@@ -125,8 +119,8 @@ private:
 // Capture, playback and the watchers of one running session; destroying it stops all of them.
 struct ZarnithSupervisorVoice::Audio {
     Playback playback;
-    std::unique_ptr<QAudioSink> sink;
-    QMediaDevices devices;
+    std::unique_ptr<desktop::MediaStream> sink;
+    std::unique_ptr<QObject> devices;
     QByteArrayList deviceIds = audioDeviceIds();
     QTimer drainTimer;
     std::unique_ptr<desktop::AudioCapture> capture;
@@ -159,7 +153,8 @@ bool isValidVoiceSession(const QUrl &apiBase, const QString &accessToken, const 
 }
 
 void probeVoiceDevices(const std::function<void(bool ok)> &callback) {
-    callback(!QMediaDevices::defaultAudioInput().isNull() && !QMediaDevices::defaultAudioOutput().isNull());
+    const desktop::MediaBackend *media = desktop::mediaBackend();
+    callback(media && !media->defaultAudioInput().isEmpty() && !media->defaultAudioOutput().isEmpty());
 }
 
 ZarnithSupervisorVoice::ZarnithSupervisorVoice(QObject *parent)
@@ -434,43 +429,39 @@ void ZarnithSupervisorVoice::finish(const QString &text) {
 
 bool ZarnithSupervisorVoice::beginAudio() {
     auto audio = std::make_unique<Audio>();
-    const QAudioDevice input = desktop::AudioCapture::echoCancelledInput();
-    const QAudioDevice output = desktop::AudioCapture::echoCancelledOutput();
-    const QAudioFormat format = playbackFormat();
-    if (input.isNull() || output.isNull() || !output.isFormatSupported(format)) {
+    const QByteArray input = desktop::AudioCapture::echoCancelledInput();
+    const QByteArray output = desktop::AudioCapture::echoCancelledOutput();
+    const desktop::MediaBackend *media = desktop::mediaBackend();
+    if (!media || input.isEmpty() || output.isEmpty() || !media->isFormatSupported(false, output, kPlaybackFormat)) {
         m_error = kDevices;
-        return false;
-    }
-    audio->sink = std::make_unique<QAudioSink>(output, format);
-    audio->sink->setBufferSize(kSinkBufferBytes);
-    audio->sink->start(&audio->playback);
-    if (audio->sink->error() != QAudio::NoError) {
-        m_error = QStringLiteral("The speaker device could not start. Check Windows Sound settings.");
         return false;
     }
     const qint64 start = m_generation;
     const QPointer<ZarnithSupervisorVoice> self(this);
-    const auto deviceCheck = [self, start] {
-        if (self && self->m_generation == start && self->isActive())
-            self->finish(kDeviceChanged);
-    };
-    // The lists may be announced again for a device's state; only a changed list counts.
-    const auto listCheck = [this, deviceCheck] {
-        if (m_audio && audioDeviceIds() != m_audio->deviceIds)
-            deviceCheck();
-    };
-    audio->suspend = connect(desktop::SuspendWatcher::instance(), &desktop::SuspendWatcher::aboutToSuspend, this,
-                             deviceCheck, Qt::QueuedConnection);
-    connect(&audio->devices, &QMediaDevices::audioInputsChanged, this, listCheck);
-    connect(&audio->devices, &QMediaDevices::audioOutputsChanged, this, listCheck);
-    connect(audio->sink.get(), &QAudioSink::stateChanged, this, [self, start](QAudio::State state) {
-        if (!self || self->m_generation != start || !self->isActive() || state != QAudio::StoppedState)
+    audio->sink = media->startPlayback(output, kPlaybackFormat, kSinkBufferBytes, &audio->playback, [self, start] {
+        if (!self || self->m_generation != start || !self->isActive())
             return;
         QTimer::singleShot(0, self, [self, start] {
             if (self && self->m_generation == start)
                 self->finish(QStringLiteral("Audio output stopped. Check your speaker device and reconnect."));
         });
     });
+    if (!audio->sink) {
+        m_error = QStringLiteral("The speaker device could not start. Check Windows Sound settings.");
+        return false;
+    }
+    const auto deviceCheck = [self, start] {
+        if (self && self->m_generation == start && self->isActive())
+            self->finish(kDeviceChanged);
+    };
+    // The lists may be announced again for a device's state; only a changed list counts.
+    const auto listCheck = [self, deviceCheck] {
+        if (self && self->m_audio && audioDeviceIds() != self->m_audio->deviceIds)
+            deviceCheck();
+    };
+    audio->suspend = connect(desktop::SuspendWatcher::instance(), &desktop::SuspendWatcher::aboutToSuspend, this,
+                             deviceCheck, Qt::QueuedConnection);
+    audio->devices = media->watchAudioDevices(listCheck);
     audio->drainTimer.setInterval(kDrainMs);
     connect(&audio->drainTimer, &QTimer::timeout, this, &ZarnithSupervisorVoice::drainPlayback);
     audio->drainTimer.start();

@@ -1,5 +1,6 @@
 // The shared microphone capture against a sine of a private PulseAudio daemon: chunking, the end of a
 // capture, a stalled receiver and a receiver that destroys the capture from its slot.
+#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -87,7 +88,7 @@ void TestAudioCapture::capturesInChunksUntilStopped() {
     AudioCapture capture(kRate, kChunkBytes, 50);
     QSignalSpy captured(&capture, &AudioCapture::captured);
     QSignalSpy failed(&capture, &AudioCapture::failed);
-    QCOMPARE(capture.start(QAudioDevice()), AudioCapture::Start::Started);
+    QCOMPARE(capture.start(QByteArray()), AudioCapture::Start::Started);
     QTRY_VERIFY_WITH_TIMEOUT(captured.size() >= 5, kWait);
     capture.stop();
     const qsizetype delivered = captured.size();
@@ -100,20 +101,20 @@ void TestAudioCapture::capturesInChunksUntilStopped() {
         QVERIFY(chunk.size() <= kChunkBytes);
         QCOMPARE(chunk.size() % 2, 0);
     }
-    QCOMPARE(capture.start(QAudioDevice()), AudioCapture::Start::AlreadyStarted);
+    QCOMPARE(capture.start(QByteArray()), AudioCapture::Start::AlreadyStarted);
 }
 
 void TestAudioCapture::refusedStarts() {
     AudioCapture unsupported(0, kChunkBytes, 50);
     QSignalSpy failed(&unsupported, &AudioCapture::failed);
-    QVERIFY(!unsupported.canCapture(QAudioDevice()));
-    QCOMPARE(unsupported.start(QAudioDevice()), AudioCapture::Start::Unsupported);
+    QVERIFY(!unsupported.canCapture(QByteArray()));
+    QCOMPARE(unsupported.start(QByteArray()), AudioCapture::Start::Unsupported);
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kWait);
-    QCOMPARE(unsupported.start(QAudioDevice()), AudioCapture::Start::AlreadyStarted);
+    QCOMPARE(unsupported.start(QByteArray()), AudioCapture::Start::AlreadyStarted);
 
     AudioCapture running(kRate, kChunkBytes, 50);
-    QCOMPARE(running.start(QAudioDevice()), AudioCapture::Start::Started);
-    QCOMPARE(running.start(QAudioDevice()), AudioCapture::Start::AlreadyStarted);
+    QCOMPARE(running.start(QByteArray()), AudioCapture::Start::Started);
+    QCOMPARE(running.start(QByteArray()), AudioCapture::Start::AlreadyStarted);
 }
 
 void TestAudioCapture::stalledReceiverEndsTheCapture() {
@@ -128,7 +129,7 @@ void TestAudioCapture::stalledReceiverEndsTheCapture() {
             &capture, &AudioCapture::captured, &capture, [&captured] { ++captured; }, Qt::DirectConnection);
         connect(
             &capture, &AudioCapture::failed, &capture, [&failed] { ++failed; }, Qt::DirectConnection);
-        QCOMPARE(capture.start(QAudioDevice()), AudioCapture::Start::Started);
+        QCOMPARE(capture.start(QByteArray()), AudioCapture::Start::Started);
         capture.moveToThread(receiver.thread());
         QTRY_COMPARE_WITH_TIMEOUT(capture.pendingChunks(), maxPending + 1, kWait);
         receiver.release();
@@ -152,7 +153,7 @@ void TestAudioCapture::receiverMayDestroyTheCapture() {
                 delete capture;
             },
             Qt::DirectConnection);
-        QCOMPARE(capture->start(QAudioDevice()), AudioCapture::Start::Started);
+        QCOMPARE(capture->start(QByteArray()), AudioCapture::Start::Started);
         capture->moveToThread(receiver.thread());
         QTRY_VERIFY_WITH_TIMEOUT(capture->pendingChunks() >= 3, kWait);
         receiver.release();
@@ -182,7 +183,7 @@ void TestAudioCapture::aMicrophoneGoneSinceItWasListedFailsTheStart() {
     QTRY_VERIFY_WITH_TIMEOUT(listed().isNull(), kWait);
     AudioCapture capture(kRate, kChunkBytes, 50);
     QSignalSpy failed(&capture, &AudioCapture::failed);
-    QCOMPARE(capture.start(gone), AudioCapture::Start::NotOpened);
+    QCOMPARE(capture.start(gone.id()), AudioCapture::Start::NotOpened);
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kWait);
 }
 

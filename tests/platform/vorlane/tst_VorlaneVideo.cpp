@@ -2,8 +2,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <vesmira/vsm.h>
 
@@ -380,13 +378,7 @@ void TestVorlaneVideo::cameraPicturesFillTheCallsPicture() {
         painter.fillRect(QRect(inner.left() + inner.width() / 2, inner.top(), inner.width() / 2, inner.height()),
                          Qt::blue);
     }
-    QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_BGRA8888));
-    QVERIFY(frame.map(QVideoFrame::WriteOnly));
-    for (int y = 0; y < size.height(); ++y)
-        std::memcpy(frame.bits(0) + qsizetype(y) * frame.bytesPerLine(0), image.constScanLine(y),
-                    size_t(size.width()) * 4);
-    frame.unmap();
-    capture.sink()->setVideoFrame(frame);
+    capture.take(image);
     const auto picture = capture.latest();
     QVERIFY(picture);
     QCOMPARE(picture->width, 640);

@@ -1,55 +1,38 @@
 #include "media/CameraCapture.hpp"
 
-#include <QCamera>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QGuiApplication>
 #include <QImage>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoSink>
+
+#include <desktop/MediaBackend.hpp>
 
 #include "media/VideoImage.hpp"
 #include "media/VideoPattern.hpp"
 
 namespace vorlane {
 
-CameraCapture::CameraCapture()
-    : m_sink(std::make_unique<QVideoSink>()) {
-    // Converted where the picture arrives: the camera's thread, not the one that iterates the core.
-    QObject::connect(
-        m_sink.get(), &QVideoSink::videoFrameChanged, m_sink.get(), [this](const QVideoFrame &frame) { take(frame); },
-        Qt::DirectConnection);
-}
+CameraCapture::CameraCapture() = default;
 
 CameraCapture::~CameraCapture() {
-    if (m_camera)
-        m_camera->stop();
-    // The session lets go of the camera and the sink before they go.
-    m_session.reset();
+    // Stopped before the pictures' receiver goes.
     m_camera.reset();
 }
 
 std::unique_ptr<CameraCapture> CameraCapture::open(const QString &description) {
     if (!QCoreApplication::instance() || description.isEmpty())
         return nullptr;
-    const auto cameras = QMediaDevices::videoInputs();
-    const auto found = std::find_if(cameras.begin(), cameras.end(),
-                                    [&](const QCameraDevice &camera) { return camera.description() == description; });
-    if (found == cameras.end())
+    const desktop::MediaBackend *media = desktop::mediaBackend();
+    if (!media)
         return nullptr;
     auto capture = std::make_unique<CameraCapture>();
-    capture->m_camera = std::make_unique<QCamera>(*found);
-    capture->m_session = std::make_unique<QMediaCaptureSession>();
     // The picture stays the test pattern when the camera fails; the log says why.
-    QObject::connect(capture->m_camera.get(), &QCamera::errorOccurred, capture->m_camera.get(),
-                     [description](QCamera::Error, const QString &text) {
-                         qWarning().noquote() << QStringLiteral("Camera %1: %2").arg(description, text);
-                     });
-    capture->m_session->setCamera(capture->m_camera.get());
-    capture->m_session->setVideoSink(capture->m_sink.get());
-    capture->m_camera->start();
+    capture->m_camera = media->startCamera(
+        description, [target = capture.get()](const QImage &image) { target->take(image); },
+        [description](const QString &text) {
+            qWarning().noquote() << QStringLiteral("Camera %1: %2").arg(description, text);
+        });
+    if (!capture->m_camera)
+        return nullptr;
     return capture;
 }
 
@@ -58,29 +41,7 @@ std::optional<VideoFrame> CameraCapture::latest() const {
     return m_latest;
 }
 
-namespace {
-
-// The frame as an image: a copy of its bytes when they are an image format already, else Qt's conversion (which
-// needs a GUI application: without one such frames are left out).
-QImage imageOf(const QVideoFrame &frame) {
-    const QImage::Format format = QVideoFrameFormat::imageFormatFromPixelFormat(frame.pixelFormat());
-    if (format != QImage::Format_Invalid) {
-        QVideoFrame mapped = frame;
-        if (!mapped.map(QVideoFrame::ReadOnly))
-            return {};
-        QImage image = QImage(mapped.bits(0), mapped.width(), mapped.height(), mapped.bytesPerLine(0), format).copy();
-        mapped.unmap();
-        return image;
-    }
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return {};
-    return frame.toImage();
-}
-
-} // namespace
-
-void CameraCapture::take(const QVideoFrame &frame) {
-    const QImage image = imageOf(frame);
+void CameraCapture::take(const QImage &image) {
     if (image.isNull())
         return;
     // Scaled until it fills the picture, then its middle.

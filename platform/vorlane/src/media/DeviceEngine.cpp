@@ -8,9 +8,9 @@
 #include "vorlane/Config.hpp"
 #include "vorlane/CoreListener.hpp"
 
-#include <QCameraDevice>
 #include <QCoreApplication>
-#include <QMediaDevices>
+
+#include <desktop/MediaBackend.hpp>
 
 #include <algorithm>
 
@@ -224,9 +224,10 @@ void DeviceEngine::reloadSoundDevices() {
 
 void DeviceEngine::reloadVideoDevices() {
     std::list<std::string> names;
-    if (QCoreApplication::instance())
-        for (const auto &camera : QMediaDevices::videoInputs()) {
-            const std::string name = kCameraBackend + camera.description().toStdString();
+    const desktop::MediaBackend *media = QCoreApplication::instance() ? desktop::mediaBackend() : nullptr;
+    if (media)
+        for (const QString &camera : media->cameras()) {
+            const std::string name = kCameraBackend + camera.toStdString();
             if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
                 names.push_back(name);
         }

@@ -154,7 +154,7 @@ Basic.Dialog {
         id: recorder
 
         objectName: "chatWavRecorder"
-        device: devices.defaultAudioInput
+        device: devices.defaultAudioInput.id
 
         onRecorderStateChanged: {
             if (recorder.recorderState !== WaveFileRecorder.RecordingState) {
