@@ -1,6 +1,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -18,6 +19,7 @@ private slots:
     void informationRequestsPrintAlone();
     void terminalShowsNoDebugWithoutVerbose();
     void silentTrayHoldsUpNoWindow();
+    void aSignedOutStartMapsNoQtMultimedia();
 };
 
 namespace {
@@ -142,6 +144,27 @@ void TestAppDesktop::silentTrayHoldsUpNoWindow() {
     QCOMPARE(seen.properties.value(QStringLiteral("Status")).toString(), QStringLiteral("Active"));
     QVERIFY2(seen.menuLabels.contains(QStringLiteral("Quit")), qPrintable(seen.menuLabels.join(',')));
     QVERIFY(seen.menuLabels.contains(QStringLiteral("Mark all as read")));
+    QCOMPARE(app.terminate(), 0);
+}
+
+// Qt Multimedia (and the desktop layer's module that links it) comes with the first recording, call sound, camera or
+// video: a signed-out start, its window open and its event loop past the start, maps neither.
+void TestAppDesktop::aSignedOutStartMapsNoQtMultimedia() {
+    TestEnvironment env;
+    AppProcess app(env);
+    app.start({"--verbose"});
+    QVERIFY2(app.waitForOutput("Openning window", 60000), app.output().right(3000).constData());
+    // A command of a second instance is taken once the start's own work is done.
+    AppProcess secondary(env);
+    QCOMPARE(secondary.run({"show"}), 0);
+    QVERIFY2(app.waitForOutput("Received command from other application: `show`."),
+             app.output().right(3000).constData());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(app.process().processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(!mapped.isEmpty());
+    QVERIFY(!mapped.contains("libQt6Multimedia.so"));
+    QVERIFY(!mapped.contains("libtolvar_desktop_media.so"));
     QCOMPARE(app.terminate(), 0);
 }
 
