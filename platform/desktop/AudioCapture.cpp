@@ -35,8 +35,13 @@ public:
         , m_deliver(std::move(deliver))
         , m_fail(std::move(fail)) {}
 
-    // The stream stops as it goes; a failure it reports meanwhile finds it gone.
-    ~CaptureReader() override { m_stream.reset(); }
+    // Qt's source runs events while it is destroyed: the poll then finds no input to read, and a failure the stream
+    // reports meanwhile no stream to stop.
+    ~CaptureReader() override {
+        m_poll.stop();
+        m_input = nullptr;
+        m_stream.reset();
+    }
 
     // False when the capture could not start (the failure is reported).
     bool begin() {
