@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-#include "PulseConnection.hpp"
+#include "SoundServer.hpp"
+#include "SoundServerConnection.hpp"
 
 namespace {
 
@@ -25,13 +26,13 @@ struct Machine {
 
 // The sound server's devices, one entry per name; a name offered on both sides becomes one card with both
 // capabilities. Without a server the machine has no devices.
-Machine enumerateMachine(const vesmira::PulseConnection *connection) {
+Machine enumerateMachine(const vesmira::SoundServerConnection *connection) {
     Machine machine;
     const auto devices = connection ? connection->devices() : std::nullopt;
     if (!devices)
         return machine;
     auto &found = machine.found;
-    const auto add = [&](const vesmira::PulseConnection::Device &device, unsigned int capability) {
+    const auto add = [&](const vesmira::SoundServerConnection::Device &device, unsigned int capability) {
         if (device.name.empty())
             return;
         auto it = std::find_if(found.begin(), found.end(), [&](const Found &f) { return f.id == device.name; });
@@ -89,7 +90,7 @@ bool VsmSndCardManager::reload() {
         return true;
     }
     m_lastReload = std::chrono::steady_clock::now();
-    m_connection = QCoreApplication::instance() ? vesmira::PulseConnection::shared() : nullptr;
+    m_connection = QCoreApplication::instance() ? vesmira::SoundServer::sharedConnection() : nullptr;
     if (m_connection)
         m_deviceEvents = m_connection->deviceEvents();
     const auto machine = enumerateMachine(m_connection.get());

@@ -11,7 +11,7 @@
 
 namespace vesmira {
 class FactoryState;
-class PulseConnection;
+class SoundServerConnection;
 } // namespace vesmira
 
 // The cards of one factory: the machine's sound devices, enumerated on first use, then the virtual test cards.
@@ -46,7 +46,7 @@ private:
     bool m_enumerated = false;
     std::atomic<unsigned int> m_revision{0};
     std::chrono::steady_clock::time_point m_lastReload;
-    std::shared_ptr<vesmira::PulseConnection> m_connection; // the sound server's connection at the last reload
+    std::shared_ptr<vesmira::SoundServerConnection> m_connection; // the sound server's connection at the last reload
     unsigned int m_deviceEvents = 0;
     std::string m_defaultCapture, m_defaultPlayback;
 };

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "PulseStream.hpp"
 #include "SndCard.hpp"
+#include "SoundServer.hpp"
 
 namespace vesmira {
 
@@ -30,10 +30,8 @@ void SoundReader::start() {
         return;
     m_rate = rate();
     m_channels = channels();
-    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Capture, device, m_rate, m_channels,
-                                             PulseStream::kCapturePieceMs);
-    if (!m_stream->isOpen())
-        m_stream.reset();
+    m_stream = SoundServer::open(SoundServerStream::Direction::Capture, device, m_rate, m_channels,
+                                 SoundServerStream::kCapturePieceMs);
 }
 
 void SoundReader::stop() {

@@ -10,7 +10,7 @@
 
 namespace vesmira {
 
-class PulseStream;
+class SoundServerStream;
 
 // Capture side of a card: the real input through the sound server (opened and read on the ticker thread), or the
 // virtual card's sine. Applies the capture gain.
@@ -29,7 +29,7 @@ private:
     void produceSine(AudioBlock &block, float amplitude);
 
     // Ticker thread only.
-    std::unique_ptr<PulseStream> m_stream;
+    std::unique_ptr<SoundServerStream> m_stream;
     int m_rate = 0, m_channels = 0; // the stream's format
     FrameClock m_clock;
     double m_phase = 0.;

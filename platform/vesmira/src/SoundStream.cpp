@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-#include "PulseStream.hpp"
 #include "SndCard.hpp"
+#include "SoundServer.hpp"
 
-using vesmira::PulseStream;
+using vesmira::SoundServer;
+using vesmira::SoundServerStream;
 
 namespace {
-VsmSoundStream *open(VsmSndCard *card, PulseStream::Direction direction, int rate, int channels, int pieceMs,
-                     bool hasFunc, PulseStream::Handler handler) {
-    const bool capture = direction == PulseStream::Direction::Capture;
+VsmSoundStream *open(VsmSndCard *card, SoundServerStream::Direction direction, int rate, int channels, int pieceMs,
+                     bool hasFunc, SoundServerStream::Handler handler) {
+    const bool capture = direction == SoundServerStream::Direction::Capture;
     const unsigned int side = capture ? VSM_SND_CARD_CAP_CAPTURE : VSM_SND_CARD_CAP_PLAYBACK;
     if (!card || card->isVirtual || !(card->capabilities & side) || rate <= 0 || channels <= 0 || pieceMs <= 0 ||
         !hasFunc)
@@ -19,12 +20,11 @@ VsmSoundStream *open(VsmSndCard *card, PulseStream::Direction direction, int rat
     if (device.empty())
         return nullptr;
     // Capture hands over pieces of that size; playback keeps its latency and asks for more in such pieces.
-    auto stream = capture
-                      ? std::make_unique<PulseStream>(direction, device, rate, channels, pieceMs, std::move(handler))
-                      : std::make_unique<PulseStream>(direction, device, rate, channels,
-                                                      std::max(PulseStream::kPlaybackBufferMs, 2 * pieceMs),
-                                                      std::move(handler), pieceMs);
-    if (!stream->isOpen())
+    auto stream = capture ? SoundServer::open(direction, device, rate, channels, pieceMs, std::move(handler))
+                          : SoundServer::open(direction, device, rate, channels,
+                                              std::max(SoundServerStream::kPlaybackBufferMs, 2 * pieceMs),
+                                              std::move(handler), pieceMs);
+    if (!stream)
         return nullptr;
     auto *result = new VsmSoundStream;
     result->stream = std::move(stream);
@@ -34,13 +34,13 @@ VsmSoundStream *open(VsmSndCard *card, PulseStream::Direction direction, int rat
 
 VsmSoundStream *VsmSoundStream::openCapture(VsmSndCard *card, int rate, int channels, int pieceMs,
                                             VsmSampleSinkFunc func, void *userData) {
-    return open(card, PulseStream::Direction::Capture, rate, channels, pieceMs, func != nullptr,
+    return open(card, SoundServerStream::Direction::Capture, rate, channels, pieceMs, func != nullptr,
                 [=](float *samples, std::size_t frames) { func(userData, samples, int(frames), rate, channels); });
 }
 
 VsmSoundStream *VsmSoundStream::openPlayback(VsmSndCard *card, int rate, int channels, int pieceMs,
                                              VsmSampleSourceFunc func, void *userData) {
-    return open(card, PulseStream::Direction::Playback, rate, channels, pieceMs, func != nullptr,
+    return open(card, SoundServerStream::Direction::Playback, rate, channels, pieceMs, func != nullptr,
                 [=](float *samples, std::size_t frames) { func(userData, samples, int(frames), rate, channels); });
 }
 

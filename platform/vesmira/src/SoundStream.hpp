@@ -5,7 +5,7 @@
 #include "vesmira/vsm.h"
 
 namespace vesmira {
-class PulseStream;
+class SoundServerStream;
 }
 
 // A real card's device streamed at a caller's format, paced by the device: its function runs on the sound
@@ -18,5 +18,5 @@ struct VsmSoundStream {
                                         void *userData);
     ~VsmSoundStream();
 
-    std::unique_ptr<vesmira::PulseStream> stream;
+    std::unique_ptr<vesmira::SoundServerStream> stream;
 };

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "AudioConversion.hpp"
-#include "PulseStream.hpp"
 #include "SndCard.hpp"
+#include "SoundServer.hpp"
 
 namespace vesmira {
 
@@ -24,11 +24,9 @@ void SoundWriter::start() {
     if (device.empty())
         return;
     m_channels = channels();
-    m_stream = std::make_unique<PulseStream>(PulseStream::Direction::Playback, device, rate(), m_channels,
-                                             PulseStream::kPlaybackBufferMs);
+    m_stream = SoundServer::open(SoundServerStream::Direction::Playback, device, rate(), m_channels,
+                                 SoundServerStream::kPlaybackBufferMs);
     m_primed = false;
-    if (!m_stream->isOpen())
-        m_stream.reset();
 }
 
 void SoundWriter::stop() {

@@ -7,7 +7,7 @@
 
 namespace vesmira {
 
-class PulseStream;
+class SoundServerStream;
 
 // Playback side of a card: the real output through the sound server (opened and written on the ticker thread), or the
 // virtual card's counters. Applies the playback gain.
@@ -25,7 +25,7 @@ public:
 
 private:
     // Ticker thread only.
-    std::unique_ptr<PulseStream> m_stream;
+    std::unique_ptr<SoundServerStream> m_stream;
     int m_channels = 0; // the stream's
     bool m_primed = false;
 };

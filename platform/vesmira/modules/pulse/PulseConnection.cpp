@@ -1,6 +1,6 @@
 #include "PulseConnection.hpp"
 
-#include <desktop/RealtimeThread.hpp>
+#include "PulseModule.hpp"
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>
@@ -8,6 +8,7 @@
 #include <pulse/thread-mainloop.h>
 
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 
@@ -112,13 +113,9 @@ bool PulseConnection::connect() {
     pa_threaded_mainloop_set_name(m_loop, "sound-server");
     if (pa_threaded_mainloop_start(m_loop) < 0)
         return false;
-    // The streams' requests are answered in time while the machine is busy, as the sound server answers them.
+    // The thread is scheduled as the library's other sound threads are.
     pa_threaded_mainloop_once_unlocked(
-        m_loop,
-        [](pa_threaded_mainloop *, void *) {
-            desktop::RealtimeThread::raiseCurrent(desktop::RealtimeThread::Ask::Realtime);
-        },
-        nullptr);
+        m_loop, [](pa_threaded_mainloop *, void *) { PulseModule::raiseThread(); }, nullptr);
     PulseLock lock(*this);
     for (;;) {
         const pa_context_state_t state = pa_context_get_state(m_context);
