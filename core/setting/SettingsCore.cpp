@@ -160,17 +160,12 @@ void SettingsCore::fillFromModel(const std::shared_ptr<SettingsModel> &model) {
     m_logsFolder = model->getLogsFolder();
     m_logsEmail = model->getLogsEmail();
 
-    // The cameras are not read here: they are listed when the call settings are first shown, since listing them
-    // starts the media framework, which nothing else needs at start.
+    // Neither the cameras nor the sound cards are read here: they are listed when the call settings are first shown
+    // (and sent again as they change), since listing them loads the media framework and the sound server's library
+    // and connects to the server, which nothing else needs at start.
     m_videoEnabled = model->getVideoEnabled();
     m_echoCancellationEnabled = model->getEchoCancellationEnabled();
     m_noiseSuppressionEnabled = model->getNoiseSuppressionEnabled();
-    m_captureDevices = model->getCaptureDevices();
-    m_playbackDevices = model->getPlaybackDevices();
-    m_ringerDevices = model->getRingerDevices();
-    m_captureDevice = model->getCaptureDevice();
-    m_playbackDevice = model->getPlaybackDevice();
-    m_ringerDevice = model->getRingerDevice();
     m_captureGain = model->getCaptureGain();
     m_playbackGain = model->getPlaybackGain();
 

@@ -60,9 +60,21 @@ void SettingsCore::followModelValues(const QSharedPointer<SettingsLink> &link, S
     TOLVAR_FOLLOW_SETTER(callForwardToAddressChanged, QString, setCallForwardToAddress)
     TOLVAR_FOLLOW_SETTER(createEndToEndEncryptedMeetingsAndGroupCallsChanged, bool,
                          setCreateEndToEndEncryptedMeetingsAndGroupCalls)
-    TOLVAR_FOLLOW_SETTER(captureDeviceChanged, QVariantMap, setCaptureDevice)
-    TOLVAR_FOLLOW_SETTER(playbackDeviceChanged, QVariantMap, setPlaybackDevice)
-    TOLVAR_FOLLOW_SETTER(ringerDeviceChanged, QVariantMap, setRingerDevice)
+    // The sound cards are first listed when the call settings are shown: the devices in use that come with the list
+    // are not an edit of the page.
+#define TOLVAR_FOLLOW_DEVICE(ModelSignal, member, Notify, Setter)                                                      \
+    link->connectModelSignal(&SettingsModel::ModelSignal, [this, onCore](QVariantMap value) {                          \
+        onCore([this, value] {                                                                                         \
+            if (!member.value(QStringLiteral("id")).toString().isEmpty())                                              \
+                Setter(value);                                                                                         \
+            else if (assign(member, value))                                                                            \
+                emit Notify(value);                                                                                    \
+        });                                                                                                            \
+    });
+    TOLVAR_FOLLOW_DEVICE(captureDeviceChanged, m_captureDevice, captureDeviceChanged, setCaptureDevice)
+    TOLVAR_FOLLOW_DEVICE(playbackDeviceChanged, m_playbackDevice, playbackDeviceChanged, setPlaybackDevice)
+    TOLVAR_FOLLOW_DEVICE(ringerDeviceChanged, m_ringerDevice, ringerDeviceChanged, setRingerDevice)
+#undef TOLVAR_FOLLOW_DEVICE
     TOLVAR_FOLLOW_SETTER(ringtoneChanged, QString, setRingtone)
     TOLVAR_FOLLOW_SETTER(videoDeviceChanged, QString, setVideoDevice)
     // The cameras are first listed when the call settings are shown: the camera in use that comes with the list is
@@ -457,10 +469,18 @@ void SettingsCore::writeFromModel(const std::shared_ptr<SettingsModel> &model) {
     if (!model)
         return;
     fillFromModel(model);
-    // The cameras only once listed: an undo before the call settings were shown has none to restore.
+    // The devices only once listed: an undo before the call settings were shown has none to restore.
     if (!m_videoDevices.isEmpty()) {
         m_videoDevices = model->getVideoDevices();
         m_videoDevice = model->getVideoDevice();
+    }
+    if (!m_captureDevices.isEmpty() || !m_playbackDevices.isEmpty() || !m_ringerDevices.isEmpty()) {
+        m_captureDevices = model->getCaptureDevices();
+        m_playbackDevices = model->getPlaybackDevices();
+        m_ringerDevices = model->getRingerDevices();
+        m_captureDevice = model->getCaptureDevice();
+        m_playbackDevice = model->getPlaybackDevice();
+        m_ringerDevice = model->getRingerDevice();
     }
     m_cardDAVMinCharForResearch = model->getCardDAVMinCharResearch();
 }

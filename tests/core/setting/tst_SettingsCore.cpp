@@ -105,7 +105,7 @@ private slots:
     void defaultAccountDecidesAccountDevices();
     void logUploadEndsWithItsState();
     void applicationStoreValues();
-    void camerasListedWhenCallSettingsShown();
+    void devicesListedWhenCallSettingsShown();
     void captureDeviceRequestAndRefusal();
 
     void importRingtone_data();
@@ -509,11 +509,16 @@ void TestSettingsCore::applicationStoreValues() {
     m_settings->setLastActiveTabIndex(1);
 }
 
-// Listing the cameras starts the media framework, so the start does without: the list and the camera in use come
-// when the call settings are shown, and they are not an edit.
-void TestSettingsCore::camerasListedWhenCallSettingsShown() {
+// Listing the cameras starts the media framework, and listing the sound cards loads the sound server's library and
+// connects to it, so the start does without: the lists and the devices in use come when the call settings are shown,
+// and they are not an edit.
+void TestSettingsCore::devicesListedWhenCallSettingsShown() {
     QVERIFY(m_settings->getVideoDevices().isEmpty());
     QVERIFY(m_settings->getVideoDevice().isEmpty());
+    QVERIFY(m_settings->getCaptureDevices().isEmpty());
+    QVERIFY(m_settings->getPlaybackDevices().isEmpty());
+    QVERIFY(m_settings->getRingerDevices().isEmpty());
+    QVERIFY(m_settings->getCaptureDevice().isEmpty());
     m_settings->save();
     flush();
     QVERIFY2(!configFileText().contains(QStringLiteral("device=Synthetic")), qPrintable(configFileText()));
@@ -523,6 +528,12 @@ void TestSettingsCore::camerasListedWhenCallSettingsShown() {
     QTRY_VERIFY(!m_settings->getVideoDevices().isEmpty());
     flush();
     QVERIFY(m_settings->getVideoDevices().contains(m_settings->getVideoDevice()));
+    QCOMPARE(m_settings->getCaptureDevices().size(), 2);
+    QCOMPARE(m_settings->getPlaybackDevices().size(), 1);
+    QCOMPARE(m_settings->getRingerDevices().size(), 1);
+    QVERIFY(m_settings->getCaptureDevices().contains(m_settings->getCaptureDevice()));
+    QCOMPARE(m_settings->getPlaybackDevice().value(QStringLiteral("id")), QStringLiteral("settings-speaker"));
+    QCOMPARE(m_settings->getRingerDevice().value(QStringLiteral("id")), QStringLiteral("settings-speaker"));
     QCOMPARE(m_settings->getVideoDeviceIndex(), m_settings->getVideoDevices().indexOf(m_settings->getVideoDevice()));
     QVERIFY(m_settings->getIsSaved());
 
@@ -532,6 +543,14 @@ void TestSettingsCore::camerasListedWhenCallSettingsShown() {
     QVERIFY(!m_settings->getIsSaved());
     m_settings->undo();
     QTRY_COMPARE(m_settings->getVideoDevice(), inUse);
+    // And the sound cards.
+    const QVariantMap microphone = m_settings->getCaptureDevice();
+    const QVariantList microphones = m_settings->getCaptureDevices();
+    m_settings->setCaptureDevice(microphones.at(microphones.indexOf(microphone) == 0 ? 1 : 0).toMap());
+    QVERIFY(!m_settings->getIsSaved());
+    m_settings->undo();
+    QTRY_COMPARE(m_settings->getCaptureDevice().value(QStringLiteral("id")), microphone.value(QStringLiteral("id")));
+    QCOMPARE(m_settings->getCaptureDevices().size(), 2);
     m_settings->closeCallSettings();
     flush();
 }
