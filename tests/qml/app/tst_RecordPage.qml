@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import SettingsCpp
 import SettingsTest 1.0
 import UtilsCpp
 import Vorlane 1.0
@@ -41,10 +40,10 @@ PromptTestCase {
         tryCompare(AppCpp, "coreStarted", true, 15000)
         tryVerify(() => UtilsCpp.getMainWindow() !== null, 15000)
         mainNoticeSpy.target = UtilsCpp.getMainWindow()
-        // The card is chosen once the settings list it, so that no player is rebuilt for it later.
+        // The card is chosen before any player is made, so that none is rebuilt for it later.
         MediaTest.addPlaybackCard("test:records")
-        tryVerify(() => SettingsCpp.playbackDevices.some(device => device.id === "test:records"), 10000)
         MediaTest.applyPlaybackDevice("test:records")
+        compare(MediaTest.appliedPlaybackDevice(), "test:records")
     }
 
     function init() {
