@@ -342,7 +342,10 @@ void App::closeCallsWindowOnceEmpty() {
 }
 
 void App::onHaveCallChanged() {
-    if (m_callList && m_callList->getHaveCall())
+    const bool haveCall = m_callList && m_callList->getHaveCall();
+    // The calls' windows and delegates go now: their arenas' ends go back with them, until the late release.
+    HeapRelease::giveBackEnds(!haveCall);
+    if (haveCall)
         m_memoryReleaseTimer.stop();
     else
         m_memoryReleaseTimer.start(kMemoryReleaseDelayMs);
@@ -352,8 +355,13 @@ void App::releaseMemoryAfterCalls() {
     // The script objects of the calls' windows and delegates first, their deletions on the next turn, then the trim.
     if (m_engine)
         m_engine->collectGarbage();
-    QTimer::singleShot(0, this, [] { HeapRelease::releaseFreed(); });
-    if (m_memoryReleaseTimer.interval() == kMemoryReleaseDelayMs)
+    const bool late = m_memoryReleaseTimer.interval() != kMemoryReleaseDelayMs;
+    QTimer::singleShot(0, this, [late] {
+        HeapRelease::releaseFreed();
+        if (late)
+            HeapRelease::giveBackEnds(false);
+    });
+    if (!late)
         m_memoryReleaseTimer.start(kLateMemoryReleaseDelayMs);
 }
 

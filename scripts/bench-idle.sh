@@ -9,6 +9,8 @@
 # The memory beyond the bare window is also split, as info, into anonymous memory (heap, thread arenas, the
 # renderer's programs and textures, the JavaScript heap, the libraries' data pages that relocation and globals
 # wrote) and file pages (the libraries' code and read-only data as mapped).
+# Signed in, the process is the visual check's: its own code (its program and the test libraries only it links,
+# printed as info) is left out of the application's figures beyond the floor.
 # --release measures the optimised build the package ships (RelWithDebInfo, in TOLVAR_REL_BUILD_DIR or build-rel/),
 # whose figures are judged: the development build's (TOLVAR_BUILD_DIR as for the other scripts, without --release)
 # hold its unoptimised code's pages, several megabytes more, which no user gets, and are printed as info.
@@ -117,16 +119,19 @@ cat "$work/idle"
 awk -v state="$label" -v beyond="$beyond_target" -v bare="$bare_mb" -v drawn="$drawn_mb" -v verdicts="$verdicts" \
   -v bare_anon="$bare_anon_mb" -v bare_file="$bare_file_mb" '/^idle over/ {
     cpu = $5; mb = $10; anon = $13; file = $16; driver = $20
+    # Signed in the process also holds the visual check code, which no user process does: left out.
+    own = mb - driver
     printf "bench idle: %s, processor = %.2f %% of a core (no target): info\n", state, cpu
     printf "bench idle: %s, resident memory = %.0f MB (no target): info\n", state, mb
     if (verdicts)
-      printf "bench idle: %s, resident memory beyond a bare window = %.0f MB (target <= %d): %s\n", state, mb - bare, beyond,
-        mb - bare <= beyond ? "pass" : "over"
+      printf "bench idle: %s, resident memory beyond a bare window = %.0f MB (target <= %d): %s\n", state, own - bare, beyond,
+        own - bare <= beyond ? "pass" : "over"
     else
-      printf "bench idle: %s, resident memory beyond a bare window = %.0f MB (no target): info\n", state, mb - bare
+      printf "bench idle: %s, resident memory beyond a bare window = %.0f MB (no target): info\n", state, own - bare
     if (file != "") {
       printf "bench idle: %s, anonymous memory beyond a bare window = %.0f MB (no target): info\n", state, anon - bare_anon
-      printf "bench idle: %s, file pages beyond a bare window = %.0f MB (no target): info\n", state, file - bare_file
+      printf "bench idle: %s, file pages beyond a bare window = %.0f MB (no target): info\n", state,
+        file - driver - bare_file
     }
     if (driver != "")
       printf "bench idle: %s, of it the visual check'"'"'s own code and test libraries = %.1f MB (no target): info\n",
@@ -134,5 +139,5 @@ awk -v state="$label" -v beyond="$beyond_target" -v bare="$bare_mb" -v drawn="$d
     printf "bench idle: %s, bare Qt Quick window of the same size, resident memory = %.0f MB (no target): info\n", state, bare
     printf "bench idle: %s, the same window drawing a line of text, resident memory = %.0f MB (no target): info\n", state, drawn
     printf "bench idle: %s, resident memory beyond the window drawing a line of text = %.0f MB (no target): info\n", state,
-      mb - drawn }' \
+      own - drawn }' \
   "$work/idle"

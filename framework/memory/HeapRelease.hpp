@@ -9,6 +9,10 @@ namespace HeapRelease {
 // end). Blocks of 4 MiB and more are then mapped on their own, and an arena's end beyond 8 MiB goes back as it is
 // freed. The environment's own malloc settings (MALLOC_*_THRESHOLD_, GLIBC_TUNABLES) are kept.
 void fixThresholds();
+// While set, an arena's end beyond 128 KiB goes back as it is freed: for the moments after a burst of work (the
+// last call's window, its render thread and delegates going), whose remains would stay at the arenas' ends. Not
+// for long: rows and frames that come and go would pay their pages' faults again at each return.
+void giveBackEnds(bool giveBack);
 // Returns the freed memory of every arena to the system.
 void releaseFreed();
 } // namespace HeapRelease

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,8 @@ class TestHeapRelease : public QObject {
 private slots:
     void initTestCase() { HeapRelease::fixThresholds(); }
     void aThreadsFreedMemoryGoesBack();
+    void anArenasEndGoesBackAsFreedWhenAsked_data();
+    void anArenasEndGoesBackAsFreedWhenAsked();
 };
 
 // A thread of its own has an arena of its own. It frees a large block first (which made glibc raise its thresholds to
@@ -40,6 +43,43 @@ void TestHeapRelease::aThreadsFreedMemoryGoesBack() {
     HeapRelease::releaseFreed();
     const double kept = residentMiB() - before;
     QVERIFY2(kept < 2, qPrintable(QStringLiteral("%1 MiB kept of 16 MiB freed").arg(kept)));
+}
+
+void TestHeapRelease::anArenasEndGoesBackAsFreedWhenAsked_data() {
+    QTest::addColumn<bool>("giveBack");
+    QTest::addColumn<bool>("keptAtEnd");
+    QTest::newRow("after a burst: given back") << true << false;
+    QTest::newRow("otherwise: kept for the next rows and frames") << false << true;
+}
+
+// A block below the mapping threshold, written and freed by a thread of its own, ends at its arena's end; no trim is
+// asked for. The resident memory is read on this thread around the free (a read on the worker would allocate above
+// the block), so what the free gives back is told whatever an earlier row left in the arena.
+void TestHeapRelease::anArenasEndGoesBackAsFreedWhenAsked() {
+    QFETCH(bool, giveBack);
+    QFETCH(bool, keptAtEnd);
+    constexpr std::size_t kBlock = 3 << 20;
+    HeapRelease::giveBackEnds(giveBack);
+    std::binary_semaphore written{0};
+    std::binary_semaphore measured{0};
+    std::thread worker([&] {
+        void *block = std::malloc(kBlock);
+        std::memset(block, 1, kBlock);
+        written.release();
+        measured.acquire();
+        std::free(block);
+    });
+    written.acquire();
+    const double before = residentMiB();
+    measured.release();
+    worker.join();
+    const double givenBack = before - residentMiB();
+    HeapRelease::giveBackEnds(false);
+    const QString figure = QStringLiteral("%1 MiB given back of 3 MiB freed").arg(givenBack);
+    if (keptAtEnd)
+        QVERIFY2(givenBack < 1, qPrintable(figure));
+    else
+        QVERIFY2(givenBack > 2, qPrintable(figure));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestHeapRelease)
