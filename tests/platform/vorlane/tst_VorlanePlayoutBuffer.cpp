@@ -93,6 +93,8 @@ private slots:
     void surplusGoesOnlyOnQuietFrames();
     void surplusGoesInSteps();
     void pauseStartsAgainAtTheDelayLearned();
+    void aGapWhileTheDelayIsLearntGrowsItAtOnce_data();
+    void aGapWhileTheDelayIsLearntGrowsItAtOnce();
     void latePacketsGrowTheDelayAhead();
 };
 
@@ -212,21 +214,43 @@ void tst_VorlanePlayoutBuffer::surplusGoesInSteps() {
 }
 
 void tst_VorlanePlayoutBuffer::pauseStartsAgainAtTheDelayLearned() {
-    // Late packets at a second moment grow the delay by two frames; the peer then pauses for two seconds and
-    // speaks again.
+    // Once the first delay is learnt, late packets at a second moment grow the delay by two frames; the peer then
+    // pauses for two seconds and speaks again.
     const auto arrival = [](int k) {
-        if (k >= 100 && k < 300)
+        if (k >= 160 && k < 360)
             return -1;
-        return k == 20 ? 21 : k == 40 || k == 41 ? 42 : k;
+        return k == 80 ? 81 : k == 100 || k == 101 ? 102 : k;
     };
-    const Played played = run(500, arrival);
+    const Played played = run(560, arrival);
     QCOMPARE(played.increases, 1);
     QVERIFY(played.inOrder());
     // Idle through the pause, then the stream plays again at the delay it had, without a gap.
-    QCOMPARE(played.frames[250], -2);
-    QCOMPARE(played.frames[301], -1);
-    QCOMPARE(played.frames[302], 300);
-    QCOMPARE(played.missingFrom(302), 0);
+    QCOMPARE(played.frames[310], -2);
+    QCOMPARE(played.frames[361], -1);
+    QCOMPARE(played.frames[362], 360);
+    QCOMPARE(played.missingFrom(362), 0);
+}
+
+void tst_VorlanePlayoutBuffer::aGapWhileTheDelayIsLearntGrowsItAtOnce_data() {
+    QTest::addColumn<int>("stallAt");
+    QTest::addColumn<int>("increases");
+    QTest::addColumn<bool>("latePlayed");
+    QTest::newRow("in the stream's first takes: played, the delay grown") << 10 << 1 << true;
+    QTest::newRow("later, a first late moment: concealed, the delay kept") << 200 << 0 << false;
+}
+
+// Two packets stalled together, both concealed, the first one ending the gap; the player lengthens nothing.
+void tst_VorlanePlayoutBuffer::aGapWhileTheDelayIsLearntGrowsItAtOnce() {
+    QFETCH(int, stallAt);
+    QFETCH(int, increases);
+    QFETCH(bool, latePlayed);
+    QVERIFY(stallAt + 2 < PlayoutBuffer::kLearningTakes || stallAt > PlayoutBuffer::kLearningTakes);
+    const auto arrival = [stallAt](int k) { return k == stallAt || k == stallAt + 1 ? stallAt + 2 : k; };
+    const Played played = run(400, arrival);
+    QVERIFY(played.inOrder());
+    QCOMPARE(played.increases, increases);
+    QCOMPARE(std::count(played.frames.begin(), played.frames.end(), stallAt) == 1, latePlayed);
+    QCOMPARE(played.missingFrom(std::size_t(stallAt + 2)), 0);
 }
 
 // Single packets two frames late now and then, each after the ones behind it were played: the first is concealed and

@@ -59,8 +59,11 @@ void PlayoutBuffer::put(const char *payload, int size, std::uint32_t timestamp, 
         const bool again = m_lateTake >= 0 && m_takes > m_lateTake && m_takes - m_lateTake <= kLateTakes;
         if (m_lateTake != m_takes && !again)
             m_lateTake = m_takes;
-        // It plays at once only to end a gap of two frames or more; otherwise the delay grows in steps.
-        if (!again || m_concealedInARow < 2 || at < m_playedEnd || m_delay + lateness > most) {
+        // It plays at once only to end a gap of two frames or more, or any gap while the stream's first delay is
+        // learnt; otherwise the delay grows in steps.
+        const bool learning = m_takes < kLearningTakes;
+        if (!(again || learning) || m_concealedInARow < (learning ? 1 : 2) || at < m_playedEnd ||
+            m_delay + lateness > most) {
             // Concealed: the packets after it get the time it lacked before they run late too.
             growBy(lateness);
             return;

@@ -15,7 +15,9 @@ namespace vorlane {
 // stayed a whole frame longer than needed through kCalmTakes takes is to be shortened by a frame. Only when
 // packets came after their turn in two moments within kLateTakes takes, and two frames or more were concealed in a
 // row, is the late one played next, so the delay grows by its lateness at once, at a moment that was already a
-// gap. A clean stream therefore plays at one delay from its first packets on.
+// gap. While the stream's first delay is learnt (kLearningTakes), any late packet that ends a gap plays next so:
+// the delay the network needs is reached before the talk, not stretched in through it. A clean stream therefore
+// plays at one delay from its first packets on.
 class PlayoutBuffer {
 public:
     enum class Result {
@@ -27,6 +29,9 @@ public:
     static constexpr int kCalmTakes = 150;
     // Late packets at two moments this close (2 s of 20 ms frames) grow the delay.
     static constexpr int kLateTakes = 100;
+    // The stream's first takes (1.5 s of 20 ms frames), while its delay is learnt: a late packet that ends a gap
+    // grows the delay at once, so that the playout has reached the network's delay before the talk begins.
+    static constexpr int kLearningTakes = 75;
     // The longest the delay grows to, in frames: a packet later than that is dropped.
     static constexpr int kMaxDelayFrames = 10;
 
