@@ -343,7 +343,8 @@ void App::closeCallsWindowOnceEmpty() {
 
 void App::onHaveCallChanged() {
     const bool haveCall = m_callList && m_callList->getHaveCall();
-    // The calls' windows and delegates go now: their arenas' ends go back with them, until the late release.
+    // After the start or the last call, what their windows and delegates leave goes back from the arenas' ends, until
+    // the late release.
     HeapRelease::giveBackEnds(!haveCall);
     if (haveCall)
         m_memoryReleaseTimer.stop();

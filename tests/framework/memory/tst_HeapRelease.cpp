@@ -47,9 +47,8 @@ void TestHeapRelease::aThreadsFreedMemoryGoesBack() {
 
 void TestHeapRelease::anArenasEndGoesBackAsFreedWhenAsked_data() {
     QTest::addColumn<bool>("giveBack");
-    QTest::addColumn<bool>("keptAtEnd");
-    QTest::newRow("after a burst: given back") << true << false;
-    QTest::newRow("otherwise: kept for the next rows and frames") << false << true;
+    QTest::newRow("after a burst: given back") << true;
+    QTest::newRow("otherwise: kept for the next rows and frames") << false;
 }
 
 // A block below the mapping threshold, written and freed by a thread of its own, ends at its arena's end; no trim is
@@ -57,7 +56,6 @@ void TestHeapRelease::anArenasEndGoesBackAsFreedWhenAsked_data() {
 // the block), so what the free gives back is told whatever an earlier row left in the arena.
 void TestHeapRelease::anArenasEndGoesBackAsFreedWhenAsked() {
     QFETCH(bool, giveBack);
-    QFETCH(bool, keptAtEnd);
     constexpr std::size_t kBlock = 3 << 20;
     HeapRelease::giveBackEnds(giveBack);
     std::binary_semaphore written{0};
@@ -76,10 +74,10 @@ void TestHeapRelease::anArenasEndGoesBackAsFreedWhenAsked() {
     const double givenBack = before - residentMiB();
     HeapRelease::giveBackEnds(false);
     const QString figure = QStringLiteral("%1 MiB given back of 3 MiB freed").arg(givenBack);
-    if (keptAtEnd)
-        QVERIFY2(givenBack < 1, qPrintable(figure));
-    else
+    if (giveBack)
         QVERIFY2(givenBack > 2, qPrintable(figure));
+    else
+        QVERIFY2(givenBack < 1, qPrintable(figure));
 }
 
 TOLVAR_TEST_GUILESS_MAIN(TestHeapRelease)
